@@ -343,9 +343,10 @@ void TSearchMemo::Replace() {
       ++FReplaceCount;
       if (!all) {
         // The caret goes where the next search goes on: behind the new
-        // text forward, in front of it backward.
+        // text forward (and past the place of an empty match, which would
+        // be found there again), in front of it backward.
         if (forward)
-          lo = pos + int(replacement.size());
+          lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
         else
           caret = pos - 1;
         break;

@@ -1773,11 +1773,29 @@ TEST(EditFrame, ReplacingOneMatchAtATimeStepsOnToTheNextMatch) {
   struct Case {
     const char *Name, *Text;
     int Caret;
-    bool Backward;
+    SearchChoices Choices;
     QStringList Results;
   } cases[] = {
-      {"forward", "a1 a2 a3", 0, false, {"aa1 a2 a3", "aa1 aa2 a3", "aa1 aa2 aa3"}},
-      {"backward", "a1 a2 a3", 8, true, {"a1 a2 aa3", "a1 aa2 aa3", "aa1 aa2 aa3"}},
+      {"forward",
+       "a1 a2 a3",
+       0,
+       {.Find = "a", .Replace = "aa", .FromCursor = true},
+       {"aa1 a2 a3", "aa1 aa2 a3", "aa1 aa2 aa3"}},
+      {"backward",
+       "a1 a2 a3",
+       8,
+       {.Find = "a", .Replace = "aa", .Backward = true, .FromCursor = true},
+       {"a1 a2 aa3", "a1 aa2 aa3", "aa1 aa2 aa3"}},
+      {"empty matches",
+       "ab",
+       0,
+       {.Find = "x*", .Replace = "-", .Regex = true, .FromCursor = true},
+       {"-ab", "-a-b", "-a-b-"}},
+      {"empty matches backward",
+       "ab",
+       2,
+       {.Find = "x*", .Replace = "-", .Regex = true, .Backward = true, .FromCursor = true},
+       {"a-b", "-a-b", "-a-b"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1787,8 +1805,7 @@ TEST(EditFrame, ReplacingOneMatchAtATimeStepsOnToTheNextMatch) {
     memo->SetCaretPos(c.Caret);
     QStringList results;
     for (int i = 0; i < c.Results.size(); ++i) {
-      const SearchChoices choices{
-          .Find = "a", .Replace = "aa", .Backward = c.Backward, .FromCursor = true};
+      const SearchChoices choices = c.Choices;
       QTimer::singleShot(0, [choices] {
         auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
         ASSERT_NE(replace, nullptr);
