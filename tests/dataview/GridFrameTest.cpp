@@ -1145,3 +1145,43 @@ TEST_F(GridFrameTest, ADetailRowInEditIsPostedBeforeTheFocusGoesBackToItsMaster)
     Free(f);
   }
 }
+
+// A detail level that holds the rows of every master row shows those of
+// the focused one: the navigator steps through them alone, and Next and
+// Last are off on the last of them.
+TEST_F(GridFrameTest, TheNavigatorStepsThroughTheMasterRowsDetailsAlone) {
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows ? "all rows" : "visible rows");
+    TMyDataFrame *f = nullptr;
+    TDataGridTableView *detail = CityWithStreets(f, allRows);
+    ASSERT_NE(detail, nullptr);
+    auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+    ASSERT_NE(nav, nullptr);
+    TDataGridTableView *root = f->RootView();
+    root->setFocus();
+    root->SetFocusedRecordIndex(0);
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }));
+    detail->setFocus();
+    detail->SetFocusedRecordIndex(0);
+    // The street the detail's record is, and which of First, Prior, Next
+    // and Last can be pressed.
+    auto state = [&] {
+      QCoreApplication::processEvents();
+      std::string s = S(detail->DataSet()->FieldByName(QStringLiteral("name"))->AsString()) + " ";
+      for (int b : {nbFirst, nbPrior, nbNext, nbLast})
+        s += nav->Button(b)->isEnabled() ? '1' : '0';
+      return s;
+    };
+    auto press = [&](int button) {
+      QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+      QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(state(), "Main 0011");
+    press(nbNext);
+    EXPECT_EQ(state(), "Side 1100");
+    press(nbFirst);
+    press(nbLast);
+    EXPECT_EQ(state(), "Side 1100") << "the last street of the city";
+    Free(f);
+  }
+}
