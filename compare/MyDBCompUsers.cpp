@@ -227,13 +227,17 @@ QString TMyDBCompUser::RequireText() const {
   case mrbNone:
     break;
   }
+  // in the notation of the server's sessions (a backslash of a subject is
+  // no escape where backslashes are none)
+  const auto *db = qobject_cast<TMyDatabase *>(OwnerDatabase());
+  const TMySqlEscapeMode mode = db ? db->EscapeMode() : emBackslashEscapes;
   QStringList parts;
   if (!FCipher.isEmpty())
-    parts << QStringLiteral("CIPHER ") + EscapeMySqlString(FCipher, true);
+    parts << QStringLiteral("CIPHER ") + EscapeMySqlString(FCipher, true, mode);
   if (!FIssuer.isEmpty())
-    parts << QStringLiteral("ISSUER ") + EscapeMySqlString(FIssuer, true);
+    parts << QStringLiteral("ISSUER ") + EscapeMySqlString(FIssuer, true, mode);
   if (!FSubject.isEmpty())
-    parts << QStringLiteral("SUBJECT ") + EscapeMySqlString(FSubject, true);
+    parts << QStringLiteral("SUBJECT ") + EscapeMySqlString(FSubject, true, mode);
   return parts.isEmpty() ? QStringLiteral("NONE") : parts.join(QStringLiteral(" AND "));
 }
 

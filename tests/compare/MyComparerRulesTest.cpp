@@ -778,6 +778,48 @@ TEST(MyComparerAccounts, ALineBreakInTheNameOfALockedAccountEndsNoComment) {
             "1\n");
 }
 
+// On a server without backslash escapes an account's REQUIRE issuer and
+// subject that hold a backslash and a quote arrive as the server has them.
+TEST(MyComparerAccounts, ARequiredSubjectWithABackslashArrivesWhereBackslashesAreNoEscapes) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  const MySqlServer &server = own.Server();
+  ScratchDatabase a(server);
+  Accounts accounts(server);
+  const QString name = AccountName(a, "req");
+  const QString account = QStringLiteral("'%1'@'%'").arg(name);
+  ASSERT_EQ(accounts.Add(name), QString());
+  ASSERT_EQ(
+      ExecOnSandbox(server, QStringLiteral("ALTER USER %1 REQUIRE SUBJECT '/CN=a\\b' AND "
+                                           "ISSUER '/O=it''s\\x'; GRANT SELECT ON `%2`.* TO %1")
+                                .arg(account, a.Name())),
+      QString());
+  const QString required =
+      QStringLiteral("SELECT CONCAT(JSON_VALUE(Priv, '$.x509_subject'), '|', "
+                     "JSON_VALUE(Priv, '$.x509_issuer')) = '/CN=a\\b|/O=it''s\\x' FROM "
+                     "mysql.global_priv WHERE User = '%1'")
+          .arg(name);
+  ASSERT_EQ(ClientQuery(server, a.Name(), required), "1\n");
+  QString create;
+  {
+    Side s(server, a.Name());
+    std::unique_ptr<TServObjHost> host = s.Db->CreateHostObject();
+    s.Db->PrepareHostInfo(host.get());
+    host->Connect();
+    auto *myHost = qobject_cast<TMyHost *>(host.get());
+    ASSERT_NE(myHost, nullptr);
+    TMyDBCompUsers::RefreshAccounts(myHost);
+    TMyDBCompUsers users(s.Db);
+    users.Load(myHost, a.Name(), {account});
+    ASSERT_EQ(users.Count(), 1);
+    create = users.GetItems(0)->GetCreateSQL(a.Name());
+    host->Disconnect();
+  }
+  ASSERT_EQ(ExecOnSandbox(server, QStringLiteral("DROP USER ") + account), QString());
+  ASSERT_EQ(RunScript(server, a.Name(), {create}), QString()) << create.toStdString();
+  EXPECT_EQ(ClientQuery(server, a.Name(), required), "1\n") << create.toStdString();
+}
+
 TEST(MyComparerAccounts, AccountsAndGrantsTakePartOnlyWhenSwitchedOn) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase a(server), b(server);
