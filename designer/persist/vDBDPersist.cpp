@@ -1193,6 +1193,8 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
         v->SetRefDatabaseName(fv.RefDatabaseName);
         if (!fv.GUID.isEmpty())
           v->SetObjGUID(fv.GUID);
+        // Beside a key's line when the saved route no longer fits the boxes.
+        TvDBDModel::KeepLineInSight(v);
         RestoreFileRoute(v, fv.Points, fv.BeginSide, fv.BeginRatio, fv.EndSide, fv.EndRatio,
                          std::nullopt);
         order << v;

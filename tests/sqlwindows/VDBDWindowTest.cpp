@@ -3894,14 +3894,28 @@ TEST_F(Designer, AVirtualRelationOnTheLinesOfAKeyIsDrawnBesideIt) {
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath(QStringLiteral("beside.myd"));
   ASSERT_TRUE(w->SaveDiagramTo(file));
-  ASSERT_TRUE(w->LoadDiagram(file));
-  ASSERT_EQ(w->dm()->VirtualRelations(Page()).size(), 1);
-  TvDBDVirtualRelation *read = w->dm()->VirtualRelations(Page()).first();
-  for (TvDBDRelation *r : w->dm()->Relations(Page()))
-    if (r->Name() == QLatin1String("fk_customer")) {
-      EXPECT_FALSE(LineLiesOn(*read, *r));
-      EXPECT_FALSE(LineLiesOn(*r, *read));
+  // Opened as saved, and after the parent grew by two columns, so that the
+  // saved route no longer fits its box and the line is routed anew.
+  const struct {
+    const char *Case, *Change;
+  } cases[] = {{"as saved", nullptr},
+               {"after a change", "ALTER TABLE customers ADD COLUMN a INT, ADD COLUMN b INT"}};
+  for (const auto &c : cases) {
+    if (c.Change) {
+      ASSERT_EQ(scratch->Exec(QString::fromLatin1(c.Change)), QString()) << c.Case;
     }
+    ASSERT_TRUE(w->LoadDiagram(file)) << c.Case;
+    ASSERT_EQ(w->dm()->VirtualRelations(Page()).size(), 1) << c.Case;
+    TvDBDVirtualRelation *read = w->dm()->VirtualRelations(Page()).first();
+    int keys = 0;
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      if (r->Name() == QLatin1String("fk_customer")) {
+        ++keys;
+        EXPECT_FALSE(LineLiesOn(*read, *r)) << c.Case;
+        EXPECT_FALSE(LineLiesOn(*r, *read)) << c.Case;
+      }
+    EXPECT_EQ(keys, 1) << c.Case;
+  }
 }
 
 // Two foreign keys from one table to the same other table are two lines
