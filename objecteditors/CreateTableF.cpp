@@ -602,7 +602,12 @@ void TCreateTableFm::WriteRowIntoField(TTreeListNode *node) {
     return;
   field->SetName(node->Texts(TCreateTableGrid::colName).trimmed());
   field->SetFieldType(TMyField::GetFieldTypeByString(node->Texts(TCreateTableGrid::colType)));
-  field->SetSize(ReadInt(node->Texts(TCreateTableGrid::colSize)));
+  // The Size cell decides whether the size is written: a column from the
+  // dialog without "Use size" shows 0, and a size typed there afterwards
+  // must not be dropped.
+  const int size = ReadInt(node->Texts(TCreateTableGrid::colSize));
+  field->SetSize(size);
+  field->SetUseDimension(size > 0);
   field->SetPrecision(ReadInt(node->Texts(TCreateTableGrid::colPrec)));
   TMyFieldFlags flags = field->Flags() & ~(myffNotNull | myffPriKey);
   if (node->Texts(TCreateTableGrid::colNotNull) == sTrue)

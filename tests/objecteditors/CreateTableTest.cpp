@@ -523,6 +523,73 @@ namespace {
 // The table page of a tall window keeps the storage options' rows together
 // at the top of their box (the box is as tall as its largest engine page);
 // the description takes the rest of the height.
+// A column made in the dialog from a double click on the entry row, its size
+// then typed in the grid: the size the row shows is the size created.
+TEST_F(CreateTableTest, ASizeTypedInTheGridReachesAColumnMadeInTheDialog) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  f->frmTableProp()->edTable()->setText("sized_in_grid");
+  w->resize(900, 560);
+  w->show();
+  QApplication::setActiveWindow(w);
+  f->pcTableInfo()->SetActivePage(f->tsFields());
+  Process();
+  struct Case {
+    bool UseSize;  // "Use size" ticked in the dialog
+    int Size;      // its size there
+    QString Typed; // then typed into the row's Size cell, if anything
+    QString Shown; // the row's Size cell after the dialog
+    QString Created;
+  };
+  const Case cases[] = {
+      {false, 0, "7", "0", "int(7)"},
+      {true, 9, "", "9", "int(9)"},
+      {true, 9, "5", "9", "int(5)"},
+      {false, 0, "", "0", "int(11)"},
+  };
+  for (const Case &c : cases) {
+    SetDialogRunHook([&c](QDialog *dialog) {
+      auto *d = qobject_cast<TfmAddColumn *>(dialog);
+      ASSERT_NE(d, nullptr);
+      TfrmEditColumn *e = d->frmEditColumn();
+      EXPECT_EQ(e->cbType()->currentText(), "INTEGER");
+      if (c.UseSize) {
+        e->chUseSize()->click();
+        e->edSize()->setValue(c.Size);
+      }
+      QMetaObject::invokeMethod(
+          dialog, [d] { d->frmOkCancel()->buOK()->click(); }, Qt::QueuedConnection);
+    });
+    const int row = grid->Count() - 1;
+    grid->SetFocusedNode(grid->Items(row));
+    const QRect cell = grid->visualRect(grid->Model()->IndexOf(grid->Items(row), G::colType));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    Process();
+    SetDialogRunHook({});
+    ASSERT_EQ(f->ColumnRowCount(), row + 1);
+    EXPECT_EQ(Row(grid, row).at(G::colSize), c.Shown);
+    if (!c.Typed.isEmpty()) {
+      grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(row), G::colSize));
+      QTest::keyClick(grid, Qt::Key_F2);
+      QWidget *editor = grid->indexWidget(grid->currentIndex());
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, c.Typed);
+      QTest::keyClick(editor, Qt::Key_Return);
+      Process();
+      EXPECT_EQ(Row(grid, row).at(G::colSize), c.Typed);
+    }
+  }
+  w->aCompile()->trigger();
+  Process();
+  EXPECT_EQ(Shown(), QString());
+  const QString ddl = Client("SHOW CREATE TABLE sized_in_grid");
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    EXPECT_TRUE(ddl.contains(QStringLiteral("`field%1` %2").arg(i + 1).arg(cases[i].Created)))
+        << i << ": " << ddl.toStdString();
+}
+
 TEST_F(CreateTableTest, TheStorageOptionsStayTogetherInATallWindow) {
   TfmCreateTbl *w = OpenWindow();
   w->resize(1000, 1000);
