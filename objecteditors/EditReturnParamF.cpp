@@ -3,6 +3,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/RoutineRules.h"
 #include "objecteditors/ValuesEditorF.h"
+#include "objecteditors/ValuesFm.h"
 #include "platform/rtl/Classes.h"
 #include "shell/OkCancelFr.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -216,9 +217,14 @@ void TfmEditReturnParam::ActionListUpdate() {
 
 void TfmEditReturnParam::buValuesClick() {
   const TMySqlEscapeMode mode = FDatabase ? FDatabase->EscapeMode() : emBackslashEscapes;
+  // The box holds SQL literals; the list quotes its rows only by doubling
+  // single quotes, so each item goes there as it is and comes back escaped.
+  const QString shown = RowsToValues(SplitSqlValueList(FedValues->text()), true);
   QString result;
-  ShowValuesEditor(QuoteSqlValueList(FedValues->text(), mode), QString(), QStringLiteral("Value"),
-                   result, 12, true, vtString, QStringLiteral("Values List"),
-                   QStringLiteral("Values"));
-  FedValues->setText(result);
+  ShowValuesEditor(shown, QString(), QStringLiteral("Value"), result, 12, true, vtString,
+                   QStringLiteral("Values List"), QStringLiteral("Values"));
+  QStringList items;
+  for (const QString &row : ValuesToRows(result, true))
+    items << EscapeMySqlString(row, true, mode);
+  FedValues->setText(items.join(QLatin1Char(',')));
 }

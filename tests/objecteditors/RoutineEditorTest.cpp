@@ -698,6 +698,52 @@ TEST_F(RoutineEditorTest, ParametersFromTheDialogCompile) {
                                  "INOUT\tm\tdecimal(8,2)\nIN\tv\tvarchar(30)");
 }
 
+// The Values List of the parameter dialog shows each item as it is and
+// writes back what is typed there, backslashes included.
+TEST_F(RoutineEditorTest, TheValuesListOfAParameterKeepsABackslash) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_bs(IN a ENUM('x','c\\\\d','q''r')) SELECT a"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_bs", Db));
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  QStringList rows;
+  Dialogs.Special = [&](QDialog *d) {
+    if (auto *editor = qobject_cast<TfmValuesEditor *>(d)) {
+      rows = editor->fmValues()->Rows();
+      auto *value = qobject_cast<QLineEdit *>(editor->fmValues()->ValueCtrl());
+      if (!value)
+        return false;
+      QTest::keyClicks(value, "e\\f");
+      editor->fmValues()->aAdd()->trigger();
+      QMetaObject::invokeMethod(
+          d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+      return true;
+    }
+    if (auto *dialog = qobject_cast<TfmEditProcParam *>(d)) {
+      QMetaObject::invokeMethod(
+          dialog,
+          [dialog] {
+            dialog->buValues()->click();
+            dialog->OkCancelFrame()->buOK()->click();
+          },
+          Qt::QueuedConnection);
+      return true;
+    }
+    return false;
+  };
+  TTreeList *list = w->tlParameters();
+  ASSERT_EQ(list->Count(), 1);
+  const QRect row = list->visualRect(list->Model()->IndexOf(list->Items(0)));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  Process();
+  Dialogs.Special = {};
+  EXPECT_EQ(rows, QStringList({"x", "c\\d", "q'r"}));
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT REPLACE(DTD_IDENTIFIER, '\\\\', '/') FROM information_schema.PARAMETERS "
+                   "WHERE SPECIFIC_SCHEMA = DATABASE() AND SPECIFIC_NAME = 'p_bs'"),
+            "enum('x','c//d','q''r','e//f')");
+}
+
 // A size the user leaves empty, or empties, declares none: a new parameter's
 // box starts empty, and the list and the server read the type without "(0)".
 TEST_F(RoutineEditorTest, ASizeLeftEmptyInTheParameterDialogDeclaresNone) {
