@@ -253,7 +253,9 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
     }
   }
 
-  QString parts;
+  // indexes and the other parts apart: rows the copy numbers itself need
+  // the key and the counter before them, the triggers only after them
+  QString parts, indexParts, otherParts;
   {
     for (const TDuplicateSubObject &sub : options.SubObjects) {
       if (!sub.Checked)
@@ -287,8 +289,11 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
           trigger->SetDefinitionAsName(QString());
         }
       }
-      if (!text.isEmpty())
-        parts += QLatin1Char('\n') + text + QLatin1Char('\n');
+      if (text.isEmpty())
+        continue;
+      text = QLatin1Char('\n') + text + QLatin1Char('\n');
+      parts += text;
+      (sub.Image == 5 ? indexParts : otherParts) += text;
     }
   }
 
@@ -301,7 +306,10 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
       table->SystemVersioned() && !(parts + alter).trimmed().isEmpty()
           ? QStringLiteral("\nSET SESSION system_versioning_alter_history = KEEP;\n")
           : QString();
-  return TrimEnd(EnsureTrailingSemicolon(TrimEnd(create)) + data + versioned + parts + alter);
+  const QString created = EnsureTrailingSemicolon(TrimEnd(create));
+  if (autoInc && !options.CopyAutoInc && !data.isEmpty())
+    return TrimEnd(created + versioned + indexParts + alter + data + otherParts);
+  return TrimEnd(created + data + versioned + parts + alter);
 }
 
 QString BuildObjectDuplicateScript(TMetaObject *object, const QString &newName) {

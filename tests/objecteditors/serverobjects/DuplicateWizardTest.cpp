@@ -316,6 +316,42 @@ TEST_F(DuplicateWizardTest, AKeyOfATableOnItselfRefersToTheCopy) {
 
 // Copy data onto another server goes as INSERT statements read from the
 // source: a generated column, which takes no values, is left out of them.
+// "Copy autoincrement fields" unticked: the copy numbers the rows itself,
+// beside the source and on another server, and the source's trigger comes
+// after the rows, which it would have changed.
+TEST_F(DuplicateWizardTest, ACopyWithoutTheAutoIncrementValuesNumbersItsRows) {
+  ASSERT_EQ(Scratch->Exec("UPDATE orders SET id = id * 4 + 1;"
+                          "CREATE TRIGGER orders_fill BEFORE INSERT ON orders FOR EACH ROW "
+                          "SET NEW.d = IFNULL(NEW.d, '1999-09-09')"),
+            "");
+  Db->Refresh();
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase remote(own.Server());
+  TMyDatabase *elsewhere = ConnectedOn(own.Server(), "remote", remote.Name());
+  const QString rows =
+      "SELECT GROUP_CONCAT(id ORDER BY id), GROUP_CONCAT(IFNULL(d, '-') ORDER BY d) "
+      "FROM orders_numbered";
+  for (TMyDatabase *target : {static_cast<TMyDatabase *>(nullptr), elsewhere}) {
+    TfmMyDuplicateWizard &w = Open("orders", target);
+    w.edName()->setText("orders_numbered");
+    w.chCopyData()->setChecked(true);
+    ASSERT_TRUE(w.chCopyAutoInc()->isEnabled());
+    w.chCopyAutoInc()->click();
+    ASSERT_FALSE(w.chCopyAutoInc()->isChecked());
+    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    Dialogs.Shown.clear();
+    const QString copied = target ? ClientOn(own.Server(), remote.Name(), rows) : Client(rows);
+    EXPECT_EQ(copied, "1,2\t-,2024-01-01") << (target ? "remote" : "beside");
+    Wizard.reset();
+  }
+  elsewhere->Disconnect();
+}
+
 TEST_F(DuplicateWizardTest, ARowCopyOntoAnotherServerLeavesGeneratedColumnsToIt) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE sized (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
                           "w INT, h INT, area INT AS (w * h) VIRTUAL, "
