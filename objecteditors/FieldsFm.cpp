@@ -6,6 +6,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "objecteditors/AddColumnF.h"
+#include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/MyReorderF.h"
 #include "objecteditors/ReorderFields.h"
@@ -308,15 +309,13 @@ void TFieldsFrame::CopyListToClipboard() {
   QApplication::clipboard()->setText(FieldNamesText());
 }
 
-std::function<void(const QString &, const QString &, TMyDatabase *)> &
-TFieldsFrame::CreateForeignKeyDialog() {
-  static std::function<void(const QString &, const QString &, TMyDatabase *)> dialog;
-  return dialog;
-}
-
 void TFieldsFrame::CreateFK() {
-  if (CreateForeignKeyDialog() && !ItemName().isEmpty())
-    CreateForeignKeyDialog()(TableName(), ItemName(), Database());
+  if (ItemName().isEmpty() || !Database())
+    return;
+  TForeignKeyParams params;
+  params.FieldNames = ItemName();
+  QString keyName;
+  ShowAddForeignKeyParamsDialog(TableName(), Database(), keyName, params);
 }
 
 bool TFieldsFrame::DropRowOn(TTreeListNode *dragged, TTreeListNode *target) {
@@ -375,7 +374,7 @@ void TFieldsFrame::UpdateItemActions() {
                            : QStringLiteral("Drop Selected Field(s)"));
   TMyTable *table = Table();
   FaCreateFK->setVisible(table && table->TableType() == TMyTableType::myttInnoDB);
-  FaCreateFK->setEnabled(ItemIndex() >= 0 && CreateForeignKeyDialog() != nullptr);
+  FaCreateFK->setEnabled(ItemIndex() >= 0);
 }
 
 void CreateFieldsFrame(TFieldsFrame *&frame, QWidget *owner, QWidget *parent,

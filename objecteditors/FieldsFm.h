@@ -60,14 +60,10 @@ public:
   // The quoted names of all rows in grid order, each followed by CR LF.
   QString FieldNamesText() const;
   void CopyListToClipboard();
+  // The foreign key dialog with the focused column as the key's column.
   void CreateFK();
   // Moves the row to the target row's place on the server.
   bool DropRowOn(TTreeListNode *dragged, TTreeListNode *target);
-
-  // The foreign-key dialog with the column as its key; the foreign keys
-  // page binds it.
-  static std::function<void(const QString &table, const QString &column, TMyDatabase *db)> &
-  CreateForeignKeyDialog();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -5,16 +5,19 @@
 
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/AddVirtualForeignKeyF.h"
+#include "objecteditors/FieldsFm.h"
 #include "objecteditors/ForeignFm.h"
 
 #include "frames/controls/krDualList.h"
 #include "platform/ui/TreeList.h"
+#include "shell/OkCancelFr.h"
 
 #include "tests/objecteditors/TablePartsTestSupport.h"
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -321,6 +324,42 @@ TEST_F(ForeignKeyEditorTest, PageListsAndDropsKeys) {
   EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders DROP FOREIGN KEY fk_cust;"}));
   EXPECT_EQ(frame->ItemCount(), 0);
   EXPECT_FALSE(ShowCreate("orders").contains("FOREIGN KEY"));
+  delete frame;
+}
+
+// "Create foreign key for this field" on the columns page opens the dialog
+// with the focused column as the key's own column.
+TEST_F(ForeignKeyEditorTest, TheColumnsPageCreatesAKeyForTheFocusedColumn) {
+  auto *frame = CreateFrame<TFieldsFrame>();
+  frame->resize(800, 200);
+  frame->RefreshItems("orders", Db, true);
+  TTreeListNode *row = nullptr;
+  for (int i = 0; i < frame->tlItems()->Count(); ++i)
+    if (frame->tlItems()->Items(i)->Text() == "customer_id")
+      row = frame->tlItems()->Items(i);
+  ASSERT_NE(row, nullptr);
+  frame->tlItems()->SetFocusedNode(row);
+  frame->UpdateItemActions();
+  ASSERT_TRUE(frame->aCreateFK()->isVisible());
+  ASSERT_TRUE(frame->aCreateFK()->isEnabled());
+  QString own;
+  SetDialogRunHook([&own](QDialog *d) {
+    auto *dialog = qobject_cast<TfmAddForeignKey *>(d);
+    if (!dialog)
+      return;
+    own = dialog->dlFields()->RightText();
+    ChooseTable(dialog, "customers");
+    ASSERT_TRUE(dialog->dlForeignFields()->MoveToRight("id"));
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->frmOkCancel()->buOK()->click(); }, Qt::QueuedConnection);
+  });
+  frame->aCreateFK()->trigger();
+  Process();
+  SetDialogRunHook({});
+  EXPECT_EQ(own, "customer_id");
+  const QString ddl = ShowCreate("orders");
+  EXPECT_TRUE(ddl.contains("FOREIGN KEY (`customer_id`) REFERENCES `customers` (`id`)"))
+      << ddl.toStdString();
   delete frame;
 }
 
