@@ -696,10 +696,17 @@ QStringList TOutfeed4PDF::Pieces(const QString &text, int lines, bool byWidth) c
     return {text};
   QStringList pieces;
   if (byWidth) {
+    // Pieces of equal length; the characters left over go one each to the
+    // last pieces (all of them to the last one could run it far past its
+    // cell, and off the page, in a text of many lines).
     const qsizetype each = text.size() / lines;
-    for (int i = 0; i < lines - 1; ++i)
-      pieces << text.mid(i * each, each);
-    pieces << text.mid((lines - 1) * each);
+    const qsizetype longer = text.size() % lines;
+    qsizetype from = 0;
+    for (int i = 0; i < lines; ++i) {
+      const qsizetype length = each + (i >= lines - longer ? 1 : 0);
+      pieces << text.mid(from, length);
+      from += length;
+    }
     return pieces;
   }
   qsizetype from = 0;
@@ -763,9 +770,6 @@ void TOutfeed4PDF::DrawRow(const TPDFRowCells &row, int first, int last) {
     const TOutfeedColAlign align = row.Aligns[size_t(i)];
     const TColor background = row.Backgrounds[size_t(i)];
     const int left = FEdges[size_t(i - first)], right = FEdges[size_t(i - first) + 1];
-    const bool wrapped = FWrapped[size_t(i)];
-    const int valueLines =
-        FBreakString == bscNone && !wrapped ? 1 : LineCount(row.Values[i], i);
     if (background != 0xFFFFFF) {
       const double top = baseline - font.Size() * FOptions.RowSpacing / 2;
       const double height = font.Size() * (FOptions.RowSpacing + 1) + (lines - 1) * HalfStep(font) -
@@ -773,8 +777,7 @@ void TOutfeed4PDF::DrawRow(const TPDFRowCells &row, int first, int last) {
       doc.FillRect(left, top - (lines - 1) * HalfStep(font), right - left, height, background);
     }
     int y = baseline;
-    const QStringList pieces =
-        Pieces(row.Values[i], valueLines, wrapped || FBreakString == bscWidth);
+    const QStringList pieces = ValuePieces(row, i);
     for (qsizetype p = 0; p < pieces.size(); ++p) {
       if (p > 0)
         y -= HalfStep(font);
@@ -801,11 +804,60 @@ int TOutfeed4PDF::RowHeight(const TPDFRowCells &row) const {
   return HalfStep(font) * row.Lines + Gap(font);
 }
 
+QStringList TOutfeed4PDF::ValuePieces(const TPDFRowCells &row, int i) const {
+  if (size_t(i) < row.Pieces.size())
+    return row.Pieces[size_t(i)];
+  const bool wrapped = FWrapped[size_t(i)];
+  const int lines = FBreakString == bscNone && !wrapped ? 1 : LineCount(row.Values[i], i);
+  return Pieces(row.Values[i], lines, wrapped || FBreakString == bscWidth);
+}
+
+std::vector<TOutfeed4PDF::TPDFRowCells> TOutfeed4PDF::SplitRow(const TPDFRowCells &row,
+                                                               int lines) const {
+  lines = std::max(1, lines);
+  if (row.Lines <= lines)
+    return {row};
+  std::vector<QStringList> pieces;
+  for (int i = 0; i < row.Values.size(); ++i)
+    pieces.push_back(ValuePieces(row, i));
+  std::vector<TPDFRowCells> parts;
+  for (int from = 0; from < row.Lines; from += lines) {
+    TPDFRowCells part = row;
+    part.Lines = 1;
+    part.Pieces.clear();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const QStringList mine = pieces[i].mid(from, lines);
+      part.Values[qsizetype(i)] = mine.join(QString());
+      part.Lines = std::max(part.Lines, int(mine.size()));
+      part.Pieces.push_back(mine.isEmpty() ? QStringList{QString()} : mine);
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
 void TOutfeed4PDF::WriteDataRow() {
-  TPDFDocument &doc = Document();
   const TPDFFont &font = FOptions.DataFont;
   const TPDFBox trim = FOptions.PageOptions.TrimBox();
   TPDFRowCells row = PrepareRow();
+  // A row taller than a page goes on in parts, a page each: the lines below
+  // a page's bottom would be lost.
+  const int captions = FBands.size() > 1 && FCaptions
+                           ? HalfStep(FOptions.CaptionFont) + Gap(FOptions.CaptionFont)
+                           : 0;
+  // (The table's top is below the header on the first page, and a page's
+  // top on the others.)
+  const int room = std::min(FTableTop, trim.Top) - trim.Bottom;
+  const int fit = std::min((room - captions - Gap(font)) / std::max(1, HalfStep(font)),
+                           room / std::max(1, LineHeight(font)));
+  for (TPDFRowCells &part : SplitRow(row, fit))
+    WriteRowPart(std::move(part));
+}
+
+void TOutfeed4PDF::WriteRowPart(TPDFRowCells row) {
+  TPDFDocument &doc = Document();
+  const TPDFFont &font = FOptions.DataFont;
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
   if (FBands.size() > 1) {
     // A page of rows is written once per band: the rows wait until the page
     // is full (captions on every band page).

@@ -266,6 +266,9 @@ private:
     std::vector<TOutfeedColAlign> Aligns;
     std::vector<TColor> Backgrounds;
     int Lines = 1;
+    // Each value's lines, when the row is one part of a row taller than a
+    // page; empty otherwise (the lines follow from the values).
+    std::vector<QStringList> Pieces;
   };
 
   TPDFDocument &Document() const;
@@ -282,6 +285,12 @@ private:
   void DrawRow(const TPDFRowCells &row, int first, int last);
   void DrawCaptions(int first, int last);
   int RowHeight(const TPDFRowCells &row) const;
+  // The lines of value i of a row, as DrawRow writes them.
+  QStringList ValuePieces(const TPDFRowCells &row, int i) const;
+  // A row cut into parts of at most `lines` lines each: the first part and
+  // those after it, in order. A row of fewer lines is one part.
+  std::vector<TPDFRowCells> SplitRow(const TPDFRowCells &row, int lines) const;
+  void WriteRowPart(TPDFRowCells row);
   void FlushBands();
 
   TPDFOptions FOptions;

@@ -1234,6 +1234,54 @@ TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueV
   QCoreApplication::processEvents();
 }
 
+// A text taller than a page goes on over the next pages: every character
+// is on a page, in order, and the next row follows.
+TEST_F(ExportValuesEnv, APdfCellTallerThanAPageGoesOnOverTheNextPages) {
+  QStringList words;
+  for (int i = 1; i <= 6000; ++i)
+    words << QStringLiteral("w%1").arg(i);
+  const QString text = words.join(u' ');
+  // The text alone fits the page's width; with the id the table goes in
+  // two bands of columns, each on pages of its own with its captions.
+  for (const char *table : {"alone", "banded"}) {
+    SCOPED_TRACE(table);
+    const bool banded = qstrcmp(table, "banded") == 0;
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE %1 (%2t LONGTEXT)")
+                                .arg(QLatin1String(table),
+                                     banded ? QStringLiteral("id INT PRIMARY KEY, ") : QString())),
+              QString());
+    ASSERT_EQ(
+        Scratch->Exec(QStringLiteral("INSERT INTO %1 VALUES (%2'%3'), (%4'after')")
+                          .arg(QLatin1String(table), banded ? QStringLiteral("1, ") : QString(),
+                               text, banded ? QStringLiteral("2, ") : QString())),
+        QString());
+    QPointer<TfmDataExport> w = Wizard(QLatin1String(table), aePDF);
+    ASSERT_TRUE(w);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    QString shown = QString::fromUtf8(RunProgram(
+        QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}, error));
+    ASSERT_FALSE(shown.isEmpty()) << S(error);
+    // The text column's lines in order give the text back (pdftotext drops
+    // the blanks at a line's ends).
+    QStringList lines = shown.split(u'\n');
+    lines.removeIf([](const QString &line) {
+      const QString cell = line.trimmed();
+      return cell.isEmpty() || cell == u"id" || cell == u"t" || cell == u"1" || cell == u"2";
+    });
+    shown = lines.join(QString());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    shown.remove(blanks);
+    QString expected = text + QStringLiteral("after");
+    expected.remove(blanks);
+    EXPECT_EQ(S(shown), S(expected));
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // An XLSX cell of a date-time or time whose column keeps fractions of a
 // second shows the milliseconds it holds: 23:59:59.999999 is not shown as
 // the next day. A column without fractions shows as before.
