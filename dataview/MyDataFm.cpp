@@ -257,6 +257,14 @@ void TMyDataFrame::InitUseTran() {
     if (!db->Active())
       db->Connect();
   } else {
+    // A run on the frame's own sessions after the SSH forward died: they
+    // would reconnect to the dead forward's port for ever. An SSH server
+    // still away fails the run with its reason, as a server error would.
+    try {
+      ReopenDeadTunnel();
+    } catch (const ESSHException &e) {
+      throw EZDatabaseError(e.Message());
+    }
     tr->SetTransactSafe(UseTransactions());
     tr->SetAutoCommit(false);
     if (!tr->Connected()) {

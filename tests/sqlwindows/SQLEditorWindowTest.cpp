@@ -11,6 +11,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
 #include "appcore/forms/ApplyGlobalShortcuts.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "dataview/BaseAsyncRunThread.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
@@ -48,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -767,6 +770,69 @@ TEST_F(Editor, AfterARunOnTheEditPageTheStatusBarServesTheEditorAgain) {
                 QByteArray(sql).contains("nosuch"));
     }
   }
+}
+
+// The SSH connection of the database's forward dies under an open window
+// (here with its server): a run says why; once the server is back on its
+// port the next run opens the forward again and runs. The window's sessions
+// kept trying the dead forward's port, and every run failed in the handshake.
+TEST_F(Editor, ARunAfterTheSshForwardDiedGoesThroughTheForwardOpenedAgain) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  QTemporaryDir dir;
+  const QString key = QStringLiteral("Software\\TessalyTest\\EditorSSH-") +
+                      QUuid::createUuid().toString(QUuid::Id128);
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(key, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), dir.filePath(QStringLiteral("known_hosts")));
+  }
+  SSHInitEngine(HKEY_CURRENT_USER, key);
+  auto sshd = std::make_unique<tessaly::test::PrivateSshd>(ssh);
+  ASSERT_TRUE(sshd->Running()) << sshd->Log().constData();
+  const int sshPort = sshd->Port();
+  {
+    QFile pub(ssh.HostKeyFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+    QFile kh(dir.filePath(QStringLiteral("known_hosts")));
+    ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
+    kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(sshPort) + " " + parts.value(0) +
+             " " + parts.value(1) + "\n");
+  }
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(ssh.Host);
+  db->SetSSHPort(sshPort);
+  db->SetSSHLogin(ssh.User);
+  db->SetSSHPassword(ssh.Password);
+  ASSERT_TRUE(db->ReconnectEnabled());
+  Open();
+  const auto closeFirst = qScopeGuard([this] {
+    w->SetCloseWithoutQuestions(true);
+    delete w;
+    w = nullptr;
+    if (db->Active())
+      db->Disconnect();
+    SshFreeSessions();
+  });
+  SetText(QStringLiteral("SELECT 'through the tunnel'"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("through the tunnel")}) << Messages().toStdString();
+
+  sshd->stop();
+  ASSERT_FALSE(SshTunnelIsAlive(db->SSHListenPort()));
+  // while the SSH server is away, a run says so
+  SetText(QStringLiteral("SELECT 'not through'"));
+  Run();
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_TRUE(Messages().contains(QLatin1String("SSH server"))) << Messages().toStdString();
+  sshd = std::make_unique<tessaly::test::PrivateSshd>(ssh, sshPort);
+  ASSERT_TRUE(sshd->Running()) << sshd->Log().constData();
+  SetText(QStringLiteral("SELECT 'through it again'"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("through it again")}) << Messages().toStdString();
+  EXPECT_FALSE(Messages().contains(QLatin1String("Lost connection"))) << Messages().toStdString();
+  EXPECT_TRUE(SshTunnelIsAlive(db->SSHListenPort()));
 }
 
 TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
