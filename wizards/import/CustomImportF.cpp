@@ -57,6 +57,16 @@
 
 namespace {
 
+// A reader's error as the message box shows it: the parser writes its lines
+// apart with bare carriage returns, which the box would run together on
+// one line, cut at its edge.
+void ShowReadError(std::exception_ptr Error) {
+  QString text = ExceptionMessage(Error);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  ShowErrorMessage(text);
+}
+
 QPushButton *Button(const QString &caption, const char *name, QWidget *parent) {
   auto *b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
@@ -579,7 +589,7 @@ TfmCustomImport::TfmCustomImport(QWidget *owner)
     try {
       aNextExecute();
     } catch (...) {
-      ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      ShowReadError(std::current_exception());
     }
   });
   for (QFileDialog *dialog : {dlgLoadTemplate(), dlgSaveTemplate()}) {
@@ -701,7 +711,7 @@ void TfmCustomImport::BuildPages() {
             map->Refresh();
           }
         } catch (...) {
-          ShowErrorMessage(ExceptionMessage(std::current_exception()));
+          ShowReadError(std::current_exception());
         }
       };
     if (auto *xls = qobject_cast<TImportXLSMapPage *>(map))
@@ -721,7 +731,7 @@ void TfmCustomImport::BuildPages() {
           map->Refresh();
         }
       } catch (...) {
-        ShowErrorMessage(ExceptionMessage(std::current_exception()));
+        ShowReadError(std::current_exception());
       }
     };
     map->OnSheetChanged = [this, type, map](const QString &name) {

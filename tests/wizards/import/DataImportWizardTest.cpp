@@ -830,6 +830,34 @@ TEST_F(ImportWizardEnv, ARefusedRowOfAKeyedBatchNamesTheUsersTable) {
     }
 }
 
+// A CSV file the parser cannot read is refused on the first page with the
+// parser's lines apart, where the box ran them together on one line cut
+// at its edge.
+TEST_F(ImportWizardEnv, ACsvFileThatCannotBeParsedIsToldOnItsLines) {
+  const QString file = Dir.filePath(QStringLiteral("open-quote.csv"));
+  WriteFile(file, "1;a;1.5;2024-01-01\n2;\"b;2.5;2024-01-02\n");
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), file);
+  ASSERT_TRUE(w);
+  w->EngineToControls();
+  QStringList shown, clipped;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      shown << form->Model().Message;
+    d->show();
+    QCoreApplication::processEvents();
+    clipped << ClippedTexts(d);
+    Shoot(d, QStringLiteral("import-wizard-csv-parse-error"));
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->aNext()->trigger();
+  EXPECT_EQ(shown,
+            QStringList{"CSV parse error:\nWrong format of column value\nLine: 2, Column: 2"});
+  EXPECT_EQ(clipped, QStringList());
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+}
+
 // A file that cannot be read to its end fails the run there: what the run
 // did not commit is rolled back, so a run that commits when done leaves the
 // table as it was, and one that commits by blocks keeps its whole blocks.
