@@ -920,15 +920,19 @@ void TDataGridTableView::SetFocusedRecordIndex(int row) {
 }
 
 QList<int> TDataGridTableView::SelectedRecordIndexes() const {
+  // Top to bottom as the rows show (sorted, the view's order is not the
+  // dataset's), whatever order they were selected in.
+  QModelIndexList selected = selectionModel()->selectedRows();
+  std::sort(selected.begin(), selected.end(),
+            [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
   QList<int> rows;
-  for (const QModelIndex &index : selectionModel()->selectedRows()) {
+  for (const QModelIndex &index : selected) {
     const QModelIndex source = SourceIndexOf(index);
     if (source.isValid())
       rows << source.row();
   }
   if (rows.isEmpty() && FocusedRecordIndex() >= 0 && selectionModel()->selectedIndexes().isEmpty())
     rows << FocusedRecordIndex();
-  std::sort(rows.begin(), rows.end());
   return rows;
 }
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScopeGuard>
 #include <QListWidget>
 #include <QPushButton>
@@ -421,4 +422,46 @@ TEST_F(ClipboardTest, RowsSelectedForCopySelectedStaySelected) {
   f->FrameAction(QStringLiteral("aCopySelected"))->trigger();
   ASSERT_EQ(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 20);
   EXPECT_EQ(v->SelectedRecordIndexes(), selected);
+}
+
+// In a grid sorted in memory the records selected are copied as the grid
+// shows them, top to bottom, whatever order they were selected in.
+TEST_F(ClipboardTest, CopySelectedWritesTheRowsInTheGridsOrder) {
+  Exec(QStringLiteral("INSERT INTO t VALUES (3, 'c', NULL), (4, 'B', NULL)"));
+  Db->setProperty("SQLSort", false);
+  TMyDataFrame *f = NewFrame();
+  f->resize(800, 400);
+  f->SetSQL(QStringLiteral("SELECT id, note FROM t"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_FALSE(f->IsSQLSort());
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  // Sorted by id, descending, with two clicks on its header: 4, 3, 2, 1.
+  QHeaderView *header = v->horizontalHeader();
+  const int section = header->visualIndex(v->ItemOfField(QStringLiteral("id")));
+  const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  v = f->RootView();
+  ASSERT_EQ(v->CellText(v->model()->index(0, 0)), QStringLiteral("4"));
+  // The third row clicked, then the first with Ctrl, then the second.
+  const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, keys,
+                      v->visualRect(v->model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+  };
+  click(2, {});
+  click(0, Qt::ControlModifier);
+  click(1, Qt::ControlModifier);
+  ASSERT_EQ(v->selectionModel()->selectedRows().size(), 3);
+  f->UpdateActions();
+  QAction *copy = f->FrameAction(QStringLiteral("aCopySelected"));
+  ASSERT_TRUE(copy->isEnabled());
+  copy->trigger();
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
+            "\"id\"\t\"note\"\r\n\"4\"\t\r\n\"3\"\t\r\n\"2\"\t\"x\"");
 }
