@@ -1569,9 +1569,11 @@ QMenu *TfmBaseVDBD::ObjectListPopup() {
   FpmPopup->setObjectName(QStringLiteral("pmObjectList"));
   QTreeWidgetItem *focused = FtlObjects->currentItem();
   const QString name = focused ? focused->text(0) : QString();
-  QAction *locate = FpmPopup->addAction(GetMessageString(QStringLiteral("sFindObjectInDiagram"),
-                                                         QStringLiteral("Find Object in Diagram")),
-                                        this, [this, name] { LocateListObject(name); });
+  const int image = focused ? focused->data(0, Qt::UserRole).toInt() : -1;
+  QAction *locate =
+      FpmPopup->addAction(GetMessageString(QStringLiteral("sFindObjectInDiagram"),
+                                           QStringLiteral("Find Object in Diagram")),
+                          this, [this, image, name] { LocateListObject(image, name); });
   locate->setObjectName(QStringLiteral("pmiLocateObject"));
   locate->setEnabled(!name.isEmpty());
   QAction *add = FpmPopup->addAction(
@@ -1583,13 +1585,28 @@ QMenu *TfmBaseVDBD::ObjectListPopup() {
   return FpmPopup;
 }
 
-bool TfmBaseVDBD::LocateListObject(const QString &name) {
-  if (name.isEmpty())
+bool TfmBaseVDBD::LocateListObject(int image, const QString &name) {
+  const TvDBDObjectType kind = DiagramKindOfImage(image);
+  if (name.isEmpty() || kind == vdbdPage)
     return false;
-  if (!FModel->FocusToObject(name, false)) {
+  // The entry's own object, on every page that shows it: not another one
+  // whose name merely begins with the entry's, as the search edit finds.
+  TvDBDCustomModelPage *found = nullptr;
+  for (int i = 0; i < FModel->PagesCount(); ++i) {
+    TvDBDCustomModelPage *page = FModel->GetPages(i);
+    page->UnselectAll();
+    if (TvDBDBaseTable *box = FModel->BoxByName(page, kind, name); box && box->Visible()) {
+      page->AddObjToSelection(box);
+      box->MakeVisible();
+      found = page;
+    }
+  }
+  if (!found) {
     Inform(CannotFindObjectText(name));
     return false;
   }
+  if (!FModel->CurrentPage() || FModel->CurrentPage()->SelectionCount() == 0)
+    FModel->SetCurrentPage(found);
   FNavigator->WindowInvalidate();
   UpdateCommands();
   return true;

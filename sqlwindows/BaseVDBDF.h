@@ -401,7 +401,7 @@ public:
   QMenu *ObjectListPopup();
   // Selects and shows the object of an object-list entry on the page it is
   // on; says so when the diagram has none.
-  bool LocateListObject(const QString &name);
+  bool LocateListObject(int image, const QString &name);
   QMenu *ErrorsPopup();
   // The errors panel's commands.
   void ClearErrors();

@@ -4014,3 +4014,34 @@ TEST_F(Designer, ObjectsAddedTogetherFromTheObjectListAreOneUndoStep) {
   popupEntry("pmiLocateObject")->trigger();
   EXPECT_EQ(informed, QStringList{QStringLiteral("Cannot find object 'products' in the diagram")});
 }
+
+// Find Object in Diagram selects the entry's own box, not one placed before
+// it whose name begins with the entry's; an entry whose box is not placed
+// is not found though such a box is.
+TEST_F(Designer, FindObjectInDiagramFindsTheEntrysOwnBox) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE orders_old (id INT PRIMARY KEY)")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("orders_old"), QStringLiteral("orders")}, QPoint(20, 20))
+                .size(),
+            2);
+  QTreeWidget *list = w->tlObjects();
+  const auto locate = [&](const char *name) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == QLatin1String(name))
+        list->setCurrentItem(list->topLevelItem(i));
+    MenuAction(w->ObjectListPopup(), "pmiLocateObject")->trigger();
+  };
+  Page()->UnselectAll();
+  locate("orders");
+  EXPECT_TRUE(Table("orders")->Selected());
+  EXPECT_FALSE(Table("orders_old")->Selected());
+  EXPECT_TRUE(informed.isEmpty());
+  // Only the longer name is on the page now.
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("orders_old")}, QPoint(20, 20)).size(), 1);
+  w->dm()->Remove(w->dm()->GetPages(0));
+  locate("orders");
+  EXPECT_FALSE(Table("orders_old")->Selected());
+  EXPECT_EQ(informed, QStringList{QStringLiteral("Cannot find object 'orders' in the diagram")});
+}
