@@ -219,11 +219,15 @@ int TPDFFont::TextWidth(const QString &text) const {
       width += FWidths[static_cast<unsigned char>(b)];
     return width;
   }
+  // The widths in thousandths are summed before the size applies: cut to
+  // whole points one by one, a line of 100 characters measured up to 100
+  // points short, and a wrapped text ran past its cell and off the page.
   const int *table = FamilyWidths(BaseFont);
+  qint64 thousandths = 0;
   for (char b : bytes)
     if (b != 0)
-      width += int(FontSize * table[static_cast<unsigned char>(b)] / 1000.0);
-  return width;
+      thousandths += table[static_cast<unsigned char>(b)];
+  return int(FontSize * double(thousandths) / 1000.0);
 }
 
 int TPDFFont::AverageWidth(double n) const {

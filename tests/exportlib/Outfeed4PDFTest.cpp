@@ -171,9 +171,12 @@ TEST(PdfExport, ARuledTableOverPagesThatPopplerReads) {
   EXPECT_TRUE(first.contains(QStringLiteral("a (b) \\c\\")));
   // what the code page cannot hold shows as "?"
   EXPECT_TRUE(first.contains(QStringLiteral("?????")));
-  // a long value wraps into pieces of equal length
+  // a long value wraps into pieces of equal length, the last ones a
+  // character longer where the length does not divide
   EXPECT_FALSE(first.contains(longValue));
-  EXPECT_TRUE(first.contains(longValue.left(10)));
+  EXPECT_TRUE(first.contains(longValue.left(9) + u' '));
+  EXPECT_FALSE(first.contains(longValue.left(10)));
+  EXPECT_TRUE(first.contains(longValue.right(10)));
   const QString last = PdfToText(file, PdfPages(file), error);
   EXPECT_TRUE(last.contains(QStringLiteral("row 80")));
   EXPECT_TRUE(last.contains(QStringLiteral("The end")));

@@ -1282,6 +1282,32 @@ TEST_F(ExportValuesEnv, APdfCellTallerThanAPageGoesOnOverTheNextPages) {
   }
 }
 
+// A text wider than the page wraps inside the page's margins: the width it
+// is measured with is the width a reader draws it with.
+TEST_F(ExportValuesEnv, APdfTextWrapsInsideThePagesMargins) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE wide (t TEXT)")), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO wide VALUES (REPEAT('long ', 300)), "
+                                         "(REPEAT('0123456789', 60))")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("wide"), aePDF);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  QString error;
+  const QString box = QString::fromUtf8(RunProgram(
+      QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}, error));
+  ASSERT_FALSE(box.isEmpty()) << S(error);
+  // The default page: A4, its right margin at 552 points.
+  const QStringList words = box.split(QStringLiteral("<word "));
+  ASSERT_GT(words.size(), 100);
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    const double right =
+        words[i].section(QStringLiteral("xMax=\""), 1).section(u'"', 0, 0).toDouble();
+    EXPECT_LE(right, 552.5) << S(words[i].left(120));
+  }
+}
+
 // An XLSX cell of a date-time or time whose column keeps fractions of a
 // second shows the milliseconds it holds: 23:59:59.999999 is not shown as
 // the next day. A column without fractions shows as before.
