@@ -1134,6 +1134,72 @@ TEST_F(ExportWizardEnv, AGridsCsvKeepsTheFractionsOfASecondItsColumnsKeep) {
             "2,0000-00-00 00:00:00.000000,-100:00:00.000001,,,00:00:00.00\r\n");
 }
 
+// The same grid's sheets keep the fractions too: an ODS cell's value holds
+// every digit, an XLSX cell shows the milliseconds it holds.
+TEST_F(ExportWizardEnv, AGridsSheetsKeepTheFractionsOfASecondItsColumnsKeep) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, dt DATETIME(6), "
+                                        "tm TIME(6))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO t VALUES "
+                                        "(1, '1999-12-31 23:59:59.999999', '13:45:06.5')")),
+            QString());
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  for (const TAllowedExport type : {aeODS, aeXlsx}) {
+    SCOPED_TRACE(int(type));
+    const QString file =
+        dir.filePath(type == aeODS ? QStringLiteral("t.ods") : QStringLiteral("t.xlsx"));
+    {
+      dataview_test::TfmTypedChild owner(1);
+      TMyDataFrame frame(&owner);
+      ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("t")));
+      frame.resize(800, 400);
+      frame.show();
+      QCoreApplication::processEvents();
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(mrNo);
+      TDataGridTableView *view = frame.FocusedView();
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+          << why.toStdString();
+      TfmDataExport *wizard = ShownExportWizard();
+      ASSERT_TRUE(wizard);
+      ASSERT_TRUE(wizard->FromPreparedData());
+      wizard->rgDestFormat()->button(type)->click();
+      wizard->edFileName()->setText(file);
+      wizard->ExportEngine()->Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+      wizard->ExportEngine()->Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+      ASSERT_TRUE(RunToTheEnd(wizard));
+      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+    if (type == aeODS) {
+      const QString content =
+          QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("content.xml")));
+      for (const char *value : {"office:date-value=\"1999-12-31T23:59:59.999999\"",
+                                "office:time-value=\"PT13H45M06.500000S\""})
+        EXPECT_TRUE(content.contains(QLatin1String(value))) << value;
+    } else {
+      std::vector<QStringList> grid;
+      QString error;
+      ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << error.toStdString();
+      ASSERT_EQ(grid.size(), 2u);
+      EXPECT_EQ(grid[1], (QStringList{"1", "1999-12-31 23:59:59.999", "13:45:06.500"}));
+    }
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
 // A table of BIT values with the top bit set and not, and NULLs.
 const char *const kBitsTable =
     "CREATE TABLE bv (id INT PRIMARY KEY, b1 BIT(1), b63 BIT(63), b64 BIT(64))";
