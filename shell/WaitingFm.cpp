@@ -62,6 +62,7 @@ void TWaitingFrame::Start(const QString &message) {
   FgbMessage->update();
   FStarted = true;
   FrameResize();
+  updateGeometry();
 }
 
 void TWaitingFrame::Info(const QString &message) {
@@ -73,6 +74,7 @@ void TWaitingFrame::Info(const QString &message) {
   FlaMessage->setText(message);
   raise();
   FrameResize();
+  updateGeometry();
 }
 
 void TWaitingFrame::Stop() {
@@ -101,16 +103,34 @@ void TWaitingFrame::buCancelClick() {
 void TWaitingFrame::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   FrameResize();
+  // A layout that asked for the height at another width asks again.
+  if (height() < heightForWidth(width()))
+    updateGeometry();
+}
+
+QSize TWaitingFrame::MessageBoxSize(int frameWidth) const {
+  const int textWidth = FlaMessage->fontMetrics().horizontalAdvance(FlaMessage->text()) + 40;
+  const int boxWidth = std::max(0, std::min(frameWidth - 16, std::max(260, textWidth)));
+  return {boxWidth, FgbMessage->heightForWidth(boxWidth) > 0 ? FgbMessage->heightForWidth(boxWidth)
+                                                             : FgbMessage->sizeHint().height()};
+}
+
+int TWaitingFrame::heightForWidth(int frameWidth) const {
+  int height = FRefreshAVI->sizeHint().height() + 4 + MessageBoxSize(frameWidth).height() + 4;
+  if (!FbuCancel->isHidden())
+    height += 6 + FbuCancel->sizeHint().expandedTo(QSize(75, 24)).height();
+  return height;
+}
+
+QSize TWaitingFrame::sizeHint() const {
+  const int frameWidth = width() > 0 ? width() : 276;
+  return {MessageBoxSize(frameWidth).width() + 16, heightForWidth(frameWidth)};
 }
 
 void TWaitingFrame::FrameResize() {
   // The message box sits in the middle, the animation right above it,
   // Cancel right below it.
-  const int textWidth = FlaMessage->fontMetrics().horizontalAdvance(FlaMessage->text()) + 40;
-  const int boxWidth = std::max(0, std::min(width() - 16, std::max(260, textWidth)));
-  const QSize box(boxWidth, FgbMessage->heightForWidth(boxWidth) > 0
-                                ? FgbMessage->heightForWidth(boxWidth)
-                                : FgbMessage->sizeHint().height());
+  const QSize box = MessageBoxSize(width());
   const QSize anim = FRefreshAVI->sizeHint();
   // in a short window the whole stack moves down as far as it must for the
   // animation to show whole

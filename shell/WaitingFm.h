@@ -36,11 +36,18 @@ public:
 
   std::function<void(TWaitingFrame *frame)> OnCancel;
 
+  // High enough for the animation, the message at the frame's width and,
+  // when shown, Cancel: a layout that holds the frame shows them whole.
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
 protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
   void FrameResize();
+  QSize MessageBoxSize(int frameWidth) const;
 
   QFrame *FgbMessage;
   QLabel *FlaMessage;

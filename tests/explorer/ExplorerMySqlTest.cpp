@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -465,6 +466,50 @@ TEST_F(ExplorerMySqlTest, TheConnectingLineIsGoneWhenTheErrorOfAFailedConnectSho
   EXPECT_FALSE(lineShownAtTheBox);
   EXPECT_FALSE(Explorer()->paProcess()->isVisible());
   EXPECT_FALSE(Shop()->Active());
+}
+
+// The "Connecting to ..." line above the tree shows its text whole, here
+// while the login of a registration that asks for it is asked: the panel was
+// as high as the turning picture and cut the text below it.
+TEST_F(ExplorerMySqlTest, TheConnectingLineShowsItsWholeText) {
+  const QString password = Shop()->Password();
+  Shop()->SetLoginPrompt(true);
+  Shop()->SetPassword(QString());
+  Shop()->setProperty("RefreshOnConnect", true);
+  Explorer()->resize(250, 600);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TTreeListNode *node = DatabaseNode(Shop());
+  ASSERT_NE(node, nullptr);
+  bool asked = false;
+  QRect panel, text;
+  QString message;
+  SetDatabaseLoginPromptHook([&](TMetaDatabase *, QString &, QString &typed) {
+    asked = true;
+    QWidget *line = Explorer()->paProcess();
+    EXPECT_TRUE(line->isVisible());
+    // the layout settles while the login box runs its own event loop
+    for (int pass = 0; pass < 3; ++pass)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *label = Explorer()->frmWaiting()->findChild<QLabel *>(QStringLiteral("laMessage"));
+    if (label) {
+      message = label->text();
+      panel = line->rect();
+      text = QRect(label->mapTo(line, QPoint(0, 0)), label->size());
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+      Explorer()->grab().save(dir + QStringLiteral("/explorer-connecting-line.png"));
+    typed = password;
+    return true;
+  });
+  const auto resetHook = qScopeGuard([] { SetDatabaseLoginPromptHook(nullptr); });
+  DoubleClick(node);
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(message.startsWith(QLatin1String("Connecting to "))) << message.toStdString();
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_TRUE(panel.contains(text))
+      << "text " << text.y() << "+" << text.height() << " in " << panel.height();
+  EXPECT_TRUE(Shop()->Active());
 }
 
 TEST_F(ExplorerMySqlTest, AConnectedRegistrationIsHeldAgainstOtherInstances) {
