@@ -72,7 +72,7 @@ const TMyStatementTypeInfo kTypeInfo[MyStatementTypeCount] = {
     {"REVOKE", mskOther, soPermissions, false},              // mystRevoke
     {"ANALYZE", mskMaintenance, soTable, true},              // mystAnalyzeTable
     {"CHECK", mskMaintenance, soTable, true},                // mystCheckTable
-    {"CHECKSUM", mskMaintenance, soTable, false},            // mystChecksumTable
+    {"CHECKSUM", mskMaintenance, soTable, true},             // mystChecksumTable
     {"OPTIMIZE", mskMaintenance, soTable, true},             // mystOptimizeTable
     {"REPAIR", mskMaintenance, soTable, true},               // mystRepairTable
     {"BACKUP", mskMaintenance, soTable, true},               // mystBackupTable
@@ -554,7 +554,9 @@ void TMyStatement::Classify(const QString &sourceText) {
     if (!r.Is("TABLE")) {
       r.Next();
       if (!r.Is("TABLE")) {
-        SetStatementType(mystUnknown);
+        // ANALYZE before a statement runs it and answers with its plan, as
+        // EXPLAIN does: rows to show, not a count of changed ones.
+        SetStatementType(type == mystAnalyzeTable ? mystExplain : mystUnknown);
         break;
       }
     }

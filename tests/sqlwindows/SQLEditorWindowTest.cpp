@@ -873,6 +873,42 @@ TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
       << Messages().toStdString();
 }
 
+// A statement whose answer is rows shows them, also where its first word
+// names a table command: the plan of an ANALYZE run and a table's checksum.
+TEST_F(Editor, TheRowsOfAnAnalyzedStatementAndOfAChecksumShow) {
+  Open();
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE c (id INT PRIMARY KEY); "
+                             "INSERT INTO c SELECT seq FROM seq_1_to_4"));
+  const struct {
+    const char *Sql;
+    const char *FirstColumn;
+  } cases[] = {
+      {"ANALYZE SELECT * FROM c WHERE id > 1", "1"},
+      {"ANALYZE FORMAT=JSON SELECT * FROM c", "{"},
+      {"CHECKSUM TABLE c", "c"},
+  };
+  for (bool async : {false, true}) {
+    db->setProperty("AsyncQueryExecution", async);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Sql) + (async ? " (worker)" : ""));
+      SetText(QString::fromLatin1(c.Sql));
+      Run();
+      const QStringList rows = Rows();
+      ASSERT_EQ(rows.size(), 1) << Messages().toStdString();
+      EXPECT_TRUE(rows.first().startsWith(QLatin1String(c.FirstColumn)) ||
+                  rows.first().endsWith(QLatin1String(".") + QLatin1String(c.FirstColumn)))
+          << rows.first().toStdString();
+      EXPECT_TRUE(Messages().startsWith(QStringLiteral("1 row fetched (")))
+          << Messages().toStdString();
+    }
+  }
+  // the analyzed statement ran
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SELECT COUNT(*) FROM c")).trimmed(),
+      QStringLiteral("4"));
+}
+
 // A table window's Data page of the shared kind.
 class TfmTableLikeChild : public TfmBaseChild {
 public:
