@@ -24,6 +24,7 @@ struct TRoutineError {
   QString Message;
   int Code;
   QString SqlState;
+  bool FromServer = false; // the session holds it already
 };
 
 QString SqlStateOf(const QString &message) {
@@ -416,15 +417,18 @@ static bool TakesVariables(const QString &Sql) {
 TMyStatement *TMyStatement::ExecuteRequest() {
   const auto failed = [this](const TRoutineError &e, TMyStatement *normal) -> TMyStatement * {
     TMyStatement *declaring = nullptr;
-    if (const TMyHandler *h = FindHandler(e.SqlState, e.Code, &declaring))
+    if (const TMyHandler *h = FindHandler(e.SqlState, e.Code, &declaring)) {
+      if (!e.FromServer)
+        FContext->SignalCondition(ConditionOf(e));
       return RunHandler(*h, declaring, normal, ConditionOf(e));
+    }
     Raise(e);
   };
   const auto guarded = [&](auto &&request, auto &&next) -> TMyStatement * {
     try {
       request();
     } catch (const EZDatabaseError &e) {
-      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, next());
+      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message()), true}, next());
     }
     return next();
   };
@@ -524,7 +528,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
         truth = IsTrue(q.get());
       }
     } catch (const EZDatabaseError &e) {
-      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, Successor());
+      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message()), true}, Successor());
     }
     // A condition evaluated with warnings is one statement that raised
     // them: a CONTINUE handler goes on after the IF or loop.
@@ -569,12 +573,16 @@ TMyStatement *TMyStatement::ExecuteRequest() {
         successor);
   case STMT_CLOSE:
     if (!FCursor->CursorOpen())
-      return failed({QStringLiteral("Closed cursor"), 1326, QStringLiteral("24000")}, Successor());
+      return failed(
+          {QStringLiteral("ERROR 1326 (24000): Cursor is not open"), 1326, QStringLiteral("24000")},
+          Successor());
     FCursor->FCursor.reset();
     return Successor();
   case STMT_FETCH: {
     if (!FCursor->CursorOpen())
-      return failed({QStringLiteral("Closed cursor"), 1326, QStringLiteral("24000")}, Successor());
+      return failed(
+          {QStringLiteral("ERROR 1326 (24000): Cursor is not open"), 1326, QStringLiteral("24000")},
+          Successor());
     TDirMySqlQuery *q = FCursor->FCursor.get();
     if (FCursor->FCursorFetched)
       q->Next();
@@ -936,6 +944,18 @@ QString TMyParserContext::SelectIntoRequest(const QString &Sql,
          l.Restores.join(QStringLiteral(", ")) + QStringLiteral("; RESIGNAL; END;\n") + sql +
          QStringLiteral(";\n") + SessionStateRequest() + QStringLiteral(";\nSET ") +
          copies.join(QStringLiteral(", ")) + QStringLiteral(";\nEND");
+}
+
+void TMyParserContext::SignalCondition(const TMyCondition &Condition) {
+  // The SIGNAL fails (or, for a state of no data, ends) with the condition,
+  // and the handler's first statement finds it as the server's own.
+  try {
+    ExecRequest(QStringLiteral("SIGNAL SQLSTATE '%1' SET MYSQL_ERRNO = %2, MESSAGE_TEXT = %3")
+                    .arg(Condition.SqlState)
+                    .arg(Condition.Code)
+                    .arg(TextLiteral(Condition.Message.left(512))));
+  } catch (const EZDatabaseError &) {
+  }
 }
 
 QString TMyParserContext::ResignalRequest(const QString &Sql) const {

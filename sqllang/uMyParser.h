@@ -372,6 +372,10 @@ public:
 
   // Sends a statement and raises the server's error.
   void ExecRequest(const QString &Sql);
+  // Raises a condition the interpreter met itself (a cursor that is not
+  // open, a FETCH into too many variables) in the session, so that the
+  // handler that takes it reads it with GET DIAGNOSTICS as in a CALL.
+  void SignalCondition(const TMyCondition &Condition);
   // Sends a SELECT ... INTO; true when it found no row (the server's
   // warning 1329, which a NOT FOUND handler takes); then SaveSessionState
   // unless the request KeepsSessionState itself.

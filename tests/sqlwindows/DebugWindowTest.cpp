@@ -1377,6 +1377,35 @@ TEST_F(DebugWindow, ACursorsQueryReadsItsVariablesAsTheirTypesAsACallDoes) {
         "SET r = CONCAT(r, k); END LOOP; CLOSE c"}});
 }
 
+// A condition of a cursor or a CASE, which the debugger meets without the
+// server, reaches the handler that takes it as in a CALL: its GET
+// DIAGNOSTICS reads its text and number.
+TEST_F(DebugWindow, AHandlerReadsTheConditionOfACursorOrACaseAsACallDoes) {
+  const char *declare = "DECLARE v INT DEFAULT 0; DECLARE k INT; "
+                        "DECLARE c CURSOR FOR SELECT seq FROM seq_1_to_3; "
+                        "DECLARE none CURSOR FOR SELECT seq FROM seq_1_to_3 WHERE seq > 5; "
+                        "DECLARE CONTINUE HANDLER FOR SQLEXCEPTION "
+                        "GET DIAGNOSTICS CONDITION 1 r = MESSAGE_TEXT, v = MYSQL_ERRNO; "
+                        "DECLARE CONTINUE HANDLER FOR NOT FOUND "
+                        "GET DIAGNOSTICS CONDITION 1 r = MESSAGE_TEXT, v = MYSQL_ERRNO";
+  ExpectEachAsCalled(QStringLiteral("diagnosed"),
+                     {{declare, "OPEN c; OPEN c"},
+                      {declare, "CLOSE c"},
+                      {declare, "FETCH c INTO k"},
+                      {declare, "OPEN c; FETCH c INTO k, v"},
+                      {declare, "CASE k WHEN 1 THEN SET r = 'one'; END CASE"},
+                      {declare, "OPEN none; FETCH none INTO k"}});
+}
+
+// CLOSE and FETCH of a cursor that is not open fail as in a CALL.
+TEST_F(DebugWindow, ACursorThatIsNotOpenFailsAsACallDoes) {
+  ExpectEachToFailAsCalled(
+      QStringLiteral("unopened"),
+      {{"DECLARE c CURSOR FOR SELECT 1", "CLOSE c"},
+       {"DECLARE k INT; DECLARE c CURSOR FOR SELECT 1", "FETCH c INTO k"},
+       {"DECLARE k INT; DECLARE c CURSOR FOR SELECT 1", "OPEN c; CLOSE c; FETCH c INTO k"}});
+}
+
 // The list shows each variable as the routine's SELECT v shows it.
 TEST_F(DebugWindow, TheListShowsAVariableAsTheRoutinesSelectShowsIt) {
   ExpectEachAsCalled(
