@@ -561,7 +561,11 @@ TSQLScriptExportJob TfmBaseExportSQLScriptWizard::Job() const {
   job.ScriptTableName =
       NewScriptTableName(Destination(), FedSchemaName->text(), FedTableName->text());
   job.DataSQL = GetDataSQL(false);
-  job.Fields = SelectedFields();
+  // the table definition keeps every selected field; the rows only those
+  // that take a value
+  for (const QString &field : SelectedFields())
+    if (IsFieldExported(field))
+      job.Fields << field;
   job.OutputCharset = FfrmDestination->CharsetType();
   job.RecordCount = FRecordCount;
   job.BlockSize = FseBlock->value();

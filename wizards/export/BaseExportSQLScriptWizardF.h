@@ -118,6 +118,12 @@ protected:
   // The table name for the script from the full name.
   virtual QString GetScriptTableName(const QString &fullName) const;
   virtual QString GetScriptSchemaName(const QString &fullName) const;
+  // Whether the rows' INSERTs carry the field's values; a column whose
+  // values the server computes takes none.
+  virtual bool IsFieldExported(const QString &fieldName) const {
+    (void)fieldName;
+    return true;
+  }
   virtual void DestinationChanged();
   virtual void rgDestinationPropertiesChange();
   // The template as the controls hold it, and back.

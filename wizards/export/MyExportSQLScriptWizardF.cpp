@@ -12,6 +12,7 @@
 #include "frames/CommonFunx.h"
 #include "frames/ScriptDestinationFm.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 #include "platform/rtl/Classes.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/ProgressFm.h"
@@ -87,6 +88,21 @@ void TfmMyExportSQLScriptWizard::PrepareDefinitionExtractor(TAbstractMetaData *e
     my->SetManagerDatabase(ManagerDatabase());
     my->ByVersion = ByVersion();
   }
+}
+
+bool TfmMyExportSQLScriptWizard::IsFieldExported(const QString &fieldName) const {
+  // a generated column of the source table: the server
+  // refuses a value for it, and computes it again from the other columns
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || FullTableName().isEmpty())
+    return true;
+  db->Tables()->RefreshNamesIfNeed();
+  TMyTable *table = db->Tables()->FindByName(FullTableName());
+  if (!table)
+    return true;
+  table->RefreshIfNeed();
+  const TMyField *field = table->Fields()->FindByName(fieldName);
+  return !field || field->GeneratedType() == mgftUnknown;
 }
 
 void TfmMyExportSQLScriptWizard::rgDestinationPropertiesChange() {

@@ -28,6 +28,7 @@ protected:
   TDataSet *CreateSourceDataSet(const QString &sql) const override;
   std::unique_ptr<TAbstractMetaData> CreateExtractor(TDataScriptType type) const override;
   void PrepareDefinitionExtractor(TAbstractMetaData *extractor) const override;
+  bool IsFieldExported(const QString &fieldName) const override;
   void rgDestinationPropertiesChange() override;
   TSQLScriptTemplate TemplateFromControls() const override;
   void ApplyTemplate(const TSQLScriptTemplate &value) override;

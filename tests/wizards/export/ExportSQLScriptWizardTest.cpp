@@ -447,3 +447,58 @@ TEST_F(ExportSQLScriptWizardTest, TheBlobPagesChoiceReachesTheScriptAndTheBlobFi
 }
 
 } // namespace
+
+namespace {
+
+// A table's script with its CREATE TABLE, replayed by the client into an
+// empty database in strict mode, gives the same rows back: columns the
+// server computes (generated ones) are in the definition but take no
+// value in the INSERTs; JSON, spatial and text values keep their bytes.
+TEST_F(ExportSQLScriptWizardTest, ComputedColumnsTakeNoValueAndTheScriptReplays) {
+  struct Case {
+    const char *Table;
+    const char *Create;
+    const char *Rows;
+    const char *Compare;
+    const char *Columns;
+  };
+  const Case cases[] = {
+      {"gc",
+       "CREATE TABLE gc (id INT PRIMARY KEY, j JSON, g POINT, t TEXT, "
+       "twice INT AS (id * 2) VIRTUAL, up VARCHAR(20) AS (UPPER(t)) PERSISTENT)",
+       "INSERT INTO gc (id, j, g, t) VALUES (1, '{\"a\": [1, \"x\\\\\"y\"]}', "
+       "POINT(1.5, -2), 'caf\xc3\xa9 \xf0\x9f\x98\x80'), (2, NULL, NULL, NULL)",
+       "SELECT id, j, HEX(g), t, twice, up FROM gc ORDER BY id", "(`id`, `j`, `g`, `t`)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Table);
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(c.Create)), QString());
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(c.Rows)), QString());
+    TfmMyExportSQLScriptWizard *w = Open(QString::fromUtf8(c.Table));
+    ASSERT_NE(w, nullptr);
+    w->chCreateTable()->setChecked(true);
+    w->chMultiInsert()->setChecked(false);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
+        << bytes.constData();
+    ScratchDatabase empty(Sandbox);
+    EXPECT_EQ(export_test::ReplayScript(Sandbox, empty.Name(), bytes,
+                                        QStringLiteral("STRICT_ALL_TABLES")),
+              QString());
+    const QString all = QString::fromUtf8(c.Compare);
+    const QStringList rows = export_test::ClientRows(Sandbox, Scratch->Name(), all);
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows);
+    w->Free();
+    Process();
+  }
+}
+
+} // namespace
