@@ -425,6 +425,7 @@ void TQBSelectParser::DoFieldDefs() {
 }
 
 void TQBSelectParser::CheckUnion() {
+  FUnionAt = {1, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn(), QString()};
   NextToken();
   FUnionAll = TokIs("ALL");
   if (FUnionAll)

@@ -783,6 +783,8 @@ public:
   // ORDER BY entries that name its columns through Old name them through New.
   void RenameQualifier(const QString &Old, const QString &New);
   const TQBParseError &LastError() const { return FLastError; }
+  // Where the UNION that ended the parse stands (state ssUnion).
+  const TQBParseError &UnionAt() const { return FUnionAt; }
   // Only SELECT statements are accepted; the builder's setting when the
   // parser belongs to one.
   bool OnlySelect() const;
@@ -924,6 +926,7 @@ protected:
   TQBParseError FErrorAt;
   // Where the HAVING of the text stands, for a refusal of the clause.
   TQBParseError FHavingAt;
+  TQBParseError FUnionAt;
 };
 
 // Makes a parser of the given class and initialises it.

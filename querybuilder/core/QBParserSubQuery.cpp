@@ -19,6 +19,14 @@ bool TQBSelectParser::HandToPage(TQBQueryPage *Page, const QString &Text, int Po
     FState = ssError;
     return false;
   }
+  // Only the statement itself is split into pages at its UNIONs; a
+  // sub-query's later parts would have no page and be lost from the text.
+  if (Page->Parser()->State() == ssUnion) {
+    FErrorAt = Page->Parser()->UnionAt();
+    FHasErrorAt = true;
+    FState = ssError;
+    return false;
+  }
   ChangeSuccess(false, Page->Parser()->Success());
   if (TQBFullQueryBuilder *full = FullBuilder())
     full->SetActiveQueryBuilder(FParent->PageName());

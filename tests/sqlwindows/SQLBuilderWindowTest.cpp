@@ -754,6 +754,47 @@ TEST_F(Builder, TheBuilderAndEditPagesKeepInStepOnEveryPageChange) {
       << w->mmMessage()->toPlainText().toStdString();
 }
 
+// Only the statement is split into pages at its UNIONs: a sub-query that
+// holds one is refused with the place of its UNION, and the text stays on
+// the edit page whole instead of coming back without its later parts.
+TEST_F(Builder, ASubQueryWithAUnionIsRefusedAndKeptWhole) {
+  w->show();
+  QCoreApplication::processEvents();
+  struct TCase {
+    const char *Sql;
+    const char *Place;
+  };
+  const TCase cases[] = {
+      {"SELECT id FROM customers WHERE id IN (SELECT customer_id FROM orders UNION SELECT 5)",
+       "'UNION' at position 70 of line 1"},
+      {"SELECT * FROM (SELECT id FROM customers\nUNION ALL SELECT id FROM orders) u",
+       "'UNION' at position 1 of line 2"},
+      {"SELECT id FROM customers c WHERE EXISTS (SELECT 1 FROM orders UNION SELECT 2)",
+       "'UNION' at position 63 of line 1"},
+      {"INSERT INTO customers (id, name) SELECT id + 300, name FROM customers UNION SELECT 9, 'x'",
+       "'UNION' at position 71 of line 1"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const QString sql = QString::fromUtf8(c.Sql);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->Pages()->currentIndex(), 1);
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    const QString message = w->mmMessage()->toPlainText();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Query Builder can't visualize the query.")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.Place))) << message.toStdString();
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-subquery-union")));
+  // A UNION of the statement itself still gives a page of its own.
+  const QString both = QStringLiteral("SELECT id FROM customers UNION SELECT id FROM orders");
+  F()->smmEdit()->SetText(both);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_EQ(qbwin::PageNames(F()).size(), 2);
+}
+
 // An error shown in the message pane goes when a later command succeeds:
 // an explain, a diagram or an SQL file loaded, the query cleared.
 TEST_F(Builder, TheMessagePaneForgetsAnOldErrorAfterALaterSuccess) {
