@@ -750,3 +750,89 @@ TEST_F(UserManagerTest, ClosingTheWindowSendsTheUsersNoticeWithoutAHost) {
   probe->close();
   Process();
 }
+
+// Accounts whose names hold a quote, a backslash, "@", "%", "_", a double
+// quote and a backquote, on host patterns: added, edited in place, renamed
+// and deleted through the window's commands, each step read back from the
+// server's own account table.
+TEST_F(UserManagerTest, AwkwardNamesOnHostPatternsAreAddedRenamedLimitedAndDeleted) {
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  const QString base = UserName("aw");
+  const QString user = base + QStringLiteral("'q@%\\_x\"`");
+  const QString renamed = base + QStringLiteral("_r'@%");
+  const QString host = QStringLiteral("10.0.%"), renamedHost = QStringLiteral("192.168.1.%");
+  Accounts << Account(user, host) << Account(renamed, renamedHost);
+  // The accounts of this test as the server holds them: name, host and the
+  // two limits the dialog sets.
+  auto held = [&] {
+    return Client(QStringLiteral("SELECT User, Host, max_questions, max_user_connections "
+                                 "FROM mysql.user WHERE LEFT(User, %1) = '%2' ORDER BY User")
+                      .arg(base.size())
+                      .arg(base));
+  };
+  // The next Add or Edit: name, host and limits typed, each box left as a
+  // user leaves it.
+  auto answer = [&](const QString &name, const QString &h, int limit) {
+    Dialogs.Special = [=, this](QDialog *dialog) {
+      auto *u = qobject_cast<TfmNewUser *>(dialog);
+      if (!u)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [=] {
+            u->edName()->setText(name);
+            u->edHost()->setText(h);
+            TGlobalPrivilegesFm *privs = u->PrivilegesFm();
+            privs->PrivilegeBox(myprProcess)->setChecked(true);
+            privs->edMaxQueries()->setValue(limit);
+            Q_EMIT privs->edMaxQueries()->editingFinished();
+            privs->edMaxUserConnections()->setValue(limit + 1);
+            Q_EMIT privs->edMaxUserConnections()->editingFinished();
+            u->done(mrOk);
+            if (u->isVisible())
+              u->done(mrCancel); // refused: the test reads why
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  };
+  const struct {
+    const char *Step;
+    QString Name, Host;
+    int Limit;
+  } steps[] = {
+      {"add", user, host, 5}, {"edit", user, host, 7}, {"rename", renamed, renamedHost, 9}};
+  QString name, hostName;
+  for (const auto &step : steps) {
+    Dialogs.Shown.clear();
+    answer(step.Name, step.Host, step.Limit);
+    if (name.isEmpty()) {
+      w->aAdd()->trigger();
+    } else {
+      ASSERT_NE(Node(w, name, hostName), nullptr) << step.Step;
+      w->tlList()->SetFocusedNode(Node(w, name, hostName));
+      w->aEdit()->trigger();
+    }
+    Process();
+    EXPECT_EQ(S(Dialogs.Shown.join('\n')), "") << step.Step;
+    name = step.Name;
+    hostName = step.Host;
+    EXPECT_EQ(S(held()), S(QStringLiteral("%1\t%2\t%3\t%4")
+                               .arg(step.Name, step.Host)
+                               .arg(step.Limit)
+                               .arg(step.Limit + 1)))
+        << step.Step;
+    ASSERT_NE(Node(w, step.Name, step.Host), nullptr) << step.Step;
+    EXPECT_EQ(w->tlList()->FocusedNode(), Node(w, step.Name, step.Host)) << step.Step;
+    EXPECT_TRUE(Grants(Account(step.Name, step.Host)).join('\n').contains("GRANT PROCESS ON *.*"))
+        << step.Step;
+  }
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrYes};
+  w->aDelete()->trigger();
+  Process();
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(held(), QString());
+  EXPECT_EQ(Node(w, renamed, renamedHost), nullptr);
+}
