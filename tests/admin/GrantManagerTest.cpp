@@ -1121,3 +1121,79 @@ TEST_F(GrantManagerTest, AChoiceInTheHostOrDatabaseListWaitsForASilentServerOffT
 }
 
 } // namespace
+
+namespace {
+
+// An account whose name holds a quote, "@", "%" and a backslash, on a host
+// pattern, given rights on a table, a column and a procedure whose names
+// hold a backquote and a quote: each command reaches the server for exactly
+// those objects.
+TEST_F(GrantManagerTest, AwkwardAccountAndObjectNamesAreGrantedAndRevokedAsNamed) {
+  for (const char *sql : {"CREATE TABLE `we``ird'tb` (`c``ol'x` INT, b INT)",
+                          "CREATE PROCEDURE `pr``o'c`() SELECT 1"})
+    ASSERT_EQ(S(Scratch->Exec(QLatin1String(sql))), "") << sql;
+  const QString name = User + QStringLiteral("_q'@%\\x"), host = QStringLiteral("10.%");
+  Accounts << Account(name, host);
+  Exec("CREATE USER " + Account(name, host));
+  MainEntryPoints().GrantManager(Registration);
+  Process();
+  TfmGrantManager *w = TfmGrantManager::Instance();
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 700);
+  ASSERT_TRUE(w->SelectUser(name, host)) << S(Shown());
+  Process();
+  const QString to = QStringLiteral(" TO `%1`@`%2`").arg(name, host);
+  const QString table = Db + QStringLiteral(".`we``ird'tb`");
+  QMenu *menu = w->findChild<QMenu *>(QStringLiteral("pmColPrivs"));
+  ASSERT_NE(menu, nullptr);
+  auto column = [&](const char *action) {
+    Focus(w, "we`ird'tb", myprSelect);
+    int row = -1;
+    for (int i = 0; i < w->ColumnModel()->Rows().size(); ++i)
+      if (w->ColumnModel()->Rows()[i].Name == QStringLiteral("c`ol'x"))
+        row = i;
+    ASSERT_GE(row, 0);
+    w->FocusColumnGridCell(row, 2); // UPDATE
+    Q_EMIT menu->aboutToShow();
+    QAction *a = w->Action(QLatin1String(action));
+    ASSERT_TRUE(a->isEnabled()) << action;
+    a->trigger();
+    Process();
+  };
+  const struct {
+    const char *Step;
+    std::function<void()> Do;
+    QStringList Held; // SHOW GRANTS afterwards, beside USAGE
+  } steps[] = {
+      {"grant",
+       [&] { Focus(w, "we`ird'tb", myprSelect), Run(w, "aGrant"); },
+       {"GRANT SELECT ON " + table + to}},
+      {"with grant option",
+       [&] { Focus(w, "we`ird'tb", myprSelect), w->ChooseCellValue(2); },
+       {"GRANT SELECT ON " + table + to + " WITH GRANT OPTION"}},
+      {"procedure",
+       [&] { Focus(w, "pr`o'c", myprExecute), Run(w, "aGrant"); },
+       {"GRANT EXECUTE ON PROCEDURE " + Db + ".`pr``o'c`" + to,
+        "GRANT SELECT ON " + table + to + " WITH GRANT OPTION"}},
+      {"column",
+       [&] { column("aColGrant"); },
+       {"GRANT EXECUTE ON PROCEDURE " + Db + ".`pr``o'c`" + to,
+        "GRANT SELECT, UPDATE (`c``ol'x`) ON " + table + to + " WITH GRANT OPTION"}},
+      {"column revoked",
+       [&] { column("aColRevokeAll"); },
+       {"GRANT EXECUTE ON PROCEDURE " + Db + ".`pr``o'c`" + to,
+        "GRANT SELECT ON " + table + to + " WITH GRANT OPTION"}},
+      {"revoke all",
+       [&] { Focus(w, "we`ird'tb", myprSelect), Run(w, "aRevokeAll"); },
+       {"GRANT EXECUTE ON PROCEDURE " + Db + ".`pr``o'c`" + to}},
+  };
+  for (const auto &step : steps) {
+    step.Do();
+    QStringList held = Grants(Account(name, host));
+    held.removeAll("GRANT USAGE ON *.*" + to);
+    EXPECT_EQ(S(held.join('\n')), S(step.Held.join('\n'))) << step.Step;
+  }
+  EXPECT_EQ(S(Shown()), "");
+}
+
+} // namespace
