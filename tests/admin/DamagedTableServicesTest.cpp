@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -153,6 +154,39 @@ TEST_F(DamagedTableServicesTest, EachRunReachesEveryTableAndRepairMendsTheDamage
   EXPECT_EQ(Client(QStringLiteral("CHECK TABLE b")).section(u'\t', 3), QStringLiteral("OK"));
   EXPECT_EQ(Client(QStringLiteral("SELECT id, v FROM b ORDER BY id")),
             QStringLiteral("1\tx\n2\ty"));
+}
+
+} // namespace
+
+namespace {
+
+// Truncate over several tables of which the server refuses one (it is
+// referenced by a foreign key): the others are emptied, the refused one
+// keeps its rows, and the run says it failed, on that table's own row.
+TEST_F(DamagedTableServicesTest, TruncateOfSeveralTablesTellsTheOneTheServerRefused) {
+  for (const char *sql :
+       {"CREATE TABLE p (id INT PRIMARY KEY) ENGINE=InnoDB",
+        "CREATE TABLE c (id INT PRIMARY KEY, pid INT, FOREIGN KEY (pid) REFERENCES p (id)) "
+        "ENGINE=InnoDB",
+        "INSERT INTO p VALUES (1)", "INSERT INTO c VALUES (1, 1)"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  Db->Tables()->RefreshNames();
+  TfmTableWizard *w = RunFromTheMenu("aTruncate", TTableServiceKind::Truncate, {});
+  ASSERT_NE(w, nullptr);
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_FALSE(w->ServiceSuccess()) << log.toStdString();
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_TRUE(log.contains("Failed: ERROR 1701")) << log.toStdString();
+  QStringList rows;
+  for (const TMyResultRow &row : w->ProgressFrame()->ResultModel()->Rows())
+    rows << row.Table() + QLatin1Char(' ') + row.MsgType();
+  EXPECT_EQ(rows, (QStringList{"b Status", "c Status", "i1 Status", "m Status", "p Error"}));
+  EXPECT_TRUE(w->ServiceLog().contains(QRegularExpression("\np +\tTruncating table\tError ")))
+      << w->ServiceLog().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "truncate-wizard-refused-table"));
+  EXPECT_EQ(Client(QStringLiteral("SELECT (SELECT COUNT(*) FROM p), (SELECT COUNT(*) FROM c), "
+                                  "(SELECT COUNT(*) FROM b)")),
+            QStringLiteral("1\t0\t0"));
 }
 
 } // namespace
