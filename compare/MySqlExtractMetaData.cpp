@@ -340,7 +340,7 @@ void TMyMetaData::WriteHeader() {
             kCrLf +
             QStringLiteral("/*!40101 SET @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION */;") +
             kCrLf;
-    QString charset = GetMySqlCharsetName(db->ClientEncoding());
+    QString charset = GetMySqlServerCharsetName(db->ClientEncoding());
     if (charset.isEmpty())
       charset = db->DBCharacterSet();
     text += QStringLiteral("/*!40101 SET NAMES %1 */;").arg(EscapeMySqlString(charset, true)) +

@@ -97,7 +97,7 @@ QString TMyBaseLoadDataService::DuplicatesClause() const {
 QString TMyBaseLoadDataService::CharsetClause(int version) const {
   if (version <= 59999 || !FFields || FFields->Charset() == 0)
     return QString();
-  return QStringLiteral("CHARACTER SET %1 ").arg(GetMySqlCharsetName(FFields->Charset()));
+  return QStringLiteral("CHARACTER SET %1 ").arg(GetMySqlServerCharsetName(FFields->Charset()));
 }
 
 QString TMyBaseLoadDataService::IgnoreLinesClause() const {

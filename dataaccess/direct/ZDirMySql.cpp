@@ -107,19 +107,11 @@ QByteArray composedError(PMYSQL handle) {
   return composed;
 }
 
-// The name by which the server knows a client character set: the lists
-// show the Korean set as "euc-kr", which the server does not know.
-QString serverCharsetName(int charset) {
-  if (charset == myctKSC5601)
-    return QStringLiteral("euckr");
-  return GetMySqlCharsetName(charset);
-}
-
 // The character set a new session of the connection asks for.
 void applySessionCharset(TDirMySqlConnect *connect, PMYSQL handle) {
   QByteArray name;
   if (connect && connect->UsesClientCharset())
-    name = serverCharsetName(connect->ClientCharset()).toLatin1();
+    name = GetMySqlServerCharsetName(connect->ClientCharset()).toLatin1();
   else
     name = ansiSessionCharset();
   if (!name.isEmpty())
@@ -738,7 +730,7 @@ void TDirMySqlTransact::Open() {
   FHandle = std::exchange(opened->Handle, nullptr);
   if (connect && connect->UsesClientCharset())
     ExecuteControl(
-        QStringLiteral("SET NAMES '%1'").arg(serverCharsetName(connect->ClientCharset())));
+        QStringLiteral("SET NAMES '%1'").arg(GetMySqlServerCharsetName(connect->ClientCharset())));
   FServerVersion = ParseServerVersion(QString::fromLatin1(MySqlGetServerInfo(FHandle)));
   FEscapeMode = emBackslashEscapes;
   ReadSqlMode();

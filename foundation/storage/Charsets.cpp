@@ -1012,6 +1012,12 @@ QString GetMySqlCharsetName(int charset) {
   return QString::fromLatin1(kMySqlNames[charset]);
 }
 
+QString GetMySqlServerCharsetName(int charset) {
+  if (charset == myctKSC5601)
+    return QStringLiteral("euckr");
+  return GetMySqlCharsetName(charset);
+}
+
 TMyCharsetType FindMySqlCharsetByName(const QString &name) {
   for (int i = 0; i < MyCharsetTypeCount; ++i)
     if (QString::compare(QString::fromLatin1(kMySqlNames[i]), name, Qt::CaseInsensitive) == 0)

@@ -185,6 +185,10 @@ QByteArray UnicodeToAnsi(const QString &text);
 
 TCharsetType MySqlCharsetToEncoding(int charset);
 QString GetMySqlCharsetName(int charset);
+// The name the server knows a client character set by, for SET NAMES, a
+// CHARACTER SET clause or a connection string: the lists show the Korean
+// set as "euc-kr", a name the server does not know.
+QString GetMySqlServerCharsetName(int charset);
 TMyCharsetType FindMySqlCharsetByName(const QString &name);
 // Display names of the client character sets with their TMyCharsetType, as
 // FillMySqlCharsetList puts them in a list (unsorted).

@@ -3,6 +3,7 @@
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/Charsets.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaHostObjects.h"
@@ -161,6 +162,29 @@ TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
   EXPECT_TRUE(s.contains(QStringLiteral("DELIMITER $$\r\n\r\n")));
   EXPECT_TRUE(s.contains(QStringLiteral("END CASE;\r\nEND$$\r\n\r\nDELIMITER ;\r\n\r\n")))
       << s.toStdString();
+}
+
+// The Korean client set shows as "euc-kr" in the lists; the script names
+// it as the server knows it, so that a client can replay the script.
+TEST(MySqlExtract, TheSetNamesOfTheKoreanClientSetIsANameTheServerKnows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  source.Db->SetClientEncoding(myctKSC5601);
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.GenerateSetNames = true;
+  e.SetProcedureList({QStringLiteral("restock")});
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  EXPECT_TRUE(s.contains(QStringLiteral("/*!40101 SET NAMES 'euckr' */;"))) << s.toStdString();
+  ScratchDatabase target(server);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("x.sql"));
+  ASSERT_TRUE(WriteTestFile(file, s.toUtf8()));
+  const QString err = RunClient(server, ClientTool("mariadb", "mysql"), {target.Name()}, file);
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
 }
 
 // The positions of the line feeds not preceded by a carriage return.

@@ -668,7 +668,7 @@ void TExportPHPPage::WriteConnectFunc() {
                          FDatabase->SchemaName());
   const QString charset = FDatabase->ClientEncoding() == 0
                               ? QStringLiteral("utf8mb4")
-                              : GetMySqlCharsetName(FDatabase->ClientEncoding());
+                              : GetMySqlServerCharsetName(FDatabase->ClientEncoding());
   if (!charset.isEmpty())
     dsn += QStringLiteral(";charset=") + charset;
   L("function page_dsn()");
