@@ -205,11 +205,30 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   const TMySqlEscapeMode mode = fieldOptions.EscapeMode;
   QString create = QStringLiteral("CREATE TABLE %1 (\n  ").arg(Q(options.NewName)) +
                    columns.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+  // A MERGE copy in another database joins the source's tables: its own
+  // database has none of them, and the copy takes no rows of its own.
+  const QString unionText = table->Options().Union;
+  QStringList unionTables;
+  if (otherDatabase && options.Source)
+    for (const QString &item : unionText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      static const QRegularExpression quoted(QStringLiteral("^`(?:[^`]|``)*`$"));
+      const QString name = item.trimmed();
+      if (quoted.match(name).hasMatch() || !name.contains(QLatin1Char('.')))
+        unionTables << Qualified(DequoteName(name, QLatin1Char('`')), options.Source, true);
+      else
+        unionTables << name; // already in a database of its own
+    }
+  if (!unionTables.isEmpty())
+    table->Options().Union.clear();
   // The source's counter is no option of the copy.
-  const QString tableOptions =
-      TMyDefinitionBuilder::GetTableOptionsText(*table, *features, 0, mode)
-          .remove(QRegularExpression(QStringLiteral("\\bAUTO_INCREMENT=\\d+ ?")))
-          .trimmed();
+  QString tableOptions = TMyDefinitionBuilder::GetTableOptionsText(*table, *features, 0, mode)
+                             .remove(QRegularExpression(QStringLiteral("\\bAUTO_INCREMENT=\\d+ ?")))
+                             .trimmed();
+  if (!unionTables.isEmpty()) {
+    table->Options().Union = unionText;
+    tableOptions += QStringLiteral(" UNION=(%1)").arg(unionTables.join(QLatin1Char(',')));
+    tableOptions = tableOptions.trimmed();
+  }
   if (!tableOptions.isEmpty())
     create += QLatin1Char(' ') + tableOptions;
   // the copy keeps the history of its own rows from now on, as the source

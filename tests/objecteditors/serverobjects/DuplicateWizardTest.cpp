@@ -567,33 +567,38 @@ TEST_F(DuplicateWizardTest, ATablesOptionsGoWithItsCopy) {
 // A MERGE table's rows are the rows of the tables it joins: its copy with
 // "Copy data" on joins the same tables and writes no row into them (the
 // server would put each row a second time into the last one, or refuse a
-// table that takes no inserts).
+// table that takes no inserts). In another database, which has none of
+// those tables, the copy joins the source's tables and shows their rows.
 TEST_F(DuplicateWizardTest, AMergeTablesCopyWritesNoRowsIntoTheTablesItJoins) {
   Client("CREATE TABLE m1 (id INT) ENGINE=MyISAM; CREATE TABLE m2 (id INT) ENGINE=MyISAM; "
          "INSERT INTO m1 VALUES (1); INSERT INTO m2 VALUES (2); "
          "CREATE TABLE last_in (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2) INSERT_METHOD=LAST; "
          "CREATE TABLE no_insert (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2)");
   Db->Tables()->RefreshNames();
-  for (const char *table : {"last_in", "no_insert"}) {
-    SCOPED_TRACE(table);
-    TfmMyDuplicateWizard &w = Open(table);
-    w.edName()->setText(QString::fromLatin1(table) + "_copy");
-    w.chCopyData()->setChecked(true);
-    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
-      w.NextPage();
-    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
-    RunToTheEnd(w);
-    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
-    Dialogs.Shown.clear();
-    EXPECT_EQ(Client("SELECT GROUP_CONCAT(id ORDER BY id) FROM m1 UNION ALL "
-                     "SELECT GROUP_CONCAT(id ORDER BY id) FROM m2")
-                  .toStdString(),
-              "1\n2");
-    EXPECT_EQ(Client(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1_copy").arg(table))
-                  .toStdString(),
-              "1,2");
-  }
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other})
+    for (const char *table : {"last_in", "no_insert"}) {
+      SCOPED_TRACE(std::string(table) + (into ? " into another database" : " beside it"));
+      TfmMyDuplicateWizard &w = Open(table, into);
+      w.edName()->setText(QString::fromLatin1(table) + "_copy");
+      w.chCopyData()->setChecked(true);
+      for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+        w.NextPage();
+      ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+      RunToTheEnd(w);
+      EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+      Dialogs.Shown.clear();
+      EXPECT_EQ(Client("SELECT GROUP_CONCAT(id ORDER BY id) FROM m1 UNION ALL "
+                       "SELECT GROUP_CONCAT(id ORDER BY id) FROM m2")
+                    .toStdString(),
+                "1\n2");
+      const QString copy =
+          (into ? "`" + into->Name() + "`." : QString()) + QString::fromLatin1(table) + "_copy";
+      EXPECT_EQ(Client("SELECT GROUP_CONCAT(id ORDER BY id) FROM " + copy).toStdString(), "1,2");
+    }
   Wizard.reset();
+  other->Disconnect();
 }
 
 // The copy's thread ends before its end reaches the window: until the
