@@ -140,17 +140,22 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MySqlExtractRoundTrip,
                                                          true}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
-TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
-  TESSALY_REQUIRE_MYSQL(server);
-  Source source(server);
-  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+// The script of the procedure restock alone, with the SET NAMES header.
+QString ExtractRestockWithSetNames(Source &source) {
   TMyMetaData e;
   e.SetManagerDatabase(source.Db);
   e.GenerateSetNames = true;
   e.SetProcedureList({QStringLiteral("restock")});
   e.SetOutputCharset(ctUtf8);
   e.SetUseExistStream(true);
-  const QString s = ExtractToText(e);
+  return ExtractToText(e);
+}
+
+TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  const QString s = ExtractRestockWithSetNames(source);
   EXPECT_TRUE(s.startsWith(
       QStringLiteral("/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\r\n"
                      "/*!40101 SET @OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS */;\r\n"
@@ -171,13 +176,7 @@ TEST(MySqlExtract, TheSetNamesOfTheKoreanClientSetIsANameTheServerKnows) {
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
   source.Db->SetClientEncoding(myctKSC5601);
-  TMyMetaData e;
-  e.SetManagerDatabase(source.Db);
-  e.GenerateSetNames = true;
-  e.SetProcedureList({QStringLiteral("restock")});
-  e.SetOutputCharset(ctUtf8);
-  e.SetUseExistStream(true);
-  const QString s = ExtractToText(e);
+  const QString s = ExtractRestockWithSetNames(source);
   EXPECT_TRUE(s.contains(QStringLiteral("/*!40101 SET NAMES 'euckr' */;"))) << s.toStdString();
   ScratchDatabase target(server);
   QTemporaryDir dir;
