@@ -482,6 +482,63 @@ QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
   return QLatin1String(FieldTypeKeywords[type]);
 }
 
+QString ValueListInNotation(const QString &list, TMySqlEscapeMode mode) {
+  if (mode == emBackslashEscapes)
+    return list;
+  QString out;
+  QString value;
+  bool inQuote = false;
+  for (int i = 0; i < list.size(); ++i) {
+    const QChar c = list.at(i);
+    if (!inQuote) {
+      if (c == QLatin1Char('\'')) {
+        inQuote = true;
+        value.clear();
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    if (c == QLatin1Char('\\') && i + 1 < list.size()) {
+      const QChar e = list.at(++i);
+      switch (e.unicode()) {
+      case '0':
+        value += QChar(0);
+        break;
+      case 'b':
+        value += QLatin1Char('\b');
+        break;
+      case 'n':
+        value += QLatin1Char('\n');
+        break;
+      case 'r':
+        value += QLatin1Char('\r');
+        break;
+      case 't':
+        value += QLatin1Char('\t');
+        break;
+      case 'Z':
+        value += QChar(26);
+        break;
+      default:
+        value += e;
+      }
+    } else if (c == QLatin1Char('\'') && i + 1 < list.size() &&
+               list.at(i + 1) == QLatin1Char('\'')) {
+      value += c;
+      ++i;
+    } else if (c == QLatin1Char('\'')) {
+      inQuote = false;
+      out += EscapeMySqlString(value, true, mode);
+    } else {
+      value += c;
+    }
+  }
+  if (inQuote) // an unclosed text stays as the server gave it
+    return list;
+  return out;
+}
+
 TMyColumnType ParseMyColumnType(const QString &typeText) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   TMyColumnType result;

@@ -210,7 +210,7 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
     auto *f = AddLoaded<TMyField>(fields, col(r, "Field", "COLUMN_NAME"), SubTypeField);
     TMetaLoadingScope loading(f);
     const QString type = col(r, "Type", "COLUMN_TYPE");
-    f->SetTypeFromSysData(type);
+    f->SetTypeFromSysData(type, db.EscapeMode());
     // the server writes it into the type as a versioned comment:
     // "varchar(100) /*M!100301 COMPRESSED*/"
     f->SetCompressed(type.contains(QLatin1String(" COMPRESSED"), Qt::CaseInsensitive));
@@ -829,14 +829,14 @@ QString TMyField::TypeAsString() const {
   return GetFieldTypeAsString(FFieldType);
 }
 
-void TMyField::SetTypeFromSysData(const QString &typeText) {
+void TMyField::SetTypeFromSysData(const QString &typeText, TMySqlEscapeMode mode) {
   Changing();
   const TMyColumnType t = ParseMyColumnType(typeText);
   FTypeAsIs = typeText;
   FFieldType = t.FieldType;
   FSize = t.Size;
   FPrecision = t.Precision;
-  FValues = t.Values;
+  FValues = ValueListInNotation(t.Values, mode);
   const TMyFieldFlags typeFlags = myffUnsigned | myffZeroFill | myffBinary;
   FFlags = (FFlags & ~typeFlags) | t.Flags;
 }

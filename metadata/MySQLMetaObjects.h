@@ -97,6 +97,10 @@ struct TMyColumnType {
   TMyFieldFlags Flags = 0;
 };
 TMyColumnType ParseMyColumnType(const QString &typeText);
+// An ENUM or SET list as the server writes it in a column type (always with
+// backslash escapes, whatever the session's sql_mode) in the notation of a
+// session with this escaping.
+QString ValueListInNotation(const QString &list, TMySqlEscapeMode mode);
 
 // Column-type predicates.
 bool IsFloatFieldType(TMyFieldType type);   // FLOAT, DOUBLE, DECIMAL
@@ -419,8 +423,10 @@ public:
   QString TypeAsString() const;
   QString GetTypeAsString() const { return TypeAsString(); }
   // Fills type, size, precision, value list and the UNSIGNED, ZEROFILL and
-  // BINARY flags from the type text as the server writes it.
-  void SetTypeFromSysData(const QString &typeText);
+  // BINARY flags from the type text as the server writes it; the value
+  // list is kept in the notation of a session with the escaping `mode`,
+  // the one the column's statements run in.
+  void SetTypeFromSysData(const QString &typeText, TMySqlEscapeMode mode = emBackslashEscapes);
 
   static QString GetFieldTypeAsString(TMyFieldType type);
   static TMyFieldType GetFieldTypeByString(const QString &text);

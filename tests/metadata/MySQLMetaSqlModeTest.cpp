@@ -364,3 +364,53 @@ TEST(StoredProgramSqlMode, AViewBodyKeepsItsCharacterSetIntroducersOnEitherPath)
   }
   EXPECT_EQ(S(bodies[1]), S(bodies[0]));
 }
+
+namespace {
+
+// A server whose sessions take a backslash as an ordinary character.
+tessaly::test::PrivateMariaDb &NoBackslashEscapesServer() {
+  static tessaly::test::PrivateMariaDb server({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  return server;
+}
+
+} // namespace
+
+// The server writes an ENUM's or SET's values with backslash escapes in any
+// sql_mode; where the session takes backslashes as characters, a column
+// changed in the model (its comment, then its name) keeps its values, on
+// either loading path, and the list reads in the session's notation.
+TEST(StoredProgramSqlMode, EnumAndSetValuesSurviveAChangedColumnUnderNoBackslashEscapes) {
+  tessaly::test::PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << S(own.Error());
+  const MySqlServer &server = own.Server();
+  const QString values = QStringLiteral("'C:\\dir','it''s','q\"'");
+  const QString types = QStringLiteral("enum(%1)|set(%1)").arg(values);
+  for (bool useIS : {false, true}) {
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(S(scratch.Exec(QStringLiteral("CREATE TABLE t (e ENUM(%1) DEFAULT 'C:\\dir', "
+                                            "s SET(%1) DEFAULT 'it''s')")
+                                 .arg(values))),
+              "");
+    auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Tables, useIS);
+    TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
+    ASSERT_NE(t, nullptr);
+    for (const char *name : {"e", "s"}) {
+      TMyField *f = t->Fields()->FindByName(QLatin1String(name));
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(S(f->PureValues()), S(values)) << name << useIS;
+      f->SetComment(QStringLiteral("changed"));
+      ASSERT_NO_THROW(f->Commit()) << S(f->Script());
+      f = t->Fields()->FindByName(QLatin1String(name));
+      ASSERT_NE(f, nullptr);
+      f->SetName(f->Name() + QLatin1Char('2'));
+      ASSERT_NO_THROW(f->Commit()) << S(f->Script());
+    }
+    TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT GROUP_CONCAT(COLUMN_TYPE ORDER BY COLUMN_NAME SEPARATOR '|'), "
+                       "GROUP_CONCAT(COLUMN_DEFAULT ORDER BY COLUMN_NAME SEPARATOR '|') "
+                       "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"));
+    // the server's own notation: each backslash doubled
+    EXPECT_EQ(S(rows.Rows.value(0).value(0)), S(QString(types).replace("\\", "\\\\"))) << useIS;
+    EXPECT_EQ(S(rows.Rows.value(0).value(1)), "'C:\\\\dir'|'it''s'") << useIS;
+  }
+}
