@@ -482,60 +482,82 @@ QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
   return QLatin1String(FieldTypeKeywords[type]);
 }
 
-QString ValueListInNotation(const QString &list, TMySqlEscapeMode mode) {
+QString ServerTextInNotation(const QString &text, TMySqlEscapeMode mode) {
   if (mode == emBackslashEscapes)
-    return list;
+    return text;
   QString out;
-  QString value;
-  bool inQuote = false;
-  for (int i = 0; i < list.size(); ++i) {
-    const QChar c = list.at(i);
-    if (!inQuote) {
-      if (c == QLatin1Char('\'')) {
-        inQuote = true;
-        value.clear();
-      } else {
-        out += c;
-      }
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('`') || c == QLatin1Char('"')) {
+      // a name (or, under ANSI_QUOTES, a name in double quotes): a doubled
+      // quote stands for one, a backslash for itself
+      const int from = i;
+      for (++i; i < text.size(); ++i)
+        if (text.at(i) == c) {
+          if (i + 1 < text.size() && text.at(i + 1) == c)
+            ++i;
+          else
+            break;
+        }
+      out += text.mid(from, i - from + 1);
       continue;
     }
-    if (c == QLatin1Char('\\') && i + 1 < list.size()) {
-      const QChar e = list.at(++i);
-      switch (e.unicode()) {
-      case '0':
-        value += QChar(0);
-        break;
-      case 'b':
-        value += QLatin1Char('\b');
-        break;
-      case 'n':
-        value += QLatin1Char('\n');
-        break;
-      case 'r':
-        value += QLatin1Char('\r');
-        break;
-      case 't':
-        value += QLatin1Char('\t');
-        break;
-      case 'Z':
-        value += QChar(26);
-        break;
-      default:
-        value += e;
-      }
-    } else if (c == QLatin1Char('\'') && i + 1 < list.size() &&
-               list.at(i + 1) == QLatin1Char('\'')) {
-      value += c;
-      ++i;
-    } else if (c == QLatin1Char('\'')) {
-      inQuote = false;
-      out += EscapeMySqlString(value, true, mode);
-    } else {
-      value += c;
+    if (c != QLatin1Char('\'')) {
+      out += c;
+      continue;
     }
+    QString value;
+    bool closed = false;
+    const int from = i;
+    for (++i; i < text.size(); ++i) {
+      const QChar d = text.at(i);
+      if (d == QLatin1Char('\\') && i + 1 < text.size()) {
+        const QChar e = text.at(++i);
+        switch (e.unicode()) {
+        case '0':
+          value += QChar(0);
+          break;
+        case 'b':
+          value += QLatin1Char('\b');
+          break;
+        case 'n':
+          value += QLatin1Char('\n');
+          break;
+        case 'r':
+          value += QLatin1Char('\r');
+          break;
+        case 't':
+          value += QLatin1Char('\t');
+          break;
+        case 'Z':
+          value += QChar(26);
+          break;
+        case '%':
+        case '_':
+          // the server keeps the backslash of these two
+          value += QLatin1Char('\\');
+          value += e;
+          break;
+        default:
+          value += e;
+        }
+      } else if (d == QLatin1Char('\'')) {
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\'')) {
+          value += d;
+          ++i;
+        } else {
+          closed = true;
+          break;
+        }
+      } else {
+        value += d;
+      }
+    }
+    if (!closed) // an unclosed text stays as the server gave it
+      return out + text.mid(from);
+    out += EscapeMySqlString(value, true, mode);
   }
-  if (inQuote) // an unclosed text stays as the server gave it
-    return list;
   return out;
 }
 

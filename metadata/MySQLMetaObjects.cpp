@@ -239,7 +239,7 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
       QString expression = useIS ? col(r, "", "GENERATION_EXPRESSION") : QString();
       if (expression.isEmpty())
         expression = GeneratedExpressionFromCreate(create, f->Name());
-      f->SetGeneratedExpression(expression);
+      f->SetGeneratedExpression(ServerTextInNotation(expression, db.EscapeMode()));
     } else {
       const QString value =
           DecodeDefault(col(r, "Default", "COLUMN_DEFAULT"), nullable, quotedDefaults);
@@ -250,7 +250,8 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
     }
     f->SetCollation(col(r, "Collation", "COLLATION_NAME"));
     f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));
-    f->SetCheckExpression(ColumnCheckFromCreate(create, f->Name()), f->Name());
+    f->SetCheckExpression(
+        ServerTextInNotation(ColumnCheckFromCreate(create, f->Name()), db.EscapeMode()), f->Name());
     f->SetInvisible(extra.contains(QLatin1String("invisible")));
     // a versioned table's own columns
     const QString line = ColumnLineFromCreate(create, f->Name());
@@ -836,7 +837,7 @@ void TMyField::SetTypeFromSysData(const QString &typeText, TMySqlEscapeMode mode
   FFieldType = t.FieldType;
   FSize = t.Size;
   FPrecision = t.Precision;
-  FValues = ValueListInNotation(t.Values, mode);
+  FValues = ServerTextInNotation(t.Values, mode);
   const TMyFieldFlags typeFlags = myffUnsigned | myffZeroFill | myffBinary;
   FFlags = (FFlags & ~typeFlags) | t.Flags;
 }
@@ -1104,6 +1105,8 @@ void TMyTable::DoRefresh() {
     LoadForeignKeys(db, FForeignKeys, nullptr, CreateText());
   }
   FChecks = ParseMyCheckConstraints(CreateText());
+  for (TMyCheckConstraint &check : FChecks)
+    check.Clause = ServerTextInNotation(check.Clause, db.EscapeMode());
   FPartitions->Load(MyReadPartitionLayout(db, Name(), CreateText(),
                                           rows.Partitions ? &*rows.Partitions : nullptr));
 }
@@ -1187,7 +1190,9 @@ QString DefinerFromCreate(const QString &create) {
 void TMyView::DoRefresh() {
   TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("VIEW"), db.Name(), Name()));
-  const QString text = create.Rows.value(0).value(1);
+  // in the session's notation: the text and the body are what a statement
+  // of this session makes the view with
+  const QString text = ServerTextInNotation(create.Rows.value(0).value(1), db.EscapeMode());
   SetCreateText(text);
   static const QRegularExpression algorithm(QStringLiteral("^CREATE\\s+ALGORITHM=(\\w+)"));
   const QString alg = algorithm.match(text).captured(1).toUpper();

@@ -97,10 +97,13 @@ struct TMyColumnType {
   TMyFieldFlags Flags = 0;
 };
 TMyColumnType ParseMyColumnType(const QString &typeText);
-// An ENUM or SET list as the server writes it in a column type (always with
-// backslash escapes, whatever the session's sql_mode) in the notation of a
-// session with this escaping.
-QString ValueListInNotation(const QString &list, TMySqlEscapeMode mode);
+// A text the server prints from what it keeps (a column type's ENUM or SET
+// list, SHOW CREATE TABLE and VIEW, a CHECK or generation expression; they
+// hold no comments but versioned ones, which hold code) always writes its
+// string literals with backslash escapes, whatever the session's sql_mode;
+// the same text with its literals in the notation of a session with this
+// escaping, for the statements the model writes in that session.
+QString ServerTextInNotation(const QString &text, TMySqlEscapeMode mode);
 
 // Column-type predicates.
 bool IsFloatFieldType(TMyFieldType type);   // FLOAT, DOUBLE, DECIMAL

@@ -1232,8 +1232,9 @@ QString TMyTable::DoGetDefinition() const {
   const bool ownText = !IsNew() && !CreateText().isEmpty() && DefinitionAsName().isEmpty() &&
                        !(db && db->TrimCommentsLength() > 0) &&
                        FDefinitionType == (mtdtTable | mtdtIndices | mtdtForeignKeys);
+  // the server's text has its literals with backslash escapes in any mode
   if (ownText)
-    return CreateText();
+    return ServerTextInNotation(CreateText(), ModeOf(this));
   return TMyDefinitionBuilder::GetTableDefinition(*this, *FeaturesFor(this));
 }
 

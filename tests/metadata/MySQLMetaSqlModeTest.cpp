@@ -414,3 +414,68 @@ TEST(StoredProgramSqlMode, EnumAndSetValuesSurviveAChangedColumnUnderNoBackslash
     EXPECT_EQ(S(rows.Rows.value(0).value(1)), "'C:\\\\dir'|'it''s'") << useIS;
   }
 }
+
+// What the server prints of a view's body and of a table's CHECK and
+// generation expressions has its literals with backslash escapes in any
+// sql_mode: where the session takes backslashes as characters, the view
+// changed in the model and the definitions of both, run in another
+// database, make the same objects, on either loading path.
+TEST(StoredProgramSqlMode, ViewBodiesAndTableExpressionsKeepTheirBackslashesInDefinitions) {
+  tessaly::test::PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << S(own.Error());
+  const MySqlServer &server = own.Server();
+  const QString showTable = QStringLiteral("SHOW CREATE TABLE t");
+  const QString showView = QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS "
+                                          "WHERE TABLE_SCHEMA = DATABASE()");
+  for (bool useIS : {false, true}) {
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(
+        S(scratch.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(20) CHECK (a <> 'C:\\a'), "
+                                      "g VARCHAR(30) AS (CONCAT(a, 'C:\\g')) VIRTUAL, "
+                                      "CONSTRAINT ck CHECK (a NOT LIKE 'x\\y%'));"
+                                      "CREATE VIEW v AS SELECT 'C:\\dir' AS d, 'it''s' AS q"))),
+        "");
+    auto db = ConnectedModel(server, scratch.Name(), useIS);
+    db->Tables()->Refresh();
+    db->Views()->Refresh();
+    TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
+    TMyView *v = db->Views()->FindByName(QStringLiteral("v"));
+    ASSERT_TRUE(t && v);
+    ScratchDatabase other(server);
+    auto copyTo = ConnectedModel(server, other.Name(), useIS);
+    ASSERT_NO_THROW(copyTo->ExecuteBatch(t->GetDelimitedDefinition()))
+        << S(t->GetDelimitedDefinition());
+    ASSERT_NO_THROW(copyTo->ExecuteBatch(v->GetDelimitedDefinition()))
+        << S(v->GetDelimitedDefinition());
+    EXPECT_EQ(S(copyTo->ReadRows(showTable).Rows.value(0).value(1)),
+              S(db->ReadRows(showTable).Rows.value(0).value(1)))
+        << useIS;
+    EXPECT_EQ(S(copyTo->ReadRows(showView).Rows.value(0).value(0)),
+              S(db->ReadRows(showView).Rows.value(0).value(0)))
+        << useIS;
+    EXPECT_EQ(
+        S(copyTo->ReadRows(QStringLiteral("SELECT CONCAT(d, q) FROM v")).Rows.value(0).value(0)),
+        "C:\\dirit's")
+        << useIS;
+    // columns changed in place keep their CHECK and generation expressions
+    const QString checks = QStringLiteral(
+        "SELECT GROUP_CONCAT(CHECK_CLAUSE ORDER BY CONSTRAINT_NAME SEPARATOR '|'), "
+        "(SELECT GENERATION_EXPRESSION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+        "DATABASE() AND COLUMN_NAME = 'g') FROM information_schema.CHECK_CONSTRAINTS "
+        "WHERE CONSTRAINT_SCHEMA = DATABASE()");
+    const QStringList before = db->ReadRows(checks).Rows.value(0);
+    for (const char *name : {"a", "g"}) {
+      TMyField *f = t->Fields()->FindByName(QLatin1String(name));
+      ASSERT_NE(f, nullptr);
+      f->SetComment(QStringLiteral("changed"));
+      ASSERT_NO_THROW(f->Commit()) << S(f->Script());
+    }
+    EXPECT_EQ(db->ReadRows(checks).Rows.value(0), before) << useIS;
+    EXPECT_EQ(before.size(), 2);
+    v->SetSQLSecurity(mysInvoker);
+    ASSERT_NO_THROW(v->Commit()) << S(v->Script());
+    EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT CONCAT(d, q) FROM v")).Rows.value(0).value(0)),
+              "C:\\dirit's")
+        << useIS;
+  }
+}
