@@ -491,8 +491,14 @@ QString THTMLReportObjectFiles::Add(THTMLReportObjectType type, const QString &n
   if (base.trimmed().isEmpty())
     base = QStringLiteral("_");
   QString file = base + QStringLiteral(".html");
-  for (int n = 2; FFilesInUse.contains(FileKey(type, file.toLower())); ++n)
-    file = QStringLiteral("%1 (%2).html").arg(base).arg(n);
+  // "Index.html" of a kind folder is the kind's list page, written while
+  // the object pages are: an object called Index must not take its file.
+  auto taken = [this, type](const QString &f) {
+    return f.compare(QLatin1String("Index.html"), Qt::CaseInsensitive) == 0 ||
+           FFilesInUse.contains(FileKey(type, f.toLower()));
+  };
+  for (int n = 2; taken(file); ++n)
+    file = base + QStringLiteral(" (%1).html").arg(n);
   FFilesInUse.insert(FileKey(type, file.toLower()), true);
   FItems.append({name, type, file});
   FByKey.insert(FileKey(type, name), int(FItems.size()) - 1);

@@ -251,8 +251,9 @@ private:
 };
 
 // The page file of an object, kept per kind: names that clean to the same
-// file ("a:b", "a/b" and "a b") get a counter, and links use the name
-// registered here.
+// file ("a:b", "a/b" and "a b") get a counter, as does a name that would
+// take the kind's list page "Index.html", and links use the name registered
+// here.
 class THTMLReportObjectFile {
 public:
   QString ObjName;

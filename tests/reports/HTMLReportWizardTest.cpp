@@ -780,3 +780,76 @@ TEST_F(HTMLReportWizardTest, TheDefaultHeaderShowsAnOddAliasAsText) {
     EXPECT_TRUE(doc.toPlainText().contains(expected)) << S(page) << "\n" << S(doc.toPlainText());
   }
 }
+
+namespace {
+
+// Each kind folder's "Index.html" is its list page. A table, a trigger and
+// a procedure called Index (in any case) each keep a page of their own
+// beside it, and the list page and the table's trigger row lead to it.
+TEST_F(HTMLReportWizardTest, AnObjectCalledIndexKeepsItsPageBesideTheListPage) {
+  for (const char *sql : {"CREATE TABLE `Index` (id INT) ENGINE=InnoDB COMMENT 'the table'",
+                          "CREATE TRIGGER `INDEX` BEFORE INSERT ON `Index` FOR EACH ROW SET @x = 1",
+                          "CREATE PROCEDURE `index`() COMMENT 'the procedure' SELECT 1"})
+    ASSERT_EQ(S(Scratch->Exec(QLatin1String(sql))), "") << sql;
+  TfmBaseHTMLReportWizard *w = Open();
+  const QString root = Dir.filePath(QStringLiteral("index"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  const QStringList kinds = {"Tables", "Triggers", "Procedures"};
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(kinds.contains(box->text()));
+  Next(w);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  while (w->pcWizard()->ActivePage() != w->tsFinish()) {
+    Next(w);
+    if (HasFatalFailure())
+      return;
+  }
+  const QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
+  auto titleOf = [](const QString &file) {
+    const QString text = ReadText(file);
+    return text.section(QLatin1String("<TITLE>"), 1).section(QLatin1String("</TITLE>"), 0, 0);
+  };
+  const struct {
+    const char *Folder, *Name, *Text;
+  } cases[] = {{"Tables", "Index", "the table"},
+               {"Triggers", "INDEX", "@x"},
+               {"Procedures", "index", "the procedure"}};
+  QHash<QString, QString> objectFiles;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Folder);
+    const QString folder = root + QStringLiteral("/Database objects/") + QLatin1String(c.Folder);
+    const QString list = folder + QStringLiteral("/Index.html");
+    // The list page is whole: one document, its own title.
+    EXPECT_EQ(S(titleOf(list)), c.Folder);
+    EXPECT_EQ(ReadText(list).count(QLatin1String("<HTML>")), 1);
+    EXPECT_TRUE(ReadText(list).endsWith(QLatin1String("</HTML>\r\n")));
+    // The object has a page of its own, and the list page leads to it.
+    QStringList pages;
+    for (const QString &file : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files))
+      if (titleOf(folder + QLatin1Char('/') + file) == QLatin1String(c.Name))
+        pages << file;
+    ASSERT_EQ(pages.size(), 1) << S(pages.join(u','));
+    ASSERT_NE(S(pages.first()), "Index.html");
+    const QString object = folder + QLatin1Char('/') + pages.first();
+    QStringList links;
+    for (const QString &link : htmlreport_test::ReadPage(list).Links)
+      links << QUrl(link).path(QUrl::FullyDecoded);
+    EXPECT_TRUE(links.contains(pages.first())) << S(links.join(u','));
+    EXPECT_TRUE(ReadText(object).contains(QLatin1String(c.Text))) << S(ReadText(object));
+    objectFiles.insert(QLatin1String(c.Folder), object);
+  }
+  // The table's trigger row leads to the trigger's page.
+  const QString triggerLink = ReadText(objectFiles.value(QStringLiteral("Tables")))
+                                  .section(QLatin1String("<A HREF=\"../Triggers/"), 1)
+                                  .section(QLatin1Char('"'), 0, 0);
+  EXPECT_EQ(S(QUrl(triggerLink).path(QUrl::FullyDecoded)),
+            S(QFileInfo(objectFiles.value(QStringLiteral("Triggers"))).fileName()));
+}
+
+} // namespace
