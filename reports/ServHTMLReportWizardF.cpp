@@ -132,8 +132,14 @@ void TfmServHTMLReportWizard::ConnectSelectedHost() {
       TBaseServer *server = GetServerKind();
       const bool any = host->Active() && server && server->GetServerObjectTypeCount(host) > 0;
       FtsServOptions->SetTabVisible(any);
-      if (any)
+      if (any) {
         FillReportedServObjects();
+      } else {
+        // A page the user is not shown chooses nothing: its kinds, checked
+        // from an earlier server or before the server answered, go.
+        for (QCheckBox *box : ReportedServObjectItems())
+          delete box;
+      }
     }
   }
   UpdateButtons();

@@ -853,3 +853,60 @@ TEST_F(HTMLReportWizardTest, AnObjectCalledIndexKeepsItsPageBesideTheListPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The server's page is left out when the wizard could not learn the
+// server's kinds (the user cancelled the wait for the server): the report
+// then holds no server objects, and the run does not reach for the server
+// on its own.
+TEST_F(HTMLReportWizardTest, AServerWhosePageIsLeftOutGivesTheReportNoServerObjects) {
+  tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+  TMyDatabase *db = Register(QStringLiteral("quiet"), Scratch->Name());
+  db->SetHost(QStringLiteral("127.0.0.1"));
+  db->SetPort(QString::number(relay.Port()));
+  db->SetConnectTimeout(20);
+  ASSERT_TRUE(db->Connect());
+  relay.SetRelayed(0);
+  tessaly::test::TConnectsSeen connects;
+  auto *w = qobject_cast<TfmServHTMLReportWizard *>(ShowHTMLReportWizard(db, nullptr));
+  ASSERT_NE(w, nullptr);
+  {
+    tessaly::test::TPanelWatch watch(w, [&relay] { return relay.Silent() > 0; });
+    Process();
+    watch.Stop();
+    EXPECT_TRUE(watch.Cancelled);
+  }
+  Dialogs.Install();
+  relay.Drop();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+  ASSERT_FALSE(w->tsServOptions()->TabVisible());
+  // The server answers again for the run.
+  relay.SetRelayed(-1);
+  const QString root = Dir.filePath(QStringLiteral("no-server"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(box->text() == QLatin1String("Views"));
+  while (w->pcWizard()->ActivePage() != w->tsFinish()) {
+    ASSERT_NE(w->pcWizard()->ActivePage(), w->tsServOptions());
+    Next(w);
+    if (HasFatalFailure())
+      return;
+  }
+  const QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  const QString title = ReadText(root + QStringLiteral("/Index.html"));
+  EXPECT_TRUE(title.contains(QLatin1String("<P CLASS=\"Base\">Server objects\r\n&nbsp;(0)</P>")))
+      << S(title);
+  EXPECT_EQ(S(QDir(root + QStringLiteral("/Server objects"))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                  .join(u',')),
+            "");
+  auto *thread = qobject_cast<TServHTMLReportThread *>(w->Thread());
+  ASSERT_NE(thread, nullptr);
+  ASSERT_NE(thread->ServHost(), nullptr);
+  EXPECT_FALSE(thread->ServHost()->Active());
+}
+
+} // namespace
