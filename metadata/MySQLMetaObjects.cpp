@@ -1440,6 +1440,13 @@ void TMyEvent::DoRefresh() {
     FBody = is.Value(r, QStringLiteral("EVENT_DEFINITION"));
     FLastExecuted = is.Value(r, QStringLiteral("LAST_EXECUTED"));
   }
+  // The server prints the schedule and the comment in escape notation and
+  // the body as it was written: only the part before the body is put into
+  // the session's notation.
+  const QString text = CreateText();
+  if (db.EscapeMode() != emBackslashEscapes && !FBody.isEmpty() && text.endsWith(FBody))
+    SetCreateText(ServerTextInNotation(text.left(text.size() - FBody.size()), db.EscapeMode()) +
+                  FBody);
 }
 
 TMyEvents::TMyEvents(TMyDatabase *database)

@@ -20,6 +20,7 @@
 #include "tests/support/Screenshots.h"
 #include "foundation/forms/krDialogs.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "wizards/compare/CompareWindows.h"
 
 #include <QComboBox>
@@ -651,12 +652,6 @@ TEST_F(DBComparerWizardTest, AKeysBlockSizeIsComparedAndSynchronized) {
                         "SELECT id FROM bigger UNION ALL SELECT id FROM named_default "
                         "UNION ALL SELECT id FROM aria_k"),
             "1\n2\n3\n");
-}
-
-// A server whose sessions take a backslash as an ordinary character.
-tessaly::test::PrivateMariaDb &NoBackslashEscapesServer() {
-  static tessaly::test::PrivateMariaDb server({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
-  return server;
 }
 
 // On a server without backslash escapes, comments that hold a backslash and

@@ -22,6 +22,7 @@
 #include "shell/VantixBaseF.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerObjectsLock.h"
@@ -207,6 +208,38 @@ TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
             QString());
   EXPECT_EQ(fixture.State(target.Name()).toStdString(),
             fixture.State(fixture.Source->Name()).toStdString());
+}
+
+// Where backslashes are no escapes, a whole database's script replayed by
+// the client into a fresh database of that server gives every object as the
+// source has it: an event's comment keeps its backslash single.
+TEST_F(ExtractWizardTest, AWholeDatabaseWithoutBackslashEscapesIsReplayedAsItIs) {
+  PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  Sandbox = own.Server();
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(source.Exec(QString::fromUtf8(kNoBackslashEscapesSchema)), QString());
+  TMyDatabase *db = Register(QStringLiteral("nbe"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  ASSERT_NE(w, nullptr);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("nbe.sql");
+  w->frmScript()->SetFileName(file);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->Option("chAddCreate")->setChecked(false);
+  w->Option("cbGenerateUse")->setChecked(false);
+  Next(w);
+  w->cbLoadToEditor()->setChecked(false);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {"--comments", target.Name()}, file),
+            QString());
+  EXPECT_EQ(NoBackslashEscapesState(Sandbox, target.Name()).toStdString(),
+            NoBackslashEscapesState(Sandbox, source.Name()).toStdString());
 }
 
 // Names are free to hold the end of a comment: the database's in the
