@@ -355,7 +355,9 @@ void TMyMetaData::WriteHeader() {
   if (GenerateCreate) {
     if (GenerateDropDatabase)
       text += QStringLiteral("DROP DATABASE IF EXISTS %1;").arg(quotedDb) + kTwoCrLf;
-    text += EnsureTrailingSemicolon(db->GetCreateDatabaseSQL(*db->SupportedFeatures())) + kTwoCrLf;
+    text += EnsureTrailingSemicolon(db->GetCreateDatabaseSQL(*db->SupportedFeatures()),
+                                    db->EscapeMode()) +
+            kTwoCrLf;
   }
   if (GenerateUse)
     text += QStringLiteral("USE %1;").arg(quotedDb) + kTwoCrLf;
@@ -771,6 +773,8 @@ void TMyMetaData::WriteDefinitions() {
           QRegularExpression::escape(QuoteMySqlIdentifier(db->Name()) + QLatin1Char('.')),
       QRegularExpression::CaseInsensitiveOption);
   db->SetTrimCommentsLength(TrimComments);
+  // the definitions are in the notation of the session that read them
+  const TMySqlEscapeMode mode = db->EscapeMode();
   const TMySqlSupportedFeaturesPtr features =
       ByVersion > 0 ? CreateMySqlSupportedFeatures(db->ServerInfo().ServerType, ByVersion)
                     : db->SupportedFeatures();
@@ -806,17 +810,17 @@ void TMyMetaData::WriteDefinitions() {
         // the sequences its columns take their values from come first
         text = SequencesText(SequencesOf(table)) + comment +
                EnsureTrailingSemicolon(
-                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed()) +
+                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed(), mode) +
                kTwoCrLf;
       else if (entry.Kind == mdotView)
         // and those a view reads: the server makes a view only when they are
         // there
         text = SequencesText(SequencesRead(definition)) + comment +
                EnsureTrailingSemicolon(
-                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed()) +
+                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed(), mode) +
                kTwoCrLf;
       else
-        text = comment + EnsureTrailingSemicolon(definition.trimmed()) + kTwoCrLf;
+        text = comment + EnsureTrailingSemicolon(definition.trimmed(), mode) + kTwoCrLf;
       if (OnExtractMetadata)
         OnExtractMetadata(this, QString(), object, FAborted);
       if (!FAborted) {

@@ -75,8 +75,10 @@ QString DequoteName(const QString &name, QChar quote) {
   return result;
 }
 
-QString EnsureTrailingSemicolon(const QString &sql) {
+QString EnsureTrailingSemicolon(const QString &sql, TMySqlEscapeMode mode) {
   TMySQLTokenizer tokenizer;
+  if (mode == emNoBackslashEscapes)
+    tokenizer.SetOptions(tokenizer.Options() | toNoBackslashEscapes);
   tokenizer.SetText(sql);
   int lastEnd = -1; // 0-based end of the last token that is no comment
   bool lastIsSemicolon = false;

@@ -47,8 +47,10 @@ QString DequoteName(const QString &name, QChar quote);
 // --- statements --------------------------------------------------------
 
 // The text with ";" after its last token that is no comment, unless that
-// token is ";" already. A ";" is never put inside a trailing comment.
-QString EnsureTrailingSemicolon(const QString &sql);
+// token is ";" already. A ";" is never put inside a trailing comment. The
+// text is read in the given notation: without backslash escapes a literal
+// may end in a backslash.
+QString EnsureTrailingSemicolon(const QString &sql, TMySqlEscapeMode mode = emBackslashEscapes);
 
 // --- literals ----------------------------------------------------------
 

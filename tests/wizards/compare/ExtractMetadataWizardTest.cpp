@@ -212,7 +212,8 @@ TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
 
 // Where backslashes are no escapes, a whole database's script replayed by
 // the client into a fresh database of that server gives every object as the
-// source has it: an event's comment keeps its backslash single.
+// source has it: an event's comment keeps its backslash single, and a table
+// whose last literal ends in a backslash ends in one ";".
 TEST_F(ExtractWizardTest, AWholeDatabaseWithoutBackslashEscapesIsReplayedAsItIs) {
   PrivateMariaDb &own = NoBackslashEscapesServer();
   ASSERT_TRUE(own.Running()) << own.Error().toStdString();
@@ -236,6 +237,10 @@ TEST_F(ExtractWizardTest, AWholeDatabaseWithoutBackslashEscapesIsReplayedAsItIs)
   w->cbLoadToEditor()->setChecked(false);
   RunAndWait(w);
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  for (const QByteArray &line : f.readAll().split('\n'))
+    EXPECT_FALSE(line.trimmed().endsWith(";;")) << line.toStdString();
   EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {"--comments", target.Name()}, file),
             QString());
   EXPECT_EQ(NoBackslashEscapesState(Sandbox, target.Name()).toStdString(),
