@@ -34,7 +34,11 @@ TMySqlScript::TMySqlScript() {
 TMySqlScript::~TMySqlScript() = default;
 
 std::unique_ptr<TBaseParser> TMySqlScript::CreateScriptParser() {
-  return std::make_unique<TMyParser>();
+  auto parser = std::make_unique<TMyParser>();
+  // the statements end where the session that runs them ends them
+  const auto *db = qobject_cast<TMyDatabase *>(Database());
+  parser->SetNoBackslashEscapes(db && db->EscapeMode() == emNoBackslashEscapes);
+  return parser;
 }
 
 void TMySqlScript::DoExecuteStatement(TBaseStatement &statement, const QString &sql) {

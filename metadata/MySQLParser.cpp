@@ -627,6 +627,11 @@ QString TMyParser::StatementSql(const TMyStatement &statement) const {
   return statement.TrimDelimiter(GetStatementSource(statement.FIndex));
 }
 
+void TMyParser::SetNoBackslashEscapes(bool value) {
+  FNoBackslashEscapes = value;
+  FLexer->SetNoBackslashEscapes(value);
+}
+
 void TMyParser::StartParse(TStream *source, TCharsetType encoding) {
   TBaseParser::StartParse(source, encoding);
   {
@@ -640,6 +645,7 @@ void TMyParser::StartParse(TStream *source, TCharsetType encoding) {
   FScanner->SetShowKeyword(false);
   FScanner->SetSkipInitialEmptyLines(true);
   FScanner->SetKeepSQLFormatting(true);
+  FScanner->SetNoBackslashEscapes(FNoBackslashEscapes);
   FScanner->OnAppend = [this](QString &text, int) { return ReadMore(text); };
   FScannerBufferOffset = 0;
   const QString first = TBaseParser::SourceText(1, WindowSize);

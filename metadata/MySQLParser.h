@@ -208,6 +208,9 @@ public:
   QString SourceText(qint64 pos, qint64 count) const override;
   // The SQL of a statement of this parser's list.
   QString StatementSql(const TMyStatement &statement) const;
+  // Strings read as a session under NO_BACKSLASH_ESCAPES reads them; set
+  // before the parse.
+  void SetNoBackslashEscapes(bool value);
 
 protected:
   void StartParse(TStream *source, TCharsetType encoding) override;
@@ -225,6 +228,7 @@ private:
   qint64 FScannerBufferOffset = 0;
   qint64 FReadPos = 1; // the next source character to read into the window
   bool FSourceExhausted = false;
+  bool FNoBackslashEscapes = false;
   mutable QMutex FSpanLock;
   qint64 FSpanBegin = 0;
   QString FSpan; // the source of the statement just cut

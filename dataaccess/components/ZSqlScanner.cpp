@@ -514,7 +514,7 @@ int TZMySqlScanner::ScanToken(int &Position, int &LineNo) {
     code = FTrimmedDelimiter.isEmpty() ? TZSqlScanner::ScanSymbol(Position, LineNo)
                                        : TZMySqlScanner::ScanSymbol(Position, LineNo);
   if (!code && (c == u'\'' || c == u'"'))
-    code = ReadQuoted(c, true, true, tokString);
+    code = ReadQuoted(c, !FNoBackslashEscapes, true, tokString);
   if (!code && c == u'`')
     code = ReadQuoted(c, false, true, tokQuotedIdent);
   if (!code)
@@ -629,7 +629,8 @@ int TZMySqlScanner::SkipPlainSource() {
     }
     if (c == u'\'' || c == u'"' || c == u'`') {
       FBufferPos = p;
-      ReadQuoted(QChar(c), c != u'`', true, c == u'`' ? tokQuotedIdent : tokString);
+      ReadQuoted(QChar(c), c != u'`' && !FNoBackslashEscapes, true,
+                 c == u'`' ? tokQuotedIdent : tokString);
       p = FBufferPos;
       continue;
     }

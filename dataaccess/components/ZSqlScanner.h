@@ -148,6 +148,9 @@ public:
   QString WrapString(const QString &Value) const override;
   QString UnwrapString(const QString &Value) const override;
   bool IsIdentQuote(QChar Value) const override { return Value == u'`'; }
+  // The session's sql_mode NO_BACKSLASH_ESCAPES: a backslash in a string is
+  // a character of its own, so 'C:\' ends where the server ends it.
+  void SetNoBackslashEscapes(bool Value) { FNoBackslashEscapes = Value; }
 
 protected:
   int ScanToken(int &Position, int &LineNo) override;
@@ -188,6 +191,7 @@ private:
   bool FDelimiterStarted = false;
   bool FIsDelimiterStmt = false;
   int FDelimiterPos = 0;
+  bool FNoBackslashEscapes = false;
 };
 
 class TZPgSqlScanner : public TZSqlScanner {

@@ -20,6 +20,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "tests/support/ServerObjectsLock.h"
 #include "wizards/compare/CompareWindows.h"
 
@@ -851,4 +852,42 @@ TEST_F(CopyWizardTest, TheLogEndsWithHowTheCopyEnded) {
     w->close();
     Process();
   }
+}
+
+// Where backslashes are no escapes, a whole database copied into another of
+// that server arrives without an error and as the source has it: the
+// statements of the copy end where the target's session ends them, also
+// after a literal that ends in a backslash, and an event's comment keeps its
+// backslash single.
+TEST_F(CopyWizardTest, AWholeDatabaseWithoutBackslashEscapesArrivesAsItIs) {
+  PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  Sandbox = own.Server();
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(source.Exec(QString::fromUtf8(kNoBackslashEscapesSchema)), QString());
+  TMyDatabase *src = Register(QStringLiteral("nbe from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("nbe into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  // every error of the run is in the log
+  w->cbAbortOnError()->setChecked(false);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(NoBackslashEscapesState(Sandbox, target.Name()).toStdString(),
+            NoBackslashEscapesState(Sandbox, source.Name()).toStdString());
 }
