@@ -194,7 +194,13 @@ QString TMyMetaData::GetNativeCreateStatement(TDataSet *, const QStringList &Fie
     QSet<QString> keep;
     for (const QString &name : FieldNames)
       keep.insert(DequoteName(name.trimmed(), QLatin1Char('`')));
+    // a versioned table's row start and end stay: the server fills them,
+    // its period and primary key name them, and an invisible pair is in
+    // no field list
     TMyFields *fields = copy->Fields();
+    for (int i = 0; i < fields->Count(); ++i)
+      if (fields->GetItems(i)->RowPeriod() != mrpNone)
+        keep.insert(fields->GetItems(i)->Name());
     for (int i = fields->Count() - 1; i >= 0; --i)
       if (!keep.contains(fields->GetItems(i)->Name()))
         fields->Delete(i, false);

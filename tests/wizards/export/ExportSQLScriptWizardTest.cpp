@@ -502,3 +502,96 @@ TEST_F(ExportSQLScriptWizardTest, ComputedColumnsTakeNoValueAndTheScriptReplays)
 }
 
 } // namespace
+
+namespace {
+
+// A system-versioned table's script, replayed by the client into an empty
+// database, makes the same table again, versioned as it was, with the same
+// current rows: the row start and end columns are in the definition (also
+// when they are invisible or not chosen), and take no value in the INSERTs.
+TEST_F(ExportSQLScriptWizardTest, AVersionedTablesScriptMakesTheSameTableAgain) {
+  struct Case {
+    const char *Table;
+    const char *Create;
+    QStringList Unchosen; // fields taken out of the selected list
+    const char *Columns;  // the columns of the INSERTs
+  };
+  const Case cases[] = {
+      {"sv_implicit",
+       "CREATE TABLE sv_implicit (id INT PRIMARY KEY, v VARCHAR(10)) "
+       "WITH SYSTEM VERSIONING",
+       {},
+       "(`id`, `v`)"},
+      {"sv_declared",
+       "CREATE TABLE sv_declared (id INT PRIMARY KEY, v VARCHAR(10), "
+       "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START, "
+       "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END, PERIOD FOR SYSTEM_TIME (rs, re)) "
+       "WITH SYSTEM VERSIONING",
+       {},
+       "(`id`, `v`)"},
+      {"sv_unchosen",
+       "CREATE TABLE sv_unchosen (id INT PRIMARY KEY, v VARCHAR(10), "
+       "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START, "
+       "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END, PERIOD FOR SYSTEM_TIME (rs, re)) "
+       "WITH SYSTEM VERSIONING",
+       {"rs", "re"},
+       "(`id`, `v`)"},
+      {"sv_invisible",
+       "CREATE TABLE sv_invisible (id INT PRIMARY KEY, v VARCHAR(10), "
+       "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE, "
+       "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE, PERIOD FOR SYSTEM_TIME (rs, re)) "
+       "WITH SYSTEM VERSIONING",
+       {},
+       "(`id`, `v`)"},
+      {"sv_parted",
+       "CREATE TABLE sv_parted (id INT PRIMARY KEY, v VARCHAR(10) WITHOUT SYSTEM VERSIONING, "
+       "w INT) WITH SYSTEM VERSIONING "
+       "PARTITION BY SYSTEM_TIME (PARTITION p_hist HISTORY, PARTITION p_cur CURRENT)",
+       {},
+       "(`id`, `v`, `w`)"},
+  };
+  // every table before the wizard's database reads their names
+  for (const Case &c : cases) {
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(c.Create)), QString());
+    const QString table = QString::fromUtf8(c.Table);
+    ASSERT_EQ(Scratch->Exec(
+                  QStringLiteral("INSERT INTO %1 (id, v) VALUES (1, 'a'), (2, 'b')").arg(table)),
+              QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("UPDATE %1 SET v = 'c' WHERE id = 2").arg(table)),
+              QString());
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Table);
+    const QString table = QString::fromUtf8(c.Table);
+    TfmMyExportSQLScriptWizard *w = Open(table);
+    ASSERT_NE(w, nullptr);
+    w->chCreateTable()->setChecked(true);
+    w->chMultiInsert()->setChecked(false);
+    for (const QString &field : c.Unchosen)
+      w->dlFields()->MoveToLeft(field);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
+        << bytes.constData();
+    ScratchDatabase empty(Sandbox);
+    EXPECT_EQ(export_test::ReplayScript(Sandbox, empty.Name(), bytes,
+                                        QStringLiteral("STRICT_ALL_TABLES")),
+              QString());
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(table);
+    const QStringList definition = export_test::ClientRows(Sandbox, Scratch->Name(), create);
+    ASSERT_EQ(definition.size(), 1);
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), create), definition);
+    const QString rows = QStringLiteral("SELECT id, v FROM %1 ORDER BY id").arg(table);
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), rows), QStringList({"1\ta", "2\tc"}));
+    w->Free();
+    Process();
+  }
+}
+
+} // namespace
