@@ -413,6 +413,7 @@ bool TfmBaseExportSQLScriptWizard::LeaveDestinationPage() {
 }
 
 void TfmBaseExportSQLScriptWizard::LeaveFieldsPage() {
+  FFieldsPageLeft = true;
   const TDataScriptType type = ScriptTypeOfDestination(Destination());
   const bool multi = MultiInsertSupported(type);
   FchMultiInsert->setEnabled(multi);
@@ -531,6 +532,11 @@ void TfmBaseExportSQLScriptWizard::ApplyTemplate(const TSQLScriptTemplate &t) {
 void TfmBaseExportSQLScriptWizard::LoadTemplate(const QString &fileName) {
   const TSQLScriptTemplate t = ReadSQLScriptTemplate(fileName);
   ApplyTemplate(t);
+  // past the fields page the run goes by the template's dialect, fields and
+  // CREATE TABLE choice too: the options and the definition follow them as
+  // on leaving that page
+  if (FFieldsPageLeft)
+    LeaveFieldsPage();
   ShowDamagedTemplate(fileName, t.DamagedSections);
 }
 

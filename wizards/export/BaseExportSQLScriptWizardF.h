@@ -152,6 +152,9 @@ private:
   QString FScriptFileName;
   QString FSavedBlobAsStringsStr;
   bool FOnlyStep1BeenViewed = true;
+  // the fields page was left once: its choices (multi insert, the table
+  // definition) are made
+  bool FFieldsPageLeft = false;
   bool FScriptIsTemporary = false;
   bool FRowsPrepared = false;
   std::unique_ptr<TDataSet> FDataset;

@@ -595,3 +595,66 @@ TEST_F(ExportSQLScriptWizardTest, AVersionedTablesScriptMakesTheSameTableAgain) 
 }
 
 } // namespace
+
+namespace {
+
+// A template loaded after the fields page (on the options page or at the
+// end) decides the run as it decides one loaded at the start: its CREATE
+// TABLE choice and its dialect reach the script's table definition.
+TEST_F(ExportSQLScriptWizardTest, ATemplateLoadedLateDecidesTheTableDefinitionOfTheRun) {
+  struct Case {
+    const char *Page;   // where the template is loaded
+    bool CreateBefore;  // the choice before it
+    int Server;         // the template's destination
+    const char *Create; // the definition the script starts with
+  };
+  const Case cases[] = {
+      {"tsOptions", false, 3, "CREATE TABLE `orders` ("},
+      {"tsFinish", false, 3, "CREATE TABLE `orders` ("},
+      {"tsFinish", true, 5, "CREATE TABLE \"orders\" ("},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n);
+    const QString script = Dir.filePath(QStringLiteral("late%1.sql").arg(n));
+    const QString smt = Dir.filePath(QStringLiteral("late%1.smt").arg(n++));
+    TfmMyExportSQLScriptWizard *w = Open("orders");
+    ASSERT_NE(w, nullptr);
+    w->SetDestination(c.Server);
+    w->chCreateTable()->setChecked(true);
+    w->frmDestination()->SetFileName(script);
+    w->SaveTemplate(smt);
+    w->Free();
+    Process();
+
+    w = Open("orders");
+    ASSERT_NE(w, nullptr);
+    w->chCreateTable()->setChecked(c.CreateBefore);
+    w->frmDestination()->SetFileName(script);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage()->objectName() != c.Page; ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage()->objectName(), c.Page);
+    EXPECT_TRUE(LoadTemplateAsUser(w, smt).isEmpty());
+    EXPECT_TRUE(w->chCreateTable()->isChecked());
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith(QChar(0xFEFF) + QString::fromUtf8(c.Create)) ||
+                text.startsWith(QString::fromUtf8(c.Create)))
+        << text.toStdString();
+    w->Free();
+    Process();
+    for (TfmBaseSQLScript *s : ScriptWindows()) {
+      s->SetCloseWithoutQuestions(true);
+      s->Free();
+    }
+    Process();
+  }
+}
+
+} // namespace
