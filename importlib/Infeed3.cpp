@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <thread>
@@ -59,6 +60,15 @@ bool HasFinerThanMilliseconds(const QString &Text) {
     ++digits;
   }
   return digits > 3;
+}
+
+// Whether a text has the server's own form of a date, a date and time or
+// a time ("2024-02-29", "2024-02-29 13:45:06.5", "-838:59:59").
+bool IsServerDateTimeForm(const QString &Text) {
+  static const QRegularExpression form(
+      QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d+)?)?|"
+                     "-?\\d+:\\d{2}:\\d{2}(\\.\\d+)?)$"));
+  return form.match(Text.trimmed()).hasMatch();
 }
 
 } // namespace
@@ -485,15 +495,25 @@ QVariant TInfeed3::KeyValue(TInfeedDataSet *DataSet, int Field, const QString &T
     QVariant v;
     TextToVariant(Text, type, v);
     return v.isNull() ? QVariant(Text) : v;
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    // the server's own text of a date or time (a time beyond a day) may
+    // still be found as it stands
+    if (kind != fcDateTime || !IsServerDateTimeForm(Text))
+      FKeyValueError = ExceptionMessage(e);
     return Text;
   }
+}
+
+void TInfeed3::ReportKeyNotConverted() {
+  if (!FKeyValueError.isEmpty())
+    ReportRowError(FKeyValueError);
 }
 
 bool TInfeed3::LocateByKeys() {
   switch (FImportDestination) {
   case TInfeedDestination::DataSet:
   case TInfeedDestination::DBGrid: {
+    FKeyValueError.clear();
     TInfeedDataSet *ds = DestDataSet();
     if (!ds || FKeyColumns.isEmpty())
       return false;
@@ -1033,6 +1053,8 @@ void TInfeed3::ImportCurrentRow() {
       case TInfeedMode::Update:
         if (LocateByKeys())
           EditDestinationRow();
+        else
+          ReportKeyNotConverted();
         break;
       case TInfeedMode::UpdateOrInsert:
         if (LocateByKeys())
@@ -1043,6 +1065,8 @@ void TInfeed3::ImportCurrentRow() {
       case TInfeedMode::Delete:
         if (LocateByKeys())
           DeleteDestinationRow();
+        else
+          ReportKeyNotConverted();
         break;
       case TInfeedMode::DeleteOrInsert:
         if (LocateByKeys())

@@ -565,6 +565,9 @@ private:
   void WriteLogText(const QString &Text);
   bool LocateByKeys();
   QVariant KeyValue(TInfeedDataSet *DataSet, int Field, const QString &Text);
+  // A row whose key no row can hold (a text no value of its column) is an
+  // error of its line where the mode only changes the rows it finds.
+  void ReportKeyNotConverted();
   bool IsDuplicate();
   void AddDestinationRow();
   void EditDestinationRow();
@@ -624,6 +627,9 @@ private:
   int FImportedRecs = 0;
   int FRowErrorCount = 0;
   int FValueErrorCount = 0;
+  // Why a key of the row last searched for is no value of its column;
+  // empty when every key converted.
+  QString FKeyValueError;
   std::atomic<bool> FCanceled{false};
   bool FFailing = false;
   bool FReadFailed = false; // the read loop broke off: no last commit

@@ -4292,3 +4292,89 @@ TEST_F(ImportWizardEnv, AnXPathWithTheDocumentsPrefixesSelectsItsNodes) {
       << S(log);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
 }
+
+// A key that is no value of its column (a text in a number column, a day
+// no month has) finds no row, and its line is an error in every mode type:
+// the universal one passed over it without a word. A time in the server's
+// own form, beyond a day, still finds its row.
+TEST_F(ImportWizardEnv, AKeyNoRowCanHoldIsAnErrorOfItsLineInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE kb (id INT PRIMARY KEY, d DATE, t TIME, v VARCHAR(20))")),
+            QString());
+  const struct {
+    const char *Key;
+    const char *Csv;
+    TInfeedMode Mode;
+    QStringList Held;
+    const char *Error; // the one error line, or none
+  } cases[] = {
+      {"id",
+       "1;01.01.2001;100:00:00;new1\nabc;02.02.2002;02:00:00;bad\n2;02.02.2002;02:00:00;new2\n",
+       TInfeedMode::Update,
+       {"1\tnew1", "2\tnew2", "3\tthree"},
+       "Line 2: \"abc\" is not valid integer value."},
+      {"id",
+       "1;01.01.2001;100:00:00;new1\nabc;02.02.2002;02:00:00;bad\n2;02.02.2002;02:00:00;new2\n",
+       TInfeedMode::Delete,
+       {"3\tthree"},
+       "Line 2: \"abc\" is not valid integer value."},
+      {"d",
+       "1;01.01.2001;100:00:00;new1\n2;31.02.2024;02:00:00;bad\n2;02.02.2002;02:00:00;new2\n",
+       TInfeedMode::Update,
+       {"1\tnew1", "2\tnew2", "3\tthree"},
+       "Line 2: Wrong date format \"31.02.2024\""},
+      {"d",
+       "1;01.01.2001;100:00:00;new1\n2;31.02.2024;02:00:00;bad\n2;02.02.2002;02:00:00;new2\n",
+       TInfeedMode::Delete,
+       {"3\tthree"},
+       "Line 2: Wrong date format \"31.02.2024\""},
+      {"t",
+       "1;01.01.2001;100:00:00;new1\n",
+       TInfeedMode::Update,
+       {"1\tnew1", "2\ttwo", "3\tthree"},
+       nullptr},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    const QString file = Dir.filePath(QStringLiteral("kb%1.csv").arg(n++));
+    WriteFile(file, c.Csv);
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE(std::string(c.Key) + ", mode " + std::to_string(int(c.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM kb")), QString());
+      ASSERT_EQ(
+          Scratch->Exec(QStringLiteral(
+              "INSERT INTO kb VALUES (1, '2001-01-01', '100:00:00', 'one'), "
+              "(2, '2002-02-02', '02:00:00', 'two'), (3, '2003-03-03', '03:00:00', 'three')")),
+          QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("kb"), file);
+      ASSERT_TRUE(w);
+      TImportEngine *e = w->ImportEngine();
+      e->Formats().Settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+      e->Formats().Settings.DateSeparator = u'.';
+      e->Options().ImportMode = c.Mode;
+      e->Options().SetKeyColumns(QStringList{QString::fromLatin1(c.Key)});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      ASSERT_NO_FATAL_FAILURE(Run(w));
+      const TImportProgress &p = w->ProgressFrame()->Progress();
+      QStringList errors;
+      for (const auto &line : p.Log())
+        if (line.Error)
+          errors << line.Text;
+      if (c.Error) {
+        ASSERT_EQ(errors.size(), 1) << S(errors.join('\n'));
+        EXPECT_TRUE(errors[0].endsWith(QLatin1String(c.Error))) << S(errors[0]);
+        EXPECT_EQ(S(p.StateString()), "Import finished with errors");
+      } else {
+        EXPECT_TRUE(errors.isEmpty()) << S(errors.join('\n'));
+        EXPECT_EQ(S(p.StateString()), "Import finished successfully!");
+      }
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, v FROM kb ORDER BY id")), c.Held);
+      w->WaitThread();
+      delete w;
+    }
+  }
+}
