@@ -204,6 +204,7 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
   FBatchColumns.clear();
   FBatchValues.clear();
   FBatchLines.clear();
+  FBatchKeys.clear();
   FBatchLength = 0;
   FWhereStatement.clear();
   FUpdateSetStatement.clear();
@@ -412,9 +413,18 @@ void TMyImportEngine::AddBatchRow(TInfeed3 *Import, const TRowStatement &s) {
     FUpdateSetStatement = set.join(QLatin1Char(','));
   }
   const QString values = QLatin1Char('(') + s.Values.join(QLatin1Char(',')) + QLatin1Char(')');
+  // A key the waiting rows hold already: they go first, so that this row
+  // applies after them as in the other mode types (the copy's key would
+  // refuse it, or the join meet two rows of the key).
+  const QString key = IsKeyedBatchMode(mode) && !s.KeyConditions.isEmpty()
+                          ? s.KeyConditions.join(QStringLiteral(" AND ")).toCaseFolded()
+                          : QString();
   if (!FBatchValues.empty() &&
-      (s.Columns != FBatchColumns || FBatchLength + values.size() > FMaxStatementLength))
+      (s.Columns != FBatchColumns || FBatchLength + values.size() > FMaxStatementLength ||
+       (!key.isEmpty() && FBatchKeys.contains(key))))
     FlushBatch();
+  if (!key.isEmpty())
+    FBatchKeys.insert(key);
   FBatchColumns = s.Columns;
   FBatchValues.push_back(values);
   FBatchLines.push_back(Import->CurrentLineNumber());
@@ -492,6 +502,7 @@ bool TMyImportEngine::WriteBatchRows(const QString &Target) {
   std::vector<int> lines;
   values.swap(FBatchValues);
   lines.swap(FBatchLines);
+  FBatchKeys.clear();
   FBatchLength = 0;
   const QString prefix = InsertPrefix(Target, FBatchColumns);
   QString sql = prefix;
@@ -664,6 +675,7 @@ void TMyImportEngine::DoAfterImport(TInfeed3 *Sender) {
     FlushBatch();
   FBatchValues.clear();
   FBatchLines.clear();
+  FBatchKeys.clear();
   try {
     DropTempTable();
   } catch (...) {
@@ -679,5 +691,6 @@ bool TMyImportEngine::ErrorEndsRun(std::exception_ptr Error) const {
 void TMyImportEngine::DoImportAborted(TInfeed3 *) {
   FBatchValues.clear();
   FBatchLines.clear();
+  FBatchKeys.clear();
   DropTempTable();
 }

@@ -114,4 +114,6 @@ private:
   std::vector<QString> FBatchValues;
   std::vector<int> FBatchLines;
   int FBatchLength = 0;
+  // The keys of the waiting rows (letter case folded), in the keyed modes.
+  QSet<QString> FBatchKeys;
 };

@@ -4378,3 +4378,40 @@ TEST_F(ImportWizardEnv, AKeyNoRowCanHoldIsAnErrorOfItsLineInEveryModeType) {
     }
   }
 }
+
+// A key the file repeats within one block applies its rows in the file's
+// order in every mode type: a batch refused the later row with a duplicate
+// key of its copy, where the other mode types update with it.
+TEST_F(ImportWizardEnv, AKeyRepeatedWithinOneBlockAppliesInTheFilesOrderInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE rk (id INT PRIMARY KEY, v VARCHAR(20))")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("rk.csv"));
+  WriteFile(file, "1;first\n1;second\n3;third\n3;again\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::Update, {"1\tsecond", "2\ttwo"}},
+      {TInfeedMode::UpdateOrInsert, {"1\tsecond", "2\ttwo", "3\tagain"}},
+      {TInfeedMode::Delete, {"2\ttwo"}},
+      {TInfeedMode::InsertNew, {"1\tone", "2\ttwo", "3\tthird"}},
+      {TInfeedMode::DeleteOrInsert, {"1\tsecond", "2\ttwo"}},
+  };
+  for (const auto &m : modes)
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM rk")), QString());
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO rk VALUES (1, 'one'), (2, 'two')")),
+                QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("rk"), file);
+      ASSERT_TRUE(w);
+      w->ImportEngine()->Options().ImportMode = m.Mode;
+      w->ImportEngine()->Options().SetKeyColumns(QStringList{QStringLiteral("id")});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, v FROM rk ORDER BY id")), m.Held);
+      w->WaitThread();
+      delete w;
+    }
+}
