@@ -1,10 +1,14 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 
+#include "foundation/localization/MessageStrings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -297,8 +301,24 @@ void TMyReport::ExecuteScript(const QString &script) {
     CommitFile();
     return;
   }
-  if (!script.trimmed().isEmpty())
-    db->ExecBatch(script);
+  if (script.trimmed().isEmpty())
+    return;
+  if (!IsNew() && !ModifyList().ActionExists(macDrop)) {
+    // Another session may have deleted or renamed the row meanwhile: an
+    // UPDATE that finds no row would pass for a save and keep nothing.
+    const QString stored = GetOldName();
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT repname FROM %1 WHERE repname = %2")
+            .arg(QLatin1String(ReportTable), EscapeMySqlString(stored, true, db->EscapeMode())));
+    if (std::none_of(rows.Rows.begin(), rows.Rows.end(),
+                     [&](const QStringList &row) { return row.value(0) == stored; }))
+      throw EBrokenError(GetMessageStringFmt(
+          QStringLiteral("sEditingObjectNotFoundFmt"),
+          QStringLiteral("%s '%s' not found in current database.\nProbably it has been deleted or "
+                         "renamed from outside."),
+          {QStringLiteral("Report"), stored}));
+  }
+  db->ExecBatch(script);
 }
 
 void TMyReport::CommitFile() {

@@ -246,6 +246,66 @@ TEST_F(ViewReportWindowTest, EditReportWithCancelKeepsItAndWithOkSavesBack) {
   EXPECT_EQ(S(MemoText(&again)), "Edited title");
 }
 
+TEST_F(ViewReportWindowTest, SavingAReportGoneFromItsTableSaysSoAndKeepsTheChanges) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  ViewReportDesignerHook() = [](TManagerDatabase *, TReport *report) {
+    for (TReportComponent *c : report->AllObjects())
+      if (auto *m = qobject_cast<TReportMemoView *>(c))
+        m->SetText(QStringLiteral("Edited title"));
+    return true;
+  };
+  w->aEditReport()->trigger();
+  ASSERT_TRUE(w->IsObjectChanged());
+  // meanwhile another session takes the row away, or gives it another name
+  struct Case {
+    const char *Name;
+    const char *Meanwhile;
+  } cases[] = {
+      {"deleted", "DELETE FROM brnreports"},
+      {"renamed", "UPDATE brnreports SET repname = 'sales 2'"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(S(Scratch->Exec(QStringLiteral("DELETE FROM brnreports; INSERT INTO brnreports "
+                                             "(repalias, repname, source) VALUES ('', 'sales', "
+                                             "X'%1'); %2")
+                                  .arg(QString::fromLatin1(TitleReport("From the table").toHex()),
+                                       QLatin1String(c.Meanwhile)))),
+              "")
+        << c.Name;
+    Dialogs.Shown.clear();
+    w->ObjectActionsUpdate();
+    ASSERT_TRUE(w->aCompile()->isEnabled()) << c.Name;
+    w->aCompile()->trigger();
+    Process();
+    // not saved, and said so; the window keeps its changes to save otherwise
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << c.Name;
+    EXPECT_EQ(S(Dialogs.Shown.first()),
+              "Report 'sales' not found in current database.\nProbably it has been deleted or "
+              "renamed from outside.")
+        << c.Name;
+    EXPECT_TRUE(w->IsObjectChanged()) << c.Name;
+    EXPECT_EQ(S(MemoText(w->frxReport())), "Edited title") << c.Name;
+    EXPECT_EQ(S(Client(Sandbox, Scratch->Name(),
+                       "SELECT COUNT(*) FROM brnreports WHERE repname = 'sales'")),
+              "0")
+        << c.Name;
+  }
+  // back in its table, it is saved there
+  ASSERT_EQ(S(Scratch->Exec("UPDATE brnreports SET repname = 'sales'")), "");
+  Dialogs.Shown.clear();
+  w->aCompile()->trigger();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  EXPECT_FALSE(w->IsObjectChanged());
+  TReport again;
+  again.LoadFromXml(QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports").toLatin1()));
+  EXPECT_EQ(S(MemoText(&again)), "Edited title");
+}
+
 TEST_F(ViewReportWindowTest, ABrokenTemplateShowsTheLoadErrorAndKeepsItsBytes) {
   ASSERT_EQ(
       S(Scratch->Exec("UPDATE brnreports SET source = '<?xml version=\"1.0\"?><TfrxReport/>'")),
