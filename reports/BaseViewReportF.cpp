@@ -36,6 +36,14 @@ QString LoadErrorText() {
                                          "cannot be prepared."));
 }
 
+QString NotFoundText(const QString &name) {
+  return GetMessageStringFmt(
+      QStringLiteral("sEditingObjectNotFoundFmt"),
+      QStringLiteral("%s '%s' not found in current database.\nProbably it has been deleted or "
+                     "renamed from outside."),
+      {QStringLiteral("Report"), name});
+}
+
 } // namespace
 
 std::function<QString(QWidget *owner, const QString &proposed)> &ViewReportSaveAsHook() {
@@ -220,11 +228,7 @@ bool TfmBaseViewReport::IsObjectKnown(const QString &name) {
   reports->RefreshNamesIfNeed();
   TMetaReport *report = reports->FindByName(name, FReportType);
   if (!report) {
-    ShowErrorMessage(GetMessageStringFmt(
-        QStringLiteral("sEditingObjectNotFoundFmt"),
-        QStringLiteral("%s '%s' not found in current database.\nProbably it has been deleted or "
-                       "renamed from outside."),
-        {QStringLiteral("Report"), name}));
+    ShowErrorMessage(NotFoundText(name));
     return false;
   }
   try {
@@ -309,8 +313,12 @@ bool TfmBaseViewReport::CanCompile() const {
 
 bool TfmBaseViewReport::Compile() {
   TMetaReport *entry = CurrentReport();
-  if (!entry)
+  if (!entry) {
+    // gone from the database's reports meanwhile: the changes stay here
+    if (!ObjectName().isEmpty())
+      ShowErrorMessage(NotFoundText(ObjectName()));
     return false;
+  }
   try {
     const QByteArray xml = FfrxReport->SaveToXml();
     entry->AddModification(macModify);

@@ -306,6 +306,35 @@ TEST_F(ViewReportWindowTest, SavingAReportGoneFromItsTableSaysSoAndKeepsTheChang
   EXPECT_EQ(S(MemoText(&again)), "Edited title");
 }
 
+TEST_F(ViewReportWindowTest, SavingAReportTheListNoLongerHoldsSaysSo) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  ViewReportDesignerHook() = [](TManagerDatabase *, TReport *report) {
+    for (TReportComponent *c : report->AllObjects())
+      if (auto *m = qobject_cast<TReportMemoView *>(c))
+        m->SetText(QStringLiteral("Edited title"));
+    return true;
+  };
+  w->aEditReport()->trigger();
+  // another session deletes it, and the explorer's refresh drops it
+  ASSERT_EQ(S(Scratch->Exec("DELETE FROM brnreports")), "");
+  Db->MyReports()->Refresh();
+  ASSERT_EQ(Db->MyReports()->FindByName("sales", TMetaReport::DatabaseReportKind), nullptr);
+  Dialogs.Shown.clear();
+  w->ObjectActionsUpdate();
+  ASSERT_TRUE(w->aCompile()->isEnabled());
+  w->aCompile()->trigger();
+  Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(S(Dialogs.Shown.first()),
+            "Report 'sales' not found in current database.\nProbably it has been deleted or "
+            "renamed from outside.");
+  EXPECT_TRUE(w->IsObjectChanged());
+  EXPECT_EQ(S(MemoText(w->frxReport())), "Edited title");
+}
+
 TEST_F(ViewReportWindowTest, ABrokenTemplateShowsTheLoadErrorAndKeepsItsBytes) {
   ASSERT_EQ(
       S(Scratch->Exec("UPDATE brnreports SET source = '<?xml version=\"1.0\"?><TfrxReport/>'")),
