@@ -92,6 +92,11 @@ QString TfmServHTMLReportWizard::SourceHostCaption() const {
 
 void TfmServHTMLReportWizard::SourceHostChanged() {
   FillSourceDatabases();
+  // The database box now lists this server's databases with none chosen: a
+  // database of the server before is no choice any more.
+  if (!FChoosingDatabase && ManagerDatabase() &&
+      cbSourceDB()->findData(QVariant::fromValue<QObject *>(ManagerDatabase())) < 0)
+    SetManagerDatabase(nullptr);
   // The wizard made for showing connects its server once it shows, so that
   // the waiting panel stands over it; a server chosen before then waits for
   // that turn.
@@ -165,8 +170,11 @@ TServObjHost *TfmServHTMLReportWizard::GetSelectedHost() const {
 void TfmServHTMLReportWizard::SetManagerDatabase(TManagerDatabase *database) {
   if (database) {
     const int index = FcbSourceHost->findText(GetDatabaseHostDisplayName(database));
-    if (index >= 0 && index != FcbSourceHost->currentIndex())
+    if (index >= 0 && index != FcbSourceHost->currentIndex()) {
+      FChoosingDatabase = true;
       FcbSourceHost->setCurrentIndex(index);
+      FChoosingDatabase = false;
+    }
   }
   TfmBaseHTMLReportWizard::SetManagerDatabase(database);
 }

@@ -47,6 +47,8 @@ private:
   TTabSheet *FtsServOptions;
   QGroupBox *FcgReportedServObjects;
   bool FHostConnectPending = false;
+  // The host box follows a database being chosen: that database stays.
+  bool FChoosingDatabase = false;
 
   // Connects the chosen server under the waiting panel, for its kinds.
   void ConnectSelectedHost();

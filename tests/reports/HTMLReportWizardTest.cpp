@@ -910,3 +910,55 @@ TEST_F(HTMLReportWizardTest, AServerWhosePageIsLeftOutGivesTheReportNoServerObje
 }
 
 } // namespace
+
+namespace {
+
+// Choosing another server in the host box lists that server's databases
+// and leaves none chosen: the database box is empty, so the report holds
+// no database objects (not those of the database of the server before).
+// Choosing the listed database then reports it.
+TEST_F(HTMLReportWizardTest, AnotherServerChosenLeavesNoDatabaseOfTheOneBefore) {
+  tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+  TMyDatabase *other = Register(QStringLiteral("elsewhere"), Scratch->Name());
+  other->SetHost(QStringLiteral("127.0.0.1"));
+  other->SetPort(QString::number(relay.Port()));
+  ASSERT_TRUE(other->Connect());
+  auto *w = qobject_cast<TfmServHTMLReportWizard *>(Open());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->ManagerDatabase(), Db);
+  const int index = w->cbSourceHost()->findText(GetDatabaseHostDisplayName(other));
+  ASSERT_GE(index, 0);
+  ASSERT_NE(index, w->cbSourceHost()->currentIndex());
+  w->cbSourceHost()->setCurrentIndex(index);
+  Process();
+  EXPECT_EQ(S(w->cbSourceDB()->currentText()), "");
+  EXPECT_EQ(w->cbSourceDB()->findText(QStringLiteral("elsewhere [%1]").arg(Scratch->Name())), 0);
+  EXPECT_FALSE(w->tsObjects()->TabVisible());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-1-other-server"));
+  const QString root = Dir.filePath(QStringLiteral("elsewhere"));
+  w->edOutputDir()->setText(root);
+  for (QCheckBox *box : w->ReportedServObjectItems())
+    box->setChecked(false);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_EQ(log.count(QLatin1String("Generating report for")), 0) << S(log);
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Database objects/Tables")));
+  EXPECT_TRUE(ReadText(root + QStringLiteral("/Index.html"))
+                  .contains(QLatin1String("Database objects\r\n&nbsp;(0)")));
+
+  // The database of that server, chosen in the box, is reported.
+  w->pcWizard()->SetActivePage(w->tsBegin());
+  w->cbSourceDB()->setCurrentIndex(0);
+  Process();
+  EXPECT_EQ(w->ManagerDatabase(), other);
+  EXPECT_TRUE(w->tsObjects()->TabVisible());
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Database objects/Tables/parent.html")));
+}
+
+} // namespace
