@@ -962,3 +962,38 @@ TEST_F(HTMLReportWizardTest, AnotherServerChosenLeavesNoDatabaseOfTheOneBefore) 
 }
 
 } // namespace
+
+namespace {
+
+// Triggers chosen without tables: the triggers of every table are listed
+// with their tables, and no table page is written.
+TEST_F(HTMLReportWizardTest, TriggersWithoutTablesListTheTriggersOfEveryTable) {
+  TfmBaseHTMLReportWizard *w = Open();
+  const QString root = Dir.filePath(QStringLiteral("triggers"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(box->text() == QLatin1String("Triggers"));
+  Next(w);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  while (w->pcWizard()->ActivePage() != w->tsFinish()) {
+    Next(w);
+    if (HasFatalFailure())
+      return;
+  }
+  const QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_EQ(log.count(QLatin1String("Generating report for")), 1) << S(log);
+  EXPECT_TRUE(log.contains(QLatin1String("Generating report for 'trg_parent'..."))) << S(log);
+  const QString folder = root + QStringLiteral("/Database objects/");
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Tables")));
+  const QString list = ReadText(folder + QStringLiteral("Triggers/Index.html"));
+  EXPECT_TRUE(list.contains(QLatin1String("<P CLASS=\"Base2\">parent</P>"))) << S(list);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Triggers/trg_parent.html")));
+  EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
+}
+
+} // namespace
