@@ -1252,6 +1252,7 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   checks.sort();
   for (const QString &check : checks)
     clauses << QStringLiteral("ADD ") + check;
+  QStringList engineResets;
   if (have.Options != want.Options && !want.Options.isEmpty()) {
     static const QRegularExpression comment(QStringLiteral("\\bCOMMENT\\s*="),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -1260,9 +1261,15 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                                    ? QString()
                                    : QStringLiteral(" COMMENT=''"));
     // and so is any other option that it has not
-    const QStringList resets =
-        TableOptionResets(have.OptionValues, want.OptionValues, *FeaturesOf(from)) +
-        MyTableOptionResets(have.OtherOptions, want.OtherOptions);
+    QStringList resets = TableOptionResets(have.OptionValues, want.OptionValues, *FeaturesOf(from));
+    engineResets = MyTableOptionResets(have.OtherOptions, want.OtherOptions);
+    // The server keeps an option of the old engine (Aria's PAGE_CHECKSUM)
+    // through the statement that changes the engine, even one that sets it
+    // back: such options are set back in a statement after it.
+    if (from->TypeAsString().compare(to->TypeAsString(), Qt::CaseInsensitive) == 0) {
+      resets += engineResets;
+      engineResets.clear();
+    }
     if (!resets.isEmpty())
       clauses.last() += QLatin1Char(' ') + resets.join(QLatin1Char(' '));
   }
@@ -1295,6 +1302,9 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                           ? MyInHistoryAlter({alter})
                           : QStringList{alter});
   }
+  if (!engineResets.isEmpty())
+    changes.Alter << QStringLiteral("ALTER TABLE ") + name + QLatin1Char(' ') +
+                         engineResets.join(QLatin1Char(' ')) + QLatin1Char(';');
   if (repartition && !want.Partitions.isEmpty())
     changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + CrLfLines(want.Partitions) +
                          QLatin1Char(';');

@@ -599,6 +599,49 @@ TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {
   ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("keyed"));
 }
 
+// Tables whose engine changes from Aria, which names its page checksum and
+// transactional options in every table, to one that has neither, and back:
+// after the script each table is as the other side has it, without the old
+// engine's options, no difference is left and the rows stay.
+TEST_F(DBComparerWizardTest, ATableLeavingAriaLosesAriasOwnOptions) {
+  struct Case {
+    const char *Name, *Source, *Target;
+  };
+  const Case cases[] = {
+      {"to_inno", "ENGINE=InnoDB", "ENGINE=Aria"},
+      {"to_inno_tx", "ENGINE=InnoDB", "ENGINE=Aria TRANSACTIONAL=1"},
+      {"to_myisam", "ENGINE=MyISAM", "ENGINE=Aria PAGE_CHECKSUM=1"},
+      {"to_aria", "ENGINE=Aria", "ENGINE=MyISAM"},
+  };
+  QString source, target;
+  for (const Case &c : cases) {
+    const QString table = QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a INT) %2; ")
+                              .arg(QLatin1String(c.Name));
+    source += table.arg(QLatin1String(c.Source));
+    target += table.arg(QLatin1String(c.Target)) +
+              QStringLiteral("INSERT INTO %1 VALUES (1, 2); ").arg(QLatin1String(c.Name));
+  }
+  ASSERT_EQ(Source->Exec(source), QString());
+  ASSERT_EQ(Target->Exec(target), QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const Case &c : cases)
+    EXPECT_TRUE(before.contains(QLatin1String(c.Name))) << c.Name << "\n" << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const Case &c : cases) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(c.Name);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).toStdString());
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                          QStringLiteral("SELECT * FROM ") + QLatin1String(c.Name)),
+              "1\t2\n");
+  }
+}
+
 // A key's own KEY_BLOCK_SIZE on one side only or with another size is a
 // difference, also the engine's default size asked for by name (MyISAM's
 // 1024, Aria's 8192 for any); after the script both sides have the same keys
