@@ -599,7 +599,7 @@ int TZMySqlScanner::ScanWordBeforeDelimiter(int &Position, int &LineNo) {
 int TZMySqlScanner::SkipPlainSource() {
   // Inside a program, a DELIMITER command, after CREATE or ALTER or with a
   // delimiter of its own every token counts.
-  if (FProcStarted || FCreateStarted || FPrevAlter || FDelimiterStarted ||
+  if (FProcStarted || FCreateStarted || FPrevAlter || FAlterDefiner || FDelimiterStarted ||
       !FTrimmedDelimiter.isEmpty() || FDone)
     return 0;
   const int start = FBufferPos;
@@ -695,6 +695,7 @@ void TZMySqlScanner::SetDelimiter(const QString &Value) {
 void TZMySqlScanner::ResetTracking() {
   FPrevBlank = FPrevPrevBlank = true;
   FPrevAlter = false;
+  FAlterDefiner = false;
   FBlocks.Reset();
   FProcStarted = false;
   FCreateStarted = false;
@@ -707,7 +708,7 @@ bool TZMySqlScanner::IsStatementEnd(TZStatementText &Text, QStringView Token, in
   if (!FProcStarted && isWord &&
       ((FCreateStarted && (sameWord(Token, "FUNCTION") || sameWord(Token, "PROCEDURE") ||
                            sameWord(Token, "TRIGGER") || sameWord(Token, "EVENT"))) ||
-       (FPrevAlter && sameWord(Token, "EVENT")))) {
+       ((FPrevAlter || FAlterDefiner) && sameWord(Token, "EVENT")))) {
     FProcStarted = true;
     FBlocks.Reset();
   }
@@ -751,8 +752,11 @@ bool TZMySqlScanner::IsStatementEnd(TZStatementText &Text, QStringView Token, in
   } else if (TokenType != tokComment) {
     FPrevPrevBlank = FPrevBlank;
     FPrevBlank = isBlank(Token);
-    if (!lineBreak)
+    if (!lineBreak) {
+      if (FPrevAlter && isWord && sameWord(Token, "DEFINER"))
+        FAlterDefiner = true;
       FPrevAlter = isWord && sameWord(Token, "ALTER");
+    }
     if (isWord && sameWord(Token, "CREATE"))
       FCreateStarted = true;
   }

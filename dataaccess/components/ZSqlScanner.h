@@ -185,6 +185,9 @@ private:
   // breaks) or the statement's start: a DELIMITER command stands first.
   bool FPrevBlank = true, FPrevPrevBlank = true;
   bool FPrevAlter = false; // the last significant token was the word ALTER
+  // The statement began "ALTER DEFINER": an ALTER EVENT with its definer,
+  // whose EVENT follows the account.
+  bool FAlterDefiner = false;
   TZCompoundBlocks FBlocks;
   QString FDelimiter;
   QString FTrimmedDelimiter;

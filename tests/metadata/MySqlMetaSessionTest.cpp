@@ -55,6 +55,20 @@ TEST(MySqlBatchSplit, SplitsAtTerminatorsOutsideQuotesCommentsAndBodies) {
        "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN\n SET NEW.a = 1;\nEND;\nSELECT 3",
        {"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN\n SET NEW.a = 1;\nEND",
         "SELECT 3"}},
+      // the event editor's ALTER names the event's definer before EVENT
+      {"an event altered with its definer keeps its body whole, comments and all",
+       "ALTER DEFINER = 'root'@'localhost' EVENT e DO BEGIN\n  -- counts\n  SET @a = 1;\n"
+       "  SET @b = 2;\nEND;\nSELECT 4",
+       {"ALTER DEFINER = 'root'@'localhost' EVENT e DO BEGIN\n  -- counts\n  SET @a = 1;\n"
+        "  SET @b = 2;\nEND",
+        "SELECT 4"}},
+      {"the same between DELIMITER lines",
+       "SET @m = 1;\nDELIMITER $$\nALTER DEFINER = CURRENT_USER EVENT e\n  COMMENT 'x'\n  DO\n"
+       "BEGIN\n  # counts\n  SET @a = 1;\nEND$$\nDELIMITER ;\nSET @m = 2;",
+       {"SET @m = 1",
+        "ALTER DEFINER = CURRENT_USER EVENT e\n  COMMENT 'x'\n  DO\nBEGIN\n  # counts\n"
+        "  SET @a = 1;\nEND",
+        "SET @m = 2"}},
       {"no terminator after the last statement",
        "FLUSH HOSTS\nFLUSH LOGS",
        {"FLUSH HOSTS\nFLUSH LOGS"}},
