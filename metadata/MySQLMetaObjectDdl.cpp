@@ -1206,6 +1206,19 @@ QString TMyEvent::EventStatement(bool alter) const {
   return lines.join(QLatin1Char('\n'));
 }
 
+QString TMyEvent::BodyFromCreateText(const QString &createText) {
+  // DO is a reserved word: before the body it stands only as the keyword
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(createText);
+  while (!tk.Token().IsEnd()) {
+    const TToken t = tk.Token();
+    if (t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) && t.UpperText() == u"DO")
+      return createText.mid(t.Pos - 1 + t.Length).trimmed();
+    tk.NextToken();
+  }
+  return QString();
+}
+
 QString TMyEvent::DoGetDefinition() const {
   if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
     return CreateText();

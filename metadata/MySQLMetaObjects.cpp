@@ -1425,8 +1425,13 @@ void TMyEvent::DoRefresh() {
   FTimeZone = col("Time zone", "TIME_ZONE");
   if (useIS)
     SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));
-  // the body, completion, comment and last run are in the event table of
-  // the server's information schema on either path
+  // The body as it was written is in the CREATE text; the server's
+  // EVENT_DEFINITION prints it again with other escapes in its literals (a
+  // line break in a string becomes "\n", a doubled backslash a single one),
+  // and an edit would then store that: a backslash lost each time.
+  FBody = BodyFromCreateText(CreateText());
+  // the completion, comment and last run are in the event table of the
+  // server's information schema on either path
   const TMyObjectLists::TFound inIS =
       useIS ? found
             : lists.Find(db, MyEventsSql(db.Name(), true, db.EscapeMode()),
@@ -1437,7 +1442,8 @@ void TMyEvent::DoRefresh() {
     FPreserve = is.Value(r, QStringLiteral("ON_COMPLETION"))
                     .compare(QLatin1String("PRESERVE"), Qt::CaseInsensitive) == 0;
     SetComment(is.Value(r, QStringLiteral("EVENT_COMMENT")));
-    FBody = is.Value(r, QStringLiteral("EVENT_DEFINITION"));
+    if (FBody.isEmpty())
+      FBody = is.Value(r, QStringLiteral("EVENT_DEFINITION"));
     FLastExecuted = is.Value(r, QStringLiteral("LAST_EXECUTED"));
   }
   // The server prints the schedule and the comment in escape notation and

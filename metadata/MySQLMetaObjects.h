@@ -1237,6 +1237,9 @@ public:
   QStringList InTimeZone(const QStringList &statements) const;
   static QString GetEventIntervalAsString(TMyEventInterval value);
   static TMyEventInterval GetEventIntervalByString(const QString &text);
+  // The body of a CREATE EVENT text, as it was written: the text after its
+  // DO; empty when it has none.
+  static QString BodyFromCreateText(const QString &createText);
   // Each setter records a pending modification (not while loading). Times
   // are texts: a date-time ('2030-01-01 00:00:00', quoted or not) or an
   // expression such as CURRENT_TIMESTAMP; empty: not set.

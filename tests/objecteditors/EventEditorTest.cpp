@@ -364,3 +364,57 @@ TEST_F(EventEditorTest, AClearedEndLeavesTheEventWithoutAnEnd) {
     Process();
   }
 }
+
+// The body of an event is kept as it was written through an edit of its
+// comment: its comment lines, a doubled backslash and a line break in a
+// string. The server's EVENT_DEFINITION prints such a body with a single
+// backslash and "\n" in the string; the editor showed that, and the ALTER of
+// the comment stored it, a backslash fewer at each edit.
+TEST_F(EventEditorTest, AChangedCommentKeepsTheBodyAsItWasWritten) {
+  const QString body = "BEGIN\n  -- counts the runs\n  SET @s = 'a \\\\ b\nc';\nEND";
+  // the mariadb client's batch form of that body
+  const QString stored = "BEGIN\\n  -- counts the runs\\n  SET @s = 'a \\\\\\\\ b\\nc';\\nEND";
+  const struct { bool MadeInTheEditor; } cases[] = {{false}, {true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.MadeInTheEditor);
+    ASSERT_EQ(Scratch->Exec("DROP EVENT IF EXISTS counted"), "");
+    TfmEventView *w = nullptr;
+    if (c.MadeInTheEditor) {
+      w = Track(NewEventEditor(Db));
+      ASSERT_TRUE(w);
+      w->edName()->setText("counted");
+      w->cbNotPreserve()->setChecked(false);
+      w->BodyFrame()->SetText(body);
+    } else {
+      ASSERT_EQ(Scratch->Exec("CREATE EVENT counted ON SCHEDULE EVERY 1 DAY STARTS "
+                              "'2031-01-01 00:00:00' DISABLE DO " +
+                              body),
+                "");
+      Db->Events()->Refresh();
+      w = Track(ShowEventEditor("counted", Db));
+      ASSERT_TRUE(w) << Shown().toStdString();
+    }
+    w->resize(900, 600);
+    w->show();
+    Process();
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    if (c.MadeInTheEditor) {
+      compile->trigger();
+      Process();
+      ASSERT_EQ(Shown(), "");
+    }
+    EXPECT_EQ(w->BodyFrame()->Text().toStdString(), body.toStdString());
+    w->mmDesc()->setPlainText("runs daily");
+    compile->trigger();
+    Process();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Client("SELECT CONCAT_WS(' / ', comment, body) FROM mysql.event WHERE "
+                     "db = DATABASE() AND name = 'counted'")
+                  .toStdString(),
+              ("runs daily / " + stored).toStdString());
+    EXPECT_EQ(w->BodyFrame()->Text().toStdString(), body.toStdString());
+    w->Free();
+    Process();
+  }
+}
