@@ -1008,6 +1008,35 @@ QString TriggerTextWithoutDatabase(const QString &createText) {
 
 } // namespace
 
+QString TMyTrigger::BodyFromCreateText(const QString &createText) {
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(createText);
+  auto bare = [&tk](const char *word) {
+    const TToken &t = tk.Token();
+    return t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) &&
+           t.UpperText() == QLatin1String(word);
+  };
+  QStringList last; // the last three words
+  while (!tk.Token().IsEnd()) {
+    const TToken t = tk.Token();
+    last << (t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) ? t.UpperText() : QString());
+    if (last.size() > 3)
+      last.removeFirst();
+    tk.NextToken();
+    if (last != QStringList{QStringLiteral("FOR"), QStringLiteral("EACH"), QStringLiteral("ROW")})
+      continue;
+    int end = t.Pos - 1 + t.Length;
+    if (bare("FOLLOWS") || bare("PRECEDES")) {
+      tk.NextToken(); // the other trigger
+      if (tk.Token().IsEnd())
+        return QString();
+      end = tk.Token().Pos - 1 + tk.Token().Length;
+    }
+    return createText.mid(end).trimmed();
+  }
+  return QString();
+}
+
 QString TMyTrigger::DefinitionInRunOrder() const {
   const QString definition = GetDefinition();
   return IsNew() ? definition : TriggerTextPreceding(definition, NextInRunOrder(true));

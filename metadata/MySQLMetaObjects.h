@@ -683,6 +683,10 @@ public:
   void SetOnTableName(const QString &value) { FOnTableName = value; }
   static QString GetTriggerTypeAsString(TMyTriggerType value);
   static QString GetTriggerEventAsString(TMyTriggerEvent value);
+  // The body of a CREATE TRIGGER text, as it was written: the text after
+  // FOR EACH ROW and an order (FOLLOWS or PRECEDES a trigger); empty when it
+  // has none.
+  static QString BodyFromCreateText(const QString &createText);
   // DROP TRIGGER of the old name and CREATE TRIGGER, pending changes or not;
   // CREATE OR REPLACE TRIGGER where the server swaps it in one statement.
   QString GetAlterSQL() override;

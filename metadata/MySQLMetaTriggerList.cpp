@@ -74,6 +74,13 @@ void LoadTriggerRow(TMyDatabase &db, TMyTrigger *t, const TMyRows &rows, int r) 
       db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
   t->SetCreateText(
       create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
+  // The body as it was written is in the CREATE text: the server's
+  // statement column prints it again with other escapes in its literals (a
+  // line break in a string becomes "\n", a doubled backslash a single one),
+  // which a change of the trigger would then store.
+  const QString written = TMyTrigger::BodyFromCreateText(t->CreateText());
+  if (!written.isEmpty())
+    t->SetBody(written);
 }
 
 } // namespace

@@ -431,3 +431,48 @@ TEST_F(TriggerEditorTest, DefinerListOffersTheServersAccounts) {
   // the typed definer stays
   EXPECT_EQ(w->cbDefiner()->currentText(), "someone@somewhere");
 }
+
+// A trigger keeps its body as it was written through a change of its name
+// or timing: a doubled backslash and a line break in a string, and the
+// other trigger it follows. The server's statement column prints such a
+// body with a single backslash and "\n" in the string; the editor showed
+// that, and the new trigger stored it.
+TEST_F(TriggerEditorTest, AChangedTriggerKeepsItsBodyAsItWasWritten) {
+  const QString body = "BEGIN\n  # the note\n  SET NEW.note = 'a \\\\ b\nc';\nEND";
+  const struct {
+    const char *NewName; // empty: the name stays
+    bool Follows;        // made to run after another trigger
+  } cases[] = {{"noted2", false}, {"", false}, {"", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.NewName) + (c.Follows ? " follows" : ""));
+    ASSERT_EQ(Scratch->Exec("DROP TABLE IF EXISTS notes; CREATE TABLE notes (id INT, note "
+                            "VARCHAR(20)); CREATE TRIGGER noted_first BEFORE INSERT ON notes FOR "
+                            "EACH ROW SET NEW.id = NEW.id + 1"),
+              QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TRIGGER noted BEFORE INSERT ON notes FOR EACH "
+                                           "ROW %1%2")
+                                .arg(c.Follows ? "FOLLOWS noted_first " : "", body)),
+              QString());
+    Db->Tables()->Refresh();
+    Db->TriggerList()->RefreshNames();
+    TfmTriggerView *w = Track(ShowTriggerEditor("notes", "noted", Db));
+    ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(w->DefinitionFm()->Text().toStdString(), body.toStdString());
+    const QString name = *c.NewName ? QString(c.NewName) : QStringLiteral("noted");
+    w->edName()->setText(name);
+    w->rgOnEvent()->button(1)->setChecked(true); // on update now
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    Process();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    ASSERT_EQ(Scratch->Exec("INSERT INTO notes VALUES (1, 'x'); UPDATE notes SET id = 2"),
+              QString());
+    // the mariadb client's batch form of a \ b, a line break and c
+    EXPECT_EQ(Client("SELECT note FROM notes").toStdString(), "a \\\\ b\\nc");
+    EXPECT_EQ(w->DefinitionFm()->Text().toStdString(), body.toStdString());
+    w->Free();
+    Process();
+    ASSERT_EQ(Scratch->Exec("DROP TABLE notes"), QString());
+  }
+}
