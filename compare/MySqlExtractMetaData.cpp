@@ -569,21 +569,29 @@ void TMyMetaData::BuildExtractList() {
   add(*FEventList, mdotEvent);
   if (!WithDependencies)
     return;
-  // A trigger is made on its table: with the objects the chosen ones
-  // reference goes the table of each chosen trigger.
+  // A trigger is made on its table and runs what its body names: with the
+  // objects the chosen ones reference go the table of each chosen trigger
+  // and the tables, views and routines its body reads, writes or calls
+  // (and, in the dependency order, what those reference in turn).
   TMyDatabase *db = Database();
   for (int i = 0; i < FTriggerList->Count(); ++i)
     for (int t = 0; t < db->Tables()->Count(); ++t) {
       TMyTable *table = db->Tables()->GetItems(t);
       table->RefreshIfNeed();
-      if (!table->Triggers()->FindByName(FTriggerList->Strings(i)))
+      TMetaObject *trigger = table->Triggers()->FindByName(FTriggerList->Strings(i));
+      if (!trigger)
         continue;
-      const bool listed =
-          std::any_of(FExtractList.cbegin(), FExtractList.cend(), [table](const TEntry &e) {
-            return e.Kind == mdotTable && e.Name == table->Name();
-          });
-      if (!listed)
-        FExtractList.push_back({table->Name(), mdotTable});
+      TMyDepInfoList refs;
+      ExtractObjectReferences(refs, trigger, db);
+      for (const auto &ref : refs) {
+        if (!ref->ObjDataBase().isEmpty() && ref->ObjDataBase() != db->Name())
+          continue;
+        const TEntry entry{ref->ObjName(), ref->ObjectType()};
+        if (!FindObjectByDepInfo(db, *ref) ||
+            std::find(FExtractList.cbegin(), FExtractList.cend(), entry) != FExtractList.cend())
+          continue;
+        FExtractList.push_back(entry);
+      }
       break;
     }
 }

@@ -523,6 +523,43 @@ CREATE TRIGGER t3 AFTER UPDATE ON calls FOR EACH ROW SET @n = NEW.n;
             Read(Source->Name(), state).remove(QStringLiteral("other\n")).toStdString());
 }
 
+// A trigger chosen alone with the objects it references brings what its
+// body writes and calls, and what those reference in turn (a procedure's
+// table, a function), so that a row inserted where it arrived fires it as in
+// the source; an object it does not reference stays behind.
+TEST_P(EveryObjectKindTest, ATriggerChosenWithWhatItReferencesBringsWhatItCalls) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE audit (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(60));
+CREATE TABLE counted (n INT);
+CREATE TABLE unrelated (x INT);
+CREATE FUNCTION tag(p INT) RETURNS VARCHAR(20) DETERMINISTIC RETURN CONCAT('#', p);
+CREATE PROCEDURE note(IN w VARCHAR(60)) INSERT INTO audit (what) VALUES (w);
+CREATE TABLE orders (id INT PRIMARY KEY);
+DELIMITER $$
+CREATE TRIGGER orders_ai AFTER INSERT ON orders FOR EACH ROW BEGIN
+  CALL note(tag(NEW.id));
+  INSERT INTO counted VALUES (NEW.id);
+END$$
+DELIMITER ;
+)sql"));
+  const QString target = WriteChosenElsewhere({}, {"orders_ai on orders"}, true);
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(Read(target,
+                 "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                 "DATABASE() UNION ALL SELECT routine_name FROM information_schema.routines "
+                 "WHERE routine_schema = DATABASE() ORDER BY 1")
+                .toStdString(),
+            "audit\ncounted\nnote\norders\ntag\n");
+  QString error;
+  EXPECT_EQ(
+      ClientQuery(Sandbox, target,
+                  "INSERT INTO orders VALUES (5); SELECT what FROM audit; SELECT n FROM counted",
+                  &error)
+          .toStdString(),
+      "#5\n5\n");
+  EXPECT_EQ(error, QString());
+}
+
 // A MERGE table's rows arrive once: with the tables it joins, not a second
 // time through it (the server would add them to the last table again, or
 // refuse them). Copy Database has no choice about them; Extract Database
