@@ -632,15 +632,7 @@ void TDataGridTableView::MoveDataSetToRow(int row) {
     ds->SetRecNo(record + 1);
 }
 
-int TDataGridTableView::RecordRowFrom(int row, int step) const {
-  const int rows = FGroupModel->rowCount();
-  for (row += step; row >= 0 && row < rows; row += step)
-    if (FGroupModel->RowKind(row) == TDataGridGroupModel::rkData)
-      return row;
-  return -1;
-}
-
-int TDataGridTableView::PlaceRow() const {
+bool TDataGridTableView::RecordPlace(int &row, bool &onRecord) const {
   const QModelIndex current = currentIndex();
   const bool record =
       current.isValid() && FGroupModel->RowKind(current.row()) == TDataGridGroupModel::rkData;
@@ -651,54 +643,58 @@ int TDataGridTableView::PlaceRow() const {
       FModel->InsertRow() < 0) {
     const int recNo = ds->RecNo() - 1;
     if (recNo >= 0 && (!record || FModel->RecordOfRow(SourceIndexOf(current).row()) != recNo))
-      if (const QModelIndex index = ViewIndexOfRecord(FModel->RowOfRecord(recNo), 0);
-          index.isValid())
-        return index.row();
+      if (const QModelIndex index =
+              FProxy->mapFromSource(FModel->index(FModel->RowOfRecord(recNo), 0));
+          index.isValid()) {
+        row = index.row();
+        onRecord = true;
+        return true;
+      }
   }
-  return current.isValid() ? current.row() : -1;
+  if (!current.isValid())
+    return false;
+  row = FGroupModel->PlaceOfRow(current.row(), onRecord);
+  return row >= 0;
 }
 
 void TDataGridTableView::FocusedRecordPlace(bool &first, bool &last) const {
-  const int current = PlaceRow();
-  if (current < 0) {
-    first = last = RecordRowFrom(-1, 1) < 0 && !CanLoadMoreRecords();
+  const int rows = FProxy->rowCount();
+  int row = -1;
+  bool onRecord = false;
+  if (!RecordPlace(row, onRecord)) {
+    first = last = rows == 0 && !CanLoadMoreRecords();
     return;
   }
-  first = RecordRowFrom(current, -1) < 0;
-  last = RecordRowFrom(current, 1) < 0 && !CanLoadMoreRecords();
+  // Before a group's first record, or on a record: those before it.
+  first = row <= 0;
+  last = (onRecord ? row + 1 : row) >= rows && !CanLoadMoreRecords();
 }
 
 void TDataGridTableView::MoveFocusedRecordBy(int distance) {
   if (distance == 0)
     return;
-  const auto current = [this](int none) {
-    const int row = PlaceRow();
-    return row >= 0 ? row : none;
-  };
-  int target = -1;
-  if (distance == INT_MIN) {
-    target = RecordRowFrom(-1, 1);
-  } else if (distance == INT_MAX) {
-    if (CanLoadMoreRecords())
-      LoadAllRecords();
-    target = RecordRowFrom(FGroupModel->rowCount(), -1);
-  } else {
-    const int step = distance > 0 ? 1 : -1;
-    int row = current(step > 0 ? -1 : FGroupModel->rowCount());
-    for (int left = std::abs(distance); left > 0; --left) {
-      int next = RecordRowFrom(row, step);
-      if (next < 0 && step > 0 && CanLoadMoreRecords()) {
-        // The rows read again keep the focused one: the step goes on from it.
-        LoadAllRecords();
-        row = current(row);
-        next = RecordRowFrom(row, step);
-      }
-      if (next < 0)
-        break;
-      target = row = next;
+  int row = -1;
+  bool onRecord = true;
+  // The row that many from the place (from before a group's first record
+  // a step forward lands on that record), before the rows' bounds.
+  const auto targetRow = [&]() -> qint64 {
+    if (!RecordPlace(row, onRecord)) {
+      row = distance > 0 ? -1 : FProxy->rowCount();
+      onRecord = true;
     }
+    if (distance == INT_MIN || distance == INT_MAX)
+      return distance;
+    return qint64(row) + distance - (distance > 0 && !onRecord ? 1 : 0);
+  };
+  qint64 target = targetRow();
+  if (target >= FProxy->rowCount() && CanLoadMoreRecords()) {
+    // The rows read again keep the focused one: the step goes on from it.
+    LoadAllRecords();
+    target = targetRow();
   }
-  if (target < 0 || target == current(-1))
+  const int rows = FProxy->rowCount();
+  target = qBound<qint64>(0, target, qint64(rows) - 1);
+  if (rows == 0 || (onRecord && target == row))
     return;
   int column = currentIndex().isValid() ? currentIndex().column() : -1;
   if (column < 0)
@@ -707,7 +703,11 @@ void TDataGridTableView::MoveFocusedRecordBy(int distance) {
         column = item;
         break;
       }
-  const QModelIndex index = model()->index(target, qMax(0, column));
+  // A record in a collapsed group shows: its groups open.
+  const int viewRow = FGroupModel->ShowSourceRow(int(target));
+  if (viewRow < 0)
+    return;
+  const QModelIndex index = model()->index(viewRow, qMax(0, column));
   setCurrentIndex(index);
   scrollTo(index);
 }

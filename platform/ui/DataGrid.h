@@ -146,15 +146,17 @@ public:
   // record being inserted is the dataset's record already).
   void MoveDataSetToRow(int row);
   // The records as the view shows them, through its filter, in its order
-  // and groups: whether the focused one is the first and the last of them
-  // (rows still to read come after the last one read). With none focused,
-  // both only when the view shows no record.
+  // and groups (those of collapsed groups too): whether the focused one is
+  // the first and the last of them (rows still to read come after the last
+  // one read); a group row focused stands before its group's first record.
+  // With none focused, both only when the view holds no record.
   void FocusedRecordPlace(bool &first, bool &last) const;
   // Focuses the record that many of those after (a negative distance:
   // before) the focused one, the last (first) one when fewer are; INT_MAX
   // and INT_MIN go to the last and the first. With none focused a step
   // forward starts before the first record, a step back after the last.
-  // A step forward beyond the rows read reads the rest.
+  // A step forward beyond the rows read reads the rest; a record in a
+  // collapsed group opens its group.
   void MoveFocusedRecordBy(int distance);
   // The focused row, the rows shown or their order changed.
   std::function<void(TDataGridTableView *view)> OnRecordPlaceChanged;
@@ -422,11 +424,11 @@ private:
   bool LeaveRecordEdit();
   QModelIndex SourceIndexOf(const QModelIndex &viewIndex) const;
   QModelIndex ViewIndexOfRecord(int row, int column) const;
-  // The next row of a record from a row of the view (step 1) or the one
-  // before it (step -1), passing over group rows; -1 for none.
-  int RecordRowFrom(int row, int step) const;
-  // The row a step through the records starts from, -1 for none.
-  int PlaceRow() const;
+  // Where a step through the records starts, among the rows through the
+  // view's filter and order, those of collapsed groups too: on the record
+  // of that row, or before it (a group row or group footer focused, before
+  // the first record after it). False: no place (nothing focused).
+  bool RecordPlace(int &row, bool &onRecord) const;
   void LayoutFooter();
   int CardHeight() const;
   QSize CardSize() const;

@@ -776,6 +776,34 @@ int TDataGridGroupModel::GroupRowCount() const {
   return FGroups.size();
 }
 
+int TDataGridGroupModel::PlaceOfRow(int Row, bool &On) const {
+  On = false;
+  if (Row < 0 || Row >= FRows.size())
+    return -1;
+  const TRow &row = FRows[Row];
+  if (row.Kind == rkData) {
+    On = true;
+    return row.Ref;
+  }
+  const TGroup &group = FGroups[row.Ref];
+  return row.Kind == rkGroup ? group.FirstSourceRow : group.FirstSourceRow + group.SourceRowCount;
+}
+
+int TDataGridGroupModel::ShowSourceRow(int SourceRow) {
+  if (SourceRow < 0 || SourceRow >= FSourceToRow.size())
+    return -1;
+  if (FSourceToRow[SourceRow] >= 0)
+    return FSourceToRow[SourceRow];
+  bool opened = false;
+  for (int g = 0; g < FGroups.size(); ++g)
+    if (SourceRow >= FGroups[g].FirstSourceRow &&
+        SourceRow < FGroups[g].FirstSourceRow + FGroups[g].SourceRowCount)
+      opened = FCollapsed.remove(GroupKeyId(g)) || opened;
+  if (opened)
+    Rebuild();
+  return FSourceToRow.value(SourceRow, -1);
+}
+
 QModelIndex TDataGridGroupModel::index(int Row, int Column, const QModelIndex &Parent) const {
   if (Parent.isValid() || Row < 0 || Row >= FRows.size() || Column < 0 || Column >= columnCount())
     return QModelIndex();

@@ -152,6 +152,14 @@ public:
   void SetExpanded(int Row, bool Expanded);
   void ExpandAll(bool Expanded);
   int GroupRowCount() const;
+  // The place of a row among the source's rows: a record's own row (On
+  // true); for a group row the first row of its group, for a group footer
+  // the row after its group (On false: the place is before that row). -1
+  // for no row.
+  int PlaceOfRow(int Row, bool &On) const;
+  // Opens the collapsed groups that hold a row of the source; its row here,
+  // -1 for none.
+  int ShowSourceRow(int SourceRow);
 
   QModelIndex index(int Row, int Column, const QModelIndex &Parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex &Child) const override;

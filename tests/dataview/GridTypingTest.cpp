@@ -2880,3 +2880,90 @@ TEST_F(GridTypingTest, TheNavigatorStepsThroughTheRowsAsTheGridFiltersAndSortsTh
   EXPECT_EQ(state(), "1 1 0011");
   Free(f);
 }
+
+// Rows grouped with every group collapsed: the navigator still steps
+// through the records in the grid's order, a focused group row standing
+// before its group's first record, and a record reached in a collapsed
+// group opens its group.
+TEST_F(GridTypingTest, TheNavigatorStepsThroughCollapsedGroups) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, 'blue', 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  // Grouped by the ENUM with its header dropped on the group-by box: the
+  // groups NULL (id 2), red (1, 3) and blue (4).
+  QWidget *box = v->GroupByBoxWidget();
+  ASSERT_NE(box, nullptr);
+  QHeaderView *header = v->horizontalHeader();
+  const int item = v->ItemOfField(QStringLiteral("e"));
+  const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+  const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(v->GroupItems(), QList<int>({item}));
+  TDataGridGroupModel *groups = v->GroupModel();
+  // The dataset's record, the focused row's text (a group row's caption or
+  // a record's id) and which of First, Prior, Next and Last can be pressed.
+  auto state = [&] {
+    QCoreApplication::processEvents();
+    const QModelIndex current = v->currentIndex();
+    std::string s = S(f->qData()->FieldByName(QStringLiteral("id"))->AsString()) + " ";
+    if (!current.isValid())
+      s += "-";
+    else if (groups->RowKind(current.row()) == TDataGridGroupModel::rkGroup)
+      s += S(groups->data(groups->index(current.row(), 0)).toString());
+    else
+      s += S(v->CellText(v->model()->index(current.row(), 0)));
+    s += " ";
+    for (int b : {nbFirst, nbPrior, nbNext, nbLast})
+      s += nav->Button(b)->isEnabled() ? '1' : '0';
+    return s;
+  };
+  auto collapseAll = [&] {
+    f->FrameAction(QStringLiteral("aCollapseAll"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(groups->rowCount(), 3);
+  };
+  auto clickGroup = [&](const QString &caption) {
+    for (int row = 0; row < groups->rowCount(); ++row)
+      if (groups->data(groups->index(row, 0)).toString() == caption) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->model()->index(row, 2)).center());
+        QCoreApplication::processEvents();
+        return;
+      }
+    ADD_FAILURE() << "no group " << S(caption);
+  };
+  auto press = [&](int button) {
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  collapseAll();
+  EXPECT_EQ(state(), "2 - 0011") << "on the dataset's record, the first one";
+  Shoot(f, QStringLiteral("navigator-collapsed-groups"));
+  press(nbNext);
+  EXPECT_EQ(state(), "1 1 1111") << "Next opens the red group";
+  collapseAll();
+  clickGroup(QStringLiteral("e : blue"));
+  EXPECT_EQ(state(), "1 e : blue 1111");
+  press(nbPrior);
+  EXPECT_EQ(state(), "3 3 1111") << "the last record before the blue group";
+  collapseAll();
+  clickGroup(QStringLiteral("e : red"));
+  EXPECT_EQ(state(), "3 e : red 1111");
+  press(nbNext);
+  EXPECT_EQ(state(), "1 1 1111") << "the red group's first record";
+  collapseAll();
+  clickGroup(QStringLiteral("e : blue"));
+  press(nbLast);
+  EXPECT_EQ(state(), "4 4 1100");
+  collapseAll();
+  clickGroup(QStringLiteral("e : NULL"));
+  EXPECT_EQ(state(), "4 e : NULL 0011") << "nothing before the first group";
+  press(nbNext);
+  EXPECT_EQ(state(), "2 2 0011");
+}
