@@ -1425,6 +1425,7 @@ QRegion TDataGridTableView::visualRegionForSelection(const QItemSelection &selec
 void TDataGridTableView::paintEvent(QPaintEvent *event) {
   if (!IsCardView()) {
     QTableView::paintEvent(event);
+    PaintGroupRows(event->rect());
     return;
   }
   QPainter painter(viewport());
@@ -1478,6 +1479,39 @@ void TDataGridTableView::paintEvent(QPaintEvent *event) {
       style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
       painter.restore();
     }
+  }
+}
+
+void TDataGridTableView::PaintGroupRows(const QRect &area) {
+  if (!FGroupModel->IsGrouped() || !model() || model()->rowCount() == 0)
+    return;
+  // A group row's caption runs across the row, over the cells after the
+  // first one: those cells, their selection and the grid's lines come
+  // after it and cut it. The group rows in sight are drawn again on top,
+  // whole (also with the first column scrolled away).
+  int column = -1;
+  for (int v = 0; v < horizontalHeader()->count() && column < 0; ++v)
+    if (!horizontalHeader()->isSectionHidden(horizontalHeader()->logicalIndex(v)))
+      column = horizontalHeader()->logicalIndex(v);
+  if (column < 0)
+    return;
+  const int first = qMax(0, rowAt(area.top()));
+  int last = rowAt(area.bottom());
+  if (last < 0)
+    last = model()->rowCount() - 1;
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QStyle::State state = option.state;
+  for (int row = first; row <= last; ++row) {
+    if (FGroupModel->RowKind(row) != TDataGridGroupModel::rkGroup)
+      continue;
+    const QModelIndex index = model()->index(row, column);
+    option.rect = visualRect(index);
+    option.state = state;
+    if (selectionModel() && selectionModel()->isSelected(index))
+      option.state |= QStyle::State_Selected;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
   }
 }
 

@@ -387,6 +387,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
   void paintEvent(QPaintEvent *event) override;
+  void PaintGroupRows(const QRect &area);
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   int horizontalOffset() const override;
   int verticalOffset() const override;

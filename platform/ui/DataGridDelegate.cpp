@@ -769,14 +769,19 @@ void TDataGridDelegate::PaintGroupRow(QPainter *painter, const QStyleOptionViewI
   QRect rect = option.rect;
   rect.setRight(FView->viewport()->width());
   painter->save();
-  painter->fillRect(rect, option.palette.alternateBase());
+  const bool selected = option.state & QStyle::State_Selected;
+  const QPalette::ColorGroup group =
+      option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+  painter->fillRect(rect, selected ? option.palette.color(group, QPalette::Highlight)
+                                   : option.palette.color(group, QPalette::AlternateBase));
   rect.adjust(4 + level * 16, 0, -4, 0);
   const QString text =
       (expanded ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + index.data().toString();
   QFont font = option.font;
   font.setBold(true);
   painter->setFont(font);
-  painter->setPen(option.palette.color(QPalette::Text));
+  painter->setPen(
+      option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
   painter->restore();
 }

@@ -2881,6 +2881,55 @@ TEST_F(GridTypingTest, TheNavigatorStepsThroughTheRowsAsTheGridFiltersAndSortsTh
   Free(f);
 }
 
+// A group row's caption runs across the row over the cells beside the
+// first one: no grid line or cell of the row cuts it, whether the row is
+// selected or not.
+TEST_F(GridTypingTest, AGroupRowsCaptionRunsAcrossTheRowUncut) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, 'blue', 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  QWidget *box = v->GroupByBoxWidget();
+  ASSERT_NE(box, nullptr);
+  QHeaderView *header = v->horizontalHeader();
+  const int item = v->ItemOfField(QStringLiteral("e"));
+  const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+  const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(v->GroupItems(), QList<int>({item}));
+  // A narrow first column: each caption spans several columns.
+  header->resizeSection(header->logicalIndex(0), 24);
+  QCoreApplication::processEvents();
+  TDataGridGroupModel *groups = v->GroupModel();
+  // The colours along a line near the top of each group row, from the
+  // first column to the end of the last one: one colour, the row's fill.
+  const int right = header->sectionViewportPosition(header->logicalIndex(header->count() - 1)) +
+                    header->sectionSize(header->logicalIndex(header->count() - 1)) - 2;
+  auto colours = [&](int row) {
+    const QImage image = v->viewport()->grab().toImage();
+    const QRect rect = v->visualRect(v->model()->index(row, header->logicalIndex(0)));
+    QSet<QRgb> seen;
+    for (int x = rect.left(); x < right && x < image.width(); ++x)
+      seen.insert(image.pixel(x, rect.top() + 1));
+    return seen.size();
+  };
+  for (int row = 0; row < groups->rowCount(); ++row) {
+    if (groups->RowKind(row) == TDataGridGroupModel::rkGroup) {
+      EXPECT_EQ(colours(row), 1) << "group row " << row;
+    }
+  }
+  // Clicked: the whole row selected.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                    v->visualRect(v->model()->index(0, header->logicalIndex(3))).center());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(groups->RowKind(v->currentIndex().row()), TDataGridGroupModel::rkGroup);
+  EXPECT_EQ(colours(v->currentIndex().row()), 1) << "the selected group row";
+  Shoot(f, QStringLiteral("grid-group-row-selected"));
+}
+
 // Rows grouped with every group collapsed: the navigator still steps
 // through the records in the grid's order, a focused group row standing
 // before its group's first record, and a record reached in a collapsed
