@@ -891,3 +891,49 @@ TEST_F(CopyWizardTest, AWholeDatabaseWithoutBackslashEscapesArrivesAsItIs) {
   EXPECT_EQ(NoBackslashEscapesState(Sandbox, target.Name()).toStdString(),
             NoBackslashEscapesState(Sandbox, source.Name()).toStdString());
 }
+
+// Stop during the rows of a big table, answered Yes, ends the copy off the
+// window's thread with "Interrupted by user!": the table after it gets no
+// rows, the table being copied only the whole blocks sent before the stop,
+// and the run's choices are open again.
+TEST_F(CopyWizardTest, AStopDuringTheRowsEndsWithInterruptedByUser) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(
+      source.Exec("CREATE TABLE a_big (id INT PRIMARY KEY, t VARCHAR(200)); "
+                  "INSERT INTO a_big SELECT seq, REPEAT('x', 200) FROM seq_1_to_300000; "
+                  "CREATE TABLE b_after (id INT PRIMARY KEY); INSERT INTO b_after VALUES (1)"),
+      QString());
+  TMyDatabase *src = Register(QStringLiteral("stop from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("stop into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  Next(w);
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  Next(w);
+  w->aReady()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [w] { return w->ProgressFrame()->LogText().contains("Copying data for 'a_big'"); }, 60000));
+  Dialogs.Answers = {mrYes};
+  w->aStop()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+  Process();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Interrupted by user!");
+  EXPECT_TRUE(w->ProgressFrame()->LogText().endsWith("\nError: Interrupted by user!"))
+      << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(w->cbAbortOnError()->isEnabled());
+  const int copied = ClientQuery(Sandbox, target.Name(), "SELECT COUNT(*) FROM a_big").toInt();
+  EXPECT_LT(copied, 300000);
+  EXPECT_EQ(copied % 500, 0) << copied;
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT COUNT(*) FROM b_after"), "0\n");
+  EXPECT_TRUE(SaveScreenshots(w, "copy-stopped"));
+}
