@@ -7,6 +7,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/forms/krDialogs.h"
@@ -944,13 +945,15 @@ void TfmBaseMain::RebuildExternalTools() {
       button->setProperty("ProgramFile", tool->ProgramFile());
       button->setProperty("Params", tool->Params());
       button->setProperty("WorkDir", tool->WorkDir());
-      button->SetShortCut(QKeySequence(tool->ShortCut()));
       if (!tool->ProgramFile().isEmpty())
         button->LinkAction()->setIcon(QFileIconProvider().icon(QFileInfo(tool->ProgramFile())));
       button->OnClick = [this](TBarItem *item) {
         RunExternalTool(static_cast<TBarButton *>(item));
       };
     }
+    // A button kept from before takes the tool's hot key too: the hot key
+    // may be all that changed.
+    button->SetShortCut(ShortCutToKeySequence(TShortCut(tool->ShortCut())));
     button->SetEnabled(!tool->ProgramFile().isEmpty());
     buttons.prepend(button);
   }
@@ -977,7 +980,7 @@ void TfmBaseMain::StoreExternalTools() {
     TExtTool *tool = tools->Add();
     tool->SetName(item->Caption());
     tool->SetProgramFile(item->property("ProgramFile").toString());
-    tool->SetShortCut(item->ShortCut().isEmpty() ? 0 : item->ShortCut()[0].toCombined());
+    tool->SetShortCut(KeySequenceToShortCut(item->ShortCut()));
     tool->SetWorkDir(item->property("WorkDir").toString());
     tool->SetParams(item->property("Params").toString());
   }

@@ -1,6 +1,7 @@
 #include "shell/ExternalToolsF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -83,7 +84,7 @@ void TfmExternalTools::LoadTools(const TExtTools *Tools) {
   for (int i = 0; i < Tools->Count(); ++i) {
     const TExtTool *tool = Tools->GetItems(i);
     AddRow({tool->Name(), tool->ProgramFile(), tool->WorkDir(), tool->Params(),
-            QKeySequence(tool->ShortCut())});
+            ShortCutToKeySequence(TShortCut(tool->ShortCut()))});
   }
   UpdateActions();
 }
@@ -96,7 +97,7 @@ void TfmExternalTools::SaveTools(TExtTools *Tools) const {
     tool->SetProgramFile(info.ProgramFile);
     tool->SetWorkDir(info.WorkDir);
     tool->SetParams(info.Params);
-    tool->SetShortCut(info.ShortCut.isEmpty() ? 0 : info.ShortCut[0].toCombined());
+    tool->SetShortCut(KeySequenceToShortCut(info.ShortCut));
   }
 }
 

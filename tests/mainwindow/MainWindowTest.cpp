@@ -1,12 +1,14 @@
 #include "tests/shell/MainTestSupport.h"
 
 #include "appcore/EnvironmentOptions.h"
+#include "editorcore/ShortCuts.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
 #include "shell/AppHelp.h"
 #include "shell/ExplorerLink.h"
+#include "shell/ExternalToolsF.h"
 #include "mainwindow/Main.h"
 #include "options/AddLangF.h"
 #include "options/MyOptionsF.h"
@@ -17,7 +19,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -645,6 +649,84 @@ TEST_F(MainWindowTest, AChildsMenuIsMergedIntoTheMainMenuWhileItIsActive) {
   ProcessEvents();
   EXPECT_EQ(mainDatabase->ItemLinks()->IndexOfItem(database), -1);
   EXPECT_EQ(mainLinks->Count(), 7);
+}
+
+// Runs the dialogs that open in turn through the steps, a message box
+// answered with OK and recorded.
+struct TDialogSteps {
+  QStringList Messages;
+  QList<std::function<void(QDialog *)>> Steps;
+  TDialogSteps() {
+    SetDialogRunHook([this](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [this, dialog] {
+        if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+          Messages << box->Model().Message;
+          dialog->done(mrOk);
+        } else if (!Steps.isEmpty()) {
+          Steps.takeFirst()(dialog);
+        } else {
+          dialog->reject();
+        }
+      });
+    });
+  }
+  ~TDialogSteps() { SetDialogRunHook(nullptr); }
+};
+
+// A hot key given to a tool in the External Tools dialog starts it at once
+// and is what the settings keep.
+TEST_F(MainWindowTest, AToolsNewHotKeyWorksAtOnceAndIsStored) {
+  TExtTool *shell = Settings->ExtTools()->Items()->Add();
+  shell->SetName(QStringLiteral("Shell"));
+  shell->SetProgramFile(QStringLiteral("/bin/sh"));
+  shell->SetParams(QStringLiteral("-c true"));
+  TExtTool *lister = Settings->ExtTools()->Items()->Add();
+  lister->SetName(QStringLiteral("Lister"));
+  lister->SetProgramFile(QStringLiteral("/bin/ls"));
+  lister->SetShortCut(scCtrl | scShift | VirtualKeys::VK_F1);
+  MainEntryPoints().ExternalTools = [] { return ShowExternalTools(); };
+  Open();
+  TBarItemLinks *tools = Main->bbExternalTools()->ItemLinks();
+  ASSERT_GE(tools->Count(), 2);
+  EXPECT_EQ(tools->Items(1)->Item()->ShortCut().toString(), QStringLiteral("Ctrl+Shift+F1"));
+  TDialogSteps dialogs;
+  dialogs.Steps << [&](QDialog *list) {
+    list->findChild<QListWidget *>(QStringLiteral("tlItems"))->setCurrentRow(0);
+    list->findChild<QPushButton *>(QStringLiteral("buEdit"))->click();
+    list->done(mrOk);
+  };
+  dialogs.Steps << [&](QDialog *edit) {
+    auto *hotKey = edit->findChild<QKeySequenceEdit *>(QStringLiteral("edShortCut"));
+    hotKey->setFocus();
+    QTest::keyClick(hotKey, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+    edit->findChild<QPushButton *>(QStringLiteral("buOK"))->click();
+  };
+  Main->MainCommand(QStringLiteral("aExtTools"))->trigger();
+  EXPECT_TRUE(dialogs.Steps.isEmpty());
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(' ').toStdString();
+  ASSERT_GE(tools->Count(), 2);
+  EXPECT_EQ(tools->Items(0)->Item()->Caption(), QStringLiteral("Shell"));
+  EXPECT_EQ(tools->Items(0)->Item()->ShortCut().toString(), QStringLiteral("Ctrl+Alt+Y"));
+  Main->StoreExternalTools();
+  ASSERT_EQ(Settings->ExtTools()->Items()->Count(), 2);
+  // The settings keep the key code of the stored shortcuts.
+  EXPECT_EQ(Settings->ExtTools()->Items()->GetItems(0)->ShortCut(), scCtrl | scAlt | 'Y');
+  EXPECT_EQ(Settings->ExtTools()->Items()->GetItems(1)->ShortCut(),
+            scCtrl | scShift | VirtualKeys::VK_F1);
+  // The dialog shows the stored hot key.
+  QString shown;
+  dialogs.Steps << [&](QDialog *list) {
+    list->findChild<QListWidget *>(QStringLiteral("tlItems"))->setCurrentRow(1);
+    list->findChild<QPushButton *>(QStringLiteral("buEdit"))->click();
+    list->reject();
+  };
+  dialogs.Steps << [&](QDialog *edit) {
+    shown =
+        edit->findChild<QKeySequenceEdit *>(QStringLiteral("edShortCut"))->keySequence().toString();
+    edit->reject();
+  };
+  Main->MainCommand(QStringLiteral("aExtTools"))->trigger();
+  EXPECT_EQ(shown, QStringLiteral("Ctrl+Shift+F1"));
 }
 
 TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
