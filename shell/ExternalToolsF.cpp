@@ -5,14 +5,15 @@
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
+#include "shell/SingleListFm.h"
 
 #include <QAction>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,30 +25,51 @@ QIcon ProgramIcon(const QString &ProgramFile) {
   return file.exists() ? QFileIconProvider().icon(file) : QIcon();
 }
 
+// The tool a row carries (freed with the row).
+struct TToolRow : TTreeNodeObject {
+  explicit TToolRow(const TExternalToolInfo &Info) : Info(Info) {}
+  TExternalToolInfo Info;
+};
+
+TExternalToolInfo *ToolOf(TTreeListNode *Row) {
+  auto *row = Row ? dynamic_cast<TToolRow *>(Row->Object()) : nullptr;
+  return row ? &row->Info : nullptr;
+}
+
 } // namespace
 
 TfmExternalTools::TfmExternalTools(QWidget *Owner)
-    : TfmDialog(Owner), FtlItems(new QListWidget(this)),
+    : TfmDialog(Owner), FfrmTools(CreateFrame<TSingleListFrame>(this)),
+      FImages(new TImageList(QSize(16, 16), this)),
       FaAddTool(new QAction(QStringLiteral("Add..."), this)),
       FaEditTool(new QAction(QStringLiteral("Edit..."), this)),
       FaDeleteTool(new QAction(QStringLiteral("Delete"), this)) {
   setObjectName(QStringLiteral("fmExternalTools"));
   setWindowTitle(QStringLiteral("External Tools"));
   AssignHelpContext(12100);
-  FtlItems->setObjectName(QStringLiteral("tlItems"));
+  FfrmTools->setObjectName(QStringLiteral("frmTools"));
+  TTreeList *list = tlItems();
+  list->Columns(0)->SetCaption(GetMessageString(QStringLiteral("sTools"), QStringLiteral("Tools")));
+  list->SetImages(FImages);
   FaAddTool->setObjectName(QStringLiteral("aAddTool"));
   FaEditTool->setObjectName(QStringLiteral("aEditTool"));
   FaDeleteTool->setObjectName(QStringLiteral("aDeleteTool"));
   connect(FaAddTool, &QAction::triggered, this, [this] { AddTool(); });
   connect(FaEditTool, &QAction::triggered, this, [this] { EditTool(); });
   connect(FaDeleteTool, &QAction::triggered, this, [this] { DeleteTool(); });
-  connect(FtlItems, &QListWidget::itemDoubleClicked, this, [this] { EditTool(); });
-  connect(FtlItems, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+  list->OnNodeDblClick = [this](TTreeListNode *) {
+    if (FaEditTool->isEnabled())
+      EditTool();
+  };
+  // The frame keeps Up and Down in step with the focused row; so do we.
+  auto frameUpdate = list->OnFocusedNodeChanged;
+  list->OnFocusedNodeChanged = [this, frameUpdate](TTreeListNode *Previous,
+                                                   TTreeListNode *Focused) {
+    if (frameUpdate)
+      frameUpdate(Previous, Focused);
+    UpdateActions();
+  };
 
-  auto *list = new QVBoxLayout;
-  list->addWidget(
-      new QLabel(GetMessageString(QStringLiteral("sTools"), QStringLiteral("Tools")), this));
-  list->addWidget(FtlItems, 1);
   auto *side = new QVBoxLayout;
   for (const auto &[action, name] : {std::pair{FaAddTool, "buAdd"}, std::pair{FaEditTool, "buEdit"},
                                      std::pair{FaDeleteTool, "buDelete"}}) {
@@ -60,7 +82,7 @@ TfmExternalTools::TfmExternalTools(QWidget *Owner)
   }
   side->addStretch();
   auto *top = new QHBoxLayout;
-  top->addLayout(list, 1);
+  top->addWidget(FfrmTools, 1);
   top->addLayout(side);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
@@ -69,18 +91,40 @@ TfmExternalTools::TfmExternalTools(QWidget *Owner)
   buttons->addWidget(CreateFrame<TOkCancelFrame>(this));
   layout->addLayout(buttons);
   UpdateActions();
-  resize(460, 320);
+  resize(460, 340);
+}
+
+TTreeList *TfmExternalTools::tlItems() const {
+  return FfrmTools->tlItems();
+}
+
+std::vector<TExternalToolInfo> TfmExternalTools::Tools() const {
+  std::vector<TExternalToolInfo> tools;
+  for (int i = 0; i < tlItems()->Count(); ++i)
+    if (const TExternalToolInfo *info = ToolOf(tlItems()->Items(i)))
+      tools.push_back(*info);
+  return tools;
+}
+
+void TfmExternalTools::SetRowImage(TTreeListNode *Row, const QString &ProgramFile) {
+  const QIcon icon = ProgramIcon(ProgramFile);
+  if (icon.isNull())
+    return;
+  const int image = FImages->Add(icon);
+  Row->SetImageIndex(image);
+  Row->SetSelectedIndex(image);
 }
 
 void TfmExternalTools::AddRow(const TExternalToolInfo &Info) {
-  FTools.push_back(Info);
-  auto *row = new QListWidgetItem(Info.Title, FtlItems);
-  row->setIcon(ProgramIcon(Info.ProgramFile));
+  TTreeListNode *row = tlItems()->Add();
+  row->SetText(Info.Title);
+  row->SetObject(std::make_unique<TToolRow>(Info));
+  SetRowImage(row, Info.ProgramFile);
 }
 
 void TfmExternalTools::LoadTools(const TExtTools *Tools) {
-  FtlItems->clear();
-  FTools.clear();
+  tlItems()->Clear();
+  FImages->Clear();
   for (int i = 0; i < Tools->Count(); ++i) {
     const TExtTool *tool = Tools->GetItems(i);
     AddRow({tool->Name(), tool->ProgramFile(), tool->WorkDir(), tool->Params(),
@@ -91,7 +135,7 @@ void TfmExternalTools::LoadTools(const TExtTools *Tools) {
 
 void TfmExternalTools::SaveTools(TExtTools *Tools) const {
   Tools->Clear();
-  for (const TExternalToolInfo &info : FTools) {
+  for (const TExternalToolInfo &info : this->Tools()) {
     TExtTool *tool = Tools->Add();
     tool->SetName(info.Title);
     tool->SetProgramFile(info.ProgramFile);
@@ -104,32 +148,28 @@ void TfmExternalTools::SaveTools(TExtTools *Tools) const {
 void TfmExternalTools::AddTool() {
   if (std::unique_ptr<TExternalToolInfo> info = AddExternalTool(this)) {
     AddRow(*info);
-    FtlItems->setCurrentRow(FtlItems->count() - 1);
+    tlItems()->SetFocusedNode(tlItems()->Items(tlItems()->Count() - 1));
   }
+  UpdateActions();
 }
 
 void TfmExternalTools::EditTool() {
-  const int row = FtlItems->currentRow();
-  if (row < 0 || !EditExternalTool(FTools[row], this))
+  TTreeListNode *row = tlItems()->FocusedNode();
+  TExternalToolInfo *info = ToolOf(row);
+  if (!info || !EditExternalTool(*info, this))
     return;
-  QListWidgetItem *item = FtlItems->item(row);
-  item->setText(FTools[row].Title);
-  // a program without an icon keeps the row's image
-  if (const QIcon icon = ProgramIcon(FTools[row].ProgramFile); !icon.isNull())
-    item->setIcon(icon);
+  row->SetText(info->Title);
+  SetRowImage(row, info->ProgramFile);
 }
 
 void TfmExternalTools::DeleteTool() {
-  const int row = FtlItems->currentRow();
-  if (row < 0)
-    return;
-  FTools.erase(FTools.begin() + row);
-  delete FtlItems->takeItem(row);
+  if (TTreeListNode *row = tlItems()->FocusedNode())
+    row->Delete(); // its tool goes with it
   UpdateActions();
 }
 
 void TfmExternalTools::UpdateActions() {
-  const bool focused = FtlItems->currentRow() >= 0;
+  const bool focused = ToolOf(tlItems()->FocusedNode()) != nullptr;
   FaEditTool->setEnabled(focused);
   FaDeleteTool->setEnabled(focused);
 }

@@ -8,19 +8,26 @@
 
 #include <vector>
 
-class QListWidget;
 class TExtTools;
+class TImageList;
+class TSingleListFrame;
+class TTreeList;
+class TTreeListNode;
 
 class TfmExternalTools : public TfmDialog {
   Q_OBJECT
 public:
   explicit TfmExternalTools(QWidget *Owner = nullptr);
 
-  QListWidget *tlItems() const { return FtlItems; }
+  // The rows, which the user puts in order with Up and Down, the keys
+  // Ctrl+Shift+Up and Ctrl+Shift+Down, or by dragging.
+  TSingleListFrame *frmTools() const { return FfrmTools; }
+  TTreeList *tlItems() const;
   QAction *aAddTool() const { return FaAddTool; }
   QAction *aEditTool() const { return FaEditTool; }
   QAction *aDeleteTool() const { return FaDeleteTool; }
-  const std::vector<TExternalToolInfo> &Tools() const { return FTools; }
+  // The tools of the rows, in row order.
+  std::vector<TExternalToolInfo> Tools() const;
 
   void LoadTools(const TExtTools *Tools);
   void SaveTools(TExtTools *Tools) const;
@@ -32,12 +39,15 @@ public:
 
 private:
   void UpdateActions();
+  // The program's icon as the row's image; a program without one keeps
+  // the image the row has.
+  void SetRowImage(TTreeListNode *Row, const QString &ProgramFile);
 
-  QListWidget *FtlItems;
+  TSingleListFrame *FfrmTools;
+  TImageList *FImages;
   QAction *FaAddTool;
   QAction *FaEditTool;
   QAction *FaDeleteTool;
-  std::vector<TExternalToolInfo> FTools; // one per row
 };
 
 // The dialog over the settings' tools; true when it was confirmed (the

@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "shell/AppHelp.h"
 #include "shell/ExplorerLink.h"
@@ -15,13 +16,13 @@
 #include "shell/SelectWndF.h"
 #include "shell/WinManager.h"
 #include "tests/support/MenuPath.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -691,7 +692,8 @@ TEST_F(MainWindowTest, AToolsNewHotKeyWorksAtOnceAndIsStored) {
   EXPECT_EQ(tools->Items(1)->Item()->ShortCut().toString(), QStringLiteral("Ctrl+Shift+F1"));
   TDialogSteps dialogs;
   dialogs.Steps << [&](QDialog *list) {
-    list->findChild<QListWidget *>(QStringLiteral("tlItems"))->setCurrentRow(0);
+    auto *rows = list->findChild<TTreeList *>(QStringLiteral("tlItems"));
+    rows->SetFocusedNode(rows->Items(0));
     list->findChild<QPushButton *>(QStringLiteral("buEdit"))->click();
     list->done(mrOk);
   };
@@ -716,7 +718,8 @@ TEST_F(MainWindowTest, AToolsNewHotKeyWorksAtOnceAndIsStored) {
   // The dialog shows the stored hot key.
   QString shown;
   dialogs.Steps << [&](QDialog *list) {
-    list->findChild<QListWidget *>(QStringLiteral("tlItems"))->setCurrentRow(1);
+    auto *rows = list->findChild<TTreeList *>(QStringLiteral("tlItems"));
+    rows->SetFocusedNode(rows->Items(1));
     list->findChild<QPushButton *>(QStringLiteral("buEdit"))->click();
     list->reject();
   };
@@ -727,6 +730,72 @@ TEST_F(MainWindowTest, AToolsNewHotKeyWorksAtOnceAndIsStored) {
   };
   Main->MainCommand(QStringLiteral("aExtTools"))->trigger();
   EXPECT_EQ(shown, QStringLiteral("Ctrl+Shift+F1"));
+}
+
+// The External Tools dialog puts the tools in order; the Tools menu and
+// the settings follow on OK.
+TEST_F(MainWindowTest, TheExternalToolsDialogReordersTheToolsMenu) {
+  for (const char *name : {"A", "B", "C"}) {
+    TExtTool *tool = Settings->ExtTools()->Items()->Add();
+    tool->SetName(QLatin1String(name));
+    tool->SetProgramFile(QStringLiteral("/bin/true"));
+  }
+  MainEntryPoints().ExternalTools = [] { return ShowExternalTools(); };
+  Open();
+  auto captions = [&] {
+    QStringList shown;
+    TBarItemLinks *links = Main->bbExternalTools()->ItemLinks();
+    for (int i = 0; i < links->Count(); ++i)
+      if (links->Items(i)->Item()->property("ExtTool").toBool())
+        shown << links->Items(i)->Item()->Caption();
+    return shown.join(QString());
+  };
+  ASSERT_EQ(captions(), QStringLiteral("ABC"));
+  const struct {
+    int answer;
+    const char *menu;
+  } cases[] = {{mrCancel, "ABC"}, {mrOk, "BCA"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    TDialogSteps dialogs;
+    QString rowsShown;
+    dialogs.Steps << [&](QDialog *list) {
+      auto *rows = list->findChild<TTreeList *>(QStringLiteral("tlItems"));
+      auto *up = list->findChild<QPushButton *>(QStringLiteral("buUp"));
+      auto *down = list->findChild<QPushButton *>(QStringLiteral("buDown"));
+      ASSERT_TRUE(rows && up && down);
+      rows->SetFocusedNode(rows->Items(0));
+      EXPECT_FALSE(up->isEnabled());
+      down->click(); // B A C
+      rows->SetFocusedNode(rows->Items(2));
+      EXPECT_FALSE(down->isEnabled());
+      up->click(); // B C A
+      auto order = [rows] {
+        QString shown;
+        for (int i = 0; i < rows->Count(); ++i)
+          shown += rows->Items(i)->Text();
+        return shown;
+      };
+      // and with the keys
+      list->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+      rows->setFocus();
+      QTest::keyClick(rows, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(order(), QStringLiteral("BAC"));
+      QTest::keyClick(rows, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+      rowsShown = order();
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(list, QStringLiteral("ExternalTools")));
+      list->done(c.answer);
+    };
+    Main->MainCommand(QStringLiteral("aExtTools"))->trigger();
+    EXPECT_EQ(rowsShown, QStringLiteral("BCA"));
+    EXPECT_EQ(captions(), QLatin1String(c.menu));
+  }
+  Main->StoreExternalTools();
+  QString stored;
+  for (int i = 0; i < Settings->ExtTools()->Items()->Count(); ++i)
+    stored += Settings->ExtTools()->Items()->GetItems(i)->Name();
+  EXPECT_EQ(stored, QStringLiteral("BCA"));
 }
 
 TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {

@@ -5,12 +5,12 @@
 
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/ui/TreeList.h"
 
 #include "tests/support/Screenshots.h"
 
 #include <QKeySequenceEdit>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,12 +78,12 @@ TEST(ExternalTools, TheListIsAWorkingCopyOfTheSettings) {
   shell->SetProgramFile(QStringLiteral("/bin/sh"));
   TfmExternalTools form;
   form.LoadTools(&tools);
-  ASSERT_EQ(form.tlItems()->count(), 1);
-  EXPECT_EQ(form.tlItems()->item(0)->text(), QStringLiteral("Shell"));
+  ASSERT_EQ(form.tlItems()->Count(), 1);
+  EXPECT_EQ(form.tlItems()->Items(0)->Text(), QStringLiteral("Shell"));
   EXPECT_FALSE(form.aEditTool()->isEnabled()) << "no row focused";
   form.AddRow({QStringLiteral("Lister"), QStringLiteral("/bin/ls"), QStringLiteral("/tmp"),
                QStringLiteral("-l"), QKeySequence()});
-  form.tlItems()->setCurrentRow(0);
+  form.tlItems()->SetFocusedNode(form.tlItems()->Items(0));
   EXPECT_TRUE(form.aDeleteTool()->isEnabled());
   form.DeleteTool();
   EXPECT_EQ(tools.Count(), 1) << "the settings wait for OK";
@@ -116,7 +116,7 @@ TEST(ExternalTools, TheToolDialogOpensInTheTitleAndTabWalksItsRowsDown) {
   shell->SetProgramFile(QStringLiteral("/bin/sh"));
   TfmExternalTools form;
   form.LoadTools(&tools);
-  form.tlItems()->setCurrentRow(0);
+  form.tlItems()->SetFocusedNode(form.tlItems()->Items(0));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.button);
     Dialogs dialogs;
