@@ -929,7 +929,8 @@ void TfmBaseMain::RebuildExternalTools() {
     TBarButton *button = nullptr;
     for (int k = 0; k < FbmMain->ItemCount() && !button; ++k) {
       auto *candidate = qobject_cast<TBarButton *>(FbmMain->Items(k));
-      if (candidate && candidate->property("ExtTool").toBool() &&
+      // Two tools alike keep a button each.
+      if (candidate && candidate->property("ExtTool").toBool() && !buttons.contains(candidate) &&
           candidate->Caption() == tool->Name() &&
           candidate->property("ProgramFile").toString() == tool->ProgramFile() &&
           candidate->property("Params").toString() == tool->Params() &&

@@ -798,6 +798,23 @@ TEST_F(MainWindowTest, TheExternalToolsDialogReordersTheToolsMenu) {
   EXPECT_EQ(stored, QStringLiteral("BCA"));
 }
 
+// Two tools alike are two items of the Tools menu, and both are stored.
+TEST_F(MainWindowTest, TwoToolsAlikeAreBothKept) {
+  for (int i = 0; i < 2; ++i) {
+    TExtTool *tool = Settings->ExtTools()->Items()->Add();
+    tool->SetName(QStringLiteral("Shell"));
+    tool->SetProgramFile(QStringLiteral("/bin/sh"));
+  }
+  Open();
+  int shown = 0;
+  TBarItemLinks *links = Main->bbExternalTools()->ItemLinks();
+  for (int i = 0; i < links->Count(); ++i)
+    shown += links->Items(i)->Item()->property("ExtTool").toBool();
+  EXPECT_EQ(shown, 2);
+  Main->StoreExternalTools();
+  EXPECT_EQ(Settings->ExtTools()->Items()->Count(), 2);
+}
+
 TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
   Open();
   TDialogRecorder dialogs;
