@@ -12,6 +12,7 @@
 #include "frames/CommonFunx.h"
 #include "options/ThemeApplication.h"
 #include "shell/AppShellSettings.h"
+#include "shell/BaseF.h"
 #include "shell/ImagesDm.h"
 #include "shell/ShellHooks.h"
 
@@ -43,6 +44,10 @@ void Trace(const char *step) {
 void ConnectShellToDataModule(TdmGlobal *dm) {
   TShellHooks &hooks = ShellHooks();
   hooks.LanguageSource = [dm]() -> TQCustomLanguageSource * { return dm->LangSource(); };
+  dm->LangSource()->OnUnreadableTexts = [](TQLanguageSource *, const QString &file,
+                                           const QStringList &entries) {
+    ReportUnreadableLanguageTexts(file, entries);
+  };
   hooks.GlobalUpdateComponents = [dm](QObject *component) {
     dm->GlobalUpdateComponents(component);
   };

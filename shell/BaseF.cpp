@@ -1,5 +1,7 @@
 #include "shell/BaseF.h"
 
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QCustomLanguageSource.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/ActionList.h"
@@ -9,6 +11,7 @@
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
 
@@ -157,4 +160,14 @@ void TBaseForm::closeEvent(QCloseEvent *event) {
   if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose) && IsWindowBarForm() &&
       ShellHooks().RemoveWindow)
     ShellHooks().RemoveWindow(this);
+}
+
+void ReportUnreadableLanguageTexts(const QString &FileName, const QStringList &Entries) {
+  const QString message = GetMessageStringFmt(
+      QStringLiteral("sLangTextsUnreadable"),
+      QStringLiteral("Some texts of the language file \"%s\" cannot be read; the program's own "
+                     "texts are shown in their place."),
+      {FileName});
+  const QString details = Entries.join(QStringLiteral("\r\n"));
+  QTimer::singleShot(0, qApp, [message, details] { ShowWarningMessage(message, details); });
 }

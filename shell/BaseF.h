@@ -58,3 +58,8 @@ protected:
 private:
   bool FShownOnce = false;
 };
+
+// Tells the user, once the language change is through, that texts of a
+// language file cannot be read and the program's own texts stand in for
+// them.
+void ReportUnreadableLanguageTexts(const QString &FileName, const QStringList &Entries);

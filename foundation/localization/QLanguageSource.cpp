@@ -282,6 +282,26 @@ void TQLanguageFile::EraseSection(const QString &section) {
   UpdateFile();
 }
 
+QStringList TQLanguageFile::UnreadableEntries() const {
+  QStringList unreadable;
+  QStringList sections;
+  ReadSections(sections);
+  for (const QString &section : sections) {
+    QStringList keys;
+    ReadSection(section, keys);
+    for (const QString &key : keys) {
+      QString value;
+      FindValue(section, key, value);
+      try {
+        DecodeLanguageValue(value);
+      } catch (const EConvertError &e) {
+        unreadable.append(QStringLiteral("[%1] %2: %3").arg(section, key, e.Message()));
+      }
+    }
+  }
+  return unreadable;
+}
+
 // --- TQLanguageSource ------------------------------------------------------
 
 TQLanguageSource::TQLanguageSource(QObject *owner) : TQFileLanguageSource(owner) {}
@@ -300,8 +320,13 @@ void TQLanguageSource::DoLanguageOpen() {
     return;
   auto *file = new TQLanguageFile(GetLanguageFile(ActiveLanguage()));
   file->SetUseUnicodeLngFile(FUseUnicodeLngFile);
-  QWriteLocker locker(&FFileLock);
-  FLangFile = file;
+  {
+    QWriteLocker locker(&FFileLock);
+    FLangFile = file;
+  }
+  if (OnUnreadableTexts)
+    if (const QStringList unreadable = file->UnreadableEntries(); !unreadable.isEmpty())
+      OnUnreadableTexts(this, file->FileName(), unreadable);
 }
 
 void TQLanguageSource::DoLanguageClose() {
@@ -323,8 +348,19 @@ QString TQLanguageSource::LoadStringFrom(const QString &section, const QString &
                                          const QString &defaultValue) {
   {
     QReadLocker locker(&FFileLock);
-    if (FLangFile && !stringName.isEmpty())
-      return FLangFile->ReadString(section, stringName, defaultValue);
+    if (FLangFile && !stringName.isEmpty()) {
+      try {
+        return FLangFile->ReadString(section, stringName, defaultValue);
+      } catch (const EConvertError &) {
+        // A translation that cannot be decoded: the built-in text, decoded
+        // as a default is, or as it stands when that fails too.
+        try {
+          return DecodeLanguageValue(defaultValue);
+        } catch (const EConvertError &) {
+          return defaultValue;
+        }
+      }
+    }
   }
   return TQFileLanguageSource::LoadStringFrom(section, stringName, defaultValue);
 }
@@ -343,7 +379,19 @@ void TQLanguageSource::LoadStrings(QStringList *strings) {
   QReadLocker locker(&FFileLock);
   if (strings && FLangFile) {
     strings->clear();
-    FLangFile->ReadSectionValues(GetFormSection(), *strings);
+    // Entries that cannot be decoded are left out, as empty ones are.
+    const QString section = GetFormSection();
+    QStringList keys;
+    FLangFile->ReadSection(section, keys);
+    for (const QString &key : keys) {
+      QString value;
+      try {
+        value = FLangFile->ReadString(section, key, QString());
+      } catch (const EConvertError &) {
+        continue;
+      }
+      SetValueOfName(*strings, key, value);
+    }
     if (FSortSections)
       std::sort(strings->begin(), strings->end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

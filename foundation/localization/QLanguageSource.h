@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // An INI text held in memory, read whole when created and written whole on
 // UpdateFile. Reads any of its encodings (UTF-8, UTF-16 LE or BE by their
 // byte-order mark, else the system ANSI code page); writes UTF-16 LE with a
@@ -89,6 +91,9 @@ public:
   // Decoded key=value lines; keys whose value decodes to an empty text are left out.
   void ReadSectionValues(const QString &section, QStringList &strings) override;
   void EraseSection(const QString &section) override;
+  // The entries whose value cannot be decoded (a character code that is no
+  // number), as "[section] key: reason", in file order.
+  QStringList UnreadableEntries() const;
 };
 
 // The file-backed language source: the active language's file is read whole
@@ -105,6 +110,12 @@ public:
   void SetUseUnicodeLngFile(bool value) { FUseUnicodeLngFile = value; }
   // The open language file (none while the built-in language is active).
   TQLanguageFile *LangFile() const { return FLangFile; }
+  // A text of the open file that cannot be decoded is answered with the
+  // built-in text, and left out of a section's entries (so a window shows
+  // its own text there). When a language opens with such texts, this hears
+  // of them: the file's name and the entries ("[section] key: reason").
+  std::function<void(TQLanguageSource *sender, const QString &fileName, const QStringList &entries)>
+      OnUnreadableTexts;
 
   void DoLanguageOpen() override;
   void DoLanguageClose() override;

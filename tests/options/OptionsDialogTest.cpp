@@ -8,6 +8,11 @@
 
 #include "appcore/MyClassFactory.h"
 #include "frames/BaseSQLMonF.h"
+#include "shell/BaseF.h"
+#include "foundation/core/AppSettingsClasses.h"
+#include "foundation/localization/QLanguageSource.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/LanguageSourceHook.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
@@ -19,6 +24,7 @@
 #include <QMap>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -484,6 +490,58 @@ TEST_F(OptionsDialog, ChangedEnvironmentStyleAsksForARestartOncePerDialog) {
   TfmMyOptions dialog;
   EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &) {}));
   EXPECT_EQ(Messages.size(), 2);
+}
+
+// A language file with a text that cannot be read: choosing it in the
+// dialog switches the language and keeps the other changes; the window and
+// the messages show their own texts in its place, and the user is told
+// which texts they are.
+TEST_F(OptionsDialog, ALanguageWithUnreadableTextsFallsBackAndKeepsTheChanges) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Broken.lng"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "[General Settings]\r\nLanguageName=Broken\r\n"
+        "[fmMyOptions]\r\nCaption=\"Umgebung\"\r\nbuApply.Caption=\"Anwenden\"#99999999999\r\n"
+        "[Message Strings]\r\nsQuit=\"Beenden?\"#4294967296\r\nsCancel=\"Abbrechen\"\r\n");
+  }
+  TQLanguageSource source;
+  source.OnUnreadableTexts = [](TQLanguageSource *, const QString &name,
+                                const QStringList &entries) {
+    ReportUnreadableLanguageTexts(name, entries);
+  };
+  InstallLanguageSourceHooks(&source);
+  ShellHooks().LanguageSource = [&source]() -> TQCustomLanguageSource * { return &source; };
+  TAppLanguage *language =
+      static_cast<TAppLanguage *>(Settings->Localization()->Languages()->Add());
+  language->SetName(QStringLiteral("Broken"));
+  language->SetFileName(file);
+  Settings->Localization()->SetAutoScanLangs(true);
+
+  TfmMyOptions dialog;
+  EXPECT_NO_THROW(EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+    Child<QComboBox>(&d, "cbActiveLanguage")->setCurrentIndex(1);
+    Child<QCheckBox>(&d, "cbAutoScanLanguages")->setChecked(false);
+  })));
+  QCoreApplication::processEvents(); // the report comes once the change is through
+  EXPECT_EQ(source.ActiveLanguage(), 0);
+  EXPECT_EQ(Settings->Localization()->ActiveLanguage(), 0);
+  EXPECT_FALSE(Settings->Localization()->AutoScanLangs()) << "the other changes are kept";
+  EXPECT_EQ(S(dialog.windowTitle()), "Umgebung");
+  EXPECT_EQ(S(Child<QPushButton>(&dialog, "buApply")->text()), "&Apply");
+  EXPECT_EQ(S(GetMessageString(QStringLiteral("sQuit"), QStringLiteral("Quit?"))), "Quit?");
+  EXPECT_EQ(S(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel"))), "Abbrechen");
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(S(Messages[0]), S(QStringLiteral("Some texts of the language file \"%1\" cannot be "
+                                             "read; the program's own texts are shown in their "
+                                             "place.")
+                                  .arg(file)));
+  source.SetActiveLanguage(-1);
+  SetMessageStringHook(nullptr);
+  UnhookLanguageSource(&source);
+  ShellHooks().LanguageSource = nullptr;
 }
 
 TEST_F(OptionsDialog, FolderChecksKeepTheDialogOpen) {
