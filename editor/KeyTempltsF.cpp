@@ -427,11 +427,13 @@ void TfmKeyTemplate::DeleteTemplate() {
   if (row < 0 || !ConfirmYesNo(Format(Msg("sDeleteTemplate", "Remove template '%s'?"),
                                       {FRows.Rows[row].Name})))
     return;
+  // The list moves its focus while the row goes; the editor still holds the
+  // text of the deleted row, which no other row may take.
   FFilling = true;
   FRows.Rows.removeAt(row);
   delete FtlTemplates->takeTopLevelItem(row);
-  FFilling = false;
   FtlTemplates->setCurrentItem(nullptr);
+  FFilling = false;
   FocusRow(FRows.Rows.isEmpty() ? -1 : std::min(row, int(FRows.Rows.size()) - 1));
 }
 

@@ -173,3 +173,45 @@ TEST(KeyTemplates, TheWindowOpensInTheListAndTabWalksItFromTopToBottom) {
             "chOldStyle, A&uthor, &Time, &Date, &Cursor, &Clipboard, &Marker, buOK, buCancel, "
             "buHelp, tlTemplates");
 }
+
+// Deleting a template with the window's Delete button leaves the texts of
+// the others as they were.
+TEST(KeyTemplates, DeletingATemplateKeepsTheTextsOfTheOthers) {
+  const struct {
+    int row;
+    const char *kept;
+  } cases[] = {{0, "B=b C=c"}, {1, "A=a C=c"}, {2, "A=a B=b"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.row);
+    TMyAppSettings settings;
+    settings.SetKeyPath(QStringLiteral("\\Software\\Vantix\\Tessaly"));
+    SetAppSettings(&settings);
+    settings.KeyTemplates()->Clear();
+    for (const char *name : {"A", "B", "C"}) {
+      TKeyTemplate *t = settings.KeyTemplates()->Add();
+      t->SetName(QLatin1String(name));
+      t->SetOldStyle(false);
+      t->SetValue(QString::fromLatin1(name).toLower());
+    }
+    SetDialogRunHook([&](QDialog *Dialog) {
+      QTimer::singleShot(0, Dialog, [&, Dialog] {
+        if (qobject_cast<TMessageForm *>(Dialog)) {
+          Dialog->done(mrYes);
+          return;
+        }
+        auto *form = static_cast<TfmKeyTemplate *>(Dialog);
+        form->tlTemplates()->setCurrentItem(form->tlTemplates()->topLevelItem(c.row));
+        form->findChild<QPushButton *>(QStringLiteral("buDelTemplate"))->click();
+        Dialog->done(mrOk);
+      });
+    });
+    EXPECT_TRUE(ShowKeyTemplates(nullptr));
+    SetDialogRunHook(nullptr);
+    SetAppSettings(nullptr);
+    QStringList kept;
+    for (int i = 0; i < settings.KeyTemplates()->Count(); ++i)
+      kept << settings.KeyTemplates()->GetItems(i)->Name() + QLatin1Char('=') +
+                  settings.KeyTemplates()->GetItems(i)->Value().trimmed();
+    EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
+  }
+}
