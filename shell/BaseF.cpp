@@ -165,8 +165,8 @@ void TBaseForm::closeEvent(QCloseEvent *event) {
 void ReportUnreadableLanguageTexts(const QString &FileName, const QStringList &Entries) {
   const QString message = GetMessageStringFmt(
       QStringLiteral("sLangTextsUnreadable"),
-      QStringLiteral("Some texts of the language file \"%s\" cannot be read; the program's own "
-                     "texts are shown in their place."),
+      QStringLiteral("Texts of the language file \"%s\" cannot be read; the program's own texts "
+                     "are shown in their place."),
       {FileName});
   const QString details = Entries.join(QStringLiteral("\r\n"));
   QTimer::singleShot(0, qApp, [message, details] { ShowWarningMessage(message, details); });

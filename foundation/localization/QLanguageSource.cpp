@@ -318,7 +318,17 @@ void TQLanguageSource::DoLanguageOpen() {
   DoLanguageClose();
   if (ActiveLanguage() < 0)
     return;
-  auto *file = new TQLanguageFile(GetLanguageFile(ActiveLanguage()));
+  TQLanguageFile *file = nullptr;
+  try {
+    file = new TQLanguageFile(GetLanguageFile(ActiveLanguage()));
+  } catch (const EFOpenError &e) {
+    // With someone to tell, a file that cannot be read is told of and
+    // answers as a missing one: every text is the program's own.
+    if (!OnUnreadableTexts)
+      throw;
+    OnUnreadableTexts(this, GetLanguageFile(ActiveLanguage()), {e.Message()});
+    return;
+  }
   file->SetUseUnicodeLngFile(FUseUnicodeLngFile);
   {
     QWriteLocker locker(&FFileLock);

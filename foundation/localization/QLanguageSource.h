@@ -114,6 +114,9 @@ public:
   // built-in text, and left out of a section's entries (so a window shows
   // its own text there). When a language opens with such texts, this hears
   // of them: the file's name and the entries ("[section] key: reason").
+  // When it is set, a file that cannot be opened is told of here too (the
+  // reason as the one entry) and the language shows the built-in texts;
+  // without it the opening raises EFOpenError.
   std::function<void(TQLanguageSource *sender, const QString &fileName, const QStringList &entries)>
       OnUnreadableTexts;
 

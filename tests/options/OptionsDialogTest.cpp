@@ -492,56 +492,74 @@ TEST_F(OptionsDialog, ChangedEnvironmentStyleAsksForARestartOncePerDialog) {
   EXPECT_EQ(Messages.size(), 2);
 }
 
-// A language file with a text that cannot be read: choosing it in the
-// dialog switches the language and keeps the other changes; the window and
-// the messages show their own texts in its place, and the user is told
-// which texts they are.
+// A language file that cannot be read, whole or in part: choosing it in
+// the dialog switches the language and keeps the other changes; the window
+// and the messages show their own texts where the file's cannot be read,
+// and the user is told so.
 TEST_F(OptionsDialog, ALanguageWithUnreadableTextsFallsBackAndKeepsTheChanges) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("Broken.lng"));
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(
-        "[General Settings]\r\nLanguageName=Broken\r\n"
-        "[fmMyOptions]\r\nCaption=\"Umgebung\"\r\nbuApply.Caption=\"Anwenden\"#99999999999\r\n"
-        "[Message Strings]\r\nsQuit=\"Beenden?\"#4294967296\r\nsCancel=\"Abbrechen\"\r\n");
-  }
-  TQLanguageSource source;
-  source.OnUnreadableTexts = [](TQLanguageSource *, const QString &name,
-                                const QStringList &entries) {
-    ReportUnreadableLanguageTexts(name, entries);
+  const struct {
+    const char *name;
+    const char *text; // none: the file is a folder
+    const char *title;
+    const char *details;
+  } cases[] = {
+      {"code",
+       "[General Settings]\r\nLanguageName=Broken\r\n[fmMyOptions]\r\n"
+       "Caption=\"Umgebung\"\r\nbuApply.Caption=\"Anwenden\"#99999999999\r\n"
+       "[Message Strings]\r\nsQuit=\"Beenden?\"#4294967296\r\nsCancel=\"Abbrechen\"\r\n",
+       "Umgebung", "[fmMyOptions] buApply.Caption: '99999999999' is not a valid integer value"},
+      {"folder", nullptr, "Environment Options", "file to open is a directory"},
   };
-  InstallLanguageSourceHooks(&source);
-  ShellHooks().LanguageSource = [&source]() -> TQCustomLanguageSource * { return &source; };
-  TAppLanguage *language =
-      static_cast<TAppLanguage *>(Settings->Localization()->Languages()->Add());
-  language->SetName(QStringLiteral("Broken"));
-  language->SetFileName(file);
-  Settings->Localization()->SetAutoScanLangs(true);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Messages.clear();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Broken.lng"));
+    if (c.text) {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.text);
+    } else {
+      ASSERT_TRUE(QDir().mkdir(file));
+    }
+    QStringList details;
+    TQLanguageSource source;
+    source.OnUnreadableTexts = [&details](TQLanguageSource *, const QString &name,
+                                          const QStringList &entries) {
+      details << entries;
+      ReportUnreadableLanguageTexts(name, entries);
+    };
+    InstallLanguageSourceHooks(&source);
+    ShellHooks().LanguageSource = [&source]() -> TQCustomLanguageSource * { return &source; };
+    Settings->Localization()->Languages()->Clear();
+    auto *language = static_cast<TAppLanguage *>(Settings->Localization()->Languages()->Add());
+    language->SetName(QStringLiteral("Broken"));
+    language->SetFileName(file);
+    Settings->Localization()->SetActiveLanguage(-1);
+    Settings->Localization()->SetAutoScanLangs(true);
 
-  TfmMyOptions dialog;
-  EXPECT_NO_THROW(EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
-    Child<QComboBox>(&d, "cbActiveLanguage")->setCurrentIndex(1);
-    Child<QCheckBox>(&d, "cbAutoScanLanguages")->setChecked(false);
-  })));
-  QCoreApplication::processEvents(); // the report comes once the change is through
-  EXPECT_EQ(source.ActiveLanguage(), 0);
-  EXPECT_EQ(Settings->Localization()->ActiveLanguage(), 0);
-  EXPECT_FALSE(Settings->Localization()->AutoScanLangs()) << "the other changes are kept";
-  EXPECT_EQ(S(dialog.windowTitle()), "Umgebung");
-  EXPECT_EQ(S(Child<QPushButton>(&dialog, "buApply")->text()), "&Apply");
-  EXPECT_EQ(S(GetMessageString(QStringLiteral("sQuit"), QStringLiteral("Quit?"))), "Quit?");
-  EXPECT_EQ(S(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel"))), "Abbrechen");
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(S(Messages[0]), S(QStringLiteral("Some texts of the language file \"%1\" cannot be "
-                                             "read; the program's own texts are shown in their "
-                                             "place.")
-                                  .arg(file)));
-  source.SetActiveLanguage(-1);
-  SetMessageStringHook(nullptr);
-  UnhookLanguageSource(&source);
-  ShellHooks().LanguageSource = nullptr;
+    TfmMyOptions dialog;
+    EXPECT_NO_THROW(EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      Child<QComboBox>(&d, "cbActiveLanguage")->setCurrentIndex(1);
+      Child<QCheckBox>(&d, "cbAutoScanLanguages")->setChecked(false);
+    })));
+    QCoreApplication::processEvents(); // the report comes once the change is through
+    EXPECT_EQ(source.ActiveLanguage(), 0);
+    EXPECT_EQ(Settings->Localization()->ActiveLanguage(), 0);
+    EXPECT_FALSE(Settings->Localization()->AutoScanLangs()) << "the other changes are kept";
+    EXPECT_EQ(S(dialog.windowTitle()), c.title);
+    EXPECT_EQ(S(Child<QPushButton>(&dialog, "buApply")->text()), "&Apply");
+    EXPECT_EQ(S(GetMessageString(QStringLiteral("sQuit"), QStringLiteral("Quit?"))), "Quit?");
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(S(Messages[0]), S(QStringLiteral("Texts of the language file \"%1\" cannot be read; "
+                                               "the program's own texts are shown in their place.")
+                                    .arg(file)));
+    EXPECT_TRUE(details.join(' ').contains(QLatin1String(c.details))) << S(details.join(' '));
+    source.SetActiveLanguage(-1);
+    SetMessageStringHook(nullptr);
+    UnhookLanguageSource(&source);
+    ShellHooks().LanguageSource = nullptr;
+  }
 }
 
 TEST_F(OptionsDialog, FolderChecksKeepTheDialogOpen) {
