@@ -324,15 +324,23 @@ QString BoxTime(const QString &serverText) {
   return moment.isValid() ? FormatEventTime(moment) : serverText;
 }
 
-// The server decides whether a moment has passed: by its clock in its
-// session's time zone, not by this computer's. The local clock only when the
-// server cannot be asked.
-QDateTime ServerNow(TMyDatabase *db) {
+// The server decides whether a moment has passed: by its clock, not by this
+// computer's, in the time zone the event's moments are in (a stored event
+// keeps the zone it was made in; a new one has the session's). The session's
+// zone where the server cannot convert to the event's (a named zone without
+// the server's zone tables), the local clock only when the server cannot be
+// asked.
+QDateTime ServerNow(TMyDatabase *db, const QString &eventZone) {
   if (db) {
+    const QString sessionNow = QStringLiteral("NOW()");
+    const QString eventNow = eventZone.isEmpty()
+                                 ? sessionNow
+                                 : QStringLiteral("CONVERT_TZ(NOW(), @@SESSION.time_zone, %1)")
+                                       .arg(EscapeMySqlString(eventZone, true, db->EscapeMode()));
     try {
-      const TMyRows rows = db->ReadRows(QStringLiteral("SELECT NOW()"));
-      if (rows.Count() > 0) {
-        const QDateTime now = QDateTime::fromString(rows.Rows.at(0).value(0).trimmed(),
+      const TMyRows rows = db->ReadRows(QStringLiteral("SELECT %1, %2").arg(eventNow, sessionNow));
+      for (int column = 0; rows.Count() > 0 && column < 2; ++column) {
+        const QDateTime now = QDateTime::fromString(rows.Rows.at(0).value(column).trimmed(),
                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (now.isValid())
           return now;
@@ -403,7 +411,7 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
   event->SetBody(FBodyFrame->Text());
   event->SetComment(mmDesc()->toPlainText());
   event->SetDefiner(FcbDefiner->currentText());
-  if (IsEventExpired(*event, ServerNow(Database()))) {
+  if (IsEventExpired(*event, ServerNow(Database(), event->TimeZone()))) {
     ShowErrorMessage(GetMessageString(
         QStringLiteral("sEventExpiredError"),
         QStringLiteral(

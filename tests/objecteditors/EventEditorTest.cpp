@@ -418,3 +418,56 @@ TEST_F(EventEditorTest, AChangedCommentKeepsTheBodyAsItWasWritten) {
     Process();
   }
 }
+
+// A one-time event made in a session of another time zone has its moment in
+// that zone: whether it has passed is judged by the server's clock in the
+// event's zone. An event due in an hour, made ten hours behind this session,
+// read as ten hours ago, and a change of its body was refused as passed; a
+// moment half an hour ago in the event's zone is refused however far ahead
+// the session's clock is.
+TEST_F(EventEditorTest, AMomentOfAnEventOfAnotherTimeZoneIsJudgedInThatZone) {
+  const struct {
+    const char *Zone;
+    int AtFromNow; // minutes by the event zone's clock; 0: the moment stays
+    bool Refused;
+  } cases[] = {{"-10:00", 0, false}, {"+10:00", 0, false}, {"-10:00", -30, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Zone) + " " + std::to_string(c.AtFromNow));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP EVENT IF EXISTS later; SET time_zone = '%1'; "
+                                           "CREATE EVENT later ON SCHEDULE AT CURRENT_TIMESTAMP + "
+                                           "INTERVAL 1 HOUR DO SELECT 1")
+                                .arg(c.Zone)),
+              "");
+    Db->Events()->Refresh();
+    TfmEventView *w = Track(ShowEventEditor("later", Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    ASSERT_TRUE(w->rbAt()->isChecked());
+    ASSERT_TRUE(w->cbNotPreserve()->isChecked());
+    if (c.AtFromNow != 0)
+      w->cpeAtTimestamp()->SetText(
+          "'" +
+          Client(QStringLiteral("SELECT CONVERT_TZ(NOW(), @@SESSION.time_zone, '%1') + "
+                                "INTERVAL %2 MINUTE")
+                     .arg(c.Zone)
+                     .arg(c.AtFromNow)) +
+          "'");
+    w->BodyFrame()->SetText("SELECT 2");
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrOk};
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    Process();
+    EXPECT_EQ(Shown().toStdString(),
+              c.Refused ? "Event execution time is in the past and ON COMPLETION NOT PRESERVE "
+                          "is set."
+                        : "");
+    EXPECT_EQ(Client("SELECT CONCAT_WS(' / ', TIME_ZONE, EVENT_DEFINITION) FROM "
+                     "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() AND "
+                     "EVENT_NAME = 'later'")
+                  .toStdString(),
+              QStringLiteral("%1 / SELECT %2").arg(c.Zone).arg(c.Refused ? 1 : 2).toStdString());
+    w->Free();
+    Process();
+  }
+}
