@@ -37,7 +37,10 @@ std::unique_ptr<TBaseParser> TMySqlScript::CreateScriptParser() {
   auto parser = std::make_unique<TMyParser>();
   // the statements end where the session that runs them ends them
   const auto *db = qobject_cast<TMyDatabase *>(Database());
-  parser->SetNoBackslashEscapes(db && db->EscapeMode() == emNoBackslashEscapes);
+  const TMySqlEscapeMode mode = FEscapeMode ? *FEscapeMode
+                                : db        ? db->EscapeMode()
+                                            : emBackslashEscapes;
+  parser->SetNoBackslashEscapes(mode == emNoBackslashEscapes);
   return parser;
 }
 

@@ -6,10 +6,12 @@
 // which server thread runs the statements, so that a runner can kill the
 // one in progress.
 
+#include "dataaccess/components/MySqlEscaping.h"
 #include "metadata/BaseSqlParser.h"
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class TMySqlScript;
 
@@ -30,6 +32,11 @@ public:
   // The alias of a database that a statement creates; empty by default.
   TMySqlScriptGetAlias OnGetAlias;
 
+  // How the script's string literals read, when its runner switched the
+  // session to another notation than the one it connected with; otherwise
+  // the database's own.
+  void SetEscapeMode(std::optional<TMySqlEscapeMode> value) { FEscapeMode = value; }
+
 protected:
   std::unique_ptr<TBaseParser> CreateScriptParser() override;
   void DoExecuteStatement(TBaseStatement &statement, const QString &sql) override;
@@ -41,4 +48,5 @@ protected:
 
 private:
   std::atomic<unsigned long> FQueryProcessId{0};
+  std::optional<TMySqlEscapeMode> FEscapeMode;
 };

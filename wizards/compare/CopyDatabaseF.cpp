@@ -867,6 +867,20 @@ void TCopyWizardThread::Run() {
   }
   FScript = std::make_unique<TMySqlScript>();
   FScript->SetDatabase(target);
+  // The script writes its literals as the source's session reads them: a
+  // target whose session reads backslashes otherwise reads them so for the
+  // run, or a value 'C:\dir' would arrive as 'C:dir' or with its backslash
+  // doubled. Routines and triggers made now keep that notation with their
+  // bodies, which are written in it.
+  if (source->EscapeMode() != target->EscapeMode()) {
+    target->ExecQuery(
+        source->EscapeMode() == emNoBackslashEscapes
+            ? QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, "
+                             "''), 'NO_BACKSLASH_ESCAPES')")
+            : QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', "
+                             "@@SESSION.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','))"));
+    FScript->SetEscapeMode(source->EscapeMode());
+  }
   FScript->OnError = [this](TBaseStatement *, const TScriptError &error) {
     ReportError(error.Message);
     if (FChoices.AbortOnError)

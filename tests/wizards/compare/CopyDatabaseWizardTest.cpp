@@ -35,6 +35,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <functional>
+
 using namespace tessaly::test;
 
 namespace {
@@ -936,4 +938,79 @@ TEST_F(CopyWizardTest, AStopDuringTheRowsEndsWithInterruptedByUser) {
   EXPECT_EQ(copied % 500, 0) << copied;
   EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT COUNT(*) FROM b_after"), "0\n");
   EXPECT_TRUE(SaveScreenshots(w, "copy-stopped"));
+}
+
+// A copy between a server whose sessions take a backslash as a character of
+// its own and one whose sessions read it as an escape, either way: every
+// backslash of the rows, defaults, comments, views, routines and triggers
+// arrives as the source has it, neither lost nor doubled.
+TEST_F(CopyWizardTest, ACopyBetweenServersOfBothNotationsKeepsEveryBackslash) {
+  PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  const MySqlServer escapes = Sandbox;
+  // in the notation of a session that reads backslashes as escapes
+  const QString escaped =
+      QStringLiteral(R"(CREATE TABLE t (id INT PRIMARY KEY, e ENUM('a\\b','it''s') DEFAULT 'a\\b',
+  v VARCHAR(20) DEFAULT 'x\\' COMMENT 'C:\\dir it''s');
+INSERT INTO t VALUES (1, 'a\\b', 'C:\\dir\\'), (2, 'it''s', 'tab\\t');
+CREATE VIEW w AS SELECT id, CONCAT(v, 'v\\w') AS vv FROM t;
+CREATE PROCEDURE p(IN `m` ENUM('a\\b','c''d')) SELECT CONCAT(m, 'p\\q');
+CREATE TRIGGER t_bi BEFORE INSERT ON t FOR EACH ROW SET NEW.v = CONCAT(NEW.v, 'tr\\');)");
+  const auto state = [](const MySqlServer &server, const QString &database) {
+    // the definitions without the servers' own sql_modes
+    const std::pair<const char *, int> reads[] = {{"SHOW CREATE TABLE t", 1},
+                                                  {"SELECT * FROM t ORDER BY id", -1},
+                                                  {"SHOW CREATE VIEW w", 1},
+                                                  {"SHOW CREATE PROCEDURE p", 2},
+                                                  {"SHOW CREATE TRIGGER t_bi", 2}};
+    QString out;
+    for (const auto &[sql, column] : reads)
+      for (const QString &row : ClientQuery(server, database, QString::fromLatin1(sql))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out +=
+            (column < 0 ? row : row.section(QLatin1Char('\t'), column, column)) + QLatin1Char('\n');
+    return out.replace(database, QStringLiteral("<db>"));
+  };
+  struct TCase {
+    const char *Name;
+    MySqlServer From, To;
+    QString Schema;
+    std::function<QString(const MySqlServer &, const QString &)> State;
+  };
+  const TCase cases[] = {
+      {"without escapes to with", own.Server(), escapes,
+       QString::fromUtf8(kNoBackslashEscapesSchema), NoBackslashEscapesState},
+      {"with escapes to without", escapes, own.Server(), escaped, state},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScratchDatabase source(c.From), target(c.To);
+    ASSERT_EQ(source.Exec(c.Schema), QString());
+    Sandbox = c.From;
+    TMyDatabase *db = Register(QString::fromLatin1(c.Name), source.Name());
+    TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+    Process();
+    w->rbUnregistered()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    PointFrameAt(w, c.To);
+    w->cbUnregDB()->setEditText(target.Name());
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+    Next(w);
+    w->chCopyAll()->setChecked(true);
+    Next(w);
+    Next(w);
+    w->rbAllData()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    EXPECT_EQ(c.State(c.To, target.Name()).toStdString(),
+              c.State(c.From, source.Name()).toStdString());
+    w->close();
+    Process();
+  }
+  Sandbox = escapes;
 }
