@@ -419,8 +419,19 @@ void TfmBaseExportSQLScriptWizard::LeaveFieldsPage() {
   FchMultiInsert->setEnabled(multi);
   if (!multi)
     FchMultiInsert->setChecked(false);
-  if (!FchCreateTable->isChecked())
-    return;
+  if (FchCreateTable->isChecked())
+    BuildTableDefinition();
+}
+
+QString TfmBaseExportSQLScriptWizard::DefinitionOptions() const {
+  return QStringLiteral("%1:%2")
+      .arg(int(FchQuoteIdentifiers->isChecked()))
+      .arg(DefinitionVersion());
+}
+
+void TfmBaseExportSQLScriptWizard::BuildTableDefinition() {
+  const TDataScriptType type = ScriptTypeOfDestination(Destination());
+  FDefinitionOptions = DefinitionOptions();
   std::unique_ptr<TAbstractMetaData> extractor = CreateExtractor(type);
   extractor->SetQuoteIdentifiers(FchQuoteIdentifiers->isChecked());
   PrepareDefinitionExtractor(extractor.get());
@@ -443,6 +454,10 @@ void TfmBaseExportSQLScriptWizard::aNextExecute() {
       return;
   } else if (page == FtsFields) {
     LeaveFieldsPage();
+  } else if (page == FtsOptions && FchCreateTable->isChecked() &&
+             DefinitionOptions() != FDefinitionOptions) {
+    // the quoting and the version chosen here shape the definition shown next
+    BuildTableDefinition();
   }
   GoNext();
 }

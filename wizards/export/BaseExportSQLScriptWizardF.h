@@ -120,6 +120,8 @@ protected:
   virtual QString GetScriptSchemaName(const QString &fullName) const;
   // Whether the rows' INSERTs carry the field's values; a column whose
   // values the server computes takes none.
+  // The server version the definition is written for (0: the database's).
+  virtual int DefinitionVersion() const { return 0; }
   virtual bool IsFieldExported(const QString &fieldName) const {
     (void)fieldName;
     return true;
@@ -142,6 +144,10 @@ private:
   void aNextExecute();
   bool LeaveDestinationPage();
   void LeaveFieldsPage();
+  // The table definition for the choices made, into its editor.
+  void BuildTableDefinition();
+  // The choices after the Fields page that the definition follows.
+  QString DefinitionOptions() const;
   void UpdateTableDefPage();
   int AskOverwrite(const QString &file, bool &timestamp);
   void OpenSourceStructure();
@@ -155,6 +161,8 @@ private:
   // the fields page was left once: its choices (multi insert, the table
   // definition) are made
   bool FFieldsPageLeft = false;
+  // DefinitionOptions() of the definition last made.
+  QString FDefinitionOptions;
   bool FScriptIsTemporary = false;
   bool FRowsPrepared = false;
   std::unique_ptr<TDataSet> FDataset;

@@ -29,6 +29,7 @@ protected:
   std::unique_ptr<TAbstractMetaData> CreateExtractor(TDataScriptType type) const override;
   void PrepareDefinitionExtractor(TAbstractMetaData *extractor) const override;
   bool IsFieldExported(const QString &fieldName) const override;
+  int DefinitionVersion() const override { return ByVersion(); }
   void rgDestinationPropertiesChange() override;
   TSQLScriptTemplate TemplateFromControls() const override;
   void ApplyTemplate(const TSQLScriptTemplate &value) override;

@@ -658,3 +658,66 @@ TEST_F(ExportSQLScriptWizardTest, ATemplateLoadedLateDecidesTheTableDefinitionOf
 }
 
 } // namespace
+
+namespace {
+
+// The choices of the Options page reach the table definition shown after
+// it and written by the run: the structure's version and the quoting of
+// the names, chosen there, as they do when chosen before the Fields page.
+TEST_F(ExportSQLScriptWizardTest, TheOptionsPagesChoicesReachTheTableDefinitionAfterIt) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE tv (id INT PRIMARY KEY, at DATETIME(6), "
+                          "note VARCHAR(20) DEFAULT 'x')"),
+            QString());
+  // the definition the wizard makes for the choices, made before the
+  // Fields page is left
+  auto madeBefore = [&](int destination, int version, bool quote) {
+    TfmMyExportSQLScriptWizard *w = Open("tv");
+    w->SetDestination(destination);
+    w->chCreateTable()->setChecked(true);
+    w->cbExtractForVersion()->setCurrentIndex(version);
+    w->chQuoteIdentifiers()->setChecked(quote);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsTableDef(); ++page)
+      Next(w);
+    const QString text = w->smmTableDef()->Text();
+    w->Free();
+    Process();
+    return text;
+  };
+  const struct {
+    int Destination; // MySQL, PostgreSQL
+    int Version;
+    bool Quote;
+  } cases[] = {{3, 1, true}, {5, 0, false}};
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(n++);
+    const QString expected = madeBefore(c.Destination, c.Version, c.Quote);
+    EXPECT_NE(expected, madeBefore(c.Destination, 0, true));
+    TfmMyExportSQLScriptWizard *w = Open("tv");
+    ASSERT_NE(w, nullptr);
+    w->SetDestination(c.Destination);
+    w->frmDestination()->SetFileName(Dir.filePath(QStringLiteral("tv%1.sql").arg(n)));
+    w->chCreateTable()->setChecked(true);
+    w->chMultiInsert()->setChecked(false);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsOptions(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    if (c.Version > 0)
+      w->cbExtractForVersion()->setCurrentIndex(c.Version);
+    w->chQuoteIdentifiers()->setChecked(c.Quote);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTableDef());
+    EXPECT_EQ(w->smmTableDef()->Text(), expected);
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(f.readAll()).remove(u'\r');
+    EXPECT_TRUE(script.contains(QString(expected).remove(u'\r').trimmed())) << script.toStdString();
+    w->Free();
+    Process();
+  }
+}
+
+} // namespace
