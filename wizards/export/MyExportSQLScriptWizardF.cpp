@@ -59,9 +59,30 @@ void TfmMyExportSQLScriptWizard::SetManagerDatabaseValue(TManagerDatabase *datab
   }
 }
 
+TMyTable *TfmMyExportSQLScriptWizard::SourceTable() const {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || FullTableName().isEmpty())
+    return nullptr;
+  db->Tables()->RefreshNamesIfNeed();
+  TMyTable *table = db->Tables()->FindByName(FullTableName());
+  if (table)
+    table->RefreshIfNeed();
+  return table;
+}
+
 QString TfmMyExportSQLScriptWizard::GetDataSQL(bool structureOnly) const {
   const QString table = FullTableName().isEmpty() ? QString() : QuoteMySqlIdentifier(FullTableName());
-  return structureOnly ? MyScriptStructureSQL(table, SQL()) : MyScriptDataSQL(table, SQL());
+  // the invisible columns hold values of the table too; a versioned
+  // table's row start and end go into its definition by themselves
+  QStringList invisible;
+  if (TMyTable *source = table.isEmpty() ? nullptr : SourceTable())
+    for (int i = 0; i < source->Fields()->Count(); ++i) {
+      const TMyField *field = source->Fields()->GetItems(i);
+      if (field->Invisible() && field->RowPeriod() == mrpNone)
+        invisible << QuoteMySqlIdentifier(field->Name());
+    }
+  return structureOnly ? MyScriptStructureSQL(table, SQL(), invisible)
+                       : MyScriptDataSQL(table, SQL(), invisible);
 }
 
 TDataSet *TfmMyExportSQLScriptWizard::CreateSourceDataSet(const QString &sql) const {
@@ -93,14 +114,9 @@ void TfmMyExportSQLScriptWizard::PrepareDefinitionExtractor(TAbstractMetaData *e
 bool TfmMyExportSQLScriptWizard::IsFieldExported(const QString &fieldName) const {
   // a generated column of the source table: the server
   // refuses a value for it, and computes it again from the other columns
-  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
-  if (!db || FullTableName().isEmpty())
-    return true;
-  db->Tables()->RefreshNamesIfNeed();
-  TMyTable *table = db->Tables()->FindByName(FullTableName());
+  TMyTable *table = SourceTable();
   if (!table)
     return true;
-  table->RefreshIfNeed();
   const TMyField *field = table->Fields()->FindByName(fieldName);
   return !field || field->GeneratedType() == mgftUnknown;
 }

@@ -9,6 +9,7 @@
 
 class TDataGridTableView;
 class TManagerDatabase;
+class TMyTable;
 
 class TfmMyExportSQLScriptWizard : public TfmBaseExportSQLScriptWizard {
   Q_OBJECT
@@ -28,6 +29,8 @@ protected:
   TDataSet *CreateSourceDataSet(const QString &sql) const override;
   std::unique_ptr<TAbstractMetaData> CreateExtractor(TDataScriptType type) const override;
   void PrepareDefinitionExtractor(TAbstractMetaData *extractor) const override;
+  // The source table in the database's model, loaded; none for a query.
+  TMyTable *SourceTable() const;
   bool IsFieldExported(const QString &fieldName) const override;
   int DefinitionVersion() const override { return ByVersion(); }
   void rgDestinationPropertiesChange() override;

@@ -105,15 +105,30 @@ TScriptProgress ScriptProgressSteps(int recordCount) {
   return p;
 }
 
-QString MyScriptDataSQL(const QString &quotedTable, const QString &query) {
+namespace {
+
+// Every column of a table: those that * leaves out (invisible ones) named
+// after it.
+QString AllColumnsOf(const QString &quotedTable, const QStringList &invisibleColumns) {
+  QString columns = QStringLiteral("*");
+  for (const QString &column : invisibleColumns)
+    columns += QStringLiteral(", ") + column;
+  return QStringLiteral("SELECT %1 FROM %2").arg(columns, quotedTable);
+}
+
+} // namespace
+
+QString MyScriptDataSQL(const QString &quotedTable, const QString &query,
+                        const QStringList &invisibleColumns) {
   if (!quotedTable.isEmpty())
-    return QStringLiteral("SELECT * FROM %1").arg(quotedTable);
+    return AllColumnsOf(quotedTable, invisibleColumns);
   return query;
 }
 
-QString MyScriptStructureSQL(const QString &quotedTable, const QString &query) {
+QString MyScriptStructureSQL(const QString &quotedTable, const QString &query,
+                             const QStringList &invisibleColumns) {
   if (!quotedTable.isEmpty())
-    return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedTable);
+    return AllColumnsOf(quotedTable, invisibleColumns) + QStringLiteral(" LIMIT 0");
   // the query keeps its own clauses (a LIMIT, an ORDER BY, a literal that
   // reads " LIMIT "): only the outer statement asks for no rows
   QString inner = query;

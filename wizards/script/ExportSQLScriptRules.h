@@ -53,8 +53,11 @@ TScriptProgress ScriptProgressSteps(int recordCount);
 // (quoted as given) every row of it; with a query, the query as it stands
 // for the data, and for the structure alone the query as a derived table
 // read for no rows, so that no clause or literal of the query is cut.
-QString MyScriptDataSQL(const QString &quotedTable, const QString &query);
-QString MyScriptStructureSQL(const QString &quotedTable, const QString &query);
+// A table's invisible columns (quoted) are read after the others.
+QString MyScriptDataSQL(const QString &quotedTable, const QString &query,
+                        const QStringList &invisibleColumns = {});
+QString MyScriptStructureSQL(const QString &quotedTable, const QString &query,
+                             const QStringList &invisibleColumns = {});
 
 // The CREATE TABLE text as it goes before the data: trailing blanks and
 // line breaks removed, for InterBase/Firebird and MySQL the commit statement

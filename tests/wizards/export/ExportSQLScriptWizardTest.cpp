@@ -721,3 +721,66 @@ TEST_F(ExportSQLScriptWizardTest, TheOptionsPagesChoicesReachTheTableDefinitionA
 }
 
 } // namespace
+
+namespace {
+
+// A table's invisible columns are columns of the table too: the script
+// replayed into an empty database makes the same table with the same
+// values in them, also when the row start and end of its versioning are
+// invisible.
+TEST_F(ExportSQLScriptWizardTest, AnInvisibleColumnAndItsValuesReachTheScript) {
+  struct Case {
+    const char *Table;
+    const char *Create;
+    const char *Columns; // the columns of the INSERTs
+    const char *Compare;
+  };
+  const Case cases[] = {
+      {"inv", "CREATE TABLE inv (id INT PRIMARY KEY, v VARCHAR(10), secret VARCHAR(10) INVISIBLE)",
+       "(`id`, `v`, `secret`)", "SELECT id, v, secret FROM inv ORDER BY id"},
+      {"inv_sv",
+       "CREATE TABLE inv_sv (id INT PRIMARY KEY, v VARCHAR(10), secret INT INVISIBLE, "
+       "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE, "
+       "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE, PERIOD FOR SYSTEM_TIME (rs, re)) "
+       "WITH SYSTEM VERSIONING",
+       "(`id`, `v`, `secret`)", "SELECT id, v, secret FROM inv_sv ORDER BY id"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(c.Create)), QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO %1 (id, v, secret) VALUES (1, 'a', 7), "
+                                           "(2, NULL, NULL)")
+                                .arg(QString::fromUtf8(c.Table))),
+              QString());
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Table);
+    TfmMyExportSQLScriptWizard *w = Open(QString::fromUtf8(c.Table));
+    ASSERT_NE(w, nullptr);
+    w->chCreateTable()->setChecked(true);
+    w->chMultiInsert()->setChecked(false);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
+        << bytes.constData();
+    ScratchDatabase empty(Sandbox);
+    EXPECT_EQ(export_test::ReplayScript(Sandbox, empty.Name(), bytes,
+                                        QStringLiteral("STRICT_ALL_TABLES")),
+              QString());
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(QString::fromUtf8(c.Table));
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), create),
+              export_test::ClientRows(Sandbox, Scratch->Name(), create));
+    const QString rows = QString::fromUtf8(c.Compare);
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), rows),
+              export_test::ClientRows(Sandbox, Scratch->Name(), rows));
+    w->Free();
+    Process();
+  }
+}
+
+} // namespace
