@@ -17,6 +17,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
+#include "shell/krTitlePanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,9 +46,7 @@ TBaseToolOptions *Tools() {
 QLabel *CaptionPanel(QWidget *parent, const QString &name) {
   auto *label = new QLabel(parent);
   label->setObjectName(name);
-  label->setAutoFillBackground(true);
-  label->setBackgroundRole(QPalette::Dark);
-  label->setForegroundRole(QPalette::Base);
+  UseTitleStripColors(label);
   label->setContentsMargins(4, 2, 4, 2);
   QFont font = label->font();
   font.setBold(true);

@@ -24,6 +24,7 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
+#include "shell/krTitlePanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,9 +227,7 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   FpaScriptHeader->setObjectName(QStringLiteral("paScriptHeader"));
-  FpaScriptHeader->setAutoFillBackground(true);
-  FpaScriptHeader->setBackgroundRole(QPalette::Dark);
-  FpaScriptHeader->setForegroundRole(QPalette::Base);
+  UseTitleStripColors(FpaScriptHeader);
   FpaScriptHeader->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(FpaScriptHeader);
   FfrmDDL = CreateFrame<TBaseDDLFrame>(WorkArea());

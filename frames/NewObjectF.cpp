@@ -10,6 +10,7 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/OkCancelFr.h"
 #include "shell/VantixBaseF.h"
+#include "shell/krTitlePanel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,9 +41,7 @@ TfmNewObject::TfmNewObject(QWidget *owner)
           [this] { SetManagerDatabase(GetSelectedComboDatabase(FcbDatabase)); });
   FtpSelectType->setObjectName(QStringLiteral("tpSelectType"));
   FtpSelectType->setText(QStringLiteral(" Select the type of object to create"));
-  FtpSelectType->setAutoFillBackground(true);
-  FtpSelectType->setBackgroundRole(QPalette::Dark);
-  FtpSelectType->setForegroundRole(QPalette::Base);
+  UseTitleStripColors(FtpSelectType);
   FlvNew->setObjectName(QStringLiteral("lvNew"));
   FlvNew->setViewMode(QListView::IconMode);
   FlvNew->setIconSize(QSize(32, 32));

@@ -11,6 +11,7 @@
 #include "platform/rtl/Classes.h"
 #include "shell/OkCancelFr.h"
 #include "shell/VantixBaseF.h"
+#include "shell/krTitlePanel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,9 +44,7 @@ TfmToDoItem::TfmToDoItem(QWidget *owner)
   resize(420, 320);
   auto *tpText = new QLabel(QStringLiteral("&Text"), this);
   tpText->setObjectName(QStringLiteral("tpText"));
-  tpText->setAutoFillBackground(true);
-  tpText->setBackgroundRole(QPalette::Dark);
-  tpText->setForegroundRole(QPalette::Base);
+  UseTitleStripColors(tpText);
   FfrmText = CreateFrame<TMemoEditFrame>(this);
   FfrmText->setObjectName(QStringLiteral("frmText"));
   tpText->setBuddy(FfrmText);

@@ -85,18 +85,54 @@ void TTitlePanel::SetAlignment(Qt::Alignment alignment) {
   FLabel->setAlignment(alignment | Qt::AlignVCenter);
 }
 
-void TTitlePanel::UpdateColors() {
-  // The shadow colour of buttons, lightened where the skin makes it almost
-  // black, with a text colour that reads on it.
-  const QPalette app = QApplication::palette(this);
+QPalette TitleStripPalette(const QWidget *widget) {
+  const QPalette app = QApplication::palette(widget);
   QColor back = app.color(QPalette::Dark);
   if (back.lightness() < 60)
     back = app.color(QPalette::Mid);
-  QPalette p = palette();
+  QPalette p = widget->palette();
   p.setColor(QPalette::Window, back);
   p.setColor(QPalette::WindowText, back.lightness() < 150 ? QColor(Qt::white) : QColor(Qt::black));
+  return p;
+}
+
+namespace {
+
+// Colours a label as a caption strip again whenever its palette changes
+// from outside (a new skin).
+class TTitleStripColors : public QObject {
+public:
+  explicit TTitleStripColors(QLabel *label) : QObject(label), FLabel(label) { Apply(); }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FLabel && event->type() == QEvent::PaletteChange && !FApplying)
+      Apply();
+    return false;
+  }
+  void Apply() {
+    FApplying = true;
+    FLabel->setPalette(TitleStripPalette(FLabel));
+    FApplying = false;
+  }
+
+private:
+  QLabel *FLabel;
+  bool FApplying = false;
+};
+
+} // namespace
+
+void UseTitleStripColors(QLabel *label) {
+  label->setAutoFillBackground(true);
+  label->setBackgroundRole(QPalette::Window);
+  label->setForegroundRole(QPalette::WindowText);
+  if (label->findChild<TTitleStripColors *>(QString(), Qt::FindDirectChildrenOnly))
+    return;
+  label->installEventFilter(new TTitleStripColors(label));
+}
+
+void TTitlePanel::UpdateColors() {
   FUpdatingColors = true;
-  setPalette(p);
+  setPalette(TitleStripPalette(this));
   FUpdatingColors = false;
 }
 

@@ -8,6 +8,13 @@
 
 class QLabel;
 
+// The colours of a caption strip: the shadow colour of buttons, lightened
+// where the skin makes it almost black, with a text colour that reads on it.
+QPalette TitleStripPalette(const QWidget *widget);
+// Gives a plain label the caption strip's colours, kept when the skin
+// changes.
+void UseTitleStripColors(QLabel *label);
+
 // The caption strip above panels: a bold title on a dark strip, with an
 // optional icon at its left.
 class TTitlePanel : public QFrame {
