@@ -922,9 +922,37 @@ void TfmBaseDBExplorer::LoadDisconnectCaptions() {
     action->setText(FDisconnectFromDBCaption);
 }
 
-void TfmBaseDBExplorer::AddToolItems() {}
+void TfmBaseDBExplorer::AddMainToolItems(std::initializer_list<const char *> names) {
+  const TExplorerWindowLinks &links = ExplorerWindowLinks();
+  auto *tools = qobject_cast<TBarSubItem *>(FbmDBExplorer->ItemByName(QStringLiteral("bsiTools")));
+  // The entries run the main window's own actions, so they are enabled
+  // exactly as the main window's are. The buttons are named apart from the
+  // explorer's own (the explorer has a Dependency Tree of its own).
+  for (const char *name : names) {
+    QAction *main = links.MainAction(QLatin1String(name));
+    if (!main)
+      continue;
+    TBarButton *button = ActionButton(QStringLiteral("bbMain") + QLatin1String(name + 1), main);
+    button->SetAction(main);
+    tools->ItemLinks()->Add(button);
+  }
+}
 
-void TfmBaseDBExplorer::AddAdminToolItems() {}
+void TfmBaseDBExplorer::AddToolItems() {
+  if (!ExplorerWindowLinks().MainAction)
+    return;
+  AddMainToolItems({"aSQLEditor", "aQueryBuilder", "aPrintMetadata", "aExtractMetaData",
+                    "aHTMLReport", "aDepTree", "aVisualDD"});
+}
+
+void TfmBaseDBExplorer::AddAdminToolItems() {
+  if (!ExplorerWindowLinks().MainAction)
+    return;
+  auto *tools = qobject_cast<TBarSubItem *>(FbmDBExplorer->ItemByName(QStringLiteral("bsiTools")));
+  tools->ItemLinks()->Add(
+      ActionButton(QStringLiteral("bbRegManager"), QStringLiteral("aRegManager")));
+  AddMainToolItems({"aSQLScript", "aUserManager", "aGrantManager"});
+}
 
 // --- showing, placement, appearance ------------------------------------------------
 

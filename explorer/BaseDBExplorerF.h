@@ -1039,6 +1039,8 @@ protected:
   // none while the action does not exist.
   TBarButton *ActionButton(const QString &buttonName, const QString &actionName);
   TBarButton *ActionButton(const QString &buttonName, QAction *action);
+  // Adds buttons of the main window's actions to the Tools sub-menu.
+  void AddMainToolItems(std::initializer_list<const char *> names);
   // Appends buttons to links: pairs of button and action names, an empty
   // button name starting a group; missing actions are left out.
   void AddActionButtons(TBarItemLinks *links,

@@ -355,14 +355,16 @@ TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
   EXPECT_FALSE(Shows("pmOperations", "aRefresh"));
 }
 
-TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsShowCommands) {
+TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsToolsAndShowCommands) {
   Options()->SetShowHosts(true);
   ShowAndConnect(Shop());
   RecordTools(Calls);
+  // Without a main window there are no tools to offer.
+  Focus(DatabaseNode(Shop()));
+  Explorer()->pmDatabasePopup(Menu("pmDatabase"));
+  EXPECT_FALSE(Shows("pmDatabase", "bsiTools"));
   QList<QAction *> actions;
   ExplorerWindowLinks().MainAction = [&actions](const QString &name) -> QAction * {
-    if (!name.startsWith(QLatin1String("aShow")) && name != QLatin1String("aTransferDB"))
-      return nullptr;
     for (QAction *a : actions)
       if (a->objectName() == name)
         return a;
@@ -383,14 +385,21 @@ TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsShowCommands) {
   Focus(DatabaseNode(Shop()));
   Explorer()->pmDatabasePopup(Menu("pmDatabase"));
   EXPECT_EQ(Item("bsiTools")->Caption(), QStringLiteral("Database Tools"));
-  EXPECT_EQ(shown("bsiTools"), (QStringList{"aTransferDB", "bsiShow"}));
+  EXPECT_EQ(shown("bsiTools"),
+            (QStringList{"aSQLEditor", "aQueryBuilder", "aPrintMetadata", "aExtractMetaData",
+                         "aHTMLReport", "aDepTree", "aVisualDD", "aTransferDB", "bsiShow"}));
+  // The dependency tree is the main window's, not the explorer's own.
+  auto *tools = qobject_cast<TBarSubItem *>(Item("bsiTools"));
+  EXPECT_NE(tools->ItemLinks()->Items(5)->Item()->Action(), A("aDepTree"));
   EXPECT_EQ(shown("bsiShow").size(), 6);
   EXPECT_FALSE(Shows("pmDatabase", "aServerProperties"));
 
   Focus(DatabaseNode(Shop())->Parent()->Parent());
   Explorer()->pmDatabasePopup(Menu("pmDatabase"));
   EXPECT_EQ(Item("bsiTools")->Caption(), QStringLiteral("Server Tools"));
-  EXPECT_EQ(shown("bsiTools"), (QStringList{"bsiShow"}));
+  EXPECT_EQ(shown("bsiTools"),
+            (QStringList{"aRegManager", "aSQLScript", "aUserManager", "aGrantManager", "bsiShow"}));
+  EXPECT_EQ(tools->ItemLinks()->Items(0)->Item()->Action(), A("aRegManager"));
   const QStringList server = shown("bsiShow");
   ASSERT_EQ(server.size(), 16);
   EXPECT_EQ(server.first(), QStringLiteral("aShowBinaryLogs"));
