@@ -23,10 +23,11 @@ bool IsWordChar(QChar c) {
 }
 
 // Splits the text into words, literals, quoted names and punctuation;
-// blanks and comments go. A "/*!...*/" comment holds statement text that
-// the server runs, so its content is read as text. backslashEscapes: a
-// backslash in a literal escapes the next character (the server's default;
-// under NO_BACKSLASH_ESCAPES it is a character like any other).
+// blanks and comments go. A "/*!...*/" comment, like MariaDB's "/*M!...*/",
+// holds statement text that the server runs, so its content is read as
+// text. backslashEscapes: a backslash in a literal escapes the next
+// character (the server's default; under NO_BACKSLASH_ESCAPES it is a
+// character like any other).
 std::vector<TTok> Tokenize(const QString &s, bool backslashEscapes) {
   std::vector<TTok> toks;
   const int n = s.size();
@@ -48,8 +49,11 @@ std::vector<TTok> Tokenize(const QString &s, bool backslashEscapes) {
       continue;
     }
     if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-      if (i + 2 < n && s[i + 2] == QLatin1Char('!')) {
-        i += 3;
+      const bool versioned = i + 2 < n && s[i + 2] == QLatin1Char('!');
+      const bool mariaVersioned =
+          i + 3 < n && s[i + 2] == QLatin1Char('M') && s[i + 3] == QLatin1Char('!');
+      if (versioned || mariaVersioned) {
+        i += mariaVersioned ? 4 : 3;
         while (i < n && s[i].isDigit())
           ++i;
       } else {
@@ -60,7 +64,7 @@ std::vector<TTok> Tokenize(const QString &s, bool backslashEscapes) {
       continue;
     }
     if (c == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
-      // the end of a "/*!" comment
+      // the end of a "/*!" or "/*M!" comment
       i += 2;
       adjacent = false;
       continue;

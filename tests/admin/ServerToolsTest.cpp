@@ -918,6 +918,30 @@ TEST_F(ServerToolsTest, TheMonitorIsOneWindowShowingTheThreadIdOfItsSessions) {
   Shots(monitor, "sql-monitor");
 }
 
+// MariaDB runs the text of a "/*M!" comment as it runs that of a "/*!" one:
+// a password set there is hidden in the monitor all the same, while the
+// server takes it as sent.
+TEST_F(ServerToolsTest, TheMonitorHidesAPasswordSetInsideAMariaDBVersionComment) {
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  TMyDatabase *db = Connected(QStringLiteral("watched"), QStringLiteral("mysql"));
+  const QString user = UserName(QStringLiteral("versioned"));
+  const qsizetype before = monitor->Text().size();
+  for (const char *sql : {"/*M!100000 CREATE USER %1 IDENTIFIED BY 'Versioned7' */",
+                          "/*M!100000 SET PASSWORD FOR %1 = PASSWORD('Renewed8') */"})
+    db->ExecQuery(QString::fromLatin1(sql).arg(Account(user)));
+  Process();
+  const QString seen = monitor->Text().mid(before);
+  EXPECT_TRUE(seen.contains(QStringLiteral("/*M!100000 CREATE USER"))) << S(seen);
+  EXPECT_TRUE(seen.contains(QStringLiteral("IDENTIFIED BY '***' */"))) << S(seen);
+  EXPECT_TRUE(seen.contains(QStringLiteral("PASSWORD('***') */"))) << S(seen);
+  EXPECT_FALSE(seen.contains(QStringLiteral("Versioned7"))) << S(seen);
+  EXPECT_FALSE(seen.contains(QStringLiteral("Renewed8"))) << S(seen);
+  EXPECT_EQ(Client(QStringLiteral("SELECT CURRENT_USER()"), user, QStringLiteral("Renewed8")),
+            user + QStringLiteral("@%"));
+}
+
 // A host chosen in the host list of Server Properties or of the User Manager
 // connects the window's own host; a server that takes the connection and
 // never answers is waited for off the window's thread under the waiting

@@ -38,6 +38,10 @@ TEST(SecretMask, HidesPasswordsOfEveryStatementForm) {
        "CREATE TABLE t (a INT) ENGINE=FEDERATED CONNECTION='mysql://bob:***@host:3306/db/t'"},
       {"/*!50700 CREATE USER u IDENTIFIED BY 'v' */",
        "/*!50700 CREATE USER u IDENTIFIED BY '***' */"},
+      {"/*M!100000 CREATE USER u IDENTIFIED BY 'w' */",
+       "/*M!100000 CREATE USER u IDENTIFIED BY '***' */"},
+      {"CREATE /*M!100103 OR REPLACE */ USER u IDENTIFIED BY 'x'",
+       "CREATE /*M!100103 OR REPLACE */ USER u IDENTIFIED BY '***'"},
       // two statements in one text
       {"CREATE USER a IDENTIFIED BY 'p1';\r\n\r\nSET PASSWORD FOR b = PASSWORD('p2');",
        "CREATE USER a IDENTIFIED BY '***';\r\n\r\nSET PASSWORD FOR b = PASSWORD('***');"},
