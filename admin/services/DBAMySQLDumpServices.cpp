@@ -453,6 +453,10 @@ QStringList TMyDumpDatabaseService::BuildCmdLine() const {
          << QStringLiteral("--no-create-info") << QStringLiteral("--skip-add-drop-table");
   }
   if (FDumpData) {
+    // The client's own packet limit (16 MiB by default) would break off at
+    // a longer row that the server holds and sends; the protocol's largest
+    // packet leaves the limit to the server.
+    args << QStringLiteral("--max-allowed-packet=1073741824");
     if (!FAddLocks)
       args << QStringLiteral("--skip-add-locks");
     if (!FDisableKeys)

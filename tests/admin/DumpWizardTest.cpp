@@ -505,6 +505,56 @@ TEST_F(DumpWizardTest, ADatabaseNameThatSpellsStatementsStaysInsideTheHeader) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A row beyond the dump client's own default packet limit (16 MiB), on a
+// server that holds it: the dump takes it whole and the restore brings it
+// back.
+TEST_F(DumpWizardTest, ARowLargerThanTheDumpClientsDefaultPacketIsDumpedAndRestored) {
+  const qint64 packet = Client("SELECT @@GLOBAL.max_allowed_packet").toLongLong();
+  ASSERT_GT(packet, 0);
+  const qint64 wanted = 64 * 1024 * 1024;
+  if (packet < wanted)
+    Client(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(wanted));
+  struct TRestorePacket {
+    tessaly::test::MySqlServer Server;
+    qint64 Packet, Wanted;
+    ~TRestorePacket() {
+      if (Packet < Wanted)
+        tessaly::test::ExecOnSandbox(
+            Server, QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(Packet));
+    }
+  } restore{Sandbox, packet, wanted};
+  // The server's new limit holds for sessions opened from now on: the
+  // mariadb client's.
+  const QString table = "`" + Scratch->Name() + "`.wide";
+  Client("CREATE TABLE " + table + " (id INT PRIMARY KEY, b LONGBLOB)");
+  Client("INSERT INTO " + table + " VALUES (1, REPEAT(X'CD', 20000000)), (2, X'00')");
+  const QString sum = Client("CHECKSUM TABLE " + table);
+
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  const QString file = Dir.filePath("wide.sql");
+  w->edFilePath()->setText(file);
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  EXPECT_TRUE(QFile::exists(file));
+  w->Free();
+  Process();
+
+  for (const QString &name : {QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("wide")})
+    Client("DROP TABLE `" + Scratch->Name() + "`." + name);
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  r->edFilePath()->setText(file);
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("CHECKSUM TABLE " + table), sum);
+  EXPECT_EQ(Client("SELECT LENGTH(b) FROM " + table + " WHERE id = 1"), "20000000");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A dump the client breaks off (a view whose table is gone) leaves no file
 // under the dump's own name that a restore would take for a whole dump:
 // what was written is kept beside it as ".partial", and the log says so.
