@@ -4,6 +4,7 @@
 #include "admin/services/DBAMySQLServices.h"
 
 #include "admin/services/SubprocessWrapper.h"
+#include "foundation/core/SecretMask.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "sqllang/SqlTextRoutines.h"
 
@@ -261,26 +262,68 @@ QString ClientLineExcerpt(const QString &line, int maxLength) {
   return text;
 }
 
+namespace {
+// The line the command-line client prints before and after the statement
+// that failed.
+const QString kStatementRule = QStringLiteral("--------------");
+} // namespace
+
+void TMyClientProgramService::ReportClientLine(const QString &message) {
+  const QString line = ClientLineExcerpt(message);
+  if (line.startsWith(QLatin1Char('-')))
+    DoMessage(line, smsInfo);
+  else if (line.startsWith(WarningPrefix()))
+    DoMessage(line, smsServerInfo);
+  else {
+    DoMessage(line, smsError);
+    StepFailed();
+  }
+}
+
+void TMyClientProgramService::ReportFailedStatement() {
+  if (FFailedStatement.isEmpty())
+    return;
+  // The statement is shown as a whole text, so that a password on another
+  // line than its keywords is hidden too; the error that follows may quote
+  // it.
+  const QString statement = FFailedStatement.join(QLatin1Char('\n'));
+  FFailedStatement.clear();
+  FStatementSecrets = FindSecrets(statement);
+  for (const QString &line : MaskSecrets(statement).split(QLatin1Char('\n')))
+    if (!line.isEmpty())
+      ReportClientLine(line);
+}
+
 bool TMyClientProgramService::ReadWrapperMessages() {
   if (!FWrapper->GetOutput(nullptr, &FWrapperMessages)) {
     DoMessage(FWrapper->GetError(), smsError);
     return false;
   }
-  const QString prefix = WarningPrefix();
   for (const QString &message : FWrapperMessages) {
+    if (message == kStatementRule) {
+      // The statement between two rules is the script's text as the
+      // client ran it: its passwords are no part of the log.
+      if (FInFailedStatement)
+        ReportFailedStatement();
+      FInFailedStatement = !FInFailedStatement;
+      ReportClientLine(message);
+      continue;
+    }
+    if (FInFailedStatement) {
+      FFailedStatement << message;
+      continue;
+    }
     if (message.isEmpty())
       continue;
-    const QString line = ClientLineExcerpt(message);
-    if (line.startsWith(QLatin1Char('-')))
-      DoMessage(line, smsInfo);
-    else if (line.startsWith(prefix))
-      DoMessage(line, smsServerInfo);
-    else {
-      DoMessage(line, smsError);
-      StepFailed();
-    }
+    ReportClientLine(MaskSecrets(MaskSecretValues(message, FStatementSecrets)));
   }
   return true;
+}
+
+void TMyClientProgramService::EndClientMessages() {
+  FInFailedStatement = false;
+  ReportFailedStatement();
+  FStatementSecrets.clear();
 }
 
 void TMyClientProgramService::StepFailed() {
@@ -292,6 +335,9 @@ bool TMyClientProgramService::RunClientStep(const QString &inFile, const QString
                                             bool overwrite, int maxInterval,
                                             const QString &shownSuffix) {
   FStepFailed = false;
+  FInFailedStatement = false;
+  FFailedStatement.clear();
+  FStatementSecrets.clear();
   QStringList arguments;
   if (!FTempConfigFileName.isEmpty())
     arguments << QStringLiteral("--defaults-extra-file=") + FTempConfigFileName;
@@ -341,6 +387,7 @@ bool TMyClientProgramService::RunClientStep(const QString &inFile, const QString
     const int before = int(FWrapperMessages.size());
     Q_UNUSED(before);
     if (!ReadWrapperMessages()) {
+      EndClientMessages();
       FWrapper->Wait();
       return !FStepFailed;
     }
@@ -365,7 +412,9 @@ bool TMyClientProgramService::RunClientStep(const QString &inFile, const QString
       QThread::msleep(interval);
     }
   }
-  if (!ReadWrapperMessages()) {
+  const bool read = ReadWrapperMessages();
+  EndClientMessages();
+  if (!read) {
     FWrapper->Wait();
     return !FStepFailed;
   }

@@ -329,6 +329,14 @@ private:
   QString FTempConfigFileName;
   std::unique_ptr<QTemporaryDir> FTempDir;
   QStringList FWrapperMessages;
+  // One line of the client's error stream into the log, by its kind.
+  void ReportClientLine(const QString &message);
+  // The statement the client printed with its error, its passwords hidden;
+  // an unfinished one at the end of the run too.
+  void ReportFailedStatement();
+  void EndClientMessages();
+  bool FInFailedStatement = false;
+  QStringList FFailedStatement, FStatementSecrets;
   bool FInterrupted = false;
   // The running step failed: the service has failed too.
   void StepFailed();

@@ -505,6 +505,53 @@ TEST_F(DumpWizardTest, ADatabaseNameThatSpellsStatementsStaysInsideTheHeader) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A statement of a restored script that sets a password fails: the client
+// prints it with its error, and the log shows the statement and the error
+// with its line, but not the password, also when the statement spans lines.
+TEST_F(DumpWizardTest, ARestoredStatementThatFailsShowsItsPasswordMasked) {
+  const QString user = UserName(QStringLiteral("restored"));
+  Exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY 'Before1'").arg(Account(user)));
+  const QString missing = Account(UserName(QStringLiteral("missing")));
+  const struct {
+    QString Script, Secret, Shown, Error;
+  } cases[] = {
+      {QStringLiteral("SELECT 1;\nCREATE USER %1 IDENTIFIED BY 'OneLine7';\n").arg(Account(user)),
+       "OneLine7", "IDENTIFIED BY '***'", "ERROR 1396 (HY000) at line 2"},
+      {QStringLiteral("SET PASSWORD FOR %1 =\n  PASSWORD(\n'Split8');\n").arg(missing), "Split8",
+       "'***')", "ERROR 1133 (28000) at line 1"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Secret.toStdString());
+    const QString file = Dir.filePath(QStringLiteral("script%1.sql").arg(++n));
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(c.Script.toUtf8());
+    script.close();
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    r->edFilePath()->setText(file);
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    EXPECT_FALSE(r->ServiceSuccess());
+    EXPECT_TRUE(
+        tessaly::test::SaveScreenshots(r, QStringLiteral("restore-wizard-masked-%1").arg(n)));
+    for (const QString &log : {r->ProgressFrame()->LogText(), r->ServiceLog()}) {
+      EXPECT_FALSE(log.contains(c.Secret)) << log.toStdString();
+      EXPECT_TRUE(log.contains(c.Shown)) << log.toStdString();
+      EXPECT_TRUE(log.contains(c.Error)) << log.toStdString();
+    }
+    r->Free();
+    Process();
+  }
+  // The server took nothing: the account keeps its password.
+  EXPECT_EQ(Client(QStringLiteral("SELECT CURRENT_USER()"), user, QStringLiteral("Before1")),
+            user + QStringLiteral("@%"));
+}
+
 // A row beyond the dump client's own default packet limit (16 MiB), on a
 // server that holds it: the dump takes it whole and the restore brings it
 // back.
