@@ -110,8 +110,10 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
   FsmmLog->setObjectName(QStringLiteral("smmLog"));
   FsmmLog->SetSyntObj(nullptr);
   FsmmLog->setReadOnly(true);
-  for (int margin = 0; margin < 5; ++margin)
-    FsmmLog->setMarginWidth(margin, 0);
+  // No gutter at all: a log is no code editor, and the editor settings
+  // (line numbers, lines running on past the right edge), which the
+  // program gives every control with a code editor's gutter, stay away.
+  FsmmLog->setMargins(0);
   FsmmLog->setFolding(QsciScintilla::NoFoldStyle);
   FsmmLog->setEdgeMode(QsciScintilla::EdgeNone);
   // With the vertical scroll bar alone a line longer than the log is wide

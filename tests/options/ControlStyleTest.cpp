@@ -15,6 +15,7 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeList.h"
 #include "shell/BgAnimate.h"
+#include "sqlwindows/ProgressFm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,6 +140,25 @@ TEST_F(ControlStyleTest, AFilterReachesNestedEditorsAndNothingElse) {
   ApplyThemeToComponents(nullptr, Theme("Dark"), &Editor);
   ApplyThemeToComponents(&form, nullptr, &Editor);
   ApplyFontsToComponents(&form, nullptr, 1, 1);
+}
+
+// The log of a run is no code editor: the editor settings (line numbers,
+// lines that run on to the right) do not reach it, so that a long message
+// goes on in the rows below and is read whole in a log without a
+// horizontal scroll bar.
+TEST_F(ControlStyleTest, TheLogOfARunKeepsItsWrappedLinesUnderTheEditorSettings) {
+  Editor.General()->SetShowLineNumbers(true);
+  Editor.General()->SetWordWrap(false);
+  TProgressFrame frame;
+  frame.resize(400, 300);
+  auto *log = frame.findChild<TSQLUniMemo *>(QStringLiteral("smmLog"));
+  ASSERT_NE(log, nullptr);
+  ApplyThemeToComponents(&frame, Theme("Light"), &Editor);
+  EXPECT_EQ(log->wrapMode(), QsciScintilla::WrapWord);
+  for (int band = 0; band < log->margins(); ++band)
+    EXPECT_EQ(log->marginWidth(band), 0) << band;
+  EXPECT_EQ(log->edgeMode(), QsciScintilla::EdgeNone);
+  EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(ControlStyleTest, PageControlsWithATagKeepTheirLook) {
