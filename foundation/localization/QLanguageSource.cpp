@@ -162,7 +162,8 @@ bool TQLocalIniFile::FindValue(const QString &section, const QString &ident, QSt
   if (!s)
     return false;
   const auto it = s->Index.constFind(Lower(ident));
-  if (it == s->Index.constEnd())
+  // A line without "=" names a key but gives it no value.
+  if (it == s->Index.constEnd() || !s->Entries.at(*it).HasValue)
     return false;
   value = s->Entries.at(*it).Value;
   return true;
@@ -291,7 +292,10 @@ QStringList TQLanguageFile::UnreadableEntries() const {
     ReadSection(section, keys);
     for (const QString &key : keys) {
       QString value;
-      FindValue(section, key, value);
+      if (!FindValue(section, key, value)) {
+        unreadable.append(QStringLiteral("[%1] %2: the line has no \"=\"").arg(section, key));
+        continue;
+      }
       try {
         DecodeLanguageValue(value);
       } catch (const EConvertError &e) {

@@ -506,8 +506,11 @@ TEST_F(OptionsDialog, ALanguageWithUnreadableTextsFallsBackAndKeepsTheChanges) {
       {"code",
        "[General Settings]\r\nLanguageName=Broken\r\n[fmMyOptions]\r\n"
        "Caption=\"Umgebung\"\r\nbuApply.Caption=\"Anwenden\"#99999999999\r\n"
-       "[Message Strings]\r\nsQuit=\"Beenden?\"#4294967296\r\nsCancel=\"Abbrechen\"\r\n",
-       "Umgebung", "[fmMyOptions] buApply.Caption: '99999999999' is not a valid integer value"},
+       "[Message Strings]\r\nsQuit=\"Beenden?\"#4294967296\r\nsYes\r\n",
+       "Umgebung",
+       "[fmMyOptions] buApply.Caption: '99999999999' is not a valid integer value [Message "
+       "Strings] sQuit: '4294967296' is not a valid integer value [Message Strings] sYes: the "
+       "line has no \"=\""},
       {"folder", nullptr, "Environment Options", "file to open is a directory"},
   };
   for (const auto &c : cases) {
@@ -550,6 +553,8 @@ TEST_F(OptionsDialog, ALanguageWithUnreadableTextsFallsBackAndKeepsTheChanges) {
     EXPECT_EQ(S(dialog.windowTitle()), c.title);
     EXPECT_EQ(S(Child<QPushButton>(&dialog, "buApply")->text()), "&Apply");
     EXPECT_EQ(S(GetMessageString(QStringLiteral("sQuit"), QStringLiteral("Quit?"))), "Quit?");
+    EXPECT_EQ(S(GetMessageString(QStringLiteral("sYes"), QStringLiteral("&Yes"))), "&Yes")
+        << "a line without \"=\"";
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(S(Messages[0]), S(QStringLiteral("Texts of the language file \"%1\" cannot be read; "
                                                "the program's own texts are shown in their place.")
