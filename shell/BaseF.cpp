@@ -122,8 +122,10 @@ void TBaseForm::ReloadLocalization() {
   int active = ShellSettings()->ActiveLanguage();
   if (active >= source->LanguageCount())
     active = -1;
-  // Switching re-reads the language file and re-localizes every window.
-  source->SetActiveLanguage(0);
+  // Switching re-reads the language file and re-localizes every window: by
+  // way of the first language, or of the built-in texts when the first is
+  // the chosen one (switching to the language in use changes nothing).
+  source->SetActiveLanguage(active == 0 ? -1 : 0);
   source->SetActiveLanguage(active);
 }
 

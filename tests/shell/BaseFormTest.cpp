@@ -225,6 +225,28 @@ TEST_F(LocalizedShellTest, AReentrantLanguageChangeIsIgnoredButTheCaptionIsForma
   window->Free();
 }
 
+// Reload Localization takes a language file changed on disk, whichever
+// language is the chosen one.
+TEST_F(LocalizedShellTest, ReloadLocalizationReadsTheChosenLanguageAgain) {
+  const struct {
+    int language;
+    const char *file;
+  } cases[] = {{0, "de.lng"}, {1, "fr.lng"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    ShellSettings()->SetActiveLanguage(c.language);
+    source.SetActiveLanguage(c.language);
+    auto *window = CreateForm<TfmLocTestWindow>();
+    window->show();
+    WriteFile(dir.filePath(QLatin1String(c.file)),
+              "\xEF\xBB\xBF[fmLocTestWindow]\r\nCaption=\"Neu\"\r\n");
+    window->aReloadLocalization()->trigger();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Neu"));
+    EXPECT_EQ(source.ActiveLanguage(), c.language);
+    window->Free();
+  }
+}
+
 TEST(LocalizationEditor, LinesWithoutANameContinueTheValueAbove) {
   struct Case {
     QStringList in, out;
