@@ -353,9 +353,13 @@ void TfmBaseOptions::CreateLocalizationPages() {
     const int row = item ? FtlAvailLangs->indexOfTopLevelItem(item) : -1;
     if (row <= 0)
       return;
-    cbActiveLanguage->removeItem(cbActiveLanguage->findText(item->text(0)));
+    // The box would choose the language that moves into the deleted one's
+    // place; with the chosen language gone, the built-in one is chosen.
+    const int entry = cbActiveLanguage->findText(item->text(0));
+    const bool chosen = entry >= 0 && entry == cbActiveLanguage->currentIndex();
+    cbActiveLanguage->removeItem(entry);
     delete item;
-    if (cbActiveLanguage->currentIndex() < 0)
+    if (chosen || cbActiveLanguage->currentIndex() < 0)
       cbActiveLanguage->setCurrentIndex(0);
     UpdateEnabledStates();
   });

@@ -238,3 +238,33 @@ TEST_F(LanguageDialogs, AShortcutThatAnotherCommandHasIsGivenOnlyAfterAWarning) 
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(S(ShortCutToText(stored->ShortCut())), "Alt+J");
 }
+
+// Deleting the language chosen in "Choose program language" chooses the
+// built-in one, not the language that moved into its place.
+TEST_F(LanguageDialogs, DeletingTheChosenLanguageChoosesTheBuiltInOne) {
+  const struct {
+    int chosen;  // row of the chosen language
+    int deleted; // row deleted
+    const char *shown;
+  } cases[] = {{1, 1, "Default"}, {2, 2, "Default"}, {2, 1, "Zweite"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.deleted);
+    Settings->Localization()->Languages()->Clear();
+    for (const char *name : {"Erste", "Zweite"}) {
+      auto *language = static_cast<TAppLanguage *>(Settings->Localization()->Languages()->Add());
+      language->SetName(QLatin1String(name));
+      language->SetFileName(FileName);
+    }
+    Settings->Localization()->SetActiveLanguage(c.chosen - 1);
+    auto dialog = std::make_unique<TfmMyOptions>();
+    dialog->AfterConstruction();
+    dialog->LoadOptions();
+    auto *list = Child<QTreeWidget>(dialog.get(), "tlAvailLangs");
+    auto *combo = Child<QComboBox>(dialog.get(), "cbActiveLanguage");
+    ASSERT_EQ(combo->currentIndex(), c.chosen);
+    list->setCurrentItem(list->topLevelItem(c.deleted));
+    Child<QPushButton>(dialog.get(), "buDelete")->click();
+    EXPECT_EQ(S(combo->currentText()), c.shown);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+  }
+}
