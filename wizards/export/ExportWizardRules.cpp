@@ -79,10 +79,15 @@ QString ApplyFileExtension(const QString &fileName, const QString &extension) {
   return QFileInfo::exists(name) ? NextNumberedFileName(name) : name;
 }
 
-QString MyExportSourceSQL(const QString &sql, const QString &quotedTable, bool structureOnly) {
-  if (sql.trimmed().isEmpty())
-    return QStringLiteral("SELECT * FROM %1 %2;")
-        .arg(quotedTable, structureOnly ? QStringLiteral("LIMIT 0") : QString());
+QString MyExportSourceSQL(const QString &sql, const QString &quotedTable, bool structureOnly,
+                          const QStringList &invisibleColumns) {
+  if (sql.trimmed().isEmpty()) {
+    QString columns = QStringLiteral("*");
+    for (const QString &column : invisibleColumns)
+      columns += QStringLiteral(", ") + column;
+    return QStringLiteral("SELECT %1 FROM %2 %3;")
+        .arg(columns, quotedTable, structureOnly ? QStringLiteral("LIMIT 0") : QString());
+  }
   if (!structureOnly)
     return sql;
   QString upper = sql.toUpper();

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // What the export wizard shows for an export type and how it names files:
 // the decisions of its pages that need no widget.
@@ -38,5 +39,7 @@ QString DefaultExportFileName(const QString &folder, const QString &baseName,
 QString ApplyFileExtension(const QString &fileName, const QString &extension);
 
 // The SELECT a MySQL export reads: the table's or the given text; the
-// structure-only form ends in " LIMIT 0".
-QString MyExportSourceSQL(const QString &sql, const QString &quotedTable, bool structureOnly);
+// structure-only form ends in " LIMIT 0". A table's invisible columns
+// (quoted) are read after the others.
+QString MyExportSourceSQL(const QString &sql, const QString &quotedTable, bool structureOnly,
+                          const QStringList &invisibleColumns = {});

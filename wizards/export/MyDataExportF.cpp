@@ -5,16 +5,44 @@
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportWizardRules.h"
 
+TMyTable *MyExportSourceTable(TManagerDatabase *database, const QString &fullTableName) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db || fullTableName.isEmpty())
+    return nullptr;
+  db->Tables()->RefreshNamesIfNeed();
+  TMyTable *table = db->Tables()->FindByName(fullTableName);
+  if (table)
+    table->RefreshIfNeed();
+  return table;
+}
+
+QStringList MyExportInvisibleColumns(TMyTable *table) {
+  QStringList columns;
+  if (!table)
+    return columns;
+  for (int i = 0; i < table->Fields()->Count(); ++i) {
+    const TMyField *field = table->Fields()->GetItems(i);
+    if (field->Invisible() && field->RowPeriod() == mrpNone)
+      columns << QuoteMySqlIdentifier(field->Name());
+  }
+  return columns;
+}
+
 void TfmMyDataExport::GetSourceSQL(bool StructureOnly, QString &SQL) const {
   // The table's name as the explorer knows it goes to the server quoted, so
   // that a name with a blank, a dot, a backquote or a reserved word is read.
-  SQL = MyExportSourceSQL(SQLText(),
-                          TableName().isEmpty() ? QString() : QuoteMySqlIdentifier(TableName()),
-                          StructureOnly);
+  // A table of its own (not a window's query) gives every column of it.
+  const bool ofTable = SQLText().trimmed().isEmpty() && !TableName().isEmpty();
+  SQL = MyExportSourceSQL(
+      SQLText(), TableName().isEmpty() ? QString() : QuoteMySqlIdentifier(TableName()),
+      StructureOnly,
+      ofTable ? MyExportInvisibleColumns(MyExportSourceTable(ManagerDatabase(), TableName()))
+              : QStringList());
 }
 
 TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL,

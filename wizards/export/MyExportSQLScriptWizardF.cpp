@@ -18,6 +18,7 @@
 #include "sqlwindows/ProgressFm.h"
 #include "platform/ui/DataGrid.h"
 #include "wizards/export/DataExportFunx.h"
+#include "wizards/export/MyDataExportF.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,27 +61,15 @@ void TfmMyExportSQLScriptWizard::SetManagerDatabaseValue(TManagerDatabase *datab
 }
 
 TMyTable *TfmMyExportSQLScriptWizard::SourceTable() const {
-  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
-  if (!db || FullTableName().isEmpty())
-    return nullptr;
-  db->Tables()->RefreshNamesIfNeed();
-  TMyTable *table = db->Tables()->FindByName(FullTableName());
-  if (table)
-    table->RefreshIfNeed();
-  return table;
+  return MyExportSourceTable(ManagerDatabase(), FullTableName());
 }
 
 QString TfmMyExportSQLScriptWizard::GetDataSQL(bool structureOnly) const {
   const QString table = FullTableName().isEmpty() ? QString() : QuoteMySqlIdentifier(FullTableName());
   // the invisible columns hold values of the table too; a versioned
   // table's row start and end go into its definition by themselves
-  QStringList invisible;
-  if (TMyTable *source = table.isEmpty() ? nullptr : SourceTable())
-    for (int i = 0; i < source->Fields()->Count(); ++i) {
-      const TMyField *field = source->Fields()->GetItems(i);
-      if (field->Invisible() && field->RowPeriod() == mrpNone)
-        invisible << QuoteMySqlIdentifier(field->Name());
-    }
+  const QStringList invisible =
+      table.isEmpty() ? QStringList() : MyExportInvisibleColumns(SourceTable());
   return structureOnly ? MyScriptStructureSQL(table, SQL(), invisible)
                        : MyScriptDataSQL(table, SQL(), invisible);
 }

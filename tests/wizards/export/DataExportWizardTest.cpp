@@ -1429,3 +1429,73 @@ TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
 }
 
 } // namespace
+
+namespace {
+
+// A table exported from the explorer (no query of a window) gives its
+// invisible columns and their values with the others, in text and in a
+// sheet alike; a versioned table's row start and end, stamped by the
+// server, stay out as with every other reader of the table.
+TEST_F(ExportWizardEnv, ATablesInvisibleColumnsAndTheirValuesReachTheFile) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  QTemporaryDir dir;
+  const char *creates[] = {
+      "CREATE TABLE inv (id INT PRIMARY KEY, v VARCHAR(10), secret VARCHAR(10) INVISIBLE)",
+      "CREATE TABLE inv_sv (id INT PRIMARY KEY, v VARCHAR(10), secret VARCHAR(10) INVISIBLE, "
+      "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE, "
+      "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE, PERIOD FOR SYSTEM_TIME (rs, re)) "
+      "WITH SYSTEM VERSIONING",
+      "CREATE TABLE inv_implicit (id INT PRIMARY KEY, v VARCHAR(10), secret VARCHAR(10) "
+      "INVISIBLE) WITH SYSTEM VERSIONING"};
+  for (const char *create : creates)
+    ASSERT_EQ(scratch.Exec(QString::fromUtf8(create)), QString());
+  for (const char *table : {"inv", "inv_sv", "inv_implicit"})
+    ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO %1 (id, v, secret) VALUES (1, 'a', 'x7'), "
+                                          "(2, NULL, NULL)")
+                               .arg(QString::fromLatin1(table))),
+              QString());
+  std::unique_ptr<TMyDatabase> db = Registration(server, scratch);
+  db->SetAlias(scratch.Name());
+  db->SetLoginPrompt(false);
+  ASSERT_TRUE(db->Connect());
+  db->setProperty("ExportDir", dir.path());
+
+  const std::pair<TAllowedExport, const char *> formats[] = {{aeCSV, "CSV:59,34,76,1"},
+                                                             {aeXlsx, ""}};
+  for (const char *table : {"inv", "inv_sv", "inv_implicit"})
+    for (const auto &[type, filter] : formats) {
+      SCOPED_TRACE(std::string(table) + " " + std::to_string(int(type)));
+      const QString name = QString::fromLatin1(table);
+      QPointer<TfmDataExport> wizard = ShowDataExportWizard(db.get(), name, QString(), name);
+      ASSERT_TRUE(wizard);
+      EXPECT_EQ(wizard->dlFields()->RightListView()->Count(), 3);
+      if (name == QStringLiteral("inv") && type == aeCSV) {
+        wizard->resize(wizard->GetDefaultWidth(), wizard->GetDefaultHeight());
+        wizard->pcWizard()->SetActivePage(wizard->tsFields());
+        QCoreApplication::processEvents();
+        Shoot(wizard, QStringLiteral("export-wizard-invisible-fields"));
+      }
+      wizard->rgDestFormat()->button(type)->setChecked(true);
+      wizard->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+      const QString file = wizard->edFileName()->text();
+      ASSERT_TRUE(RunToTheEnd(wizard));
+      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+      EXPECT_EQ(progress.ExportedRows(), 2);
+      std::vector<QStringList> grid;
+      QString error;
+      ASSERT_TRUE(ReadWithLibreOffice(file, QString::fromLatin1(filter), grid, error))
+          << error.toStdString();
+      ASSERT_EQ(grid.size(), 3u);
+      EXPECT_EQ(grid[0],
+                (QStringList{QStringLiteral("id"), QStringLiteral("v"), QStringLiteral("secret")}));
+      EXPECT_EQ(grid[1],
+                (QStringList{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("x7")}));
+      EXPECT_EQ(grid[2].value(2), QString());
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
