@@ -330,6 +330,7 @@ QString TfmBaseHTMLReportWizard::GetDefaultOutputDir(TManagerDatabase *database)
 }
 
 void TfmBaseHTMLReportWizard::SetManagerDatabase(TManagerDatabase *database) {
+  FChosenAlias = database ? database->Alias() : QString();
   if (database == FManagerDatabase)
     return;
   TManagerDatabase *previous = FManagerDatabase;
@@ -391,6 +392,19 @@ bool TfmBaseHTMLReportWizard::CanGoNext() const {
   if (page == FtsObjects)
     return !GetReportedObjects().IsEmpty();
   return true;
+}
+
+bool TfmBaseHTMLReportWizard::CanStartProcess() {
+  // A database unregistered since it was chosen leaves the run nothing to
+  // connect: without this it wrote a report of no database objects and
+  // called that a success.
+  if (!FManagerDatabase && !FChosenAlias.isEmpty()) {
+    ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sDatabaseXNotRegistered"),
+                                         QStringLiteral("The database '%s' is not registered."),
+                                         {FChosenAlias}));
+    return false;
+  }
+  return TfmThreadedWizard::CanStartProcess();
 }
 
 void TfmBaseHTMLReportWizard::BaseActionsUpdate() {

@@ -50,6 +50,7 @@ public:
   int IconIndex() const override { return 104; }
   void GetWizardCaption(QString &caption) const override;
   bool CanGoNext() const override;
+  bool CanStartProcess() override;
   void LoadTemplate(const QString &fileName) override;
   void SaveTemplate(const QString &fileName) override;
 
@@ -116,6 +117,8 @@ private:
 
   QPointer<THost> FHost;
   QPointer<TManagerDatabase> FManagerDatabase;
+  // The alias of the database chosen, kept to name it once it is gone.
+  QString FChosenAlias;
   bool FCSSManualChange = true;
   bool FCSSModified = false;
   std::unique_ptr<QTemporaryDir> FPreviewDir;

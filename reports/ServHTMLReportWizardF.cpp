@@ -94,7 +94,8 @@ void TfmServHTMLReportWizard::SourceHostChanged() {
   FillSourceDatabases();
   // The database box now lists this server's databases with none chosen: a
   // database of the server before is no choice any more.
-  if (!FChoosingDatabase && ManagerDatabase() &&
+  // One unregistered meanwhile is forgotten too.
+  if (!FChoosingDatabase &&
       cbSourceDB()->findData(QVariant::fromValue<QObject *>(ManagerDatabase())) < 0)
     SetManagerDatabase(nullptr);
   // The wizard made for showing connects its server once it shows, so that

@@ -997,3 +997,61 @@ TEST_F(HTMLReportWizardTest, TriggersWithoutTablesListTheTriggersOfEveryTable) {
 }
 
 } // namespace
+
+namespace {
+
+// The chosen database goes away while the wizard stands on its last page:
+// unregistered, or dropped on the server. Run reports that, naming the
+// database, and writes no title page that claims a whole report.
+TEST_F(HTMLReportWizardTest, ADatabaseGoneSinceItWasChosenEndsTheRunWithAnError) {
+  struct TCase {
+    const char *Name;
+    bool Unregister; // otherwise dropped on the server
+  };
+  for (const TCase &c : {TCase{"unregistered", true}, TCase{"dropped", false}}) {
+    SCOPED_TRACE(c.Name);
+    Dialogs.Shown.clear();
+    std::unique_ptr<tessaly::test::ScratchDatabase> scratch;
+    TMyDatabase *db = Db;
+    if (!c.Unregister) {
+      scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+      db = Connected(QStringLiteral("short-lived"), scratch->Name());
+    }
+    const QString alias = db->Alias();
+    TfmBaseHTMLReportWizard *w = ShowHTMLReportWizard(db, nullptr);
+    Process();
+    const QString root = Dir.filePath(QString::fromLatin1(c.Name));
+    w->edOutputDir()->setText(root);
+    w->pcWizard()->SetActivePage(w->tsFinish());
+    Process();
+    if (c.Unregister) {
+      db->Disconnect();
+      Repository().Databases()->Delete(Repository().Databases()->IndexOf(db));
+      Process();
+    } else {
+      scratch->Exec(QStringLiteral("DROP DATABASE `%1`").arg(scratch->Name()));
+    }
+    w->aReady()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    Process();
+    const QString log = w->frProgress()->LogText();
+    EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+    if (c.Unregister) {
+      // Nothing is left to connect: no run starts, as for a server gone.
+      EXPECT_FALSE(w->Thread());
+      EXPECT_EQ(Dialogs.Shown,
+                QStringList({QStringLiteral("The database '%1' is not registered.").arg(alias)}));
+    } else {
+      EXPECT_TRUE(w->FinishedWithErrors());
+      EXPECT_TRUE(log.contains(QStringLiteral("Failed: ")) && log.contains(scratch->Name()))
+          << S(log);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Index.html")));
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(
+        w, QStringLiteral("html-report-gone-%1").arg(QLatin1String(c.Name))));
+    w->Free();
+    Process();
+  }
+}
+
+} // namespace
