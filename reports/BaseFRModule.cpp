@@ -262,6 +262,12 @@ bool TdmBaseFastRep::PrepareAndAppend(TReport *report, TReport *composite) {
 bool TdmBaseFastRep::BuildGeneralReport(TManagerDatabase *DB, bool checkCancel) {
   if (FManagerDatabase != DB)
     SetManagerDatabase(DB);
+  // A closed database fails every kind that reads it, each with the same
+  // message: it is said once and nothing is built.
+  if (DB && !DB->Active() && (!FTables.isEmpty() || HasDatabaseKindObjects())) {
+    ShowError(DatabaseNotOpenedText(DB->Name()));
+    return false;
+  }
   FCancellableRun = checkCancel;
   // The kinds are prepared under one progress window; its Cancel stops the
   // whole run, also one that cannot be cancelled otherwise (printing).

@@ -210,6 +210,8 @@ protected:
                              BaseFRModule::TPrintOptions options) = 0;
   // False when the run was cancelled.
   virtual bool AppendKindReports(TReport *composite, QList<int> &missing) = 0;
+  // Whether a kind object added needs the database (not only the host).
+  virtual bool HasDatabaseKindObjects() const { return false; }
   virtual void FillIndices(const QString &tableName) = 0;
   virtual QString GetUserName();
   virtual QVariant GetKindValue(int fieldNum, const QString &varName) = 0;

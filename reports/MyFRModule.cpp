@@ -183,6 +183,13 @@ void TdmMyFastRep::AddKindObject(const QString &name, int objectType, TPrintOpti
   kind->Entries.append({entry, options});
 }
 
+bool TdmMyFastRep::HasDatabaseKindObjects() const {
+  for (const auto &kind : FKinds)
+    if (!kind->HostKind() && !kind->Entries.isEmpty())
+      return true;
+  return false;
+}
+
 bool TdmMyFastRep::AppendKindReports(TReport *composite, QList<int> &) {
   for (const auto &kind : FKinds) {
     if (kind->Entries.isEmpty())

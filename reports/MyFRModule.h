@@ -51,6 +51,7 @@ protected:
   void AddKindObject(const QString &name, int objectType,
                      BaseFRModule::TPrintOptions options) override;
   bool AppendKindReports(TReport *composite, QList<int> &missing) override;
+  bool HasDatabaseKindObjects() const override;
   void FillIndices(const QString &tableName) override;
   QVariant GetKindValue(int fieldNum, const QString &varName) override;
   void FillTableExtras(BaseFRModule::TPrintOptions options) override;

@@ -578,3 +578,37 @@ TEST_F(PrintMetadataWindowTest, ADatabaseChosenInTheListIsWaitedForOffTheWindows
     }
   }
 }
+
+namespace {
+
+// The database closed after its objects were picked: Print and Preview each
+// say so once, whatever the number of kinds picked, and build nothing.
+TEST_F(PrintMetadataWindowTest, ADatabaseClosedSincePickingIsReportedOnceAndNothingIsBuilt) {
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  w->AddToPrint(true);
+  ASSERT_EQ(Names(w->tlPrintObjects()).size(), 4);
+  Db->Disconnect();
+  Process();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("metadata.pdf");
+  w->SetPrintToFile(pdf);
+  for (QAction *command : {w->aPrint(), w->aPreview()}) {
+    SCOPED_TRACE(S(command->text()));
+    Dialogs.Shown.clear();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    Process();
+    EXPECT_EQ(
+        Dialogs.Shown,
+        QStringList(
+            {QStringLiteral("Database '%1' is not assigned or not opened.").arg(Scratch->Name())}))
+        << S(Dialogs.Shown.join("|"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_FALSE(w->ShowReportInProgress());
+    EXPECT_TRUE(command->isEnabled());
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "print-metadata-closed-database"));
+}
+
+} // namespace
