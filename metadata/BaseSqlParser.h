@@ -97,6 +97,10 @@ public:
   void ParseSql(TStream *source, TCharsetType encoding);
   void Stop() { FStopRequested = true; }
   bool Stopped() const { return FStopped; }
+  // Whether a backslash in a string is a character of its own, as in a
+  // session whose sql_mode says so; set before the parse. Dialects without
+  // such escapes pass it by.
+  virtual void SetNoBackslashEscapes(bool) {}
   bool Finished() const { return FFinished; }
 
   int StatementCount() const;

@@ -210,7 +210,7 @@ public:
   QString StatementSql(const TMyStatement &statement) const;
   // Strings read as a session under NO_BACKSLASH_ESCAPES reads them; set
   // before the parse.
-  void SetNoBackslashEscapes(bool value);
+  void SetNoBackslashEscapes(bool value) override;
 
 protected:
   void StartParse(TStream *source, TCharsetType encoding) override;

@@ -830,11 +830,15 @@ void TfmBaseSQLScript::StartParsing() {
       FFillTreeThread->CancelWork();
     FParserThread->CancelWork();
     FStatements->Clear();
+    FParsedNoBackslashEscapes = NoBackslashEscapes();
+    FParserThread->SetNoBackslashEscapes(FParsedNoBackslashEscapes);
     FParserThread->SetSourceText(FsmmEdit->Text());
     FParsedEditCount = FEditCount;
     FParserThread->RestartWork();
   } else {
     FParserThread.reset(CreateParserThread());
+    FParsedNoBackslashEscapes = NoBackslashEscapes();
+    FParserThread->SetNoBackslashEscapes(FParsedNoBackslashEscapes);
     FParserThread->SetSourceText(FsmmEdit->Text());
     FParsedEditCount = FEditCount;
     FParserThread->start();
@@ -888,6 +892,10 @@ void TfmBaseSQLScript::RunFromEditor(TExecutionMode mode) {
     return;
   FExecutingFromFile = false;
   FExecutionMode = mode;
+  // a database of the other notation since the last parse cuts the text
+  // elsewhere
+  if (FParserThread && NoBackslashEscapes() != FParsedNoBackslashEscapes)
+    FParserUpdated = false;
   if (FTimer->isActive() || !FParserUpdated) {
     FTimer->stop();
     StartParsing();

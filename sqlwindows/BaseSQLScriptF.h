@@ -143,6 +143,9 @@ protected:
   virtual bool NeedsCompleteParse() const { return false; }
   virtual TManagerDatabase *GetDefaultDatabase() const;
   virtual void StartParsing();
+  // Whether the statements end where a session without backslash escapes
+  // ends them: the notation of the window's database.
+  virtual bool NoBackslashEscapes() const { return false; }
   virtual bool RegisterNewDatabases() const { return true; }
   virtual bool SelectLastStatementWhenDone() const { return true; }
   // The explorer's object type (1 tables, 30 views, ...) that a statement
@@ -248,6 +251,7 @@ private:
   // nothing.
   int FEditCount = 0;
   int FParsedEditCount = 0;
+  bool FParsedNoBackslashEscapes = false;
   // A run began after the current parse pass did: the pass's notices no
   // longer speak for the status panel, which tells of the run.
   bool FRunSinceParseStart = false;

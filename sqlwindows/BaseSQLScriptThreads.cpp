@@ -126,6 +126,11 @@ void TParserThread::SetSourceText(const QString &text) {
   FNextText = text;
 }
 
+void TParserThread::SetNoBackslashEscapes(bool value) {
+  QMutexLocker lock(&FTextLock);
+  FNextNoBackslashEscapes = value;
+}
+
 void TParserThread::CancelWork() {
   {
     QMutexLocker lock(&FPassLock);
@@ -160,6 +165,7 @@ void TParserThread::run() {
     {
       QMutexLocker lock(&FTextLock);
       text = FNextText;
+      FParser->SetNoBackslashEscapes(FNextNoBackslashEscapes);
     }
     Post(snParseBegin);
     FProgressBalancer.reset();

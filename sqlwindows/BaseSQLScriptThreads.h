@@ -189,6 +189,8 @@ public:
   // The text of the next pass, handed over on the GUI thread before the
   // thread starts or restarts.
   void SetSourceText(const QString &text);
+  // How the next pass reads strings: as the window's session does.
+  void SetNoBackslashEscapes(bool value);
   void CancelWork();
   void RestartWork();
   // Ends the thread after the current pass (and ends its wait).
@@ -210,6 +212,7 @@ private:
   QObject *FReceiver;
   QMutex FTextLock;
   QString FNextText;
+  bool FNextNoBackslashEscapes = false;
   QMutex FPassLock;
   int FCancelCount = 0;
   std::atomic<bool> FStopped{false};

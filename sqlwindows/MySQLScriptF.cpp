@@ -78,6 +78,11 @@ bool TfmMySQLScript::RegisterNewDatabases() const {
   return ScriptOptions()->RegisterDatabases();
 }
 
+bool TfmMySQLScript::NoBackslashEscapes() const {
+  const auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  return db && db->EscapeMode() == emNoBackslashEscapes;
+}
+
 TParserThread *TfmMySQLScript::CreateParserThread() {
   return new TMyParserThread(this, Statements());
 }

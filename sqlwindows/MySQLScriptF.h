@@ -30,6 +30,7 @@ protected:
   bool RegisterNewDatabases() const override;
   int StatementObjectType(int statementType) const override;
   TParserThread *CreateParserThread() override;
+  bool NoBackslashEscapes() const override;
   TBatchThread *CreateBatchThread() override;
   TFillTreeThread *CreateFillTreeThread() override;
 

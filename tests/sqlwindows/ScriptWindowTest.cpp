@@ -138,6 +138,35 @@ QString Values(const MySqlServer &server, const QString &db) {
       .trimmed();
 }
 
+// Where the database's sessions take a backslash as a character of its own,
+// a literal that ends in one ends there, and the statements after it run
+// each on its own; so also when the window's database connects after the
+// text was parsed.
+TEST(ScriptWindow, StatementsEndWhereASessionWithoutBackslashEscapesEndsThem) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  const MySqlServer &server = own.Server();
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(10))")), QString());
+  for (bool connectedFirst : {true, false}) {
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    Window win(server, scratch.Name());
+    if (connectedFirst) {
+      ASSERT_TRUE(win.db->Connect());
+    }
+    win.w->SetScriptText(QStringLiteral("INSERT INTO t VALUES ('a\\');\n"
+                                        "INSERT INTO t VALUES ('b');\n"));
+    // parsed as the text stands
+    ASSERT_TRUE(WaitUntil([&] { return win.w->ParserUpdated(); }));
+    if (!connectedFirst) {
+      ASSERT_TRUE(win.db->Connect());
+    }
+    win.Run("aExecute");
+    EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("a\\\\ b")) << connectedFirst;
+    EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+  }
+}
+
 TEST(ScriptWindow, F9RunsTheSelectionOnlyWithExecuteSelText) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
