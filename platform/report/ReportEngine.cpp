@@ -353,6 +353,8 @@ private:
   TReportPage *FPage = nullptr;
   double FY = 0;
   double FBottom = 0;
+  // Where the bands of a page start, below its page header.
+  double FPageTop = 0;
   bool FFresh = true;
   // Data bands of a page with columns fill one column after the other.
   int FColumn = 0;
@@ -594,6 +596,7 @@ void TReportEngine::StartPage() {
     Emit(items, 0, height, FY, FPage->LeftMargin() * ReportPixelsPerMm);
     FY += height;
   }
+  FPageTop = FY;
   FFresh = true;
   FColumn = 0;
   FColumnTop = -1;
@@ -864,10 +867,11 @@ void TReportEngine::PrintBand(TReportBand *Band) {
       FColumnBottom = std::max(FColumnBottom, FY);
       break;
     }
-    // A band that may not split starts on a new page; one taller than a
-    // whole page goes on over the next pages as a splitting band does, so
-    // that nothing of it is lost.
-    if (!Band->AllowSplit() && !FFresh && done == 0) {
+    // A band that may not split starts on a new page. One taller than a
+    // whole page splits as a splitting band does, so that nothing of it is
+    // lost; it starts here, as a new page would not hold it either and
+    // this one would be left with nothing of it.
+    if (!Band->AllowSplit() && !FFresh && done == 0 && height <= FBottom - FPageTop) {
       Advance(Band);
       continue;
     }

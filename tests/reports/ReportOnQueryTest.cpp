@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -403,6 +404,96 @@ TEST_F(ReportOnQueryTest, TheExplorersNewReportEditsItsQueryInTheDesignerAndKeep
   const QString again = ReportText(window->frxReport(), Dir.filePath(QStringLiteral("again.pdf")));
   EXPECT_FALSE(again.contains(QLatin1String("ACADEMY DINOSAUR"))) << S(again);
   EXPECT_TRUE(again.contains(QLatin1String("AFFAIR PREJUDICE"))) << S(again);
+  window->SetCloseWithoutQuestions(true);
+  window->Free();
+  Process();
+}
+
+// A row taller than a whole page, in a report the explorer's New Report
+// made with every band: its long text starts on the first page, under the
+// header, and goes on over the next pages; no page is left without it.
+TEST_F(ReportOnQueryTest, ARowTallerThanAPageStartsOnTheFirstPage) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE memo (id INT PRIMARY KEY, body TEXT) CHARACTER SET "
+                            "utf8mb4; SET SESSION group_concat_max_len = 100000; INSERT INTO memo "
+                            "SELECT 1, GROUP_CONCAT(CONCAT('w', seq) "
+                            "ORDER BY seq SEPARATOR ' ') FROM seq_1_to_800")),
+            "");
+  TMyDatabase *db = Db;
+  db->setProperty("ReportDir", Dir.filePath("reports"));
+  struct Entries {
+    TExplorerEntryPoints Explorer = ExplorerEntryPoints();
+    TMainEntryPoints Main = MainEntryPoints();
+    ~Entries() {
+      ExplorerEntryPoints() = Explorer;
+      MainEntryPoints() = Main;
+    }
+  } entries;
+  RegisterUserReportWindows();
+  auto previousQuery = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previousQuery};
+  CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT id, body FROM memo");
+    return true;
+  };
+  const auto special = Dialogs.Special;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (auto *wizard = qobject_cast<TfmMyCreateReport *>(dialog)) {
+      QMetaObject::invokeMethod(
+          wizard,
+          [wizard] {
+            wizard->SetReportName(QStringLiteral("memo"));
+            wizard->aNext()->trigger();
+            wizard->aMoveAllToReportExecute();
+            for (QTreeWidgetItemIterator it(wizard->tlReports()); *it; ++it)
+              if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+                wizard->tlReports()->setCurrentItem(*it);
+            wizard->aEditExecute();
+            // the header added once the master band has its query takes its captions
+            for (int i = 0; i < wizard->tlBands()->topLevelItemCount(); ++i)
+              if (wizard->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == bkHeader)
+                wizard->tlBands()->setCurrentItem(wizard->tlBands()->topLevelItem(i));
+            if (wizard->tlBands()->currentItem())
+              wizard->aMoveToReportExecute();
+            wizard->aNext()->trigger();
+            wizard->aNext()->trigger();
+            wizard->chOpenReport()->setChecked(true);
+            wizard->aReady()->trigger();
+          },
+          Qt::QueuedConnection);
+      return true;
+    }
+    return special && special(dialog);
+  };
+  ExplorerEntryPoints().ShowCreateReportDialog(db, 1);
+  Process();
+  auto *window = qobject_cast<TfmMyViewReport *>(
+      FindReportWindow(QStringLiteral("memo"), TMetaReport::DatabaseReportKind, db));
+  ASSERT_NE(window, nullptr) << S(Dialogs.Shown.join("|"));
+  TReport *report = window->frxReport();
+  const int pages = window->frxPreview()->PageCount();
+  ASSERT_EQ(pages, report->PreparedPageCount());
+  ASSERT_GT(pages, 1);
+  const QString pdf = Dir.filePath(QStringLiteral("memo.pdf"));
+  report->ExportToPdf(pdf);
+  const QString all = PdfText(pdf);
+  // every page holds part of the text, the first one its start
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_TRUE(PdfText(pdf, page).contains(QRegularExpression(QStringLiteral("\\bw\\d+\\b"))))
+        << page;
+  EXPECT_TRUE(PdfText(pdf, 1).contains(QRegularExpression(QStringLiteral("\\bw1\\b"))))
+      << S(PdfText(pdf, 1));
+  const QStringList words =
+      all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  for (int i = 1; i <= 800; i += 97)
+    EXPECT_EQ(words.count(QStringLiteral("w%1").arg(i)), 1) << i;
+  EXPECT_EQ(words.count(QStringLiteral("w800")), 1);
+  window->frxPreview()->SetPageNo(1);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(window, "report-row-taller-than-a-page"));
   window->SetCloseWithoutQuestions(true);
   window->Free();
   Process();
