@@ -840,6 +840,10 @@ public:
   // Records an option change; only changed options are written by ALTER.
   void SetOptions(const TMyTableOptions &value);
   TMyFederatedConnectType FederatedConnectType() const;
+  // The CREATE TABLE text for reports and printouts: the password of a
+  // connection string shows as asterisks, so a report file or a printed
+  // page holds no secret.
+  QString ReportDefinition() const;
   // The parts that the definition holds (table, indexes, foreign keys by default).
   TMyTableDefTypes DefinitionType() const { return FDefinitionType; }
   void SetDefinitionType(TMyTableDefTypes value) { FDefinitionType = value; }

@@ -990,6 +990,28 @@ TMyFederatedConnectType TMyTable::FederatedConnectType() const {
              : myfctServer;
 }
 
+QString TMyTable::ReportDefinition() const {
+  // The string literal of the CONNECTION option, its quotes doubled or
+  // escaped, and in it "scheme://user:password@host...": the password runs
+  // to the last "@", as a host, database or table name holds none.
+  static const QRegularExpression option(
+      QStringLiteral("(\\bCONNECTION\\s*=\\s*')((?:[^'\\\\]|''|\\\\.)*)'"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression password(QStringLiteral("^([A-Za-z][\\w+.-]*://[^:/@]*:)(.*)@"));
+  QString text = Definition();
+  qsizetype from = 0;
+  for (QRegularExpressionMatch m = option.match(text, from); m.hasMatch();
+       m = option.match(text, from)) {
+    QString literal = m.captured(2);
+    if (const QRegularExpressionMatch p = password.match(literal);
+        p.hasMatch() && !p.captured(2).isEmpty())
+      literal.replace(p.capturedStart(2), p.capturedLength(2), QStringLiteral("********"));
+    text.replace(m.capturedStart(2), m.capturedLength(2), literal);
+    from = m.capturedStart(2) + literal.size() + 1;
+  }
+  return text;
+}
+
 void TMyTable::SaveState() {
   TMyMetaItem::SaveState();
   FSaved.Options = FOptions;

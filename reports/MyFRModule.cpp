@@ -307,7 +307,9 @@ void TdmMyFastRep::FillKindDDL(TKind &kind, TReportRichView *view) {
   if (object)
     object->Refresh();
   auto *server = qobject_cast<TMyFederatedServer *>(object);
+  auto *table = qobject_cast<TMyTable *>(object);
   LoadRichDDL(view, server   ? server->ReportDefinition()
+                    : table  ? table->ReportDefinition()
                     : object ? object->Definition()
                              : QString());
 }
@@ -335,7 +337,7 @@ void TdmMyFastRep::PrintTableDDL(TReportRichView *view) {
                    : nullptr;
   if (table)
     table->Refresh();
-  LoadRichDDL(view, table ? table->Definition() : QString());
+  LoadRichDDL(view, table ? table->ReportDefinition() : QString());
 }
 
 QString TdmMyFastRep::GetTableDescription() {

@@ -17,6 +17,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ServerObjectsLock.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
@@ -612,3 +613,57 @@ TEST_F(PrintMetadataWindowTest, ADatabaseClosedSincePickingIsReportedOnceAndNoth
 }
 
 } // namespace
+
+// Objects whose definitions hold a password, picked from their kind in the
+// window and printed with their definitions: a federated server's options
+// and a table's connection string print every part but the password, which
+// stands as asterisks.
+TEST_F(PrintMetadataWindowTest, APrintedDefinitionHoldsNoPassword) {
+  // servers belong to the whole host
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  const QString server = Scratch->Name() + QStringLiteral("_link");
+  const QString secret = QStringLiteral("s3cr3t-%1").arg(Scratch->Name());
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS "
+                                           "(HOST 'remote.example', DATABASE 'far', USER 'linker', "
+                                           "PASSWORD '%2', PORT 3307); CREATE TABLE linked (id "
+                                           "INT) CONNECTION='mysql://linker:%2@remote.example:"
+                                           "3307/far/t'")
+                                .arg(server, secret))),
+            "");
+  struct Drop {
+    tessaly::test::ScratchDatabase *Scratch;
+    QString Name;
+    ~Drop() { Scratch->Exec(QStringLiteral("DROP SERVER IF EXISTS `%1`").arg(Name)); }
+  } drop{Scratch.get(), server};
+  const struct {
+    int Type;
+    QString Name;
+    const char *Masked;
+  } cases[] = {{343, server, "PASSWORD '********'"},
+               {2, QStringLiteral("linked"), "linker:********@remote.example:3307/far/t"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Type);
+    Window.reset();
+    TfmMyPrintServObjMetadata *w = Open();
+    // the server's kinds once the server's objects were asked for
+    Dialogs.Answers = {mrYes};
+    (c.Type == 343 ? w->aShowAllServer() : w->aShowAllDatabase())->trigger();
+    Process();
+    QAction *kind = w->ObjectTypeAction(c.Type);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(kind->isEnabled()) << S(Dialogs.Shown.join("|"));
+    kind->trigger();
+    Process();
+    ASSERT_EQ(w->ShownObjectType(), c.Type);
+    Select(w->tlAllObjects(), {c.Name});
+    w->AddToPrint(false);
+    ASSERT_EQ(Names(w->tlPrintObjects()), QStringList({c.Name})) << S(Dialogs.Shown.join("|"));
+    QTemporaryDir dir;
+    w->SetPrintToFile(dir.filePath("printed.pdf"));
+    w->aPrint()->trigger();
+    const QString text = PdfText(dir.filePath("printed.pdf")).simplified();
+    EXPECT_TRUE(text.contains("remote.example")) << S(text);
+    EXPECT_TRUE(text.contains(c.Masked)) << S(text);
+    EXPECT_FALSE(text.contains(secret)) << S(text);
+  }
+}
