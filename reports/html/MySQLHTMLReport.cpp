@@ -708,7 +708,7 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
   Writer.WriteEmptyParagraph();
 
   Writer.WriteHeader1(QStringLiteral("Definition"));
-  WriteDDL(Writer, table->Definition());
+  WriteDDL(Writer, table->ReportDefinition());
 }
 
 void TmyHTMLReport::WriteViewPage(THTMLWriter &Writer, int Index) {

@@ -314,6 +314,22 @@ TEST_F(MySQLHTMLReport, AFederatedServersPageHoldsNoPassword) {
   EXPECT_FALSE(page.contains(QLatin1String("Secret"))) << S(page);
 }
 
+// A table's page gives its connection string without its password, as a
+// federated server's page gives the server's options.
+TEST_F(MySQLHTMLReport, ATablesConnectionStringHoldsNoPassword) {
+  Db->Exec(QStringLiteral("CREATE TABLE linked (id INT) CONNECTION='mysql://fed:Secret42@"
+                          "remote.example:3307/d/t'"));
+  struct Drop {
+    tessaly::test::ScratchDatabase *db;
+    ~Drop() { db->Exec(QStringLiteral("DROP TABLE IF EXISTS linked")); }
+  } drop{Db};
+  Report({moTable})->Generate();
+  const QString page = ReadText(Page(QStringLiteral("Database objects/Tables/linked.html")));
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_TRUE(page.contains(QLatin1String("fed:********@remote.example:3307/d/t"))) << S(page);
+  EXPECT_FALSE(page.contains(QLatin1String("Secret"))) << S(page);
+}
+
 TEST_F(MySQLHTMLReport, AbortAtTheFirstObjectKeepsWhatWasWritten) {
   auto report = Report({moTable});
   report->SetShowReport(true);
