@@ -1,4 +1,5 @@
 #include "tests/editorcore/SharedAnalyzer.h"
+#include "tests/support/ColourContrast.h"
 #include "editor/SQLUniMemo.h"
 
 #include "editor/SQLUniSynLexer.h"
@@ -7,8 +8,6 @@
 #include "metadata/BaseMeta.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include <QApplication>
 #include <QDir>
@@ -572,17 +571,6 @@ TEST(SQLUniMemo, TheSchemesTextIsReadableOnAPageOfTheOtherKind) {
     QColor Paper;
     const char *Kept; // the default text as the scheme has it, or none
   };
-  // the contrast of two colours as the accessibility guides reckon it
-  auto contrast = [](const QColor &a, const QColor &b) {
-    auto luminance = [](const QColor &c) {
-      auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-      };
-      return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-  };
   TSQLUniSyn analyzer;
   TEditorSchemes schemes;
   for (const Case &c :
@@ -603,7 +591,7 @@ TEST(SQLUniMemo, TheSchemesTextIsReadableOnAPageOfTheOtherKind) {
     for (const int style :
          {m.memo.SyntLexer()->DefaultStyle(), m.styleAt(0), m.styleAt(7), m.styleAt(27)}) {
       const QColor text = fore(style);
-      EXPECT_GE(contrast(text, c.Paper), 3.0)
+      EXPECT_GE(tessaly::test::ContrastRatio(text, c.Paper), 3.0)
           << style << " " << text.name().toStdString() << " on " << c.Paper.name().toStdString();
     }
     if (c.Kept) {

@@ -17,6 +17,7 @@
 #include "shell/VantixBaseF.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
@@ -26,9 +27,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -291,22 +289,6 @@ TEST_F(SelectObjectsTest, TheDependencyTreesSelectObjectShowsFirstAndReadsUnderI
   }
 }
 
-namespace {
-
-// How well a text of one colour reads on another: 1 (none) to 21.
-double ContrastRatio(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto channel = [](double v) {
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 TEST_F(SelectObjectsTest, TheNewObjectDialogListsKindsWithReportsLast) {
   TMyDatabase *db = Connected(QStringLiteral("sel"), Scratch->Name());
   TMyDatabase *other = Connected(QStringLiteral("sel2"), Scratch->Name());
@@ -330,8 +312,8 @@ TEST_F(SelectObjectsTest, TheNewObjectDialogListsKindsWithReportsLast) {
     TSkinController::Instance()->SetSkinName(QLatin1String(skin));
     Process();
     const QLabel *strip = dialog->tpSelectType();
-    EXPECT_GE(ContrastRatio(strip->palette().color(strip->backgroundRole()),
-                            strip->palette().color(strip->foregroundRole())),
+    EXPECT_GE(tessaly::test::ContrastRatio(strip->palette().color(strip->backgroundRole()),
+                                           strip->palette().color(strip->foregroundRole())),
               4.5)
         << skin;
     Shoot(dialog.get(), "new-object");
