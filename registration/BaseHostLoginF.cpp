@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
 
 namespace {
 QWidget *TunnelPage(TTabSheet *page, QCheckBox *box, QWidget *frame) {
@@ -117,9 +118,10 @@ TfmBaseHostLogin::TfmBaseHostLogin(QWidget *owner)
   setTabOrder(FbuTestConnect, FfmLoadConnectInfo);
   setTabOrder(FfmLoadConnectInfo, FfrmOkCancel);
 
-  connect(FcbSSHTunneling, &QCheckBox::clicked, this,
+  // A change of the box, not only a click: assistive technology toggles it.
+  connect(FcbSSHTunneling, &QCheckBox::toggled, this,
           [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
-  connect(FcbHTTPTunneling, &QCheckBox::clicked, this,
+  connect(FcbHTTPTunneling, &QCheckBox::toggled, this,
           [this] { ApplyTunnelBoxes(FcbHTTPTunneling); });
   connect(FedLogin, &QLineEdit::textChanged, this, &TfmBaseHostLogin::UpdateButtons);
   FfrmConnectSSH->OnChange = [this](QObject *) { UpdateButtons(); };
@@ -196,13 +198,19 @@ void TfmBaseHostLogin::LoadFromHost(THost *host) {
   FedLogin->setText(host->Login());
   FedPassword->setText(host->Password());
   if (auto *ssh = dynamic_cast<ISSHTunnel *>(host); ssh && FIsSSHSupported) {
-    FcbSSHTunneling->setChecked(ssh->SSHEnabled());
+    {
+      const QSignalBlocker loading(FcbSSHTunneling);
+      FcbSSHTunneling->setChecked(ssh->SSHEnabled());
+    }
     FfrmConnectSSH->Load(ssh);
     if (FcbSSHTunneling->isChecked())
       FpcTunneling->SetActivePage(FtsSSHTunneling);
   }
   if (auto *http = dynamic_cast<IHttpTunnel *>(host); http && FIsHTTPSupported) {
-    FcbHTTPTunneling->setChecked(http->HttpProxyEnable());
+    {
+      const QSignalBlocker loading(FcbHTTPTunneling);
+      FcbHTTPTunneling->setChecked(http->HttpProxyEnable());
+    }
     FfrmConnectHTTP->Load(http);
     if (FcbHTTPTunneling->isChecked())
       FpcTunneling->SetActivePage(FtsHTTPTunneling);

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
 
 #include <climits>
 
@@ -349,9 +350,10 @@ void TfmBaseRegDBOptions::BuildTunnelPages() {
   http->addWidget(FcbHTTPTunneling);
   http->addWidget(FfrmConnectHTTP);
   http->addStretch(1);
-  connect(FcbSSHTunneling, &QCheckBox::clicked, this,
+  // A change of the box, not only a click: assistive technology toggles it.
+  connect(FcbSSHTunneling, &QCheckBox::toggled, this,
           [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
-  connect(FcbHTTPTunneling, &QCheckBox::clicked, this,
+  connect(FcbHTTPTunneling, &QCheckBox::toggled, this,
           [this] { ApplyTunnelBoxes(FcbHTTPTunneling); });
   FfrmConnectSSH->OnChange = [this](QObject *) { UpdateButtons(); };
   FfrmConnectHTTP->OnChange = [this](QObject *) { UpdateButtons(); };
@@ -524,11 +526,17 @@ void TfmBaseRegDBOptions::LoadFromDatabase(TManagerDatabase *database) {
   FchAutoConnect->setChecked(database->AutoConnect());
   FchRefreshOnConnect->setChecked(database->RefreshOnConnect());
   if (auto *ssh = dynamic_cast<ISSHTunnel *>(database); ssh && FIsSSHSupported) {
-    FcbSSHTunneling->setChecked(ssh->SSHEnabled());
+    {
+      const QSignalBlocker loading(FcbSSHTunneling);
+      FcbSSHTunneling->setChecked(ssh->SSHEnabled());
+    }
     FfrmConnectSSH->Load(ssh);
   }
   if (auto *http = dynamic_cast<IHttpTunnel *>(database); http && FIsHTTPSupported) {
-    FcbHTTPTunneling->setChecked(http->HttpProxyEnable());
+    {
+      const QSignalBlocker loading(FcbHTTPTunneling);
+      FcbHTTPTunneling->setChecked(http->HttpProxyEnable());
+    }
     FfrmConnectHTTP->Load(http);
   }
   ApplyTunnelBoxes(nullptr);

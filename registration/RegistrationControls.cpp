@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 QLabel *BuddyLabel(const QString &name, const QString &caption, QWidget *buddy, QWidget *parent) {
   auto *label = new QLabel(caption, parent);
@@ -29,10 +30,14 @@ TcxFilenameEdit *NewSaveEdit() {
 
 void ApplyTunnelBoxes(QCheckBox *clicked, QCheckBox *ssh, TConnectSSHFrame *sshFrame,
                       QCheckBox *http, TConnectHTTPFrame *httpFrame) {
-  if (clicked == ssh && ssh->isChecked())
+  // The other box is put out quietly: this call sets both pages.
+  if (clicked == ssh && ssh->isChecked()) {
+    const QSignalBlocker quiet(http);
     http->setChecked(false);
-  else if (clicked == http && http->isChecked())
+  } else if (clicked == http && http->isChecked()) {
+    const QSignalBlocker quiet(ssh);
     ssh->setChecked(false);
+  }
   sshFrame->setEnabled(ssh->isChecked());
   sshFrame->EnableControls();
   httpFrame->setEnabled(http->isChecked());

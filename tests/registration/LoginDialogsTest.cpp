@@ -3,6 +3,7 @@
 // through the sandbox sshd and through the tunnel script.
 
 #include "tests/registration/RegistrationTestSupport.h"
+#include "tests/support/AccessibleToggle.h"
 
 #include "appcore/BaseServer.h"
 #include "appcore/RegistrationRules.h"
@@ -315,6 +316,28 @@ TEST_F(HostLogin, OkAndTestNeedAUserAndAReadyTunnel) {
   EXPECT_TRUE(dialog->frmConnectHTTP()->isEnabled());
   dialog->cbSSHTunneling()->click();
   EXPECT_FALSE(dialog->cbHTTPTunneling()->isChecked());
+  dialog->Free();
+}
+
+// Assistive technology toggles the tunnel boxes without a click: the page
+// follows the box as it does for a click, and one tunnel puts out the other.
+TEST_F(HostLogin, ATunnelBoxToggledWithoutAClickSetsItsPage) {
+  auto *dialog = CreateForm<TfmMyHostLogin>();
+  dialog->AfterConstruction();
+  dialog->edLogin()->setText(QStringLiteral("root"));
+  ASSERT_FALSE(dialog->frmConnectSSH()->isEnabled());
+  ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbSSHTunneling()));
+  EXPECT_TRUE(dialog->cbSSHTunneling()->isChecked());
+  EXPECT_TRUE(dialog->frmConnectSSH()->isEnabled());
+  dialog->frmConnectSSH()->cbSSHHost()->setEditText(QString());
+  EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+  ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbHTTPTunneling()));
+  EXPECT_FALSE(dialog->cbSSHTunneling()->isChecked());
+  EXPECT_FALSE(dialog->frmConnectSSH()->isEnabled());
+  EXPECT_TRUE(dialog->frmConnectHTTP()->isEnabled());
+  ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbHTTPTunneling()));
+  EXPECT_FALSE(dialog->frmConnectHTTP()->isEnabled());
+  EXPECT_TRUE(dialog->OkCancel()->buOK()->isEnabled());
   dialog->Free();
 }
 

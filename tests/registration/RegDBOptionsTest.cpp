@@ -3,6 +3,7 @@
 // question), the controls that depend on each other and the alias rules.
 
 #include "tests/registration/RegistrationTestSupport.h"
+#include "tests/support/AccessibleToggle.h"
 
 #include "appcore/RegistrationRules.h"
 #include "platform/ui/DropDownComboBox.h"
@@ -191,6 +192,30 @@ TEST_F(RegDBOptions, TheHttpTunnelTakesAwayTransactionsAndGivesThemBack) {
   EXPECT_EQ(db->DBConnectionType(), dbctHTTP);
   EXPECT_FALSE(RegValue(db, "UseTransactions").toBool());
   EXPECT_EQ(S(db->HttpProxy()), "https://web.example/p.php");
+}
+
+// The same boxes toggled by assistive technology, without a click.
+TEST_F(RegDBOptions, ATunnelBoxToggledWithoutAClickSetsItsPageAndTransactions) {
+  TMyDatabase *db = Sample();
+  SetRegValue(db, "SharedConnection", false);
+  SetRegValue(db, "UseTransactions", true);
+  EXPECT_TRUE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    QCheckBox *transactions = dialog->cbUseTransactions();
+    ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbHTTPTunneling()));
+    EXPECT_TRUE(dialog->frmConnectHTTP()->isEnabled());
+    EXPECT_FALSE(transactions->isEnabled());
+    ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbSSHTunneling()));
+    EXPECT_FALSE(dialog->cbHTTPTunneling()->isChecked());
+    EXPECT_FALSE(dialog->frmConnectHTTP()->isEnabled());
+    EXPECT_TRUE(dialog->frmConnectSSH()->isEnabled());
+    EXPECT_TRUE(transactions->isChecked());
+    ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbSSHTunneling()));
+    ASSERT_TRUE(tessaly::test::AccessibleToggle(dialog->cbHTTPTunneling()));
+    dialog->frmConnectHTTP()->cbURL()->setEditText(QStringLiteral("https://web.example/p.php"));
+    Ok(dialog);
+  }));
+  EXPECT_EQ(db->DBConnectionType(), dbctHTTP);
+  EXPECT_FALSE(RegValue(db, "UseTransactions").toBool());
 }
 
 TEST_F(RegDBOptions, DataOptionsDependOnEachOther) {
