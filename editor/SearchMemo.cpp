@@ -105,6 +105,7 @@ void TSearchMemo::DropMarkerAt(int Pos) {
 void TSearchMemo::ShowMatch(int Pos, int Len, bool Mark, bool Marker) {
   const int start = Pos - 1, end = start + Len;
   const bool forward = FInfo->Has(soDown);
+  FEmptyShownAt = Len == 0 ? start : -1;
   if (Marker && FInfo->Has(soDropMarkers))
     DropMarkerAt(start);
   if (Mark) {
@@ -134,9 +135,19 @@ void TSearchMemo::Search() {
   PrefillText(*FInfo);
   if (!OnShowSearchForm || !OnShowSearchForm(this) || FInfo->TextToSearch.isEmpty())
     return;
+  const int caret = FMemo->CaretPos();
   if (!StartEngine(FSearchEngine, *FInfo))
     return;
-  if (!FSearchEngine.FindNext()) {
+  bool matched = FSearchEngine.FindNext();
+  // Searched again from an empty match just shown (a line start for "^"),
+  // the search goes on to the next one, as Find Next does.
+  if (matched && FInfo->Has(soDown) && FInfo->Scope == ssGlobal && FInfo->Origin != soEntireScope &&
+      FSearchEngine.MatchLen() == 0 && FSearchEngine.MatchPos() == caret + 1 &&
+      FEmptyShownAt == caret) {
+    FSearchEngine.SetFindBounds(caret + 2, FMemo->TextLength() + 1);
+    matched = FSearchEngine.FindNext();
+  }
+  if (!matched) {
     NotFound(*FInfo);
     return;
   }

@@ -78,4 +78,7 @@ private:
   bool FSelectSearchResult = true;
   int FReplaceCount = 0;
   int FUpdating = 0;
+  // Where the last empty match shown lies (the caret then), -1 after any
+  // other: a search from there goes on past it.
+  int FEmptyShownAt = -1;
 };

@@ -889,6 +889,23 @@ TEST(EditFrame, SearchNextForALineStartGoesOnToTheNextLine) {
   QTest::keyClick(memo, Qt::Key_F3);
   EXPECT_EQ(memo->CaretPos(), 3);
   EXPECT_EQ(boxes.Texts.size(), 1);
+  // Ctrl+F again and again goes on from line start to line start too; the
+  // first one finds the line start at the caret.
+  f.frame->SetText(QStringLiteral("ab\ncd\r\nef"));
+  memo->SetCaretPos(0);
+  carets.clear();
+  for (int i = 0; i < 4; ++i) {
+    QTimer::singleShot(0, [] {
+      auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+      ASSERT_NE(find, nullptr);
+      find->cbFind()->setEditText(QStringLiteral("^"));
+      find->buNext()->click();
+    });
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    carets << memo->CaretPos();
+  }
+  EXPECT_EQ(carets, (QList<int>{0, 3, 7, 7}));
+  EXPECT_EQ(boxes.Texts.size(), 2);
 }
 
 // A suggestion chosen from the editor menu corrects the word as one step
