@@ -177,7 +177,7 @@ void TMyServer::RestoreDesktop(TMetaDatabase *DB) {
     }
   }
 
-  // Object editors: one subkey per object, named as the object is.
+  // Object editors: one subkey per object, named by its escaped name.
   for (const TEditorSection &section : EditorSections) {
     const QString key = dbKey + QLatin1Char('\\') + QLatin1String(section.Section);
     if (!reg.OpenKeyReadOnly(key))
@@ -190,7 +190,7 @@ void TMyServer::RestoreDesktop(TMetaDatabase *DB) {
       const bool active = ReadIsActive(reg);
       reg.CloseKey();
       if (active && show)
-        OpenQuietly([&] { show(name, DB); });
+        OpenQuietly([&] { show(UnescapeRegKeyName(name), DB); });
       ProcessMessages();
     }
   }
@@ -216,7 +216,7 @@ void TMyServer::PackFormKeys(TMetaDatabase *DB) {
       continue;
     const QStringList names = reg.KeyNames();
     for (const QString &name : names)
-      if (!HasItemNamed(section.Coll, name))
+      if (!HasItemNamed(section.Coll, UnescapeRegKeyName(name)))
         reg.DeleteKey(name);
     const bool empty = !reg.HasSubKeys();
     reg.CloseKey();

@@ -1,6 +1,7 @@
 #include "objecteditors/DBDependObjF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/CoreFunx.h"
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
@@ -416,8 +417,10 @@ QString TfmDBDependObj::GetSettingsSection(int) const {
       MyServerKind()->GetFormKeySectionByObjType(ManagerDatabase(), ObjectType());
   if (section.isEmpty())
     return QString();
+  // One key per object: a backslash of its name would open a key below it.
   return section + QLatin1Char('\\') +
-         (ObjectName().isEmpty() && !IsEditMode() ? QStringLiteral("newobjectkey") : ObjectName());
+         (ObjectName().isEmpty() && !IsEditMode() ? QStringLiteral("newobjectkey")
+                                                  : EscapeRegKeyName(ObjectName()));
 }
 
 bool TfmDBDependObj::CheckDatabase(TManagerDatabase *database) {

@@ -2238,6 +2238,63 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
   EXPECT_EQ(Text(after), Text(before));
 }
 
+// Editors of objects whose names hold a backslash or what looks like an
+// escaped one come back too, each under its own name.
+TEST_F(EntryPoints, EditorsOfNamesWithBackslashesComeBackWhenTheDatabaseConnectsAgain) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  const QStringList tables{QStringLiteral("a\\b"), QStringLiteral("c#5Cd"), QStringLiteral("e##f")};
+  for (const QString &table : tables)
+    ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE `%1` (id INT)").arg(table)), QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE VIEW `v\\w` AS SELECT 1 AS one")), QString());
+  const auto windowsOf = [](TfmMain *main) {
+    QStringList found;
+    TWindowsManager *manager = main->WindowsManager();
+    for (int i = 0; i < manager->Count(); ++i)
+      if (QWidget *w = manager->GetWindow(i))
+        found << QString::fromLatin1(w->metaObject()->className()) + ": " + w->windowTitle();
+    found.sort();
+    return found;
+  };
+  QStringList before, after;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    GetMyAppSettings()->EnvPreferences()->SetSaveDesktop(true);
+    TMyDatabase *db = RegisterConnected(QStringLiteral("slashes"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    db->setProperty("RefreshOnConnect", true);
+    dmGlobal()->SaveRepositoryAfterChange();
+    for (const QString &table : tables) {
+      ASSERT_TRUE(ShowTableEditor(table, db)) << table.toStdString();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(ShowViewEditor(QStringLiteral("v\\w"), db));
+    QCoreApplication::processEvents();
+    before = windowsOf(main);
+  });
+  ASSERT_EQ(before.size(), 4) << Text(before);
+
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    TManagerDatabase *db =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("slashes"));
+    ASSERT_NE(db, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    main->TimerTimer();
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    after = windowsOf(main);
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(after), Text(before));
+}
+
 // An SQL editor open at exit comes back when its database connects; after
 // Disconnect (which leaves it open, without its database) and Connect, the
 // desktop restore finds it again instead of opening a second one beside it.

@@ -513,10 +513,12 @@ namespace {
 TEST_F(ConnectedRegistration, PackFormKeysRemovesKeysOfObjectsThatAreGone) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE t_here (a INT)"), "");
   ASSERT_EQ(Scratch->Exec("CREATE VIEW v_here AS SELECT 1 AS one"), "");
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `t\\here` (a INT)"), "");
   const QString dbKey = Kind->GetDBFormsKey() + "\\log";
   TRegistry reg;
-  for (const char *key : {"\\Tables\\t_here", "\\Tables\\t_gone", "\\Views\\v_here",
-                          "\\Views\\v_gone", "\\Events\\e_gone"})
+  // An object's key holds its escaped name.
+  for (const char *key : {"\\Tables\\t_here", "\\Tables\\t#5Chere", "\\Tables\\t_gone",
+                          "\\Views\\v_here", "\\Views\\v_gone", "\\Events\\e_gone"})
     ASSERT_TRUE(reg.CreateKey(dbKey + key));
   DB->Views()->RefreshNames();
   DB->Events()->RefreshNames();
@@ -529,6 +531,7 @@ TEST_F(ConnectedRegistration, PackFormKeysRemovesKeysOfObjectsThatAreGone) {
   DB->Tables()->RefreshNames();
   Kind->PackFormKeys(DB);
   EXPECT_TRUE(reg.KeyExists(dbKey + "\\Tables\\t_here"));
+  EXPECT_TRUE(reg.KeyExists(dbKey + "\\Tables\\t#5Chere"));
   EXPECT_FALSE(reg.KeyExists(dbKey + "\\Tables\\t_gone"));
   DB->Disconnect();
   ASSERT_TRUE(reg.CreateKey(dbKey + "\\Tables\\t_gone"));

@@ -163,7 +163,7 @@ TEST_F(ServerKindKeys, DesktopRestoreOpensTheRememberedWindowsInOrder) {
   int processed = 0;
   routines.ProcessMessages = [&processed] { ++processed; };
   Kind->RestoreDesktop(&DB);
-  EXPECT_EQ(opened, (QStringList{"tool 3", "report sales 31", "table orders", "view v#5C1"}));
+  EXPECT_EQ(opened, (QStringList{"tool 3", "report sales 31", "table orders", "view v\\1"}));
   EXPECT_GE(processed, 4);
   Kind->RestoreDesktop(nullptr);
 }
