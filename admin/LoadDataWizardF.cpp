@@ -341,14 +341,14 @@ QStringList TfmLoadData::ChosenColumns() const {
   return names;
 }
 
-QStringList TfmLoadData::SetExpressions() const {
-  QStringList entries;
+TLoadSetExpressions TfmLoadData::SetExpressions() const {
+  TLoadSetExpressions entries;
   if (FServerVersion <= 49999)
     return entries;
   for (int i = 0; i < FtlSetExpression->topLevelItemCount(); ++i) {
     QTreeWidgetItem *item = FtlSetExpression->topLevelItem(i);
     if (item->checkState(0) == Qt::Checked)
-      entries << item->text(1) + QLatin1Char('=') + item->text(3);
+      entries.append(TLoadSetExpression{item->text(1), item->text(3)});
   }
   return entries;
 }

@@ -64,7 +64,7 @@ public:
   TLoadType LoadType() const;
   QStringList ChosenColumns() const;
   // The checked SET rows as "column=expression".
-  QStringList SetExpressions() const;
+  TLoadSetExpressions SetExpressions() const;
   // Copies the choices into the service (main thread).
   void FillService(TMyBaseLoadDataService &service) const;
 

@@ -114,12 +114,9 @@ QString TMyBaseLoadDataService::SetClause(int version) const {
   if (version <= 49999 || FSetExpressions.isEmpty())
     return QString();
   QStringList items;
-  for (const QString &entry : FSetExpressions) {
-    const qsizetype eq = entry.indexOf(QLatin1Char('='));
-    const QString name = eq < 0 ? entry : entry.left(eq);
-    const QString value = eq < 0 ? QString() : entry.mid(eq + 1);
-    items << QuoteNameForServerVersion(name, version) + QStringLiteral(" = ") + value;
-  }
+  for (const TLoadSetExpression &entry : FSetExpressions)
+    items << QuoteNameForServerVersion(entry.Column, version) + QStringLiteral(" = ") +
+                 entry.Expression;
   return QStringLiteral(" SET %1").arg(items.join(QStringLiteral(", ")));
 }
 

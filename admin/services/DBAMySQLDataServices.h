@@ -44,6 +44,14 @@ public:
   QString RowIdentifier;
 };
 
+// One entry of the SET clause: the column and the expression it gets, kept
+// apart because either may hold an "=".
+struct TLoadSetExpression {
+  QString Column;
+  QString Expression;
+};
+using TLoadSetExpressions = QList<TLoadSetExpression>;
+
 class TMyBaseLoadDataService : public TMyTableService {
 public:
   TMyBaseLoadDataService() = default;
@@ -62,9 +70,9 @@ public:
   int IgnoreLines() const { return FIgnoreLines; }
   void SetIgnoreLines(int value) { FIgnoreLines = value; }
   TBaseLoadDataFields *Fields() const { return FFields.get(); }
-  // "column=expression" entries, in order.
-  QStringList &SetExpressions() { return FSetExpressions; }
-  const QStringList &SetExpressions() const { return FSetExpressions; }
+  // The SET entries, in order.
+  TLoadSetExpressions &SetExpressions() { return FSetExpressions; }
+  const TLoadSetExpressions &SetExpressions() const { return FSetExpressions; }
   QString FileName() const { return FFileName; }
   // Backslashes become slashes.
   void SetFileName(const QString &value);
@@ -97,7 +105,7 @@ private:
        FLocal = false;
   int FIgnoreLines = 0;
   std::unique_ptr<TBaseLoadDataFields> FFields;
-  QStringList FSetExpressions;
+  TLoadSetExpressions FSetExpressions;
   QString FFileName;
 };
 

@@ -165,6 +165,36 @@ TEST_F(DataWizardTest, LoadWizardFillsTheChosenColumnsAndSetsTheOthers) {
       << w->ProgressFrame()->LogText().toStdString();
 }
 
+// A column whose name holds "=" gets its SET expression, and an expression
+// with comparisons of its own is sent whole.
+TEST_F(DataWizardTest, ASetExpressionGoesToItsColumnWhateverTheNameAndExpressionHold) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE eq (id INT, `a=b` VARCHAR(10), a INT)")),
+            QString());
+  const QString file = ServerFile("eq.txt");
+  Client(QStringLiteral("SELECT id INTO OUTFILE '%1' FROM `%2`.t").arg(file, Db2()));
+  TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("eq"));
+  Process();
+  w->edFileName()->setText(file);
+  Next(w);
+  Next(w);
+  ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("id"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  QTreeWidget *set = w->tlSetExpression();
+  ASSERT_EQ(set->topLevelItemCount(), 2);
+  ASSERT_EQ(set->topLevelItem(0)->text(1), "a=b");
+  set->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  set->topLevelItem(0)->setText(3, "IF(@x = '', NULL, IF(id = 2, 'two', 'other'))");
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(
+      Client(QStringLiteral("SELECT id, `a=b`, IFNULL(a, '-') FROM `%1`.eq ORDER BY id").arg(Db2()))
+          .toStdString(),
+      "1\tother\t-\n2\ttwo\t-\n3\tother\t-");
+}
+
 TEST_F(DataWizardTest, LoadTemplatesKeepTheDataFileWhenTheyMove) {
   QTemporaryDir dir;
   const QString saved = dir.filePath("load.mt");

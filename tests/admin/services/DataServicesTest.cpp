@@ -61,11 +61,13 @@ TEST(DataServiceStatements, LoadClausesFollowTheServerVersion) {
        [](TMyLoadDataService &s) {
          s.SetReplace(true);
          s.Fields()->SetFieldList({"a", "b c"});
-         s.SetExpressions() << QStringLiteral("d=NOW()");
+         s.SetExpressions().append(TLoadSetExpression{"d", "NOW()"});
        },
        "LOAD DATA  INFILE '/srv/d.txt' REPLACE INTO TABLE `t` (`a`, `b c`) SET `d` = NOW();"},
       {"no SET before 5.0", 40100,
-       [](TMyLoadDataService &s) { s.SetExpressions() << QStringLiteral("d=1"); },
+       [](TMyLoadDataService &s) {
+         s.SetExpressions().append(TLoadSetExpression{"d", "1"});
+       },
        "LOAD DATA  INFILE '/srv/d.txt'  INTO TABLE `t` ;"},
       {"a quote in a terminator stays inside its literal", 101106,
        [](TMyLoadDataService &s) {
@@ -91,7 +93,7 @@ TEST(DataServiceStatements, LoadClausesFollowTheServerVersion) {
   xml.XMLFields()->RowIdentifier = QStringLiteral("row");
   EXPECT_EQ(xml.GetSQLForVersion(50730), "LOAD XML  INFILE '/srv/d.xml'  INTO TABLE `t` ;");
   xml.XMLFields()->RowIdentifier = QStringLiteral("item");
-  xml.SetExpressions() << QStringLiteral("d=2");
+  xml.SetExpressions().append(TLoadSetExpression{"d", "2"});
   EXPECT_EQ(xml.GetSQLForVersion(50730), "LOAD XML  INFILE '/srv/d.xml'  INTO TABLE `t` ROWS "
                                          "IDENTIFIED BY '<item>'  SET `d` = 2;");
 }
