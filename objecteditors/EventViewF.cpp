@@ -324,6 +324,13 @@ QString BoxTime(const QString &serverText) {
   return moment.isValid() ? FormatEventTime(moment) : serverText;
 }
 
+// A box still showing the event's moment gives that moment as the event has
+// it, so that the schedule counts as unchanged: an ALTER that repeats a
+// passed schedule makes the server disable the event.
+QString EventTime(const QString &boxText, const QString &eventText) {
+  return boxText == BoxTime(eventText) ? eventText : boxText;
+}
+
 // The server decides whether a moment has passed: by its clock, not by this
 // computer's, in the time zone the event's moments are in (a stored event
 // keeps the zone it was made in; a new one has the session's). The session's
@@ -395,15 +402,16 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
   event->SetName(FedName->text());
   if (FrbAt->isChecked()) {
     event->SetEventType(myetOneTime);
-    event->SetExecuteAt(FcpeAtTimestamp->Text());
+    event->SetExecuteAt(EventTime(FcpeAtTimestamp->Text(), event->ExecuteAt()));
     event->SetIntervalValue(FedAtIntervalQuantity->text());
     event->SetInterval(TMyEvent::GetEventIntervalByString(FcbAtInterval->currentText()));
   } else {
     event->SetEventType(myetRecurring);
     event->SetIntervalValue(FedEveryIntervalQuantity->text());
     event->SetInterval(TMyEvent::GetEventIntervalByString(FcbEveryInterval->currentText()));
-    event->SetStarts(FcbStarts->isChecked() ? FcpeStart->Text() : QString());
-    event->SetEnds(FcbEnds->isChecked() ? FcpeEnd->Text() : QString());
+    event->SetStarts(FcbStarts->isChecked() ? EventTime(FcpeStart->Text(), event->Starts())
+                                            : QString());
+    event->SetEnds(FcbEnds->isChecked() ? EventTime(FcpeEnd->Text(), event->Ends()) : QString());
   }
   event->SetEnabled(FcbEnabled->checkState() == Qt::Checked);
   event->SetDisabledOnSlave(FcbEnabled->checkState() == Qt::PartiallyChecked);

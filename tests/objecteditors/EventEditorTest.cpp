@@ -318,6 +318,47 @@ TEST_F(EventEditorTest, AnEventOfAnotherTimeZoneKeepsItsMomentsInACopyAndThrough
   other->Disconnect();
 }
 
+// An event whose schedule has passed stays enabled through a change of its
+// body alone: the server disables such an event when an ALTER gives it its
+// schedule again, so the unchanged schedule is not sent.
+TEST_F(EventEditorTest, AChangedBodyLeavesAPassedScheduleAndTheEventEnabled) {
+  const struct {
+    const char *Schedule;
+  } cases[] = {{"AT '2026-01-01 00:00:00'"},
+               {"EVERY 1 DAY STARTS '2025-01-01 00:00:00' ENDS '2026-01-01 00:00:00'"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Schedule);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP EVENT IF EXISTS passed; CREATE EVENT passed ON "
+                                           "SCHEDULE %1 ON COMPLETION PRESERVE DO SELECT 1; "
+                                           "ALTER EVENT passed ENABLE")
+                                .arg(QLatin1String(c.Schedule))),
+              "");
+    const QString row = QStringLiteral(
+        "SELECT CONCAT_WS(' / ', STATUS, IFNULL(EXECUTE_AT, '-'), IFNULL(STARTS, '-'), "
+        "IFNULL(ENDS, '-'), EVENT_DEFINITION) FROM information_schema.EVENTS WHERE "
+        "EVENT_SCHEMA = DATABASE() AND EVENT_NAME = 'passed'");
+    const QString before = Client(row);
+    ASSERT_TRUE(before.startsWith("ENABLED / ")) << before.toStdString();
+    Db->Events()->Refresh();
+    TfmEventView *w = Track(ShowEventEditor("passed", Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->show();
+    Process();
+    ASSERT_TRUE(w->cbEnabled()->isChecked());
+    w->BodyFrame()->SetText("SELECT 2");
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    Process();
+    EXPECT_EQ(Shown(), "");
+    QString after = before;
+    after.replace(QStringLiteral("SELECT 1"), QStringLiteral("SELECT 2"));
+    EXPECT_EQ(Client(row).toStdString(), after.toStdString());
+    w->Free();
+    Process();
+  }
+}
+
 // The server keeps an event's ENDS through an ALTER whose schedule has none:
 // an end cleared in the editor goes away, with or without a new name, and the
 // rest of the event stays as it was.
