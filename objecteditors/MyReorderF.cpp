@@ -32,10 +32,12 @@ TfmBaseReorder::TfmBaseReorder(QWidget *owner) : TBaseForm(owner) {
   FbuUp->setObjectName(QStringLiteral("buUp"));
   FbuUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   FbuUp->setToolTip(QStringLiteral("Up"));
+  FbuUp->setAccessibleName(QStringLiteral("Up"));
   FbuDown = new QPushButton(this);
   FbuDown->setObjectName(QStringLiteral("buDown"));
   FbuDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   FbuDown->setToolTip(QStringLiteral("Down"));
+  FbuDown->setAccessibleName(QStringLiteral("Down"));
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   grid->addWidget(FtlColumns, 0, 0, 3, 1);

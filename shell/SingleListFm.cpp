@@ -34,6 +34,9 @@ TSingleListFrame::TSingleListFrame(QWidget *parent)
   FbuDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   FbuUp->setToolTip(FaMoveItemUp->statusTip());
   FbuDown->setToolTip(FaMoveItemDown->statusTip());
+  // The buttons show arrows only: a screen reader reads these names.
+  FbuUp->setAccessibleName(FaMoveItemUp->statusTip());
+  FbuDown->setAccessibleName(FaMoveItemDown->statusTip());
   connect(FbuUp, &QPushButton::clicked, FaMoveItemUp, &QAction::trigger);
   connect(FbuDown, &QPushButton::clicked, FaMoveItemDown, &QAction::trigger);
 

@@ -768,6 +768,13 @@ TEST_F(TableEditorTest, TheColumnsOfAVersionedTableChangeAndItKeepsItsHistory) {
     dialog.SetDatabase(Db);
     dialog.SetTableName("kept");
     dialog.LoadColumns();
+    // the arrow buttons have names a screen reader can read
+    for (const char *name : {"Up", "Down"}) {
+      auto *button = dialog.findChild<QPushButton *>(QStringLiteral("bu") + QLatin1String(name));
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                QLatin1String(name));
+    }
     dialog.MoveRow(3, 0);
     Dialogs.Answers = {mrYes};
     static_cast<QDialog &>(dialog).done(mrOk);

@@ -20,6 +20,7 @@
 #include "shell/WaitingFm.h"
 #include "shell/krTitlePanel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -258,6 +259,15 @@ TEST_F(ShellTest, TheReorderableListMovesItemsAndAcceptsDropsWithinItself) {
   frame->aMoveItemUp()->trigger();
   EXPECT_EQ(texts(), QStringLiteral("abdc"));
   EXPECT_EQ(frame->aMoveItemDown()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Down")));
+  // the arrow buttons have names a screen reader can read
+  for (const auto &[name, text] :
+       {std::pair{"buUp", "Move Item Up"}, {"buDown", "Move Item Down"}}) {
+    auto *button = frame->findChild<QPushButton *>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), text);
+  }
 
   TTreeList other;
   TTreeListNode *a = list->Items(0), *d = list->Items(2), *c = list->Items(3);
