@@ -1192,6 +1192,7 @@ void TfmBaseSQLEditor::StartParse() {
   StopParse();
   FParserThread = std::make_unique<BaseSQLEditorF::TParserThread>(smmEdit()->text());
   FParserThread->SetDatabase(ManagerDatabase());
+  FParserThread->SetNoBackslashEscapes(NoBackslashEscapes());
   FParserThread->start(QThread::LowPriority);
   UpdateActions();
 }
@@ -1789,6 +1790,7 @@ void TfmBaseSQLEditor::RunStatements(bool runSelection) {
   FSelStart = smmEdit()->SelStart() + 1;
   FIsRunSel = runSelection;
   FFirstLine = runSelection ? smmEdit()->LineOfPos(smmEdit()->SelStart()) + 1 : 1;
+  FParser->SetNoBackslashEscapes(NoBackslashEscapes());
   FParser->ParseSqlStr(text);
   ClearErrors(true);
   HidePlan();

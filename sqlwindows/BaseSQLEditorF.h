@@ -201,6 +201,9 @@ protected:
   virtual void EndDataTransaction(bool commit, bool closing);
   virtual void BeginRun() {}
   virtual bool UsesTransactions() const;
+  // Whether the statements end where a session without backslash escapes
+  // ends them: the notation of the window's database.
+  virtual bool NoBackslashEscapes() const { return false; }
   virtual void SetBatchMode(bool batch);
   virtual int StatementTypeToObjectType(int statementType) const = 0;
   virtual void RefreshExplorerAfterRun();

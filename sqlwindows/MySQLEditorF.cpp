@@ -69,6 +69,11 @@ void TfmMySQLEditor::UpdateEditorActions() {
 
 TfmMySQLEditor::~TfmMySQLEditor() = default;
 
+bool TfmMySQLEditor::NoBackslashEscapes() const {
+  const auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  return db && db->EscapeMode() == emNoBackslashEscapes;
+}
+
 void TfmMySQLEditor::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
     return;

@@ -31,6 +31,7 @@ protected:
   void UpdateEditorActions() override;
   int StatementTypeToObjectType(int statementType) const override;
   void BeginRun() override;
+  bool NoBackslashEscapes() const override;
   void DoEndRun(bool hadError) override;
   void EndDataTransaction(bool commit, bool closing) override;
   // Runs the whole text as one statement on the database's own session.

@@ -43,6 +43,10 @@ TParserThread::TParserThread(const QString &text) : FSQL(text) {
     FParser = std::make_unique<TMyParser>();
 }
 
+void TParserThread::SetNoBackslashEscapes(bool value) {
+  FParser->SetNoBackslashEscapes(value);
+}
+
 TParserThread::~TParserThread() {
   if (isRunning()) {
     Terminate();

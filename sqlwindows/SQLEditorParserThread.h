@@ -21,6 +21,10 @@ public:
   explicit TParserThread(const QString &text);
   ~TParserThread() override;
 
+  // Strings read as a session whose backslashes are characters of their
+  // own reads them; set before the start.
+  void SetNoBackslashEscapes(bool value);
+
   int Result() const { return FResult; }
   // The statement at the caret's 0-based character position: the first that
   // ends at or after it, else the last; nullptr when none was found (yet).

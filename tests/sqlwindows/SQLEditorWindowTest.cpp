@@ -1131,6 +1131,49 @@ TEST_F(Editor, UnderTheCaret) {
   EXPECT_EQ(informed, QStringList({"Can't find a statement under cursor."}));
 }
 
+// The text is cut where the database's sessions end the statements: where
+// a backslash is a character of its own, a literal that ends in one ends
+// there; elsewhere it escapes the quote behind it. So for Execute and for
+// Execute under Cursor.
+TEST_F(Editor, StatementsEndWhereTheSessionEndsThemWithOrWithoutBackslashEscapes) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  ScratchDatabase ownScratch(own.Server());
+  struct Case {
+    bool noEscapes;
+    const char *first;
+    const char *rows; // after Execute, then Execute under Cursor on the second
+  };
+  const Case cases[] = {
+      {true, "INSERT INTO t VALUES ('a\\');", "a\\\\ b|a\\\\ b b"},
+      {false, "INSERT INTO t VALUES ('a\\';');", "a'; b|a'; b b"},
+  };
+  for (const Case &c : cases) {
+    const MySqlServer &target = c.noEscapes ? own.Server() : server;
+    const QString name = c.noEscapes ? ownScratch.Name() : scratch->Name();
+    ASSERT_EQ(ClientQuery(target, name,
+                          QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (a VARCHAR(10))")),
+              QString());
+    w->SetManagerDatabase(nullptr);
+    if (db->Active())
+      db->Disconnect();
+    PointAtSandbox(db, target, name);
+    Open();
+    const QString second = QStringLiteral("INSERT INTO t VALUES ('b');");
+    const QString text = QString::fromLatin1(c.first) + u'\n' + second + u'\n';
+    const QStringList rows = QString::fromLatin1(c.rows).split(u'|');
+    SetText(text);
+    ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
+    Run();
+    EXPECT_EQ(Values(target, name), rows[0]) << c.noEscapes << " " << Messages().toStdString();
+    const int caret = int(text.indexOf(second) + 5);
+    w->smmEdit()->SetSel(caret, caret);
+    Run("aRunUnderCursor");
+    EXPECT_EQ(Values(target, name), rows[1]) << c.noEscapes << " " << Messages().toStdString();
+    EXPECT_EQ(w->smmEdit()->SelText(), second);
+  }
+}
+
 TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
   Open();
   const QString text = QStringLiteral(
