@@ -500,6 +500,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     swatch->setAutoRaise(true);
     swatch->setIconSize(QSize(16, 16));
     swatch->setToolTip(caption);
+    swatch->setAccessibleName(caption);
     connect(swatch, &QToolButton::clicked, this, [this, target] { ApplySwatchColor(target); });
     colours->addWidget(button);
     colours->addWidget(swatch);

@@ -53,7 +53,7 @@ void TcxCustomButtonEdit::SetReadOnly(bool value) {
   FEdit->setReadOnly(value);
 }
 
-QToolButton *TcxCustomButtonEdit::AddButton(const QIcon &icon) {
+QToolButton *TcxCustomButtonEdit::AddButton(const QIcon &icon, const QString &Name) {
   auto *button = new QToolButton(this);
   const int index = static_cast<int>(FButtons.size());
   button->setObjectName(QStringLiteral("Button%1").arg(index));
@@ -62,6 +62,10 @@ QToolButton *TcxCustomButtonEdit::AddButton(const QIcon &icon) {
     button->setText(QStringLiteral("..."));
   else
     button->setIcon(icon);
+  if (!Name.isEmpty()) {
+    button->setToolTip(Name);
+    button->setAccessibleName(Name);
+  }
   // As tall as the edit, so the pair reads as one control.
   button->setFixedHeight(FEdit->sizeHint().height());
   connect(button, &QToolButton::clicked, this,

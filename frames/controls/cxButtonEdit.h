@@ -41,7 +41,9 @@ public:
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
   QToolButton *Buttons(int index) const { return FButtons.value(index); }
   // A button with the icon, or an ellipsis button without one.
-  QToolButton *AddButton(const QIcon &icon = QIcon());
+  // A button with a picture takes Name as its tip and as the name a screen
+  // reader reads.
+  QToolButton *AddButton(const QIcon &icon = QIcon(), const QString &Name = QString());
   void ClearButtons();
   // Clicks a button as the user would.
   void ClickButton(int index);

@@ -41,6 +41,7 @@ TcxComboPopupEdit::TcxComboPopupEdit(QWidget *parent)
   layout->addWidget(FCombo, 1);
   FPopupButton->setObjectName(QStringLiteral("PopupButton"));
   FPopupButton->setFocusPolicy(Qt::NoFocus);
+  FPopupButton->setAccessibleName(QStringLiteral("Open"));
   FPopupButton->setIcon(EllipsisIcon(palette().color(QPalette::ButtonText)));
   FPopupButton->setFixedHeight(FCombo->sizeHint().height());
   layout->addWidget(FPopupButton);

@@ -95,7 +95,7 @@ QStringList TcxFilenameEdit::NameFilters(const QString &filter) {
 void TcxFilenameEdit::CreateBrowseButton() {
   const QStyle::StandardPixmap icon =
       FKind == dkSave ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogOpenButton;
-  AddButton(style()->standardIcon(icon));
+  AddButton(style()->standardIcon(icon), QStringLiteral("Browse"));
 }
 
 void TcxFilenameEdit::ButtonClick(int index) {
@@ -268,7 +268,7 @@ TcxDirectoryEdit::TcxDirectoryEdit(QWidget *parent) : TcxCustomFilenameEdit(pare
 }
 
 void TcxDirectoryEdit::CreateBrowseButton() {
-  AddButton(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  AddButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Browse"));
 }
 
 void TcxDirectoryEdit::ButtonClick(int index) {

@@ -147,7 +147,7 @@ TcxCustomTreeListComboBox::TcxCustomTreeListComboBox(QWidget *parent)
       FProperties.OnSetDisplayText(this, text);
   });
   FImageAction->setVisible(false);
-  AddButton(ArrowDownIcon(palette().color(QPalette::ButtonText)));
+  AddButton(ArrowDownIcon(palette().color(QPalette::ButtonText)), QStringLiteral("Open"));
   UpdateIcons();
   ApplyDropDownSize();
 }

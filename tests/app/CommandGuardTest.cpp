@@ -36,6 +36,8 @@
 #include "dataview/DataPrnPrvw.h"
 #include "editor/SQLUniMemo.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -620,6 +622,35 @@ TEST_F(CommandGuard, NoKeyIsHeldByTwoCommandsLiveInTheSameWindow) {
   });
   clashes.removeDuplicates();
   EXPECT_EQ(clashes.join(QLatin1Char('\n')).toStdString(), "")
+      << "walked: " << walked.join(", ").toStdString();
+}
+
+// Every button a window shows has a name a screen reader can read: a button
+// that shows a picture only carries its text as its accessible name.
+TEST_F(CommandGuard, NoButtonAWindowShowsIsNameless) {
+  QStringList nameless;
+  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
+    for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+      // Qt's own parts: the toolbar's overflow arrow, a line edit's clear
+      // button and a table's corner.
+      if (!button->isVisible() || button->inherits("QToolBarExtension") ||
+          button->inherits("QLineEditIconButton") || button->inherits("QTableCornerButton"))
+        continue;
+      QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+      if (accessible && accessible->text(QAccessible::Name).trimmed().isEmpty())
+        nameless << name + QStringLiteral(": ") +
+                        QString::fromLatin1(button->metaObject()->className()) +
+                        QStringLiteral(" ") + button->objectName() + QStringLiteral(" (tip: ") +
+                        button->toolTip() + QStringLiteral(") in ") +
+                        (button->parentWidget()
+                             ? button->parentWidget()->objectName() + QStringLiteral("/") +
+                                   QString::fromLatin1(
+                                       button->parentWidget()->metaObject()->className())
+                             : QString());
+    }
+  });
+  nameless.removeDuplicates();
+  EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")
       << "walked: " << walked.join(", ").toStdString();
 }
 
