@@ -7,6 +7,7 @@
 #include "metadata/MySQLMetaPartitions.h"
 
 #include "foundation/localization/MetaFrameworkServices.h"
+#include "foundation/core/SecretMask.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -991,25 +992,7 @@ TMyFederatedConnectType TMyTable::FederatedConnectType() const {
 }
 
 QString TMyTable::ReportDefinition() const {
-  // The string literal of the CONNECTION option, its quotes doubled or
-  // escaped, and in it "scheme://user:password@host...": the password runs
-  // to the last "@", as a host, database or table name holds none.
-  static const QRegularExpression option(
-      QStringLiteral("(\\bCONNECTION\\s*=\\s*')((?:[^'\\\\]|''|\\\\.)*)'"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression password(QStringLiteral("^([A-Za-z][\\w+.-]*://[^:/@]*:)(.*)@"));
-  QString text = Definition();
-  qsizetype from = 0;
-  for (QRegularExpressionMatch m = option.match(text, from); m.hasMatch();
-       m = option.match(text, from)) {
-    QString literal = m.captured(2);
-    if (const QRegularExpressionMatch p = password.match(literal);
-        p.hasMatch() && !p.captured(2).isEmpty())
-      literal.replace(p.capturedStart(2), p.capturedLength(2), QStringLiteral("********"));
-    text.replace(m.capturedStart(2), m.capturedLength(2), literal);
-    from = m.capturedStart(2) + literal.size() + 1;
-  }
-  return text;
+  return MaskUrlPasswords(Definition(), QStringLiteral("********"));
 }
 
 void TMyTable::SaveState() {

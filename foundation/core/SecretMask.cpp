@@ -260,12 +260,68 @@ private:
   std::vector<std::pair<int, int>> FRaw, FRanges;
 };
 
-// scheme://user:password@ (the password up to the last "@" of the address)
+// scheme://user:password@ in running text: the password runs to the last
+// "@" before a blank or a quote.
 const QRegularExpression &UrlCredentials() {
   static const QRegularExpression re(
       QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^:/@\s'"`]*:)[^\s'"`]*(@))"),
       QRegularExpression::CaseInsensitiveOption);
   return re;
+}
+
+// A string literal that is an address, such as a table's connection string:
+// "scheme://user:" at its start, its password running to the last "@" of
+// the literal (a host, port, database or table name holds none).
+const QRegularExpression &UrlLiteralStart() {
+  static const QRegularExpression re(QStringLiteral(R"(^\s*[a-z][a-z0-9+.-]*://[^:/@]*:)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+// Where a password of an address stands, and the quote of the literal that
+// holds it as written (none for one read from running text).
+struct TUrlPassword {
+  int From, To;
+  QChar Quote;
+};
+
+// The passwords of the addresses in the text, in text order, none
+// overlapping another. A literal is read both ways (with backslash escapes
+// and without them), so a password holding a quote, written doubled or
+// escaped, a blank, an "@" or a ":" is found whole.
+std::vector<TUrlPassword> UrlPasswords(const QString &text) {
+  std::vector<TUrlPassword> found;
+  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    found.push_back({int(m.capturedEnd(1)), int(m.capturedStart(2)), QChar()});
+  }
+  for (const bool backslashEscapes : {true, false})
+    for (const TTok &t : Tokenize(text, backslashEscapes)) {
+      if (t.Kind != tkLiteral)
+        continue;
+      const QStringView content =
+          QStringView(text).mid(t.ContentStart, t.ContentEnd - t.ContentStart);
+      const QRegularExpressionMatch m = UrlLiteralStart().match(content);
+      const qsizetype at = content.lastIndexOf(QLatin1Char('@'));
+      if (m.hasMatch() && at >= m.capturedEnd())
+        found.push_back(
+            {t.ContentStart + int(m.capturedEnd()), t.ContentStart + int(at), text[t.Start]});
+    }
+  std::sort(found.begin(), found.end(), [](const TUrlPassword &a, const TUrlPassword &b) {
+    return a.From != b.From ? a.From < b.From : a.To > b.To;
+  });
+  std::vector<TUrlPassword> merged;
+  for (const TUrlPassword &p : found) {
+    if (!merged.empty() && p.From <= merged.back().To) {
+      if (p.To > merged.back().To)
+        merged.back().To = p.To;
+      if (merged.back().Quote.isNull())
+        merged.back().Quote = p.Quote;
+      continue;
+    }
+    merged.push_back(p);
+  }
+  return merged;
 }
 
 } // namespace
@@ -347,10 +403,8 @@ QString MaskWithSpans(const QString &text, std::vector<TMaskSpan> *spans) {
             {literals[next].From + shift, literals[next].To + shift, literals[next].Value});
   };
   pos = 0;
-  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(literalsMasked);
-       it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    const int from = m.capturedEnd(1), to = m.capturedStart(2);
+  for (const TUrlPassword &p : UrlPasswords(literalsMasked)) {
+    const int from = p.From, to = p.To;
     takeLiteralsBefore(from, int(out.size()) - pos);
     out += QStringView(literalsMasked).mid(pos, from - pos);
     if (spans)
@@ -377,6 +431,19 @@ std::vector<int> StatementStarts(const QString &text) {
 }
 } // namespace
 
+QString MaskUrlPasswords(const QString &text, const QString &mask) {
+  QString out;
+  out.reserve(text.size());
+  int pos = 0;
+  for (const TUrlPassword &p : UrlPasswords(text)) {
+    out += QStringView(text).mid(pos, p.From - pos);
+    out += mask;
+    pos = p.To;
+  }
+  out += QStringView(text).mid(pos);
+  return out;
+}
+
 QString MaskSecrets(const QString &text) {
   if (text.isEmpty())
     return text;
@@ -391,10 +458,8 @@ QString RestoreMaskedSecrets(const QString &edited, const QString &original, int
   std::vector<std::pair<int, int>> secrets;
   const TSecretFinder now(edited);
   secrets = now.Ranges();
-  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(edited); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    secrets.emplace_back(m.capturedEnd(1), m.capturedStart(2));
-  }
+  for (const TUrlPassword &p : UrlPasswords(edited))
+    secrets.emplace_back(p.From, p.To);
   std::sort(secrets.begin(), secrets.end());
   const bool anyMask = std::any_of(secrets.begin(), secrets.end(), [&](const auto &r) {
     return QStringView(edited).mid(r.first, r.second - r.first) == mask;
@@ -482,13 +547,15 @@ QStringList FindSecrets(const QString &text) {
       if (!s.isEmpty() && !secrets.contains(s))
         secrets << s;
   }
-  QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    const int from = m.capturedEnd(1), to = m.capturedStart(2);
-    const QString s = text.mid(from, to - from);
-    if (!s.isEmpty() && !secrets.contains(s))
-      secrets << s;
+  for (const TUrlPassword &p : UrlPasswords(text)) {
+    const QString raw = text.mid(p.From, p.To - p.From);
+    QStringList forms = {raw};
+    if (!p.Quote.isNull())
+      forms << ReadSqlStringEscapes(raw, p.Quote)
+            << QString(raw).replace(QString(2, p.Quote), QString(p.Quote));
+    for (const QString &s : forms)
+      if (!s.isEmpty() && !secrets.contains(s))
+        secrets << s;
   }
   return secrets;
 }

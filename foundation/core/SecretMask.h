@@ -32,6 +32,14 @@ inline QString SecretMaskText() {
 // characters: '***').
 QString MaskSecrets(const QString &text);
 
+// The text with the password of every address's credentials
+// (scheme://user:password@host) replaced by mask, the rest of each address
+// kept. A string literal that is an address, such as a table's connection
+// string, is read with its escapes, and its password runs to its last "@":
+// a password holding a quote, a backslash, a blank, "@", ":" or "/" is
+// hidden whole. MaskSecrets hides these passwords by the same rule.
+QString MaskUrlPasswords(const QString &text, const QString &mask);
+
 // A masked text as the user may have edited it, with each secret that still
 // reads "***" given back its value from the original text: the secret of
 // the original whose statement reads the same from its first word up to the

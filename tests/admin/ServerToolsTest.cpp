@@ -942,6 +942,48 @@ TEST_F(ServerToolsTest, TheMonitorHidesAPasswordSetInsideAMariaDBVersionComment)
             user + QStringLiteral("@%"));
 }
 
+// A table's connection string holds the password of the remote server;
+// whatever the password holds, the monitor shows none of it and keeps the
+// rest of the address.
+TEST_F(ServerToolsTest, TheMonitorHidesAConnectionStringsWholePassword) {
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  tessaly::test::ScratchDatabase scratch(Sandbox);
+  TMyDatabase *db = Connected(QStringLiteral("linked"), scratch.Name());
+  const struct {
+    const char *Written; // in the literal
+    QStringList Parts;   // what of it the monitor must not show
+  } cases[] = {
+      {"Quo''te1", {"Quo", "te1"}},
+      {"Back\\'slash2", {"Back", "slash2"}},
+      {"Tw0 w0rds3", {"Tw0", "w0rds3"}},
+      {"At@sign4@", {"At@", "sign4"}},
+      {"Co:lon5/sl/ash", {"Co:", "lon5", "sl/ash"}},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Written);
+    const qsizetype before = monitor->Text().size();
+    const QString table = QStringLiteral("linked%1").arg(++n);
+    db->ExecQuery(QStringLiteral("CREATE TABLE %1 (id INT) CONNECTION='mysql://fed:%2@"
+                                 "remote.example:3307/far/t'")
+                      .arg(table, QString::fromUtf8(c.Written)));
+    Process();
+    const QString seen = monitor->Text().mid(before);
+    EXPECT_TRUE(seen.contains(QStringLiteral("CREATE TABLE %1 (id INT) CONNECTION='mysql://fed:"
+                                             "***@remote.example:3307/far/t';")
+                                  .arg(table)))
+        << S(seen);
+    for (const QString &part : c.Parts)
+      EXPECT_FALSE(seen.contains(part)) << S(part) << " in " << S(seen);
+  }
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                  "TABLE_SCHEMA = '%1' AND TABLE_NAME LIKE 'linked%'")
+                       .arg(scratch.Name())),
+            QString::number(n));
+}
+
 // A host chosen in the host list of Server Properties or of the User Manager
 // connects the window's own host; a server that takes the connection and
 // never answers is waited for off the window's thread under the waiting

@@ -114,6 +114,42 @@ TEST(SecretMask, HidesPasswordsWrittenForEitherWayOfReadingBackslashes) {
     EXPECT_EQ(MaskSecrets(text), text) << text.toStdString();
 }
 
+// A connection string's password as the server writes it in the string:
+// whatever it holds, none of it is left, and the rest of the address is
+// kept, for the monitor's mask and for the asterisks of reports alike.
+TEST(SecretMask, HidesTheWholePasswordOfAConnectionString) {
+  const struct {
+    const char *Written; // the password inside the literal
+    QStringList Parts;   // what of it must not be left
+  } cases[] = {
+      {"it''s", {"it", "''s"}},
+      {"a\\'bc", {"a\\", "bc"}},
+      {"back\\\\slash", {"back", "slash"}},
+      {"at@sign@", {"at", "sign"}},
+      {"co:lon:", {"co", "lon"}},
+      {"sl/ash/", {"sl", "ash"}},
+      {"two words", {"two", "words"}},
+      {"q\"uote`", {"uote"}},
+      {"", {}},
+  };
+  const QString statement =
+      QStringLiteral("CREATE TABLE t (a INT) ENGINE=FEDERATED CONNECTION='mysql://fed:%1@"
+                     "remote.example:3307/far/t' COMMENT='kept'");
+  for (const auto &c : cases) {
+    const QString sql = statement.arg(QString::fromUtf8(c.Written));
+    for (const QString &mask : {SecretMaskText(), QStringLiteral("********")}) {
+      const QString masked =
+          mask == SecretMaskText() ? MaskSecrets(sql) : MaskUrlPasswords(sql, mask);
+      EXPECT_EQ(masked.toStdString(), statement.arg(mask).toStdString()) << c.Written;
+      for (const QString &part : c.Parts)
+        EXPECT_FALSE(masked.contains(part)) << part.toStdString() << " in " << masked.toStdString();
+    }
+  }
+  // An address in running text keeps to its blanks and quotes.
+  EXPECT_EQ(MaskUrlPasswords("Can't reach ftp://u:pw@h/x, said 'http://v:q@w'", "#"),
+            "Can't reach ftp://u:#@h/x, said 'http://v:#@w'");
+}
+
 TEST(SecretMask, LeavesKeywordsInLiteralsNamesAndCommentsAlone) {
   const QStringList unchanged = {
       "SELECT 'IDENTIFIED BY x' FROM t",
