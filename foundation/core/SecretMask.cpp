@@ -108,11 +108,58 @@ std::vector<TTok> Tokenize(const QString &s, bool backslashEscapes) {
   return toks;
 }
 
+// The contents of a quoted string (quotes removed) as the server reads them:
+// the doubled quote character and, with backslashEscapes, the backslash
+// escapes. starts, when given, receives where each character read begins in
+// raw, and the length of raw after the last.
+QString ReadEscapes(QStringView raw, QChar quote, bool backslashEscapes,
+                    std::vector<int> *starts = nullptr) {
+  QString out;
+  out.reserve(raw.size());
+  for (int i = 0; i < raw.size(); ++i) {
+    if (starts)
+      starts->push_back(i);
+    const QChar c = raw[i];
+    if (backslashEscapes && c == QLatin1Char('\\') && i + 1 < raw.size()) {
+      const QChar e = raw[++i];
+      switch (e.unicode()) {
+      case '0':
+        out += QChar(0);
+        break;
+      case 'b':
+        out += QChar(8);
+        break;
+      case 'n':
+        out += QLatin1Char('\n');
+        break;
+      case 'r':
+        out += QLatin1Char('\r');
+        break;
+      case 't':
+        out += QLatin1Char('\t');
+        break;
+      case 'Z':
+        out += QChar(26);
+        break;
+      default:
+        out += e;
+      }
+      continue;
+    }
+    if (c == quote && i + 1 < raw.size() && raw[i + 1] == quote)
+      ++i;
+    out += c;
+  }
+  if (starts)
+    starts->push_back(int(raw.size()));
+  return out;
+}
+
 // The secret literals of one reading of the text.
 class TSecretReading {
 public:
   TSecretReading(const QString &text, bool backslashEscapes)
-      : FText(text), FToks(Tokenize(text, backslashEscapes)) {
+      : FText(text), FToks(Tokenize(text, backslashEscapes)), FBackslashEscapes(backslashEscapes) {
     Run();
   }
   // Content ranges of the secret literals, in text order.
@@ -156,6 +203,25 @@ private:
     }
     return next;
   }
+  // The statement text of a literal that is run as a statement of its own
+  // (EXECUTE IMMEDIATE '...', PREPARE name FROM '...'): its secrets, found
+  // in the literal as the server reads it, are marked where they are
+  // written in the text. Answers the next index.
+  size_t MarkInStatementLiteral(size_t literal) {
+    const TTok &t = FToks[literal];
+    std::vector<int> starts;
+    const QString statement =
+        ReadEscapes(QStringView(FText).mid(t.ContentStart, t.ContentEnd - t.ContentStart),
+                    FText[t.Start], FBackslashEscapes, &starts);
+    const TSecretReading inner(statement, FBackslashEscapes);
+    for (const auto &[from, to] : inner.Ranges())
+      FRanges.emplace_back(t.ContentStart + starts[size_t(from)],
+                           t.ContentStart + starts[size_t(to)]);
+    return literal + 1;
+  }
+  bool IsName(size_t i) const {
+    return i < FToks.size() && (FToks[i].Kind == tkWord || FToks[i].Kind == tkQuotedName);
+  }
   static bool IsPasswordFunction(const QString &w) {
     return w == QLatin1String("PASSWORD") || w == QLatin1String("OLD_PASSWORD");
   }
@@ -177,6 +243,17 @@ private:
       if (w == QLatin1String("IDENTIFIED")) {
         identified = true;
         ++i;
+        continue;
+      }
+      // EXECUTE IMMEDIATE 'statement', PREPARE name FROM 'statement'
+      if (w == QLatin1String("EXECUTE") && Word(i + 1) == QLatin1String("IMMEDIATE")) {
+        const long lit = LiteralAt(i + 2);
+        i = lit >= 0 ? MarkInStatementLiteral(size_t(lit)) : i + 2;
+        continue;
+      }
+      if (w == QLatin1String("PREPARE") && IsName(i + 1) && Word(i + 2) == QLatin1String("FROM")) {
+        const long lit = LiteralAt(i + 3);
+        i = lit >= 0 ? MarkInStatementLiteral(size_t(lit)) : i + 3;
         continue;
       }
       // PASSWORD('x'), OLD_PASSWORD('x')
@@ -228,6 +305,7 @@ private:
 
   const QString &FText;
   std::vector<TTok> FToks;
+  bool FBackslashEscapes;
   std::vector<std::pair<int, int>> FRanges;
 };
 
@@ -327,41 +405,7 @@ std::vector<TUrlPassword> UrlPasswords(const QString &text) {
 } // namespace
 
 QString ReadSqlStringEscapes(const QString &raw, QChar quote) {
-  QString out;
-  out.reserve(raw.size());
-  for (int i = 0; i < raw.size(); ++i) {
-    const QChar c = raw[i];
-    if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-      const QChar e = raw[++i];
-      switch (e.unicode()) {
-      case '0':
-        out += QChar(0);
-        break;
-      case 'b':
-        out += QChar(8);
-        break;
-      case 'n':
-        out += QLatin1Char('\n');
-        break;
-      case 'r':
-        out += QLatin1Char('\r');
-        break;
-      case 't':
-        out += QLatin1Char('\t');
-        break;
-      case 'Z':
-        out += QChar(26);
-        break;
-      default:
-        out += e;
-      }
-      continue;
-    }
-    if (c == quote && i + 1 < raw.size() && raw[i + 1] == quote)
-      ++i;
-    out += c;
-  }
-  return out;
+  return ReadEscapes(raw, quote, true);
 }
 
 namespace {

@@ -19,7 +19,11 @@
 //   without "="): SET PASSWORD [FOR account] = '...', the PASSWORD option of
 //   CREATE/ALTER SERVER ... OPTIONS (...), MASTER_PASSWORD = '...';
 // - the password of credentials in a URL (scheme://user:password@host),
-//   anywhere in the text, string literals included.
+//   anywhere in the text, string literals included;
+// - each of these in the statement text of EXECUTE IMMEDIATE '...' and
+//   PREPARE name FROM '...', read from the literal with its escapes:
+//   'CREATE USER u IDENTIFIED BY ''x''' hides the x between the doubled
+//   quotes.
 // Words inside string literals, quoted names and comments are no keywords:
 // "SELECT 'IDENTIFIED BY x'" stays as it is.
 

@@ -942,6 +942,35 @@ TEST_F(ServerToolsTest, TheMonitorHidesAPasswordSetInsideAMariaDBVersionComment)
             user + QStringLiteral("@%"));
 }
 
+// A statement run from a literal (EXECUTE IMMEDIATE, PREPARE ... FROM)
+// writes its password between doubled quotes: the monitor hides it there,
+// shows ordinary strings of such statements as sent, and the server takes
+// the password as sent.
+TEST_F(ServerToolsTest, TheMonitorHidesAPasswordInsideAStatementRunFromALiteral) {
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  TMyDatabase *db = Connected(QStringLiteral("watched"), QStringLiteral("mysql"));
+  const QString user = UserName(QStringLiteral("dynamic"));
+  const qsizetype before = monitor->Text().size();
+  for (const char *sql : {"EXECUTE IMMEDIATE 'CREATE USER %1 IDENTIFIED BY ''Immediate7'''",
+                          "PREPARE tessaly_s FROM 'ALTER USER %1 IDENTIFIED BY ''Zq\\\\''pared8'''",
+                          "EXECUTE tessaly_s", "DEALLOCATE PREPARE tessaly_s",
+                          "EXECUTE IMMEDIATE 'SELECT ''Ordinary words'''"})
+    db->ExecQuery(
+        QString::fromLatin1(sql).replace("%1", QString(Account(user)).replace("'", "''")));
+  Process();
+  const QString seen = monitor->Text().mid(before);
+  EXPECT_TRUE(seen.contains(QStringLiteral("IDENTIFIED BY ''***''';"))) << S(seen);
+  EXPECT_EQ(seen.count(QStringLiteral("IDENTIFIED BY ''***''';")), 2) << S(seen);
+  for (const char *hidden : {"Immediate7", "Zq", "pared8"})
+    EXPECT_FALSE(seen.contains(QLatin1String(hidden))) << hidden << " in " << S(seen);
+  EXPECT_TRUE(seen.contains(QStringLiteral("EXECUTE IMMEDIATE 'SELECT ''Ordinary words''';")))
+      << S(seen);
+  EXPECT_EQ(Client(QStringLiteral("SELECT CURRENT_USER()"), user, QStringLiteral("Zq'pared8")),
+            user + QStringLiteral("@%"));
+}
+
 // A table's connection string holds the password of the remote server;
 // whatever the password holds, the monitor shows none of it and keeps the
 // rest of the address.

@@ -42,6 +42,13 @@ TEST(SecretMask, HidesPasswordsOfEveryStatementForm) {
        "/*M!100000 CREATE USER u IDENTIFIED BY '***' */"},
       {"CREATE /*M!100103 OR REPLACE */ USER u IDENTIFIED BY 'x'",
        "CREATE /*M!100103 OR REPLACE */ USER u IDENTIFIED BY '***'"},
+      // statements run from a literal
+      {"EXECUTE IMMEDIATE 'CREATE USER u IDENTIFIED BY ''d1'' PASSWORD EXPIRE'",
+       "EXECUTE IMMEDIATE 'CREATE USER u IDENTIFIED BY ''***'' PASSWORD EXPIRE'"},
+      {"PREPARE `s t` FROM _utf8mb4'SET PASSWORD FOR u = PASSWORD(\\'d\\\\\\'2\\')'",
+       "PREPARE `s t` FROM _utf8mb4'SET PASSWORD FOR u = PASSWORD(\\'***\\')'"},
+      {"execute immediate 'EXECUTE IMMEDIATE ''ALTER USER u IDENTIFIED BY ''''d3'''''''",
+       "execute immediate 'EXECUTE IMMEDIATE ''ALTER USER u IDENTIFIED BY ''''***'''''''"},
       // two statements in one text
       {"CREATE USER a IDENTIFIED BY 'p1';\r\n\r\nSET PASSWORD FOR b = PASSWORD('p2');",
        "CREATE USER a IDENTIFIED BY '***';\r\n\r\nSET PASSWORD FOR b = PASSWORD('***');"},
@@ -158,6 +165,9 @@ TEST(SecretMask, LeavesKeywordsInLiteralsNamesAndCommentsAlone) {
       "ALTER USER u PASSWORD EXPIRE INTERVAL 90 DAY",
       "-- IDENTIFIED BY 'c'\nSELECT 1",
       "SELECT 1 /* SET PASSWORD = 'c' */",
+      "EXECUTE IMMEDIATE 'SELECT ''IDENTIFIED BY x'', ''PASSWORD'''",
+      "PREPARE s FROM @sql",
+      "SELECT 'CREATE USER u IDENTIFIED BY ''c'''",
       "CREATE USER u IDENTIFIED WITH unix_socket",
       "",
   };
