@@ -255,6 +255,15 @@ QString TMyFederatedServer::ReportDefinition() const {
   return ServerCreateText(v, NameForDef(), ModeOf(this));
 }
 
+QString TMyFederatedServer::DefinitionWithoutPassword() const {
+  TValues v = CurrentValues(*this);
+  if (v.Password.isEmpty())
+    return ServerCreateText(v, NameForDef(), ModeOf(this));
+  v.Password.clear();
+  return QStringLiteral("-- The password is left out; add PASSWORD '...' to set it.\n") +
+         ServerCreateText(v, NameForDef(), ModeOf(this));
+}
+
 void TMyFederatedServer::BuildScript(QStringList &statements) {
   if (IsNew()) {
     statements << ServerCreateText(CurrentValues(*this), Name(), ModeOf(this));

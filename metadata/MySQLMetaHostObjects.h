@@ -156,6 +156,12 @@ public:
   // The CREATE SERVER text for reports and printouts: a password set shows
   // as asterisks, so a report file or a printed page holds no secret.
   QString ReportDefinition() const;
+  // The CREATE SERVER text to show for reading and to take elsewhere (the
+  // editor's DDL page, saved or opened in an SQL editor): a password set is
+  // left out, and a comment line before the statement says so. The text
+  // holds no secret and, run as it stands, sets no password the server
+  // never had.
+  QString DefinitionWithoutPassword() const;
 
 protected:
   void SaveState() override;

@@ -193,8 +193,7 @@ void TfmBaseServObject::DoRefreshObject() {
   }
   LoadObjectToControls(obj);
   DDLFm()->SetDatabase(FindDatabaseOfHost(Host(), true));
-  // The page is for reading: secrets (a federated server's password) masked.
-  DDLFm()->SetText(MaskSecretsInSql(Adapter()->GetDefinition(obj)));
+  DDLFm()->SetText(DDLPageText(obj));
   SetIsObjectChanged(false);
 }
 
@@ -233,7 +232,16 @@ void TfmBaseServObject::NewObject(const QString &objectNameTemplate, THost *host
 
 // --- statements -------------------------------------------------------------------
 
+QString TfmBaseServObject::DDLPageText(TMetaObject *obj) const {
+  // The page is for reading: secrets masked.
+  return MaskSecretsInSql(Adapter()->GetDefinition(obj));
+}
+
 QString TfmBaseServObject::DDLFromControls() {
+  return StatementOfControls(false);
+}
+
+QString TfmBaseServObject::StatementOfControls(bool forDDLPage) {
   TRefreshableMetaCollection *coll = HostCollection();
   const TServObjAdapter *adapter = Adapter();
   if (!coll || !adapter)
@@ -247,7 +255,7 @@ QString TfmBaseServObject::DDLFromControls() {
   QString text;
   try {
     SaveControlsToObject(item);
-    text = adapter->GetDefinition(item);
+    text = forDDLPage ? DDLPageText(item) : adapter->GetDefinition(item);
   } catch (...) {
     FGettingDDLFromControls = false;
     throw;
@@ -261,7 +269,7 @@ void TfmBaseServObject::PagesChange() {
   if (IsEditMode() || Pages()->ActivePage() != tsDDL())
     return;
   try {
-    DDLFm()->SetText(MaskSecretsInSql(DDLFromControls()));
+    DDLFm()->SetText(StatementOfControls(true));
   } catch (...) {
     DDLFm()->Clear();
     HandleObjectException(std::current_exception());

@@ -33,6 +33,11 @@ public:
   virtual TMetaObject *ResolveCommittedObject(TMetaObject *obj) { return obj; }
   virtual void AfterCompile(TMetaObject *) {}
   virtual void UpdateExplorerAfterCompile(TMetaObject *obj, const QString &oldName);
+  // The text of the DDL page for the object, which Save DDL to File and Open
+  // DDL in SQL Editor take as it stands: its definition with its secrets
+  // masked. A kind whose definition holds a secret answers a form that
+  // leaves the secret out.
+  virtual QString DDLPageText(TMetaObject *obj) const;
 
   // The host's objects of the window's kind (none without a host).
   TRefreshableMetaCollection *HostCollection() const;
@@ -57,6 +62,8 @@ protected:
   const TServObjCollectionAdapter *CollectionAdapter() const;
 
 private:
+  // The statement of the controls, as the DDL page shows it when asked.
+  QString StatementOfControls(bool forDDLPage);
   bool FGettingDDLFromControls = false;
 };
 

@@ -6,6 +6,9 @@
 #include "appcore/CoreFunx.h"
 #include "appcore/DDLCommitHook.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/MyClassFactory.h"
+#include "dataview/MyDataFm.h"
+#include "editor/SQLUniMemo.h"
 #include "frames/DDLFrame.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/registry/Registry.h"
@@ -16,6 +19,7 @@
 #include "registration/ConnectFm.h"
 #include "editor/BaseEditFrame.h"
 #include "sqlwindows/CompileF.h"
+#include "sqlwindows/MySQLEditorF.h"
 
 #include "tests/objecteditors/serverobjects/HostObjectTestSupport.h"
 #include "tests/support/ConnectWaits.h"
@@ -75,9 +79,12 @@ TEST_F(FedServerEditorTest, ANewServerIsCreatedWithItsEscapedOptions) {
                            "PORT 3307, USER 'u', PASSWORD 'p''q', DATABASE 'd');")
                 .arg(name));
   // The DDL page of a new server shows the statement of the controls, its
-  // password masked.
+  // password left out.
   w->Pages()->SetActivePage(w->tsDDL());
-  EXPECT_TRUE(w->DDLFm()->Text().contains("PASSWORD '***'")) << w->DDLFm()->Text().toStdString();
+  EXPECT_TRUE(w->DDLFm()->Text().startsWith("-- The password is left out"))
+      << w->DDLFm()->Text().toStdString();
+  EXPECT_TRUE(w->DDLFm()->Text().contains("USER 'u', DATABASE 'd');"))
+      << w->DDLFm()->Text().toStdString();
   EXPECT_FALSE(w->DDLFm()->Text().contains("p''q"));
 
   ASSERT_TRUE(w->Compile()) << Shown().toStdString();
@@ -195,6 +202,54 @@ TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) 
     w->close();
     Process();
   }
+}
+
+// The DDL page's text is what Open DDL in SQL Editor takes: a server's
+// password is left out with a line saying so, and the text run as it
+// stands makes the server again with no password, not with a mask for one.
+TEST_F(FedServerEditorTest, TheDDLOpenedInAnSQLEditorHoldsNoPasswordAndSetsNone) {
+  TMyClassFactory factory;
+  factory.SQLEditorForm.Register<TfmMySQLEditor>();
+  factory.DataFrame.Register<TMyDataFrame>();
+  SetClassFactory(&factory);
+  auto unset = qScopeGuard([] { SetClassFactory(nullptr); });
+  const QString name = ServerName(QStringLiteral("ddl"));
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                Sandbox, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                        "(HOST '10.0.0.1', PORT 3307, USER 'u', PASSWORD "
+                                        "'Remote''s9', DATABASE 'd')")
+                             .arg(name)),
+            QString());
+  Host->Servers()->RefreshNames();
+  TfmFedServersView *w = Track(ShowFederatedServerEditor(name, Host));
+  ASSERT_NE(w, nullptr);
+  w->resize(760, 480);
+  w->show();
+  w->Pages()->SetActivePage(w->tsDDL());
+  Process();
+  const QString expected =
+      QStringLiteral("-- The password is left out; add PASSWORD '...' to set it.\n"
+                     "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST '10.0.0.1', PORT "
+                     "3307, USER 'u', DATABASE 'd');")
+          .arg(name);
+  EXPECT_EQ(w->DDLFm()->Text().toStdString(), expected.toStdString());
+  Shoot(w, QStringLiteral("FedServerEditorDDL"));
+
+  ASSERT_TRUE(w->aOpenDDLinSQLEditor()->isEnabled());
+  w->aOpenDDLinSQLEditor()->trigger();
+  Process();
+  TfmMySQLEditor *editor = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *found = qobject_cast<TfmMySQLEditor *>(top))
+      editor = found;
+  ASSERT_NE(editor, nullptr) << Shown().toStdString();
+  Track(editor);
+  const QString opened = editor->smmEdit()->Text();
+  EXPECT_EQ(opened.toStdString(), expected.toStdString());
+  // run as it stands
+  tessaly::test::ExecOnSandbox(Sandbox, QStringLiteral("DROP SERVER ") + name);
+  EXPECT_EQ(tessaly::test::ExecOnSandbox(Sandbox, opened), QString());
+  EXPECT_EQ(ServerRow(name), QStringLiteral("10.0.0.1\t3307\tu\t\td"));
 }
 
 TEST_F(FedServerEditorTest, AServerWithoutHostIsRefusedAtTheHostBox) {
