@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/OverflowWidgetAction.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Classes.h"
@@ -727,11 +728,15 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
   FPrinting = true;
   FAbortPrinting = false;
   qApp->installEventFilter(this);
-  const auto restore = qScopeGuard([this] {
+  // Said once the print has ended, so that Esc closes the message.
+  QString failure;
+  const auto restore = qScopeGuard([this, &failure] {
     qApp->removeEventFilter(this);
     FPrinting = false;
     SetStatus(Msg("sReady", "Ready"));
     UpdateControls();
+    if (!failure.isEmpty())
+      ShowErrorMessage(failure);
   });
   // The program's printer: the one chosen in a print dialog before stays.
   QPrinter &printer = *ReportPrinter();
@@ -755,6 +760,13 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
       from = to = FCurrentPage + 1;
     }
   }
+  // Without a printer the printer writes a PDF file, and without a file
+  // name it cannot start; a start tried so leaves it busy for good, and no
+  // later print of the program could choose a printer or a file again.
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+    failure = QStringLiteral("There is no printer to print on");
+    return;
+  }
   SetStatus(Msg("sPrintingReportStatusText", "Printing report - Press Esc to cancel"));
   UpdateControls();
   const bool done = FReport.Print(printer, from, to, [this](int page) {
@@ -764,8 +776,16 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
     QCoreApplication::processEvents();
     return !FAbortPrinting;
   });
-  if (!done && FAbortPrinting)
+  if (!done && FAbortPrinting) {
     printer.abort();
+  } else if (!done) {
+    // The job never started: a file that cannot be written, or a printer
+    // that refused it.
+    const QString file = printer.outputFileName();
+    failure = !file.isEmpty()
+                  ? QStringLiteral("Cannot write the file %1").arg(file)
+                  : QStringLiteral("The printer %1 cannot print").arg(printer.printerName());
+  }
 }
 
 void TfmDataPrnPrvw::PageSetupClick() {

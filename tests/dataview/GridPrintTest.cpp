@@ -456,6 +456,58 @@ TEST_F(GridPrintTest, ThePrinterChosenInThePrintDialogStays) {
   EXPECT_EQ(offered, QStringList({QString(), pdf}));
 }
 
+// A print that cannot start says why, and the preview is ready for the
+// next one, into a file then: it had gone back to "Ready" as though the
+// pages had been printed, and after a try without a printer the program's
+// printer stayed busy, so that no later print could start.
+TEST_F(GridPrintTest, APrintThatCannotStartSaysWhy) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  QPrinter *printer = ReportPrinter();
+  const QString name = printer->printerName();
+  const auto restore = qScopeGuard([&] {
+    printer->setOutputFileName(QString());
+    printer->setPrinterName(name);
+  });
+  QTemporaryDir dir;
+  const QString unwritable = dir.filePath(QStringLiteral("no such folder/grid.pdf"));
+  struct Case {
+    const char *command;
+    QString file;
+    QString said;
+  } cases[] = {
+      // A printer name the system does not know leaves the printer without
+      // one, as on a machine without printers.
+      {"aPrint", QString(), QStringLiteral("There is no printer to print on")},
+      {"aPrint", unwritable, QStringLiteral("Cannot write the file ") + unwritable},
+      {"aPrintDialog", unwritable, QStringLiteral("Cannot write the file ") + unwritable},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command + (" " + S(c.file)));
+    f->PrnPreview()->PreparePrinter = [&](QPrinter &p) {
+      p.setPrinterName(QStringLiteral("tessaly-no-such-printer"));
+      if (!c.file.isEmpty())
+        p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(c.file);
+    };
+    f->PrnPreview()->ExecPrintDialog = [](QPrinter &) { return true; };
+    TDialogLog dialogs;
+    f->PrnPreview()->Action(QLatin1String(c.command))->trigger();
+    EXPECT_EQ(dialogs.Shown, QStringList{c.said});
+    EXPECT_FALSE(f->PrnPreview()->Printing());
+    EXPECT_EQ(S(f->PrnPreview()->StatusText()->text()), "Ready");
+    EXPECT_TRUE(f->PrnPreview()->Action(QStringLiteral("aPrint"))->isEnabled());
+  }
+  const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+  };
+  TDialogLog dialogs;
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  EXPECT_EQ(dialogs.Shown, QStringList());
+  EXPECT_EQ(PdfPages(pdf), f->PrnPreview()->Report().PageCount());
+}
+
 TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
   TMyDataFrame *f = PrintPage(QStringLiteral("city"));
   QTemporaryDir dir;
