@@ -49,6 +49,9 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   connect(print, &QToolButton::clicked, this, [this] {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
+    // The dialog offers the preview's pages, and the one shown.
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, qMax(1, GetPageCount()));
     if (RunModalDialog(&dialog) != QDialog::Accepted)
       return;
     // The pages are cut again for the paper chosen in the dialog: the sheets
@@ -56,7 +59,18 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
     const int shown = FCurrentPage;
     PreparePreview(printer);
     FCurrentPage = shown;
+    // The pages chosen in the dialog, for this print only.
+    const TQBPrintOptions kept = *FOptions;
+    if (printer.printRange() == QPrinter::PageRange) {
+      FOptions->PrintAllPages = false;
+      FOptions->PageFrom = printer.fromPage();
+      FOptions->PageTo = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+      FOptions->PrintAllPages = false;
+      FOptions->PageFrom = FOptions->PageTo = shown;
+    }
     PrintPage(0, printer);
+    *FOptions = kept;
   });
   FPageLabel = new QLabel;
   FPageLabel->setObjectName(QStringLiteral("laPage"));

@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QProcess>
@@ -966,6 +967,80 @@ TEST_F(Builder, ThePreviewPrintsEveryPageIntoTheFileChosen) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains(QStringLiteral("orders"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("customers"))) << printed.toStdString();
+}
+
+// The pages chosen in the print dialog are the ones printed, the one shown
+// when the dialog says so; every page was printed whatever it said. The
+// print setup's own choice holds for the next print.
+TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  w->PrintOptions()->BotColText = QStringLiteral("Sheet #PAGE of #PCOUNT");
+  QTemporaryDir dir;
+  struct Case {
+    const char *range;
+    int from, to;
+    QList<int> printed;
+  } cases[] = {
+      {"printRange", 2, 3, {2, 3}}, {"printCurrentPage", 0, 0, {3}}, {"printAll", 0, 0, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.range);
+    const QString target = dir.filePath(QLatin1String(c.range) + QStringLiteral(".pdf"));
+    int pages = 0;
+    QStringList seen;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+        QTimer::singleShot(0, preview, [&, preview] {
+          pages = preview->GetPageCount();
+          preview->findChild<QToolButton *>(QStringLiteral("bNextPage"))->click();
+          preview->findChild<QToolButton *>(QStringLiteral("bNextPage"))->click();
+          preview->findChild<QToolButton *>(QStringLiteral("bPrint"))->click();
+          preview->reject();
+        });
+      } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+        QTimer::singleShot(0, choose, [&, choose] {
+          auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+          auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+          auto *range = choose->findChild<QRadioButton *>(QLatin1String(c.range));
+          if (!printers || !name || !range) {
+            seen << QStringLiteral("a print dialog without its printer list or range");
+            choose->reject();
+            return;
+          }
+          printers->setCurrentIndex(printers->count() - 1);
+          name->setText(target);
+          range->click();
+          if (c.from > 0) {
+            choose->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(c.from);
+            choose->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(c.to);
+          }
+          choose->accept();
+        });
+      } else {
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+      }
+    });
+    const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+    w->Action(QStringLiteral("aPrintPreview"))->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+    ASSERT_GE(pages, 4);
+    QList<int> expected = c.printed;
+    if (expected.isEmpty())
+      for (int p = 1; p <= pages; ++p)
+        expected << p;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QList<int> sheets;
+    const QRegularExpression sheet(QStringLiteral("Sheet (\\d+) of %1").arg(pages));
+    for (auto m = sheet.globalMatch(printed); m.hasNext();)
+      sheets << m.next().captured(1).toInt();
+    EXPECT_EQ(sheets, expected) << printed.toStdString();
+  }
+  EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
 }
 
 // The Print group shows while the result rows are on their print page and
