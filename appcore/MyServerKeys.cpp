@@ -172,7 +172,9 @@ void TMyServer::RestoreDesktop(TMetaDatabase *DB) {
       const QString type = open ? ReadValueText(reg, QStringLiteral("ReportType")) : QString();
       reg.CloseKey();
       if (open && routines.OpenReport)
-        OpenQuietly([&] { routines.OpenReport(name.left(name.size() - 2), StrToInt(type), DB); });
+        OpenQuietly([&] {
+          routines.OpenReport(UnescapeRegKeyName(name.left(name.size() - 2)), StrToInt(type), DB);
+        });
       ProcessMessages();
     }
   }

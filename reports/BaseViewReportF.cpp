@@ -1,6 +1,7 @@
 #include "reports/BaseViewReportF.h"
 
 #include "appcore/BaseClassFactory.h"
+#include "appcore/CoreFunx.h"
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "explorer/BaseDBExplorerF.h"
@@ -12,6 +13,7 @@
 #include "shell/ActionList.h"
 #include "metadata/BaseMeta.h"
 #include "reports/BaseEditReportF.h"
+#include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -214,6 +216,32 @@ TMetaNamedItem *TfmBaseViewReport::GetMetaObject(bool refresh) {
 
 bool TfmBaseViewReport::KeepsObjectSettings() const {
   return ManagerDatabase() && !ObjectName().isEmpty();
+}
+
+QString TfmBaseViewReport::GetSettingsSection(int index) const {
+  TManagerDatabase *db = ManagerDatabase();
+  TBaseServer *server = GetServerKind();
+  if (!db || !server || ObjectName().isEmpty())
+    return TfmBaseDBDependObject::GetSettingsSection(index);
+  return EscapeRegKeyName(db->Alias()) + QLatin1Char('\\') + server->GetObjString(31) +
+         QLatin1Char('\\') + EscapeRegKeyName(ObjectName()) + QString::number(FReportType);
+}
+
+void TfmBaseViewReport::DoSaveSettings() {
+  TfmBaseDBDependObject::DoSaveSettings();
+  if (!ManagerDatabase() || ObjectName().isEmpty())
+    return;
+  const QString key = GetDesktopKey();
+  if (key.isEmpty())
+    return;
+  try {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (registry.OpenKey(key, true))
+      registry.WriteInteger(QStringLiteral("ReportType"), FReportType);
+  } catch (...) {
+    // A broken settings store never keeps a window from closing.
+  }
 }
 
 void TfmBaseViewReport::FormatCaption() {

@@ -68,6 +68,10 @@ public:
   bool CheckDatabase(TManagerDatabase *database) override;
   void FormatCaption() override;
   bool KeepsObjectSettings() const override;
+  // One key per report and kind below the database's "Reports" key; it says
+  // whether the window was open at exit, and of which kind it is.
+  QString GetSettingsSection(int index) const override;
+  void DoSaveSettings() override;
 
   void ObjectActionsUpdate() override;
   void DatabaseChanged() override;

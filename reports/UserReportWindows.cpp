@@ -1,5 +1,6 @@
 #include "reports/UserReportWindows.h"
 
+#include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "shell/MainEntryPoints.h"
@@ -21,6 +22,10 @@ void RegisterUserReportWindows() {
   explorer.ShowCreateReportDialog = [](TManagerDatabase *db, int) { CreateMyReport(db, true); };
   explorer.ShowStoredReport = [](const QString &name, int kind, TManagerDatabase *db) {
     ShowStoredReport(name, kind, db);
+  };
+  // The desktop restore reopens the stored reports open at exit.
+  DesktopOpenRoutines().OpenReport = [](const QString &name, int kind, TMetaDatabase *db) {
+    ShowStoredReport(name, kind, qobject_cast<TManagerDatabase *>(db));
   };
   explorer.FindReportWindow = [](const QString &name, int kind,
                                  TManagerDatabase *db) -> QWidget * {

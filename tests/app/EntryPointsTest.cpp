@@ -2295,6 +2295,73 @@ TEST_F(EntryPoints, EditorsOfNamesWithBackslashesComeBackWhenTheDatabaseConnects
   EXPECT_EQ(Text(after), Text(before));
 }
 
+// Stored-report windows open at exit come back when their database
+// connects, each with its own kind, a name with a backslash too.
+TEST_F(EntryPoints, StoredReportWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec(MyCreateReportTableSql()), QString());
+  TReport report;
+  new TReportBand(bkReportTitle, report.AddPage());
+  const QStringList names{QStringLiteral("sales"), QStringLiteral("a\\b")};
+  for (const QString &name : names)
+    ASSERT_EQ(
+        scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                    "VALUES ('', '%1', X'%2')")
+                         .arg(QString(name).replace(QStringLiteral("\\"), QStringLiteral("\\\\")),
+                              QString::fromLatin1(report.SaveToXml().toHex()))),
+        QString());
+  const auto reportsOf = [](TfmMain *main) {
+    QStringList found;
+    TWindowsManager *manager = main->WindowsManager();
+    for (int i = 0; i < manager->Count(); ++i)
+      if (auto *w = qobject_cast<TfmBaseViewReport *>(manager->GetWindow(i)))
+        found << w->ObjectName() + QStringLiteral(" ") + QString::number(w->ReportType());
+    found.sort();
+    return found;
+  };
+  QStringList before, after;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    GetMyAppSettings()->EnvPreferences()->SetSaveDesktop(true);
+    TMyDatabase *db = RegisterConnected(QStringLiteral("reports"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    dmGlobal()->SaveRepositoryAfterChange();
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ExplorerEntryPoints().ShowStoredReport);
+    for (const QString &name : names) {
+      ExplorerEntryPoints().ShowStoredReport(name, TMetaReport::DatabaseReportKind, db);
+      QCoreApplication::processEvents();
+    }
+    before = reportsOf(main);
+  });
+  ASSERT_EQ(before.size(), 2) << Text(before);
+
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    TManagerDatabase *db =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("reports"));
+    ASSERT_NE(db, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    main->TimerTimer();
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    after = reportsOf(main);
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(after), Text(before));
+}
+
 // An SQL editor open at exit comes back when its database connects; after
 // Disconnect (which leaves it open, without its database) and Connect, the
 // desktop restore finds it again instead of opening a second one beside it.
