@@ -213,6 +213,25 @@ QString NewestPart(const QString &text, int maxBytes) {
     ++from;
   return text.mid(from);
 }
+
+// A line as the file holds it: every line break inside it (LF, CR LF or a
+// lone CR) becomes CR LF, as the one that ends it; a statement of several
+// lines reads like the others.
+QString FileLine(const QString &text) {
+  QString line;
+  line.reserve(text.size() + 2);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+        ++i;
+      line += QStringLiteral("\r\n");
+    } else {
+      line += c;
+    }
+  }
+  return line + QStringLiteral("\r\n");
+}
 } // namespace
 
 void TLogFile::Write(const QString &AString) {
@@ -234,7 +253,7 @@ void TLogFile::WriteLine(const QString &AString) {
   if (!FStream)
     return;
   try {
-    WriteBytes(Utf16Le(NewestPart(MaskSecrets(AString) + QStringLiteral("\r\n"), FMaxSize)));
+    WriteBytes(Utf16Le(NewestPart(FileLine(MaskSecrets(AString)), FMaxSize)));
   } catch (const Exception &) {
     if (!FSilentExceptions)
       throw;

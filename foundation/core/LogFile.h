@@ -54,6 +54,8 @@ public:
   TLogFile &operator=(const TLogFile &) = delete;
 
   void Write(const QString &AString);
+  // The text and CR LF; a line break inside the text (LF, CR LF or CR) is
+  // written as CR LF too.
   void WriteLine(const QString &AString);
   void ClearLog();
 

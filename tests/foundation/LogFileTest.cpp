@@ -68,6 +68,27 @@ TEST(LogFile, WritesUtf16LinesWithCrLfAndAppendsToExistingFile) {
             Utf16(QString::fromUtf16(u"\r\nSELECT '\u00e9\U0001F600'\r\npart end\r\n")));
 }
 
+TEST(LogFile, EveryLineBreakOfALineIsCrLf) {
+  const struct {
+    const char16_t *text, *written;
+  } cases[] = {{u"SELECT 1,\n  2\nFROM dual", u"SELECT 1,\r\n  2\r\nFROM dual\r\n"},
+               {u"a\r\nb", u"a\r\nb\r\n"},
+               {u"a\rb", u"a\r\nb\r\n"},
+               {u"a\n\nb\n", u"a\r\n\r\nb\r\n\r\n"},
+               {u"a\n\rb", u"a\r\n\r\nb\r\n"},
+               {u"\n", u"\r\n\r\n"},
+               {u"", u"\r\n"}};
+  QTemporaryDir dir;
+  int n = 0;
+  for (const auto &c : cases) {
+    const QString path = dir.filePath(QStringLiteral("e%1.log").arg(n++));
+    TLogFile log(path, 0);
+    log.WriteLine(QString::fromUtf16(c.text));
+    EXPECT_EQ(FileBytes(path), Utf16(QString::fromUtf16(c.written)))
+        << QString::fromUtf16(c.text).toStdString();
+  }
+}
+
 TEST(LogFile, NeverExceedsMaximumAndKeepsNewestLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("cap.log"));

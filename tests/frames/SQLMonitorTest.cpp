@@ -148,6 +148,23 @@ TEST_F(SQLMonitor, SecretsAreMaskedAndTheLogIsTheOwnersOnly) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Monitor, QStringLiteral("SQLMonitor")));
 }
 
+TEST_F(SQLMonitor, AStatementOfSeveralLinesIsLoggedWithTheLineEndsOfTheFile) {
+  QTemporaryDir dir;
+  TSQLMonitorSettings settings;
+  settings.ShowTime = false;
+  settings.LogSQLEvents = true;
+  settings.SQLLogFile = dir.filePath("monitor.log");
+  Monitor->ApplySettings(settings);
+  Monitor->AddMonitorEvent("SELECT 1,\n  2\nFROM dual", "", -1, -1, When, true, "5");
+  QFile log(settings.SQLLogFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf16(
+      reinterpret_cast<const char16_t *>(log.readAll().constData()), log.size() / 2);
+  EXPECT_TRUE(logged.contains("\r\nSELECT 1,\r\n  2\r\nFROM dual")) << logged.toStdString();
+  for (qsizetype i = logged.indexOf(u'\n'); i >= 0; i = logged.indexOf(u'\n', i + 1))
+    ASSERT_TRUE(i > 0 && logged.at(i - 1) == u'\r') << "a bare line feed at " << i;
+}
+
 TEST_F(SQLMonitor, WorkerEventsComeAfterTheFlushInLockOrder) {
   Monitor->AddMonitorEvent("SELECT 'main'", "", -1, -1, When, true, "1");
   QThread *worker = QThread::create([this] {
