@@ -149,10 +149,14 @@ bool TfmMyCreateReport::EditQueryText(TManagerDatabase *database, QString &text)
 }
 
 void TfmMyCreateReport::UpdateQueryFields(TReportDataComponent *query) {
+  // the field list of the query's result, without its rows
+  if (auto *my = qobject_cast<TfrxZMyQuery *>(query)) {
+    my->ReadFieldDefs();
+    return;
+  }
   auto *custom = qobject_cast<TReportCustomQuery *>(query);
   if (!custom)
     return;
-  // the field list comes from running the query once
   QString error;
   if (!custom->PrepareData(error))
     throw Exception(error);

@@ -45,6 +45,11 @@ void TfmMyEditReport::UpdateQueryFields(TReportDataComponent *query) {
   if (!custom)
     return;
   try {
+    // the field list of the query's result, without its rows
+    if (auto *my = qobject_cast<TfrxZMyQuery *>(query)) {
+      my->ReadFieldDefs();
+      return;
+    }
     QString error;
     if (!custom->PrepareData(error))
       throw Exception(error);

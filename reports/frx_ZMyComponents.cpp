@@ -8,6 +8,7 @@
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "platform/report/Report.h"
 #include "shell/ConnectionWait.h"
+#include "sqllang/uTokenizer.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -43,6 +44,20 @@ TReportProperty Int(const QString &name, std::function<int()> get, std::function
 }
 
 TfrxZMyComponents *GHead = nullptr;
+
+// The statement without what may follow its last word: the terminators,
+// comments and blanks after it.
+QString StatementBody(const QString &sql) {
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(sql);
+  qsizetype end = 0;
+  for (; !tk.Token().IsEnd(); tk.NextToken()) {
+    const TToken &t = tk.Token();
+    if (!t.TokenType.testFlag(ttTerminator) && t.Text != QLatin1String(";"))
+      end = t.Pos - 1 + t.Length;
+  }
+  return sql.left(end);
+}
 
 } // namespace
 
@@ -701,6 +716,36 @@ void TfrxZMyQuery::Open() {
   QString error;
   if (!PrepareData(error))
     throw EReportError(error);
+  FQuery->Open();
+}
+
+void TfrxZMyQuery::ReadFieldDefs() {
+  QString error;
+  if (!PrepareData(error))
+    throw EReportError(error);
+  const QString sql = FQuery->Sql();
+  auto restore = qScopeGuard([&] {
+    FQuery->Close();
+    FQuery->SetSql(sql);
+  });
+  // The closing words stand on lines of their own: a line comment at the
+  // end of the text does not take them.
+  const QString body = StatementBody(sql);
+  if (!body.trimmed().isEmpty())
+    for (const QString &probe :
+         {QStringLiteral("SELECT * FROM (\n") + body + QStringLiteral("\n) AS `q` LIMIT 0"),
+          body + QStringLiteral("\nLIMIT 0")}) {
+      FQuery->Close();
+      FQuery->SetSql(probe);
+      try {
+        FQuery->Open();
+        return;
+      } catch (const Exception &) {
+        // the next form, and at last the text as it stands with its error
+      }
+    }
+  FQuery->Close();
+  FQuery->SetSql(sql);
   FQuery->Open();
 }
 

@@ -176,6 +176,12 @@ public:
   bool PrepareData(QString &Error) override;
   // Connects the database component when needed and opens the query.
   void Open();
+  // Connects the database component when needed and fills the owned
+  // query's field definitions without fetching its rows: the text runs as
+  // a derived table with LIMIT 0, or with LIMIT 0 after it when the server
+  // refuses that (columns of one name), and only as it stands when both
+  // are refused. The query is closed afterwards and keeps its text.
+  void ReadFieldDefs();
   // The master's current record and the expressions give the owned
   // query's parameters; the query runs again when one of them changed.
   void UpdateParams() override;

@@ -5,6 +5,8 @@
 #include "reports/frx_ZMyComponents.h"
 
 #include "appcore/MyClassFactory.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaServer.h"
@@ -1015,4 +1017,80 @@ TEST_F(CreateReportWizardTest, TheMasterHeaderHeadsEveryColumn) {
   preview.resize(900, 600);
   preview.SetReport(&printed);
   tessaly::test::SaveScreenshots(&preview, QStringLiteral("create-report-columns-header"));
+}
+
+// Editing a band's query learns its fields without its rows: the report's
+// own session is sent none of them, whatever shape the text has, and the
+// query keeps the text as the user wrote it.
+TEST_F(CreateReportWizardTest, TheFieldsOfABandsQueryAreLearnedWithoutItsRows) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE big (id INT PRIMARY KEY, note VARCHAR(20)); INSERT INTO "
+                            "big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_5000; CREATE TABLE "
+                            "tags (id INT PRIMARY KEY, tag VARCHAR(10)); INSERT INTO tags SELECT "
+                            "seq, 'x' FROM seq_1_to_5000")),
+            "");
+  struct {
+    QString Sql;
+    QStringList Fields;
+  } cases[] = {
+      {"SELECT id, note FROM big ORDER BY note DESC", {"id", "note"}},
+      {"SELECT note, id FROM big ORDER BY id LIMIT 4000", {"note", "id"}},
+      {"SELECT id FROM big UNION ALL SELECT id FROM tags", {"id"}},
+      {"SELECT note AS `label` FROM big;  -- every row\n", {"label"}},
+      {"SELECT id, note FROM big # the notes", {"id", "note"}},
+      {"/* both */ SELECT big.id, tags.id, tag FROM big JOIN tags ON tags.id = big.id ;",
+       {"id", "id_1", "tag"}},
+      {"(SELECT id, note FROM big) ORDER BY 2 LIMIT 1000 OFFSET 3000", {"id", "note"}},
+      // no SELECT: it runs as it stands
+      {"SHOW COLUMNS FROM big", {"Field", "Type", "Null", "Key", "Default", "Extra"}},
+  };
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  QString answer;
+  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+    text = answer;
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands()) << S(Dialogs.Shown.join("|"));
+  w->aMoveAllToReport()->trigger();
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+      w->tlReports()->setCurrentItem(*it);
+  // the rows the server has sent over the report's session so far
+  auto rowsSent = [&]() -> qlonglong {
+    const auto databases = w->frxReport()->findChildren<TfrxZMyDatabase *>();
+    if (databases.isEmpty())
+      return 0;
+    TZMySqlQuery status;
+    status.SetDatabase(databases[0]->Database());
+    status.SetTransaction(databases[0]->Transaction());
+    status.SetSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Rows_sent'"));
+    status.Open();
+    return status.FieldByName(QStringLiteral("Value"))->AsString().toLongLong();
+  };
+  for (const auto &c : cases) {
+    const qlonglong before = rowsSent();
+    answer = c.Sql;
+    w->UpdateBandActions();
+    ASSERT_TRUE(w->aEdit()->isEnabled()) << S(c.Sql);
+    w->aEdit()->trigger();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(c.Sql) << ": " << S(Dialogs.Shown.join("|"));
+    Dialogs.Shown.clear();
+    const auto queries = w->frxReport()->findChildren<TfrxZMyQuery *>();
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_EQ(S(queries[0]->SQL()), S(c.Sql));
+    QStringList fields;
+    static const QRegularExpression field(QStringLiteral("^\\[[^.]+\\.\"(.*)\"\\]$"));
+    for (TReportMemoView *memo : w->frxReport()->findChildren<TReportMemoView *>())
+      if (memo->TagStr().startsWith(QLatin1String("5")))
+        fields << field.match(memo->Text()).captured(1);
+    EXPECT_EQ(fields, c.Fields) << S(c.Sql);
+    // the one row of the counter's own answer, no row of the query's
+    EXPECT_LT(rowsSent() - before, 10) << S(c.Sql);
+  }
 }
