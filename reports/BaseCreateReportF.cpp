@@ -12,6 +12,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/ImagesDm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -107,7 +108,25 @@ QPixmap OrientationPicture(bool landscape, const QPalette &palette) {
   return picture;
 }
 
+// The picture of a band of the report list: the picture of its query's
+// state (none before it has a query) followed by the band's own, so that
+// the bands' pictures stand one below the other.
+QIcon ReportBandIcon(int code, int statePicture) {
+  const QSize size = ReportBandIconSize();
+  QPixmap picture(size);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  if (statePicture >= 0)
+    painter.drawPixmap(0, 0, SharedMenuImages()->Pixmap(statePicture, QSize(16, 16)));
+  painter.drawPixmap(size.width() - 16, 0, dmImages()->ilBands()->Pixmap(code, QSize(16, 16)));
+  return QIcon(picture);
+}
+
 } // namespace
+
+QSize ReportBandIconSize() {
+  return {36, 16};
+}
 
 std::function<QString(QWidget *owner, const QString &folder)> &CreateReportImportFileHook() {
   static std::function<QString(QWidget *, const QString &)> hook = [](QWidget *owner,
@@ -280,6 +299,7 @@ void TfmBaseCreateReport::BuildBandsPage() {
   };
   FtlBands = makeList("tlBands", QStringLiteral("Available Bands"));
   FtlReports = makeList("tlReports", QStringLiteral("Report Bands"));
+  FtlReports->setIconSize(ReportBandIconSize());
   auto action = [this](const char *name, const QString &caption) {
     auto *a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
@@ -570,7 +590,14 @@ void TfmBaseCreateReport::FillBandLists(int selectAvailable) {
   for (const auto &a : FBuilder->Available()) {
     auto *item = new QTreeWidgetItem(FtlBands, {a.Caption});
     item->setData(0, CodeRole, a.Code);
-    if (!a.Available) {
+    // the band's picture while it may be added
+    if (a.Available) {
+      item->setIcon(0, dmImages()->ilBands()->Icon(a.Code));
+    } else {
+      // none, in the room of one: the captions stand one below the other
+      QPixmap none(16, 16);
+      none.fill(Qt::transparent);
+      item->setIcon(0, QIcon(none));
       item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
       item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     }
@@ -583,14 +610,17 @@ void TfmBaseCreateReport::FillBandLists(int selectAvailable) {
   for (const auto &n : FBuilder->ReportBands()) {
     auto *item = new QTreeWidgetItem(FtlReports, {n.Caption});
     item->setData(0, CodeRole, n.Code);
-    // the band's query state as a picture of the menus: given, or cleared
+    // the band's query state as a picture of the menus (given, or
+    // cleared) before the band's own picture
+    int state = -1;
     if (n.State == TReportBandBuilder::qsQuery) {
-      item->setIcon(0, SharedMenuImages()->Icon(QueryGivenPicture));
+      state = QueryGivenPicture;
       item->setToolTip(0, QStringLiteral("The band has a query"));
     } else if (n.State == TReportBandBuilder::qsCleared) {
-      item->setIcon(0, SharedMenuImages()->Icon(QueryClearedPicture));
+      state = QueryClearedPicture;
       item->setToolTip(0, QStringLiteral("The band's query was cleared"));
     }
+    item->setIcon(0, ReportBandIcon(n.Code, state));
     if (n.Code == focusedReport)
       FtlReports->setCurrentItem(item);
   }

@@ -21,6 +21,11 @@ class QTreeWidget;
 class TManagerDatabase;
 class TTabSheet;
 
+// The pictures of the report list's bands: the picture of the query's
+// state (16 pixels, empty before a query), then the band's picture from the
+// shared band list (16 pixels) at the right end.
+QSize ReportBandIconSize();
+
 // The file the Import from file... choice loads (the open dialog; tests
 // answer it). Empty for Cancel.
 std::function<QString(QWidget *owner, const QString &folder)> &CreateReportImportFileHook();

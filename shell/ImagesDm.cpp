@@ -23,6 +23,10 @@ void CopyPictures(TImageList *To, int From, int Below) {
 
 const char *const BarStylePictures[] = {"BARSTYLE0", "BARSTYLE1", "BARSTYLE2"};
 
+// The report bands by their kind (the engine's band code): a sheet with the
+// band at its place, coloured by the family it belongs to.
+constexpr int BandPictures[] = {0, 1, 2, 3, 4, 5, 6, 8, 11, 13, 14};
+
 } // namespace
 
 TdmImages::TdmImages(QObject *parent)
@@ -46,6 +50,8 @@ TdmImages::TdmImages(QObject *parent)
   SizeList(FGutter, 6);
   SizeList(FStyles, 6);
   SizeList(FActions, 5);
+  for (int code : BandPictures)
+    FBands->SetIcon(code, QIcon(QStringLiteral(":/images/res/BAND%1.svg").arg(code)));
   SizeList(FBands, 20);
   SizeList(FDiagram, 18);
   // The plan diagram's nodes: a query block, a table, a derived or

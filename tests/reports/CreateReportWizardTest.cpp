@@ -14,6 +14,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/report/ReportDesigner.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "shell/ImagesDm.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
@@ -46,6 +47,19 @@ namespace {
 
 std::string S(const QString &s) {
   return s.toStdString();
+}
+
+QImage Argb(const QImage &image) {
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pixels of a picture that are not transparent.
+int Drawn(const QImage &image) {
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      drawn += qAlpha(image.pixel(x, y)) > 0;
+  return drawn;
 }
 
 QString Client(const tessaly::test::MySqlServer &server, const QString &database,
@@ -785,6 +799,8 @@ TEST_F(CreateReportWizardTest, AReportBandShowsWhetherItHasAQueryByItsPicture) {
   ASSERT_FALSE(given.isNull());
   ASSERT_FALSE(cleared.isNull());
   ASSERT_NE(given, cleared);
+  const QImage band = Argb(dmImages()->ilBands()->Pixmap(bkMasterData, QSize(16, 16)).toImage());
+  ASSERT_GT(Drawn(band), 10);
   struct {
     QString Sql;
     QImage Picture;
@@ -801,12 +817,16 @@ TEST_F(CreateReportWizardTest, AReportBandShowsWhetherItHasAQueryByItsPicture) {
       ASSERT_NE(item, nullptr);
     }
     EXPECT_EQ(S(item->text(0)), "Master_data") << S(step.Sql);
-    const QImage shown = item->icon(0).pixmap(16, 16).toImage();
+    // the state's picture, then the band's own
+    const QImage shown = Argb(item->icon(0).pixmap(ReportBandIconSize()).toImage());
+    ASSERT_EQ(shown.size(), ReportBandIconSize());
+    const QImage state = shown.copy(0, 0, 16, 16);
     if (step.Picture.isNull()) {
-      EXPECT_TRUE(shown.isNull()) << S(step.Sql);
+      EXPECT_EQ(Drawn(state), 0) << S(step.Sql);
     } else {
-      EXPECT_EQ(shown, step.Picture) << S(step.Sql);
+      EXPECT_EQ(state, Argb(step.Picture)) << S(step.Sql);
     }
+    EXPECT_EQ(shown.copy(shown.width() - 16, 0, 16, 16), band) << S(step.Sql);
     EXPECT_EQ(item->toolTip(0).isEmpty(), step.Picture.isNull()) << S(step.Sql);
     if (step.Picture == given) {
       EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-with-query"));
@@ -1093,4 +1113,63 @@ TEST_F(CreateReportWizardTest, TheFieldsOfABandsQueryAreLearnedWithoutItsRows) {
     // the one row of the counter's own answer, no row of the query's
     EXPECT_LT(rowsSent() - before, 10) << S(c.Sql);
   }
+}
+
+// Each band of the available list shows its picture while it may be added
+// and none while it may not; a band added keeps its picture in the report
+// list. Every kind of band has a picture of its own.
+TEST_F(CreateReportWizardTest, TheBandListsShowThePictureOfEachBand) {
+  TfmMyCreateReport *w = Open();
+  w->show();
+  w->rbSaveFile()->click();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  auto pictureOf = [](QTreeWidgetItem *item, QSize size) {
+    return Argb(item->icon(0).pixmap(size).toImage());
+  };
+  QMap<int, QImage> pictures;
+  auto checkAvailable = [&](const char *when) {
+    for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *item = w->tlBands()->topLevelItem(i);
+      const int code = item->data(0, Qt::UserRole + 1).toInt();
+      const bool addable = item->flags().testFlag(Qt::ItemIsSelectable);
+      const QImage shown = pictureOf(item, QSize(16, 16));
+      if (!addable) {
+        EXPECT_EQ(Drawn(shown), 0) << when << ": " << S(item->text(0));
+        continue;
+      }
+      EXPECT_GT(Drawn(shown), 10) << when << ": " << S(item->text(0));
+      pictures.insert(code, shown);
+    }
+  };
+  checkAvailable("at first");
+  EXPECT_EQ(pictures.keys(), QList<int>({0, 1, 2, 3, 5}));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-pictures-1"));
+  // Master data makes the bands that hang on it addable, and so on down
+  for (int code :
+       {int(bkMasterData), int(bkDetailData), int(bkSubdetailData), int(bkGroupHeader)}) {
+    for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i)
+      if (w->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == code) {
+        w->tlBands()->clearSelection();
+        w->tlBands()->setCurrentItem(w->tlBands()->topLevelItem(i));
+        w->tlBands()->topLevelItem(i)->setSelected(true);
+      }
+    w->UpdateBandActions();
+    ASSERT_TRUE(w->aMoveToReport()->isEnabled()) << code;
+    w->aMoveToReport()->trigger();
+    checkAvailable("after an add");
+  }
+  EXPECT_EQ(pictures.keys(), QList<int>({0, 1, 2, 3, 4, 5, 6, 8, 11, 13, 14}));
+  const QList<QImage> distinct = pictures.values();
+  for (int i = 0; i < distinct.size(); ++i)
+    for (int j = i + 1; j < distinct.size(); ++j)
+      EXPECT_NE(distinct[i], distinct[j]) << pictures.keys()[i] << " and " << pictures.keys()[j];
+  QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
+  ASSERT_EQ(w->tlReports()->topLevelItemCount(), 11);
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it) {
+    const QImage shown = pictureOf(*it, ReportBandIconSize());
+    const int code = (*it)->data(0, Qt::UserRole + 1).toInt();
+    EXPECT_EQ(shown.copy(shown.width() - 16, 0, 16, 16), pictures.value(code)) << S((*it)->text(0));
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-pictures-2"));
 }
