@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPageSize>
@@ -414,7 +415,8 @@ QPageSize PaperCodePageSize(int PaperCode);
 
 // One drawn object of a prepared page, in page pixels.
 struct TPreparedObject {
-  enum TKind { pkText, pkRich };
+  // pkPicture: a memo whose one reference gave the bytes of a picture.
+  enum TKind { pkText, pkRich, pkPicture };
   TKind Kind = pkText;
   QRectF Rect;
   QString Name;
@@ -431,6 +433,7 @@ struct TPreparedObject {
   QColor FrameColor = Qt::black;
   std::shared_ptr<QTextDocument> Document;
   double DocumentOffset = 0;
+  QImage Picture;
 };
 
 struct TPreparedPage {
@@ -599,6 +602,12 @@ public:
   QString EvaluateText(TReportMemoView *Memo, const QString &Text);
   // The value of one reference (the text between "[" and "]").
   QVariant ReferenceValue(const QString &Expression);
+  // The picture a memo shows: its text is one reference, and the reference
+  // gives the bytes of a picture (a null image otherwise).
+  QImage EvaluatePicture(TReportMemoView *Memo);
+  // What a memo prints for a binary value (a BLOB): its text when the bytes
+  // are a text in UTF-8, else "(BLOB)".
+  static QString BinaryValueText(const QByteArray &Value);
 
 private:
   friend class TReportEngine;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -317,6 +318,8 @@ private:
     mutable std::shared_ptr<TMemoLines> Lines = nullptr;
     mutable int NextLine = 0;
     mutable double Shift = 0;
+    // A memo showing a picture instead of a text.
+    QImage Picture = QImage();
   };
 
   void StartPage();
@@ -633,10 +636,20 @@ QList<TReportEngine::TPlaced> TReportEngine::Layout(TReportBand *Band, double &B
       R.OnBeforePrint(v);
     TPlaced p{v, QString(), v->Color(), nullptr, v->Height()};
     if (auto *m = qobject_cast<TReportMemoView *>(v)) {
-      p.Text = R.EvaluateText(m, m->Text());
+      p.Picture = R.EvaluatePicture(m);
+      if (p.Picture.isNull())
+        p.Text = R.EvaluateText(m, m->Text());
       if (m->HighlightColor().isValid() && HighlightHolds(m))
         p.Fill = m->HighlightColor();
-      if (v->Stretched()) {
+      if (v->Stretched() && !p.Picture.isNull()) {
+        // as wide as the memo at most, never larger than the picture, and
+        // never taller than the page's printable height
+        const double width = std::max(1.0, v->Width() - 2 * TextGapX);
+        const double scale = std::min(1.0, width / p.Picture.width());
+        const double room =
+            (FPage->PaperHeight() - FPage->TopMargin() - FPage->BottomMargin()) * ReportPixelsPerMm;
+        p.Height = std::max(v->Height(), std::min(room, p.Picture.height() * scale + 2 * TextGapY));
+      } else if (v->Stretched()) {
         const QFontMetricsF fm(m->Font(), &MeasureDevice());
         const QRectF box =
             fm.boundingRect(QRectF(0, 0, std::max(1.0, v->Width() - 2 * TextGapX), 1e7),
@@ -731,6 +744,10 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, do
         o.Align = m->HAlign() | m->VAlign();
         o.WordWrap = m->WordWrap();
         o.WrapAnywhere = WrapsAnywhere(m, p.Text);
+        if (!p.Picture.isNull()) {
+          o.Kind = TPreparedObject::pkPicture;
+          o.Picture = p.Picture;
+        }
       }
     }
     page.Objects.append(o);
@@ -1068,6 +1085,8 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
     } else if (Memo && Memo->FormatKind() == TReportMemoView::fkNumeric && !format.isEmpty() &&
                value.canConvert<double>()) {
       text = Format(format, {value.toDouble()});
+    } else if (value.metaType().id() == QMetaType::QByteArray) {
+      text = BinaryValueText(value.toByteArray());
     } else {
       text = value.toString();
     }
@@ -1075,6 +1094,39 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
     i = close + 1;
   }
   return out;
+}
+
+QString TReport::BinaryValueText(const QByteArray &Value) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(Value);
+  if (utf8.hasError())
+    return QStringLiteral("(BLOB)");
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+      return QStringLiteral("(BLOB)");
+  return text;
+}
+
+QImage TReport::EvaluatePicture(TReportMemoView *Memo) {
+  static const QRegularExpression fieldRef(QStringLiteral("^\\[\\s*([^.\"]+)\\.\"(.*)\"\\s*\\]$"));
+  if (!Memo || !Memo->AllowExpressions())
+    return {};
+  // a field of a data set, and nothing else in the memo
+  const QString text = Memo->Text().trimmed();
+  if (!text.startsWith(QLatin1Char('[')) || ClosingBracket(text, 0) != text.size() - 1)
+    return {};
+  const QRegularExpressionMatch m = fieldRef.match(text);
+  TReportDataSet *ds = m.hasMatch() ? FindDataSet(m.captured(1).trimmed()) : nullptr;
+  if (!ds)
+    return {};
+  const QVariant value =
+      ds->Value(m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+  if (value.metaType().id() != QMetaType::QByteArray)
+    return {};
+  QImage picture;
+  if (!picture.loadFromData(value.toByteArray()) || picture.width() <= 0 || picture.height() <= 0)
+    return {};
+  return picture;
 }
 
 QVariant TReport::ReferenceValue(const QString &expr) {

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QBuffer>
 #include <QTextDocumentWriter>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace {
 
 QString ObjectText(const TPreparedObject &o) {
+  // a text has no room for a picture: it says what stands there
+  if (o.Kind == TPreparedObject::pkPicture)
+    return QStringLiteral("(BLOB)");
   if (o.Kind != TPreparedObject::pkRich || !o.Document)
     return o.Text;
   // The part of a rich view printed on this page: its lines within the
@@ -84,6 +88,14 @@ QByteArray Html(const TReport &report) {
       QString content;
       if (o.Kind == TPreparedObject::pkRich) {
         content = ObjectText(o).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+      } else if (o.Kind == TPreparedObject::pkPicture) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        o.Picture.save(&buffer, "PNG");
+        content = QStringLiteral("<img alt=\"(BLOB)\" style=\"max-width:100%;max-height:100%\" "
+                                 "src=\"data:image/png;base64,%1\">")
+                      .arg(QString::fromLatin1(png.toBase64()));
       } else {
         style += QStringLiteral("font-family:'%1';font-size:%2px;color:%3;padding:1px 2px;")
                      .arg(o.Font.family().toHtmlEscaped())

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 void DrawFrame(QPainter &p, const TPreparedObject &o) {
@@ -87,6 +89,27 @@ void TReport::DrawPage(QPainter &Painter, int Index, double Scale) const {
       context.palette.setColor(QPalette::Text, Qt::black);
       o.Document->documentLayout()->draw(&Painter, context);
       Painter.restore();
+    } else if (o.Kind == TPreparedObject::pkPicture && !o.Picture.isNull()) {
+      // The whole picture inside the memo's box, never enlarged, placed as
+      // the memo places its text.
+      const QRectF box = o.Rect.adjusted(2, 1, -2, -1);
+      const double scale =
+          std::min({1.0, box.width() / o.Picture.width(), box.height() / o.Picture.height()});
+      if (scale > 0) {
+        QRectF target(box.topLeft(), QSizeF(o.Picture.size()) * scale);
+        if (o.Align & Qt::AlignHCenter)
+          target.moveLeft(box.left() + (box.width() - target.width()) / 2);
+        else if (o.Align & Qt::AlignRight)
+          target.moveRight(box.right());
+        if (o.Align & Qt::AlignVCenter)
+          target.moveTop(box.top() + (box.height() - target.height()) / 2);
+        else if (o.Align & Qt::AlignBottom)
+          target.moveBottom(box.bottom());
+        Painter.save();
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Painter.drawImage(target, o.Picture);
+        Painter.restore();
+      }
     } else if (!o.Text.isEmpty()) {
       Painter.save();
       Painter.setClipRect(o.Rect, Qt::IntersectClip);

@@ -13,6 +13,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/report/ReportDesigner.h"
+#include "platform/report/ReportExport.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "shell/ImagesDm.h"
 #include "tests/frames/DBDependTestSupport.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -1172,4 +1174,96 @@ TEST_F(CreateReportWizardTest, TheBandListsShowThePictureOfEachBand) {
     EXPECT_EQ(shown.copy(shown.width() - 16, 0, 16, 16), pictures.value(code)) << S((*it)->text(0));
   }
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-pictures-2"));
+}
+
+// The values of binary columns in a report made by the wizard: a picture
+// shows as the picture, bytes that are a text print that text, and other
+// bytes "(BLOB)", as the program shows them elsewhere, never as raw bytes.
+TEST_F(CreateReportWizardTest, BinaryValuesPrintAsPicturesOrAsBlob) {
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+  }
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(
+      S(Scratch->Exec(
+          QStringLiteral(
+              "CREATE TABLE pics (id INT PRIMARY KEY, photo BLOB, raw BLOB, code VARBINARY(20), "
+              "memo TEXT) CHARACTER SET utf8mb4; INSERT INTO pics VALUES (1, 0x%1, "
+              "0x00FF10C3280A0B, 'AB-12', 'plain text \u00fc')")
+              .arg(QString::fromLatin1(png.toHex())))),
+      "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT photo, raw, code, memo FROM pics ORDER BY id");
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  w->aMoveAllToReport()->trigger();
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+      w->tlReports()->setCurrentItem(*it);
+  w->UpdateBandActions();
+  w->aEdit()->trigger();
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->chOpenReport()->setChecked(false);
+  w->aReady()->trigger();
+  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+
+  TReport printed;
+  printed.LoadFromXml(QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(),
+             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+          .toLatin1()));
+  ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
+  ASSERT_EQ(printed.PreparedPageCount(), 1);
+  QStringList texts;
+  QList<QImage> pictures;
+  for (const TPreparedObject &o : printed.PreparedPages()[0].Objects) {
+    if (o.Kind == TPreparedObject::pkPicture)
+      pictures << o.Picture;
+    else if (!o.Text.isEmpty())
+      texts << o.Text;
+  }
+  EXPECT_EQ(texts, QStringList({"(BLOB)", "AB-12", "plain text \u00fc"}));
+  ASSERT_EQ(pictures.size(), 1);
+  EXPECT_EQ(pictures[0].size(), red.size());
+  EXPECT_EQ(QColor(pictures[0].pixel(20, 15)), QColor(255, 0, 0));
+  // the printed page shows the picture's red
+  printed.ExportToPdf(Dir.filePath("pics.pdf"));
+  const QString text = PdfText(Dir.filePath("pics.pdf"));
+  EXPECT_TRUE(text.contains("(BLOB)")) << S(text);
+  EXPECT_FALSE(text.contains(QChar(0xFFFD))) << S(text);
+  // a page in HTML holds the picture itself, a text says what stands there
+  ExportReport(printed, reHtml, Dir.filePath("pics.html"));
+  ExportReport(printed, reCsv, Dir.filePath("pics.csv"));
+  QFile html(Dir.filePath("pics.html")), csv(Dir.filePath("pics.csv"));
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QByteArray page = html.readAll();
+  EXPECT_TRUE(page.contains("src=\"data:image/png;base64,")) << page.left(2000).constData();
+  EXPECT_EQ(QString::fromUtf8(csv.readAll()).trimmed(),
+            QStringLiteral("(BLOB);(BLOB);AB-12;plain text \u00fc"));
+  TReportPreview preview;
+  preview.resize(900, 600);
+  preview.SetReport(&printed);
+  const QImage shown = preview.grab().toImage();
+  int reds = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      reds += QColor(shown.pixel(x, y)) == QColor(255, 0, 0);
+  EXPECT_GT(reds, 100);
+  tessaly::test::SaveScreenshots(&preview, QStringLiteral("create-report-binary-values"));
 }
