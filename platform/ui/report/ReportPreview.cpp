@@ -106,8 +106,12 @@ TReportPreview::TReportPreview(QWidget *parent) : QWidget(parent) {
   connect(FaNext, &QAction::triggered, this, [this] { SetPageNo(PageNo() + 1); });
   connect(FaLast, &QAction::triggered, this, [this] { SetPageNo(PageCount()); });
   connect(FsPage, &QSpinBox::editingFinished, this, [this] { SetPageNo(FsPage->value()); });
-  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { UpdateActions(); });
+  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    // scrolled by the user: the page at the top is the current one
+    if (!FMoving)
+      FPage = 0;
+    UpdateActions();
+  });
   connect(FaPrint, &QAction::triggered, this, &TReportPreview::PrintExecute);
   connect(FaExport, &QAction::triggered, this, &TReportPreview::ExportExecute);
   connect(FaClose, &QAction::triggered, this, [this] {
@@ -137,6 +141,7 @@ void TReportPreview::SetReport(TReport *Report) {
 }
 
 void TReportPreview::RefreshPages() {
+  FPage = 0;
   UpdateCanvas();
 }
 
@@ -203,6 +208,12 @@ void TReportPreview::SetZoom(int Value) {
 }
 
 int TReportPreview::PageNo() const {
+  if (FPage > 0 && FPage <= PageCount())
+    return FPage;
+  return PageAtTop();
+}
+
+int TReportPreview::PageAtTop() const {
   const int top = FScroll->verticalScrollBar()->value();
   int best = PageCount() > 0 ? 1 : 0;
   for (int i = 0; i < PageCount(); ++i)
@@ -215,7 +226,10 @@ void TReportPreview::SetPageNo(int Value) {
   if (PageCount() == 0)
     return;
   Value = std::clamp(Value, 1, PageCount());
+  FPage = Value;
+  FMoving = true;
   FScroll->verticalScrollBar()->setValue(PageRect(Value - 1).top() - PageGap);
+  FMoving = false;
   UpdateActions();
 }
 

@@ -31,7 +31,10 @@ public:
   // Percent, 10 to 1000.
   int Zoom() const { return FZoom; }
   void SetZoom(int Value);
-  // 1-based; the page whose top is nearest the view's top.
+  // 1-based: the page the navigation went to, or, once the user scrolled,
+  // the page whose top is nearest the view's top. Near the end, where the
+  // last pages cannot scroll up to the top, the page gone to stays the
+  // current one.
   int PageNo() const;
   void SetPageNo(int Value);
   int PageCount() const;
@@ -66,8 +69,15 @@ private:
   void PrintExecute();
   void ExportExecute();
 
+  // The page at the view's top.
+  int PageAtTop() const;
+
   QPointer<TReport> FReport;
   int FZoom = 100;
+  // The page the navigation went to (0: the page at the top), and whether
+  // the navigation is moving the view.
+  int FPage = 0;
+  bool FMoving = false;
   QToolBar *FToolBar;
   QScrollArea *FScroll;
   QWidget *FCanvas;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -201,4 +202,50 @@ TEST(ReportPreview, ExportWritesTheFormatTheNameSaysOrTheChosenOne) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().left(c.Starts.size()).toStdString(), c.Starts.toStdString());
   }
+}
+
+// Zoomed out, the last pages cannot scroll up to the view's top: the page
+// buttons still go to the page asked for, the page number says so, and
+// the buttons past the end are disabled there.
+TEST(ReportPreview, ThePageButtonsReachTheLastPagesWhenSeveralPagesFitTheView) {
+  TReport report;
+  BuildPages(report, 160);
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_GE(report.PreparedPageCount(), 7);
+  const int last = report.PreparedPageCount();
+  TReportPreview preview;
+  preview.resize(900, 700);
+  preview.SetReport(&report);
+  preview.show();
+  QApplication::processEvents();
+  preview.SetZoom(20);
+  QApplication::processEvents();
+  // more than two pages fit the view
+  const int view = preview.findChild<QScrollArea *>()->viewport()->height();
+  ASSERT_GT(view, 2 * preview.PageRect(0).height());
+  auto *number = preview.findChild<QSpinBox *>(QStringLiteral("sPage"));
+  ASSERT_NE(number, nullptr);
+  struct {
+    QAction *Button;
+    int Page;
+  } steps[] = {{preview.aLast(), last},      {preview.aPrior(), last - 1},
+               {preview.aPrior(), last - 2}, {preview.aNext(), last - 1},
+               {preview.aNext(), last},      {preview.aFirst(), 1},
+               {preview.aNext(), 2},         {preview.aLast(), last}};
+  for (const auto &step : steps) {
+    ASSERT_TRUE(step.Button->isEnabled())
+        << step.Button->text().toStdString() << " to " << step.Page;
+    step.Button->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.PageNo(), step.Page) << step.Button->text().toStdString();
+    EXPECT_EQ(number->value(), step.Page) << step.Button->text().toStdString();
+    EXPECT_EQ(preview.aNext()->isEnabled(), step.Page < last) << step.Page;
+    EXPECT_EQ(preview.aLast()->isEnabled(), step.Page < last) << step.Page;
+    EXPECT_EQ(preview.aPrior()->isEnabled(), step.Page > 1) << step.Page;
+  }
+  // the user's own scrolling makes the page at the top the current one
+  preview.findChild<QScrollArea *>()->verticalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  EXPECT_EQ(preview.PageNo(), 1);
+  EXPECT_EQ(number->value(), 1);
 }
