@@ -14,6 +14,7 @@
 #include "frames/CommonFunx.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/ReadableColour.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
@@ -142,7 +143,10 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
   QStyleOptionViewItem opt = option;
   TExplorerObject *eo = NodeObject(node);
   if (IsGreyPlaceholder(node)) {
-    opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Dark));
+    // The buttons' shadow grey, which the dark skin makes as dark as the
+    // tree itself: a shade of it that reads on the tree.
+    opt.palette.setColor(QPalette::Text, ReadableColour(opt.palette.color(QPalette::Dark),
+                                                        opt.palette.color(QPalette::Base)));
     DrawNodeText(painter, opt, node, opt.text, done);
     return;
   }

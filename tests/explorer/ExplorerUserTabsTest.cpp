@@ -10,6 +10,7 @@
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/ExplorerTabs.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLineEdit>
@@ -213,6 +214,37 @@ TEST_F(ExplorerUserTabsTest, TheLoadNodeNamesTheRegisteredDatabaseOrNone) {
   tab->Path()[0].Text = "shop";
   Explorer()->ResetTabTree(tab);
   EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->Database(), Shop());
+}
+
+TEST_F(ExplorerUserTabsTest, TheLoadNodeOfATabReadsInEitherSkin) {
+  // A tab whose objects are not loaded yet waits for a double click.
+  Shop();
+  Explorer()->resize(320, 480);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TTabItem *tab = Explorer()->Tabs()->Add();
+  tab->SetName("Later");
+  tab->Path() = {{"shop", 0}, {"", ExplorerFolderImage(1)}};
+  Explorer()->CreateTabGroup(tab, 0);
+  Explorer()->ResetTabTree(tab);
+  Explorer()->NavBar()->SetActiveGroup(tab->Group());
+  ASSERT_EQ(tab->TreeList()->Count(), 1);
+  TTreeListNode *load = tab->TreeList()->Items(0);
+  ASSERT_EQ(S(load->Text()), "Double click here to load objects");
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Process();
+    TExplorerTree *tree = tab->TreeList();
+    // As it shows when the focus is on another row.
+    tree->selectionModel()->clear();
+    Process();
+    const QRect row = tree->visualRect(tree->Model()->IndexOf(load));
+    ASSERT_FALSE(row.isEmpty());
+    const QImage picture = tree->viewport()->grab().toImage();
+    EXPECT_GE(tessaly::test::InkContrast(picture, row), 4.5);
+    Shoot(Explorer(), "explorer-load-tab");
+  }
 }
 
 TEST_F(ExplorerUserTabsTest, RenamingAndDeletingTheCurrentTabAreStored) {
