@@ -17,6 +17,7 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/ConnectionWait.h"
 #include "sqlwindows/ProgressFm.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -174,7 +175,7 @@ TfmMyHostServiceWizard::TfmMyHostServiceWizard(QWidget *owner)
   FlaClientMissing = new QLabel(tsBegin());
   FlaClientMissing->setObjectName(QStringLiteral("laClientMissing"));
   FlaClientMissing->setWordWrap(true);
-  FlaClientMissing->setStyleSheet(QStringLiteral("color: #b00000"));
+  KeepTextReadable(FlaClientMissing, QColor(0xB0, 0x00, 0x00));
   FlaClientMissing->hide();
   begin->insertWidget(3, FlaClientMissing);
   connect(FcbHost, &QComboBox::currentIndexChanged, this, [this] { cbHostChange(); });

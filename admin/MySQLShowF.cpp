@@ -10,6 +10,7 @@
 #include "shell/ConnectionWait.h"
 #include "appcore/BaseServer.h"
 #include "shell/WinManager.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,7 +55,7 @@ TfmMySQLShow::TfmMySQLShow(QWidget *owner)
   FpaError->setObjectName(QStringLiteral("paError"));
   FpaError->setWordWrap(true);
   FpaError->setContentsMargins(6, 6, 6, 6);
-  FpaError->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+  KeepTextReadable(FpaError, QColor(0xA0, 0x00, 0x00));
   FpaError->hide();
   layout->addWidget(FpaError);
   FpaDataFm = new QWidget(paClient());

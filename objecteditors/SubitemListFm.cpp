@@ -9,6 +9,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +35,10 @@ TfrmSubitemList::TfrmSubitemList(QWidget *parent) : TLocalizedFrame(parent) {
   FlaRefreshError = new QLabel(FtlItems->viewport());
   FlaRefreshError->setObjectName(QStringLiteral("laRefreshError"));
   FlaRefreshError->setWordWrap(true);
-  FlaRefreshError->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  QFont bold = FlaRefreshError->font();
+  bold.setBold(true);
+  FlaRefreshError->setFont(bold);
+  KeepTextReadable(FlaRefreshError, QColor(Qt::red), QPalette::Base);
   FlaRefreshError->setAttribute(Qt::WA_TransparentForMouseEvents);
   FlaRefreshError->hide();
   FtlItems->viewport()->installEventFilter(this);

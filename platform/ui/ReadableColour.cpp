@@ -1,5 +1,8 @@
 #include "platform/ui/ReadableColour.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,4 +41,56 @@ QColor ReadableColour(const QColor &ink, const QColor &ground, double least) {
       return shade;
   }
   return towards;
+}
+
+namespace {
+
+// Colours the widget's text again whenever its palette changes from
+// outside (a new skin).
+class TReadableText : public QObject {
+public:
+  TReadableText(QWidget *widget, const QColor &ink, QPalette::ColorRole ground)
+      : QObject(widget), FWidget(widget), FInk(ink), FGround(ground) {
+    setObjectName(QStringLiteral("ReadableText"));
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FWidget && event->type() == QEvent::PaletteChange && !FApplying)
+      Apply();
+    return false;
+  }
+  void SetInk(const QColor &ink, QPalette::ColorRole ground) {
+    FInk = ink;
+    FGround = ground;
+  }
+  void Apply() {
+    FApplying = true;
+    QPalette p = FWidget->palette();
+    const QColor ink = ReadableColour(FInk, p.color(FGround));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+      p.setColor(role, ink);
+    FWidget->setPalette(p);
+    FApplying = false;
+  }
+
+private:
+  QWidget *FWidget;
+  QColor FInk;
+  QPalette::ColorRole FGround;
+  bool FApplying = false;
+};
+
+} // namespace
+
+void KeepTextReadable(QWidget *widget, const QColor &ink, QPalette::ColorRole ground) {
+  if (!widget)
+    return;
+  auto *keeper = dynamic_cast<TReadableText *>(
+      widget->findChild<QObject *>(QStringLiteral("ReadableText"), Qt::FindDirectChildrenOnly));
+  if (keeper) {
+    keeper->SetInk(ink, ground);
+  } else {
+    keeper = new TReadableText(widget, ink, ground);
+    widget->installEventFilter(keeper);
+  }
+  keeper->Apply();
 }

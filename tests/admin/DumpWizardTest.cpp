@@ -11,6 +11,10 @@
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "sqlwindows/ProgressFm.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "platform/ui/SkinController.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
@@ -19,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -696,6 +701,35 @@ TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   Dialogs.Shown.clear();
   EXPECT_FALSE(other->LoadTemplateFile(file));
   EXPECT_EQ(Dialogs.Shown, QStringList{"Unknown host name 'nowhere:1' in the template file."});
+}
+
+// Without the client program the host page says so, in a red that reads
+// on the page in either skin.
+TEST_F(DumpWizardTest, TheMissingClientIsToldInAReadableRed) {
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  TMyAppSettings *settings = GetMyAppSettings();
+  ASSERT_NE(settings, nullptr);
+  const QString folder = settings->Tools()->ClientProgramsFolder();
+  settings->Tools()->SetClientProgramsFolder(empty.path());
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  auto *missing = w->findChild<QLabel *>(QStringLiteral("laClientMissing"));
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->isVisibleTo(w));
+  EXPECT_TRUE(missing->text().startsWith("Client utility '")) << missing->text().toStdString();
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Process();
+    const QImage picture = w->grab().toImage();
+    const QRect text(missing->mapTo(w, QPoint(0, 0)), missing->size());
+    EXPECT_GE(tessaly::test::InkContrast(picture, text), 4.5);
+    Shoot(w, "dump-wizard-client-missing");
+  }
+  w->Free();
+  Process();
+  settings->Tools()->SetClientProgramsFolder(folder);
 }
 
 // The client programs reach a server directly: hosts behind the HTTP or an

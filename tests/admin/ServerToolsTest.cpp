@@ -2,6 +2,7 @@
 // rules without a server, then the windows on the sandbox.
 
 #include "tests/admin/AdminTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WaitUntil.h"
 
@@ -758,6 +759,32 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   delete w;
   Process();
   db->Disconnect();
+}
+
+// The error panel of the Show window reads in either skin.
+TEST_F(ServerToolsTest, TheShowWindowsErrorReadsInEitherSkin) {
+  auto scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *db = Connected(QStringLiteral("gone"), scratch->Name());
+  MainEntryPoints().ShowMySQLShowWindow(sscShowTables, db);
+  Process();
+  auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 600);
+  // The database goes away under the window; Refresh tells why it fails.
+  scratch.reset();
+  w->Action(QStringLiteral("aRefresh"))->trigger();
+  Process();
+  ASSERT_TRUE(w->paError()->isVisibleTo(w));
+  EXPECT_TRUE(w->paError()->text().startsWith("Error: ")) << S(w->paError()->text());
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Process();
+    const QImage picture = w->grab().toImage();
+    const QRect text(w->paError()->mapTo(w, QPoint(0, 0)), w->paError()->size());
+    EXPECT_GE(tessaly::test::InkContrast(picture, text), 4.5);
+    Shoot(w, "show-error");
+  }
 }
 
 TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {

@@ -8,6 +8,8 @@
 #include "platform/ui/TreeList.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/ColourContrast.h"
+#include "tests/support/WindowShots.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,4 +163,19 @@ TEST_F(SubitemListTest, ABrokenTableShowsWhy) {
   EXPECT_FALSE(Frame->laRefreshError()->isHidden());
   EXPECT_EQ(Frame->laRefreshError()->text(),
             "Can't refresh object 't'.\r\n" + table->BrokenReason());
+  // In bold red, which reads on the list in either skin.
+  EXPECT_TRUE(Frame->laRefreshError()->font().bold());
+  Frame->resize(480, 240);
+  Frame->show();
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Process();
+    QWidget *list = Frame->tlItems()->viewport();
+    const QImage picture = list->grab().toImage();
+    EXPECT_GE(tessaly::test::InkContrast(picture, Frame->laRefreshError()->geometry()), 4.5);
+    const QColor ink = Frame->laRefreshError()->palette().color(QPalette::WindowText);
+    EXPECT_GT(ink.red(), 2 * std::max(ink.green(), ink.blue()));
+    Shoot(Frame, "subitem-list-broken");
+  }
 }
