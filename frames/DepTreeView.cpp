@@ -1,6 +1,7 @@
 #include "frames/DepTreeView.h"
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -137,13 +138,29 @@ TDepTreeView::TDepTreeView(QWidget *parent) : QAbstractScrollArea(parent) {
   resize(200, 200);
   setFrameShape(QFrame::NoFrame);
   const QPalette pal = palette();
-  Color = pal.color(QPalette::Base);
-  LineColor = pal.color(QPalette::Text);
+  Color = FPaletteBase = pal.color(QPalette::Base);
+  LineColor = FPaletteText = pal.color(QPalette::Text);
   FLayout.BoxSize = [this](const TDepItem *item, bool root) { return BoxSize(item, root); };
   viewport()->setMouseTracking(false);
 }
 
 TDepTreeView::~TDepTreeView() = default;
+
+void TDepTreeView::changeEvent(QEvent *event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange)
+    return;
+  // A new skin: the colours that came from the old palette follow it; those
+  // set from outside stay.
+  const QPalette pal = palette();
+  if (Color == FPaletteBase)
+    Color = pal.color(QPalette::Base);
+  if (LineColor == FPaletteText)
+    LineColor = pal.color(QPalette::Text);
+  FPaletteBase = pal.color(QPalette::Base);
+  FPaletteText = pal.color(QPalette::Text);
+  viewport()->update();
+}
 
 QSize TDepTreeView::BoxSize(const TDepItem *item, bool root) const {
   QFont f = font();
@@ -279,13 +296,14 @@ void TDepTreeView::PaintBox(QPainter *painter, const TDepBox &box) const {
   f.setBold(root);
   painter->setFont(f);
   const QRect textRect = box.Rect.adjusted(textX, 4, -2, -2);
+  // The text colour, or a shade of it that reads on the box: the root's,
+  // a cycle's and a repeat's fills are light in either skin.
+  painter->setPen(ReadableColour(palette().color(QPalette::Text), fill));
   bool drawText = true;
   if (OnDrawText)
     OnDrawText(box.Item, textRect, painter, drawText);
-  if (drawText) {
-    painter->setPen(palette().color(QPalette::Text));
+  if (drawText)
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, box.Item->Title());
-  }
 }
 
 bool TDepTreeView::Draw(QPainter *painter, int dx, int dy) const {

@@ -142,6 +142,7 @@ public:
   std::function<void(TDepTreeView *sender, const QPoint &viewportPos)> OnContextPopup;
 
 protected:
+  void changeEvent(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
@@ -162,6 +163,9 @@ private:
   void UpdateScrollBars();
   int BoxAt(const QPoint &viewportPos) const;
 
+  // The palette's colours that Color and LineColor were taken from.
+  QColor FPaletteBase;
+  QColor FPaletteText;
   TDepItem *FRoot = nullptr;
   TDependencyType FViewStyle = dtBoth;
   bool FRootInView = true;

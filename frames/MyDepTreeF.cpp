@@ -4,6 +4,7 @@
 #include "frames/DepTreeView.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QPainter>
 
@@ -105,7 +106,7 @@ TfmMyDepTree::TfmMyDepTree(QWidget *owner) : TfmBaseDepTree(owner) {
     const QString name = item->Title().left(mark);
     painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, name);
     const QPen pen = painter->pen();
-    painter->setPen(QColor(0, 0, 255));
+    painter->setPen(ReadableColour(QColor(0, 0, 255), painter->brush().color()));
     painter->drawText(rect.adjusted(painter->fontMetrics().horizontalAdvance(name) + 1, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop, item->Title().mid(mark));
     painter->setPen(pen);

@@ -12,6 +12,7 @@
 #include "frames/FrameExplorerLinks.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/SkinController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -19,6 +20,7 @@
 #include "shell/WindowMessages.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
 
@@ -125,6 +127,58 @@ TEST_F(DepTreeWindowTest, OneLoadThenRootsByClickAndHistory) {
   // An object the graph does not hold says so.
   EXPECT_FALSE(Window->SetObject("nothing", 2));
   EXPECT_EQ(Window->dtvDep()->Root(), nullptr);
+}
+
+// Every box reads in either skin: the root's, a cycle's, the others', and
+// the database after the name of an object of another database.
+TEST_F(DepTreeWindowTest, TheBoxesReadInEitherSkin) {
+  tessaly::test::ScratchDatabase other(Sandbox);
+  ASSERT_EQ(other.Exec("CREATE TABLE o (a INT)"), "");
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE r1() CALL r2(); "
+                                         "CREATE PROCEDURE r2() CALL r1(); "
+                                         "CREATE VIEW x AS SELECT a FROM `%1`.o")
+                              .arg(other.Name())),
+            "");
+  Settings().Tools()->SetShowDepsFromOtherDB(true);
+  ASSERT_TRUE(Load());
+  Window->show();
+  TDepTreeView *view = Window->dtvDep();
+  struct Case {
+    const char *Root;
+    int Image;
+  };
+  for (const Case &c : {Case{"r1", 26}, Case{"x", 28}}) {
+    SCOPED_TRACE(c.Root);
+    ASSERT_TRUE(Window->SetObject(QString::fromUtf8(c.Root), c.Image));
+    for (const char *skin : {"Dark", "Light"}) {
+      SCOPED_TRACE(skin);
+      TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+      Process();
+      const QImage picture = view->viewport()->grab().toImage();
+      const QPoint scrolled(view->horizontalScrollBar()->value(),
+                            view->verticalScrollBar()->value());
+      bool cycle = false, otherDatabase = false;
+      for (const TDepBox &box : view->Layout().Boxes()) {
+        SCOPED_TRACE(box.Item->Title().toStdString());
+        cycle = cycle || box.Recurse;
+        // The text, right of the box's picture and inside its border.
+        QRect text =
+            box.Rect.translated(-scrolled).adjusted(view->Images()->Width() + 6, 4, -2, -2);
+        const int mark = int(box.Item->Title().indexOf(" (Database: "));
+        if (mark > 0) {
+          otherDatabase = true;
+          QFont f = view->font();
+          f.setBold(box.Prev < 0);
+          text.setLeft(text.left() +
+                       QFontMetrics(f).horizontalAdvance(box.Item->Title().left(mark)) + 2);
+        }
+        EXPECT_GE(tessaly::test::InkContrast(picture, text), 4.5);
+      }
+      EXPECT_EQ(cycle, c.Image == 26);
+      EXPECT_EQ(otherDatabase, c.Image == 28);
+      Shoot(Window, QStringLiteral("dependency-boxes-%1").arg(QLatin1String(c.Root)));
+    }
+  }
 }
 
 // The history drop-downs list the history and move along it; the layout
