@@ -346,6 +346,12 @@ void TfmBaseSQLBuilder::AddSelectedObjects() {
   FQueryBuilderFrame->QueryBuilderDragDrop(FtlObjects, -1, -1);
 }
 
+void TfmBaseSQLBuilder::RefreshOptions() {
+  TfmBaseDBDependTool::RefreshOptions();
+  if (FQueryBuilderFrame)
+    FQueryBuilderFrame->RefreshOptions();
+}
+
 void TfmBaseSQLBuilder::DoLoadSettings() {
   TfmBaseDBDependTool::DoLoadSettings();
   if (TFormStorage *storage = FormStorage()) {

@@ -108,6 +108,7 @@ protected:
   // Adds a toolbar button for the command (a group starts before it).
   class TBarButton *AddToolbarButton(QAction *Action, bool Group);
   void DoLoadSettings() override;
+  void RefreshOptions() override;
   void DoSaveSettings() override;
 
 private:

@@ -5,6 +5,8 @@
 #include "sqlwindows/TransactionQuestions.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/AppearanceQBOptions.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/BaseServer.h"
 #include "platform/registry/Registry.h"
 #include "appcore/CoreFunx.h"
@@ -1000,6 +1002,15 @@ void TQueryBuilderFrame::RollbackTransactionCommand() {
     return;
   if (ConfirmTransactionEnd(false))
     RollbackTransaction();
+}
+
+void TQueryBuilderFrame::RefreshOptions() {
+  TBaseAppSettings *settings = GetAppSettings();
+  TManagerAppearanceOptions *appearance = settings ? settings->Appearance() : nullptr;
+  auto *theme =
+      appearance ? dynamic_cast<TManagerAppearanceTheme *>(appearance->GetActiveTheme()) : nullptr;
+  if (theme)
+    AssignBuilderPalette(theme->QueryBuilder());
 }
 
 bool TQueryBuilderFrame::CheckTransaction(bool Closing) {

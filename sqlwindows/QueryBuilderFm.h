@@ -27,6 +27,7 @@ class TFullQueryBuilder;
 class TDataSet;
 class TEditFrame;
 class TManagerDatabase;
+class TPersistent;
 class TQBSelectParser;
 class TQBListItem;
 class TQBTable;
@@ -57,6 +58,9 @@ public:
   // Makes the builder (through CreateParser) and wires it; called once by
   // the owner after construction.
   void Init();
+  // The builder takes the palette of the active appearance theme (each
+  // theme has its own, which the user edits in the options).
+  void RefreshOptions();
 
   // The builder of the whole statement, and its main query's page.
   TFullQueryBuilder *FullQueryBuilder() const { return FFullBuilder; }
@@ -269,6 +273,8 @@ protected:
   virtual bool IsCrossDatabaseAllowed() const { return false; }
 
 private:
+  // The palette's colours from a theme's set (the builder's side).
+  void AssignBuilderPalette(TPersistent *Colors);
   void PagesChanged(int Index);
   void ClearMessage(bool KeepVisible);
   void BuildActions();

@@ -50,6 +50,11 @@ private:
 
 } // namespace
 
+void TQueryBuilderFrame::AssignBuilderPalette(TPersistent *Colors) {
+  if (FFullBuilder && Colors)
+    FFullBuilder->Palette()->Assign(Colors);
+}
+
 TCustomQueryBuilder *TQueryBuilderFrame::QueryBuilder() const {
   return FFullBuilder ? FFullBuilder->MainQueryBuilder() : nullptr;
 }
@@ -75,6 +80,7 @@ void TQueryBuilderFrame::Init() {
     return false;
   };
   FFullBuilder->CreateWnd();
+  RefreshOptions();
   FFullBuilder->OnGetTableFields = [this](const QString &name, TDataSet *&ds, TParams *&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Every box keeps the columns it was made from until the builder is

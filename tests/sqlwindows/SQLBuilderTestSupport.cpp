@@ -184,6 +184,24 @@ void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
   QCoreApplication::processEvents();
 }
 
+QWidget *CriteriaView(TQueryBuilderFrame *F) {
+  return F->QueryBuilder()->WherePanel()->viewport();
+}
+
+QRect CriteriaGroupWord(TQueryBuilderFrame *F) {
+  TQBCriterionPanel *panel = F->QueryBuilder()->WherePanel();
+  TQBCriterionRow *row = panel->VisibleRows().value(0);
+  return row ? panel->ElementRect(row->Control(TQBCriterionRow::ceAggregate1)) : QRect();
+}
+
+QRect CriteriaGroupRest(TQueryBuilderFrame *F) {
+  const QRect word = CriteriaGroupWord(F);
+  if (word.isEmpty())
+    return word;
+  return QRect(word.right() + 1, word.top(), CriteriaView(F)->width() - word.right() - 1,
+               word.height());
+}
+
 void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->DataPanel()->DataGrid()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,11 @@ void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 void DeleteSelectionRow(TQueryBuilderFrame *F, int Row);
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// The criteria panel's drawing area, and where its first row writes the
+// group's word ("All") and the words after it, in that area.
+QWidget *CriteriaView(TQueryBuilderFrame *F);
+QRect CriteriaGroupWord(TQueryBuilderFrame *F);
+QRect CriteriaGroupRest(TQueryBuilderFrame *F);
 // The same on the grouping criteria (HAVING) grid.
 void EditGroupCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // The sorting tab's Add for the output field of that text, then the

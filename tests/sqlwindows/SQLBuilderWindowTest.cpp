@@ -4,6 +4,8 @@
 // text goes back into the diagram; the window's numbers and captions.
 
 #include "sqlwindows/MySQLBuilderF.h"
+#include "platform/ui/SkinController.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "frames/ObjectListController.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/BarManager.h"
@@ -51,6 +53,8 @@
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
+#include "tests/support/ColourContrast.h"
+#include "tests/support/WindowShots.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "platform/ui/StatusBar.h"
 #include "tests/support/Screenshots.h"
@@ -1250,6 +1254,48 @@ TEST_F(Builder, TheWindowAsItLooks) {
   qbwin::EditCriterion(F(), 0, 2, QStringLiteral("100"));
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-criteria")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
+}
+
+// Under the Dark theme the builder takes the theme's palette: the criteria
+// read on the dark panel. The light palette's navy and black did not.
+TEST_F(Builder, TheCriteriaReadUnderTheDarkTheme) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  settings.Appearance()->SetTheme(QStringLiteral("Dark"));
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Dark"));
+  // A window opened while the theme is in force.
+  auto *dark = new TfmMySQLBuilder;
+  struct Reset {
+    TfmMySQLBuilder *Window;
+    ~Reset() {
+      Window->SetCloseWithoutQuestions(true);
+      delete Window;
+      SetAppSettings(nullptr);
+      TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+    }
+  } reset{dark};
+  dark->AfterConstruction();
+  dark->resize(1280, 1024);
+  dark->SetManagerDatabase(db);
+  TQueryBuilderFrame *frame = dark->QueryBuilderFrame();
+  qbwin::SetBoxFont(frame);
+  frame->AddTables({QStringLiteral("orders")}, 40, 30);
+  qbwin::ShowTab(frame, 0);
+  qbwin::EditCriterion(frame, 0, 0, QStringLiteral("orders.total"));
+  qbwin::EditCriterion(frame, 0, 1, QStringLiteral(">"));
+  qbwin::EditCriterion(frame, 0, 2, QStringLiteral("100"));
+  dark->show();
+  QCoreApplication::processEvents();
+  // Down in the panel makes the condition the current row, so that the
+  // group's row shows on the panel's own ground.
+  QWidget *view = qbwin::CriteriaView(frame);
+  view->parentWidget()->setFocus();
+  QTest::keyClick(view->parentWidget(), Qt::Key_Down);
+  QCoreApplication::processEvents();
+  const QImage picture = view->grab().toImage();
+  EXPECT_GE(InkContrast(picture, qbwin::CriteriaGroupWord(frame)), 4.5);
+  EXPECT_GE(InkContrast(picture, qbwin::CriteriaGroupRest(frame)), 4.5);
+  Shoot(dark, QStringLiteral("query-builder-criteria"));
 }
 
 TEST_F(Builder, UnionsAndDerivedTablesArePagesOfOneStatement) {
