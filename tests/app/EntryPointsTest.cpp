@@ -2160,6 +2160,40 @@ TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHo
   tessaly::test::ExecOnSandbox(sandbox, QStringLiteral("DROP SERVER IF EXISTS ") + name);
 }
 
+namespace {
+
+// The windows of the program as "class: caption", sorted.
+QStringList WindowsOf(TfmMain *main) {
+  QStringList found;
+  TWindowsManager *manager = main->WindowsManager();
+  for (int i = 0; i < manager->Count(); ++i)
+    if (QWidget *w = manager->GetWindow(i))
+      found << QString::fromLatin1(w->metaObject()->className()) + ": " + w->windowTitle();
+  found.sort();
+  return found;
+}
+
+// At a new start: the start-up's own step fills the explorer, then the user
+// connects the registration.
+void ConnectAgain(TfmMain *main, const QString &alias) {
+  TManagerDatabase *db = GetServerKind()->Repository()->Databases()->FindByAlias(alias);
+  ASSERT_NE(db, nullptr);
+  TfmBaseDBExplorer *explorer = DBExplorer();
+  ASSERT_NE(explorer, nullptr);
+  main->TimerTimer();
+  ASSERT_TRUE(explorer->OpenDatabase(db, true));
+  QCoreApplication::processEvents();
+}
+
+// The program's windows close at its end without asking.
+void CloseWithoutQuestions(TfmMain *main) {
+  for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+    if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+      child->SetCloseWithoutQuestions(true);
+}
+
+} // namespace
+
 // With "Restore desktop on connection to database" on, the windows a
 // database had open when the program ended come back when it connects in
 // the next start: the editors of six kinds of objects and three tool
@@ -2176,16 +2210,6 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
         "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.s = 'x'"})
     ASSERT_EQ(scratch.Exec(sql), QString()) << sql;
 
-  // The windows of a database as "class: caption", sorted.
-  const auto windowsOf = [](TfmMain *main) {
-    QStringList found;
-    TWindowsManager *manager = main->WindowsManager();
-    for (int i = 0; i < manager->Count(); ++i)
-      if (QWidget *w = manager->GetWindow(i))
-        found << QString::fromLatin1(w->metaObject()->className()) + ": " + w->windowTitle();
-    found.sort();
-    return found;
-  };
   QStringList before, after;
   StartProgram([&](TfmMain *main) {
     main->show();
@@ -2213,7 +2237,7 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
       MainEntryPoints().OpenToolWindow(kind, db, false);
       opened();
     }
-    before = windowsOf(main);
+    before = WindowsOf(main);
   });
   ASSERT_EQ(before.size(), 9) << Text(before);
 
@@ -2221,19 +2245,9 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
     main->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(main->WindowsManager()->Count(), 0);
-    TManagerDatabase *db =
-        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("desk"));
-    ASSERT_NE(db, nullptr);
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    // The start-up's own step fills the explorer; then the user connects.
-    main->TimerTimer();
-    ASSERT_TRUE(explorer->OpenDatabase(db, true));
-    QCoreApplication::processEvents();
-    after = windowsOf(main);
-    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
-        child->SetCloseWithoutQuestions(true);
+    ConnectAgain(main, QStringLiteral("desk"));
+    after = WindowsOf(main);
+    CloseWithoutQuestions(main);
   });
   EXPECT_EQ(Text(after), Text(before));
 }
@@ -2249,15 +2263,6 @@ TEST_F(EntryPoints, EditorsOfNamesWithBackslashesComeBackWhenTheDatabaseConnects
   for (const QString &table : tables)
     ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE `%1` (id INT)").arg(table)), QString());
   ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE VIEW `v\\w` AS SELECT 1 AS one")), QString());
-  const auto windowsOf = [](TfmMain *main) {
-    QStringList found;
-    TWindowsManager *manager = main->WindowsManager();
-    for (int i = 0; i < manager->Count(); ++i)
-      if (QWidget *w = manager->GetWindow(i))
-        found << QString::fromLatin1(w->metaObject()->className()) + ": " + w->windowTitle();
-    found.sort();
-    return found;
-  };
   QStringList before, after;
   StartProgram([&](TfmMain *main) {
     main->show();
@@ -2272,25 +2277,16 @@ TEST_F(EntryPoints, EditorsOfNamesWithBackslashesComeBackWhenTheDatabaseConnects
     }
     ASSERT_TRUE(ShowViewEditor(QStringLiteral("v\\w"), db));
     QCoreApplication::processEvents();
-    before = windowsOf(main);
+    before = WindowsOf(main);
   });
   ASSERT_EQ(before.size(), 4) << Text(before);
 
   StartProgram([&](TfmMain *main) {
     main->show();
     QCoreApplication::processEvents();
-    TManagerDatabase *db =
-        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("slashes"));
-    ASSERT_NE(db, nullptr);
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    main->TimerTimer();
-    ASSERT_TRUE(explorer->OpenDatabase(db, true));
-    QCoreApplication::processEvents();
-    after = windowsOf(main);
-    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
-        child->SetCloseWithoutQuestions(true);
+    ConnectAgain(main, QStringLiteral("slashes"));
+    after = WindowsOf(main);
+    CloseWithoutQuestions(main);
   });
   EXPECT_EQ(Text(after), Text(before));
 }
@@ -2346,18 +2342,9 @@ TEST_F(EntryPoints, StoredReportWindowsOpenAtExitComeBackWhenTheDatabaseConnects
   StartProgram([&](TfmMain *main) {
     main->show();
     QCoreApplication::processEvents();
-    TManagerDatabase *db =
-        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("reports"));
-    ASSERT_NE(db, nullptr);
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    main->TimerTimer();
-    ASSERT_TRUE(explorer->OpenDatabase(db, true));
-    QCoreApplication::processEvents();
+    ConnectAgain(main, QStringLiteral("reports"));
     after = reportsOf(main);
-    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
-        child->SetCloseWithoutQuestions(true);
+    CloseWithoutQuestions(main);
   });
   EXPECT_EQ(Text(after), Text(before));
 }
