@@ -101,8 +101,10 @@ bool TfmWizardWithTemplate::HasTemplateList() const {
 }
 
 bool TfmWizardWithTemplate::ExecuteSaveTemplateDialog() {
+  // Without a chosen file the dialog answers the folder it shows: it stays
+  // there rather than going up to that folder's parent.
   const QString current = ChosenFile(FdlgSaveTemplate);
-  if (!current.isEmpty())
+  if (!current.isEmpty() && !QFileInfo(current).isDir())
     FdlgSaveTemplate->setDirectory(QFileInfo(current).absolutePath());
   return RunModalDialog(FdlgSaveTemplate) == QDialog::Accepted &&
          !ChosenFile(FdlgSaveTemplate).isEmpty();

@@ -8,6 +8,7 @@
 #include "shell/WinManager.h"
 #include "shell/WindowBarForm.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -163,6 +164,42 @@ TEST_F(WizardTemplateTest, ReopenOffersOnlyTemplatesThatStillExist) {
   wizard->pmTemplateList()->actions().at(1)->trigger();
   EXPECT_EQ(wizard->Value->text(), QStringLiteral("one"));
   EXPECT_EQ(Stored(key), (QStringList{File(3), File(2), File(1)}));
+  wizard->Free();
+}
+
+TEST_F(WizardTemplateTest, SaveTemplateOpensInTheFolderOfTheLastTemplateOrWhereItWas) {
+  auto *wizard = CreateForm<TfmTemplateWizard>(QString());
+  const QString inner = Dir.filePath(QStringLiteral("a/b"));
+  ASSERT_TRUE(QDir().mkpath(inner));
+  wizard->dlgSaveTemplate()->setDirectory(inner);
+  QStringList openedIn;
+  QString save; // the file to save, or none: the dialog is cancelled
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    if (!files) {
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      return;
+    }
+    openedIn << files->directory().absolutePath();
+    if (!save.isEmpty())
+      files->selectFile(save);
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, accept = !save.isEmpty()] {
+          accept ? dialog->QDialog::accept() : dialog->QDialog::reject();
+        },
+        Qt::QueuedConnection);
+  });
+  const QString saved = Dir.filePath(QStringLiteral("a/t.mt"));
+  for (const QString &file : {QString(), QString(), saved, QString()}) {
+    save = file;
+    wizard->aSaveTemplate()->trigger();
+  }
+  SetDialogRunHook(nullptr);
+  EXPECT_TRUE(QFile::exists(saved));
+  // Cancelled, it stays where it was; after a save it starts beside that file.
+  EXPECT_EQ(openedIn, (QStringList{inner, inner, inner, Dir.filePath(QStringLiteral("a"))}));
   wizard->Free();
 }
 
