@@ -12,6 +12,10 @@
 #include "reports/ReportWindows.h"
 #include "reports/UserReportWindows.h"
 #include "reports/frx_ZMyComponents.h"
+#include "reports/MyEditReportF.h"
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 
 #include "explorer/BaseDBExplorerF.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -497,4 +501,65 @@ TEST_F(ReportOnQueryTest, ARowTallerThanAPageStartsOnTheFirstPage) {
   window->SetCloseWithoutQuestions(true);
   window->Free();
   Process();
+}
+
+// The report designer's Edit Query learns the fields of the new text
+// without its rows: the report's own session is sent none of them.
+TEST_F(ReportOnQueryTest, EditQueryInTheDesignerLearnsTheFieldsWithoutTheRows) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE big (id INT PRIMARY KEY, note VARCHAR(20)); INSERT INTO "
+                            "big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_5000")),
+            "");
+  // a report as the Create Report wizard makes it: the master query of Tag 5
+  std::unique_ptr<TfmMyCreateReport> wizard(CreateForm<TfmMyCreateReport>());
+  TReport report;
+  report.AddPage();
+  TReportDataPage *data = report.DataPage(true);
+  TReportCustomDatabase *database = wizard->CreateDatabaseComponent(Db, data);
+  ASSERT_NE(database, nullptr);
+  database->SetTag(-1);
+  TReportCustomQuery *query = wizard->CreateQueryComponent(data);
+  ASSERT_NE(query, nullptr);
+  query->SetTag(5);
+  query->SetSQL(QStringLiteral("SELECT id FROM big"));
+  auto *session = qobject_cast<TfrxZMyDatabase *>(database);
+  ASSERT_NE(session, nullptr);
+  auto rowsSent = [&]() -> qlonglong {
+    TZMySqlQuery status;
+    status.SetDatabase(session->Database());
+    status.SetTransaction(session->Transaction());
+    status.SetSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Rows_sent'"));
+    status.Open();
+    return status.FieldByName(QStringLiteral("Value"))->AsString().toLongLong();
+  };
+  session->SetConnected(true);
+  ASSERT_TRUE(session->Connected());
+  const qlonglong before = rowsSent();
+  struct Restore {
+    ~Restore() { EditReportQueryHook() = {}; }
+  } restore;
+  EditReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT note, id FROM big ORDER BY note DESC;");
+    return true;
+  };
+  const auto special = Dialogs.Special;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmBaseEditReport *>(dialog)) {
+      QTimer::singleShot(0, editor, [editor] {
+        editor->aQueryEdit()->trigger();
+        editor->OkCancelFrame()->buOK()->click();
+      });
+      return true;
+    }
+    return special && special(dialog);
+  };
+  EXPECT_TRUE(EditReportModal(Db, &report)) << S(Dialogs.Shown.join("|"));
+  Dialogs.Special = special;
+  EXPECT_EQ(S(query->SQL()), "SELECT note, id FROM big ORDER BY note DESC;");
+  QStringList fields;
+  TFieldDefs *defs = query->QueryDataSet()->FieldDefs();
+  for (int i = 0; i < defs->Count(); ++i)
+    fields << defs->Items(i)->Name();
+  EXPECT_EQ(fields, QStringList({"note", "id"}));
+  // the counter's own answers, no row of the query's
+  EXPECT_LT(rowsSent() - before, 10);
 }
