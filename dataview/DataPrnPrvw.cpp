@@ -749,8 +749,16 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
   int from = 0, to = 0;
   if (Dialog) {
     printer.setFromTo(1, FReport.PageCount());
-    const bool ok = ExecPrintDialog ? ExecPrintDialog(printer)
-                                    : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
+    bool ok;
+    if (ExecPrintDialog) {
+      ok = ExecPrintDialog(printer);
+    } else {
+      // The dialog offers the report's pages, and the one shown.
+      QPrintDialog dialog(&printer, this);
+      dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+      dialog.setMinMax(1, FReport.PageCount());
+      ok = RunModalDialog(&dialog) == QDialog::Accepted;
+    }
     if (!ok)
       return;
     if (printer.printRange() == QPrinter::PageRange) {

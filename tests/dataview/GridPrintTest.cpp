@@ -25,8 +25,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -506,6 +509,70 @@ TEST_F(GridPrintTest, APrintThatCannotStartSaysWhy) {
   f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
   EXPECT_EQ(dialogs.Shown, QStringList());
   EXPECT_EQ(PdfPages(pdf), f->PrnPreview()->Report().PageCount());
+}
+
+// The print dialog offers the report's pages and the page shown: pages
+// asked for beyond the last are not there to ask for, where they printed a
+// blank sheet, and "Current Page" prints the page shown.
+TEST_F(GridPrintTest, ThePrintDialogOffersTheReportsPages) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  const int count = f->PrnPreview()->Report().PageCount();
+  ASSERT_GT(count, 3);
+  f->PrnPreview()->Action(QStringLiteral("aGotoNextPage"))->trigger();
+  f->PrnPreview()->Action(QStringLiteral("aGotoNextPage"))->trigger();
+  ASSERT_EQ(f->PrnPreview()->CurrentPage(), 2);
+  QTemporaryDir dir;
+  struct Case {
+    const char *range;
+    int from, to;
+    QList<int> printed;
+  } cases[] = {{"printRange", count + 10, count + 20, {count}},
+               {"printRange", 2, 3, {2, 3}},
+               {"printCurrentPage", 0, 0, {3}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " " + std::to_string(c.from));
+    const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.range).arg(c.from));
+    // The print dialog, answered once it shows, as a user fills it in.
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      auto *dialog = qobject_cast<QPrintDialog *>(modal);
+      if (!dialog) {
+        if (modal)
+          seen << QString::fromLatin1(modal->metaObject()->className());
+        return;
+      }
+      answer.stop();
+      auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      auto *range = dialog->findChild<QRadioButton *>(QLatin1String(c.range));
+      if (!printers || !name || !range) {
+        seen << QStringLiteral("a print dialog without its printer list or range");
+        dialog->reject();
+        return;
+      }
+      printers->setCurrentIndex(printers->count() - 1);
+      name->setText(pdf);
+      range->click();
+      if (c.from > 0) {
+        dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(c.to);
+        dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(c.from);
+      }
+      dialog->accept();
+    });
+    answer.start();
+    f->PrnPreview()->Action(QStringLiteral("aPrintDialog"))->trigger();
+    EXPECT_EQ(seen, QStringList());
+    QList<int> pages;
+    const QRegularExpression number(QStringLiteral("Page (\\d+) of %1").arg(count));
+    for (auto m = number.globalMatch(PdfText(pdf)); m.hasNext();)
+      pages << m.next().captured(1).toInt();
+    EXPECT_EQ(pages, c.printed);
+  }
+  ReportPrinter()->setOutputFileName(QString());
+  ReportPrinter()->setOutputFormat(QPrinter::NativeFormat);
 }
 
 TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
