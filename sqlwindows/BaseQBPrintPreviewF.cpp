@@ -250,14 +250,22 @@ bool EditQBPrintOptions(TQBPrintOptions *Options, QWidget *Parent) {
   QSpinBox *right = margin("seRightMargin", QStringLiteral("&Right margin:"), Options->RightMargin);
   QSpinBox *bottom =
       margin("seBottomMargin", QStringLiteral("&Bottom margin:"), Options->BottomMargin);
-  auto *header = new QLineEdit(Options->TopColText);
-  header->setObjectName(QStringLiteral("edHeader"));
-  header->setPlaceholderText(QStringLiteral("#PAGE, #PCOUNT, #DATE, #TIME"));
-  form->addRow(QStringLiteral("&Header:"), header);
-  auto *footer = new QLineEdit(Options->BotColText);
-  footer->setObjectName(QStringLiteral("edFooter"));
-  footer->setPlaceholderText(QStringLiteral("Page #PAGE of #PCOUNT"));
-  form->addRow(QStringLiteral("&Footer:"), footer);
+  // The lines are wide enough for their hints and a line of some length.
+  auto line = [&](const char *name, const QString &caption, const QString &text,
+                  const QString &hint) {
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(hint);
+    edit->setMinimumWidth(qMax(edit->fontMetrics().horizontalAdvance(hint),
+                               edit->fontMetrics().averageCharWidth() * 32) +
+                          24);
+    form->addRow(caption, edit);
+    return edit;
+  };
+  QLineEdit *header = line("edHeader", QStringLiteral("&Header:"), Options->TopColText,
+                           QStringLiteral("#PAGE, #PCOUNT, #DATE, #TIME"));
+  QLineEdit *footer = line("edFooter", QStringLiteral("&Footer:"), Options->BotColText,
+                           QStringLiteral("Page #PAGE of #PCOUNT"));
   auto *bounds = new QCheckBox(QStringLiteral("Show page &bounds"));
   bounds->setObjectName(QStringLiteral("cbShowBounds"));
   bounds->setChecked(Options->ShowBounds);

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QComboBox>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -1045,6 +1046,39 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
     EXPECT_EQ(sheets, expected) << printed.toStdString();
   }
   EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
+}
+
+// Print setup as the user fills it in: the header and footer lines show
+// their hints whole (they were cut to "#PAGE, #PCOUN..."), and what is
+// confirmed is what the next preview prints with.
+TEST_F(Builder, PrintSetupKeepsWhatIsConfirmedAndShowsItsHintsWhole) {
+  QStringList cut;
+  SetDialogRunHook([&](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      EXPECT_EQ(dialog->objectName(), QStringLiteral("fmQBPrintOptions"));
+      for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QRect room =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        if (edit->fontMetrics().horizontalAdvance(edit->placeholderText()) > room.width() - 4)
+          cut << edit->objectName() + QStringLiteral(": ") + edit->placeholderText();
+      }
+      cut << ClippedTexts(dialog);
+      EXPECT_TRUE(SaveScreenshots(dialog, QStringLiteral("query-builder-print-setup")));
+      dialog->findChild<QLineEdit *>(QStringLiteral("edHeader"))
+          ->setText(QStringLiteral("Top #PAGE"));
+      dialog->findChild<QCheckBox *>(QStringLiteral("cbShowBounds"))->click();
+      dialog->findChild<QSpinBox *>(QStringLiteral("seLeftMargin"))->setValue(25);
+      dialog->accept();
+    });
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->Action(QStringLiteral("aPrintSetup"))->trigger();
+  EXPECT_EQ(cut, QStringList());
+  EXPECT_EQ(w->PrintOptions()->TopColText, QStringLiteral("Top #PAGE"));
+  EXPECT_TRUE(w->PrintOptions()->ShowBounds);
+  EXPECT_EQ(w->PrintOptions()->LeftMargin, 25);
 }
 
 // The Print group shows while the result rows are on their print page and
