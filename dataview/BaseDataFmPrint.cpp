@@ -250,9 +250,10 @@ QList<TDataPrintDetail> TBaseDataFrame::PrintDetailsOf(TDataGridTableView *View,
                 SameKey(table->index(r, keyColumns[k]).data(Qt::EditRole), keyValues[k]);
       if (!match)
         continue;
+      // As the level's grid shows them (Null, (BLOB), display formats).
       QStringList texts;
       for (int c : sections)
-        texts << table->index(r, c).data(Qt::DisplayRole).toString();
+        texts << detail->ValueText(c, table->RecordOfRow(r), table->index(r, c).data(Qt::EditRole));
       part.Rows.push_back(texts);
     }
     details << part;

@@ -1105,6 +1105,20 @@ QString TDataGridTableView::CellText(const QModelIndex &index) const {
   return FDelegate->CellDraw(option, index).Text;
 }
 
+QString TDataGridTableView::ValueText(int item, int record, const QVariant &value) const {
+  TDataGridCellDraw draw;
+  draw.View = const_cast<TDataGridTableView *>(this);
+  draw.Item = item;
+  draw.Record = record;
+  draw.Value = value;
+  draw.IsNull = !value.isValid() || value.isNull();
+  TField *field = ItemField(item);
+  draw.Text = draw.IsNull ? QString() : (field ? field->TextOf(value) : value.toString());
+  if (OnCustomDrawCell)
+    OnCustomDrawCell(draw);
+  return draw.Text;
+}
+
 void TDataGridTableView::SetViewOptions(const TDataGridViewOptions &options) {
   FViewOptions = options;
   if (!IsCardView()) {

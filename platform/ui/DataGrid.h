@@ -243,6 +243,10 @@ public:
   std::function<void(TDataGridTableView *view, const QPoint &globalPos)> OnContextMenu;
   // The text a cell shows (view index), after the owner's hook.
   QString CellText(const QModelIndex &index) const;
+  // The text a cell of the item shows for a value of a dataset row, also
+  // of a row the view does not hold now (a detail's rows under other master
+  // rows), after the owner's hook.
+  QString ValueText(int item, int record, const QVariant &value) const;
   TDataGridDelegate *Delegate() const { return FDelegate; }
 
   const TDataGridViewOptions &ViewOptions() const { return FViewOptions; }

@@ -701,6 +701,56 @@ TEST_F(GridPrintTest, DetailLevelsPrintUnderTheirMasterRows) {
   }
 }
 
+// A detail level's rows print as its grid shows them: NULL as the grid's
+// Null text and a BLOB as "(BLOB)". They printed the bare values: nothing
+// for a NULL, and the bytes of a BLOB as characters.
+TEST_F(GridPrintTest, DetailRowsPrintAsTheirGridShowsThem) {
+  Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, sname VARCHAR(20), "
+                      "pic BLOB)"));
+  Exec(QStringLiteral(
+      "INSERT INTO street VALUES (1, 1, NULL, x'00414243FF'), (2, 1, 'Side', NULL)"));
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows);
+    Db->setProperty("LoadAllRowsMode", allRows);
+    TMyDataFrame *f = NewFrame(10);
+    f->SetSQL(QStringLiteral("SELECT id, name FROM city WHERE id <= 2 ORDER BY id"));
+    f->resize(1000, 700);
+    f->show();
+    f->Execute();
+    ASSERT_TRUE(WaitUntil([f] { return f->IsResultSet(); }));
+    TDataGridTableView *root = f->RootView();
+    root->LoadAllRecords();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+        QStringLiteral("city_id"),
+        QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY id"),
+        QStringLiteral("SELECT * FROM street ORDER BY id"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    root->SetFocusedRecordIndex(0);
+    ASSERT_TRUE(WaitUntil([detail] { return detail->model()->rowCount() == 2; }));
+    QStringList shown;
+    for (int r = 0; r < 2; ++r) {
+      QStringList cells;
+      for (int c = 0; c < detail->model()->columnCount(); ++c)
+        cells << detail->CellText(detail->model()->index(r, c));
+      shown << "  " + cells.join(QLatin1Char('|'));
+    }
+    ASSERT_EQ(shown, QStringList({"  1|1|Null|(BLOB)", "  2|1|Side|Null"}));
+    f->Pages()->SetActivePageIndex(2);
+    ASSERT_TRUE(WaitUntil([f] {
+      return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+             !f->PrintDataTimer()->isActive();
+    }));
+    const TDataPrintReport &report = f->PrnPreview()->Report();
+    QStringList printed;
+    for (int i = 0; i < report.RowCount(); ++i)
+      if (report.LineDetail(i) >= 0 && !report.LineIsHeader(i))
+        printed << "  " + report.LineTexts(i).join(QLatin1Char('|'));
+    EXPECT_EQ(printed, shown);
+    Free(f);
+  }
+}
+
 // A grid grouped by a column prints as it shows: each group row as its
 // text ("country : Chile") over the columns, the records under it; no line
 // of a group row stands as a record of NULLs.
