@@ -111,14 +111,18 @@ QPixmap OrientationPicture(bool landscape, const QPalette &palette) {
 // The picture of a band of the report list: the picture of its query's
 // state (none before it has a query) followed by the band's own, so that
 // the bands' pictures stand one below the other.
-QIcon ReportBandIcon(int code, int statePicture) {
+// Drawn for the screen's pixel density, as sharp as the pictures it joins.
+QIcon ReportBandIcon(int code, int statePicture, qreal density) {
   const QSize size = ReportBandIconSize();
-  QPixmap picture(size);
+  const QSize part = QSize(16, 16) * density;
+  QPixmap picture(size * density);
+  picture.setDevicePixelRatio(density);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   if (statePicture >= 0)
-    painter.drawPixmap(0, 0, SharedMenuImages()->Pixmap(statePicture, QSize(16, 16)));
-  painter.drawPixmap(size.width() - 16, 0, dmImages()->ilBands()->Pixmap(code, QSize(16, 16)));
+    painter.drawPixmap(QRect(0, 0, 16, 16), SharedMenuImages()->Pixmap(statePicture, part));
+  painter.drawPixmap(QRect(size.width() - 16, 0, 16, 16),
+                     dmImages()->ilBands()->Pixmap(code, part));
   return QIcon(picture);
 }
 
@@ -620,7 +624,7 @@ void TfmBaseCreateReport::FillBandLists(int selectAvailable) {
       state = QueryClearedPicture;
       item->setToolTip(0, QStringLiteral("The band's query was cleared"));
     }
-    item->setIcon(0, ReportBandIcon(n.Code, state));
+    item->setIcon(0, ReportBandIcon(n.Code, state, FtlReports->devicePixelRatioF()));
     if (n.Code == focusedReport)
       FtlReports->setCurrentItem(item);
   }
