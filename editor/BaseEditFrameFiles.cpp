@@ -364,20 +364,22 @@ void TSaveThread::WriteCompressed() {
     if (unicode)
       stream.WriteBuffer("\xFF\xFE", 2);
     // Each line with CR LF, in pieces of whole lines; a line ends where the
-    // editor ends it: at CR LF, LF or CR.
+    // editor ends it: at CR LF, LF or CR. A break at the end of the text
+    // ends its last line and starts none, so that the text read back is
+    // the text saved, and an empty text has no line.
     constexpr qsizetype Piece = qsizetype(1) << 20;
     QString piece;
     qint64 posted = 0;
-    for (qsizetype from = 0; !Terminated();) {
+    for (qsizetype from = 0; from < size && !Terminated();) {
       qsizetype end = from;
       while (end < size && FText.at(end) != u'\n' && FText.at(end) != u'\r')
         ++end;
       piece += QStringView(FText).mid(from, end - from);
       piece += QStringLiteral("\r\n");
-      const bool last = end >= size;
-      if (!last)
+      if (end < size)
         end += FText.at(end) == u'\r' && end + 1 < size && FText.at(end + 1) == u'\n' ? 2 : 1;
       from = end;
+      const bool last = from >= size;
       if (piece.size() >= Piece || last) {
         if (unicode) {
           stream.WriteBuffer(piece.utf16(), piece.size() * 2);
@@ -397,8 +399,6 @@ void TSaveThread::WriteCompressed() {
         Post(2, from);
         posted = from;
       }
-      if (last)
-        break;
     }
     if (Terminated()) {
       Post(8, 0);

@@ -2227,6 +2227,38 @@ TEST_F(Editor, TheFileCommandsAskForTheCodePageAndWriteTheOneChosen) {
   EXPECT_TRUE(FileBytes(all).startsWith(QByteArray("\xFF\xFE/\0*\0", 6)));
 }
 
+// A compressed script keeps its lines, each ended by CR LF: saved and
+// opened again, and again, it holds the same text; a break that ends the
+// text ends its last line and starts no empty one.
+TEST_F(Editor, ACompressedScriptSavedAndOpenedAgainKeepsItsText) {
+  Open();
+  QTemporaryDir dir;
+  struct Case {
+    const char *typed;
+    const char *opened;
+  };
+  const Case cases[] = {
+      {"SELECT 1;\nSELECT 2;\n", "SELECT 1;\r\nSELECT 2;\r\n"},
+      {"SELECT 1;\nSELECT 2;", "SELECT 1;\r\nSELECT 2;\r\n"},
+      {"SELECT 1;\r\n\r\n", "SELECT 1;\r\n\r\n"},
+      {"", ""},
+  };
+  TFileDialogAnswer answer;
+  for (const Case &c : cases) {
+    const QString file = dir.filePath(QStringLiteral("q%1.zsql").arg(&c - cases));
+    SetText(QString::fromLatin1(c.typed));
+    answer.Next(file, QStringLiteral("Unicode (UCS-2)"));
+    w->Action(QStringLiteral("aSaveAs"))->trigger();
+    for (int round = 0; round < 2; ++round) {
+      SetText(QStringLiteral("other"));
+      answer.Next(file, QStringLiteral("- Autodetect character set -"));
+      w->Action(QStringLiteral("aLoadFile"))->trigger();
+      EXPECT_EQ(w->smmEdit()->Text(), QString::fromLatin1(c.opened)) << c.typed << round;
+      w->Action(QStringLiteral("aSaveFile"))->trigger();
+    }
+  }
+}
+
 // A query's name is free to hold the end of a comment: the file of all
 // queries keeps it inside the comment before the query, so the file run by
 // the client runs the queries only.
