@@ -269,6 +269,11 @@ public:
                     TCharsetType Charset = ctUndefined);
   void LoadFromStream(std::unique_ptr<TStream> Stream, TCharsetType Charset);
   bool SaveToFile(QString &FileName, bool ShowDlg, const QString &InitDir);
+  // Writes a text of the owner's, not the editor's, as a save writes it:
+  // strictly in the character set, packed for a ".zsql" name, the old file
+  // kept when it fails; the error is shown. The editor's state stays.
+  bool WriteTextToFile(const QString &FileName, const QString &Text, TCharsetType Charset,
+                       bool AddBOM);
   // True while SaveToFile writes in its thread (the window stays live and
   // the editor read-only meanwhile).
   bool IsSavingFile() const { return FSaveThread != nullptr; }

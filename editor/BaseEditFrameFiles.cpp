@@ -715,6 +715,15 @@ bool TBaseEditFrame::WriteFile(const QString &FileName, TCharsetType Charset, bo
   return RunSaveThread(std::make_unique<TSaveThread>(this, FileName, GetText(), Charset, AddBOM));
 }
 
+bool TBaseEditFrame::WriteTextToFile(const QString &FileName, const QString &Text,
+                                     TCharsetType Charset, bool AddBOM) {
+  if (FSaveThread)
+    return false;
+  if (IsCompressedScript(FileName))
+    return RunSaveThread(TSaveThread::Compressed(this, FileName, Text, Charset, clFastest));
+  return RunSaveThread(std::make_unique<TSaveThread>(this, FileName, Text, Charset, AddBOM));
+}
+
 bool TBaseEditFrame::WriteCompressedFile(const QString &FileName, TCharsetType Charset) {
   if (FSaveThread)
     return false;

@@ -42,7 +42,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QHeaderView>
@@ -1276,24 +1275,11 @@ bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, TCharsetTyp
   TBaseServer *server = GetServerKind();
   const QString text =
       SaveAllQueriesText(server ? server->GetProductName() : QStringLiteral("Tessaly"), tabs);
-  // The code page chosen is the one written; Unicode is UTF-16, little end
-  // first, as the editor writes it.
-  QByteArray bytes;
-  if (charset == ctUndefined || charset == ctUnicode) {
-    if (bom)
-      bytes = QByteArray("\xFF\xFE", 2);
-    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  } else {
-    if (bom && charset == ctUtf8)
-      bytes = QByteArray("\xEF\xBB\xBF", 3);
-    bytes += UnicodeToEncoding(text, charset);
-  }
-  // Written beside the old file and put in its place only when complete,
-  // so that a failed save leaves the old file as it was.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  return file.write(bytes) == bytes.size() && file.commit();
+  // Written as the editor writes a script: in the code page chosen, Unicode
+  // as UTF-16 with the little end first, packed for a ".zsql" name; a
+  // character the code page has no byte for refuses the save, and the old
+  // file stays until the new one is whole.
+  return FfrmEdit->WriteTextToFile(fileName, text, charset, bom);
 }
 
 // ---------------------------------------------------------------------------

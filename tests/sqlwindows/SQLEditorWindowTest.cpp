@@ -2181,6 +2181,7 @@ struct TFileDialogAnswer {
       MarkBoxShown = dlg->chDontAddBOM()->isVisibleTo(dlg);
       dlg->cbCodePage()->setCurrentIndex(dlg->cbCodePage()->findText(codePage, Qt::MatchContains));
       dlg->chDontAddBOM()->setChecked(noMark);
+      dlg->setOption(QFileDialog::DontConfirmOverwrite);
       dlg->selectFile(file);
       static_cast<QDialog *>(dlg)->accept();
     });
@@ -2257,6 +2258,74 @@ TEST_F(Editor, ACompressedScriptSavedAndOpenedAgainKeepsItsText) {
       w->Action(QStringLiteral("aSaveFile"))->trigger();
     }
   }
+}
+
+// Save All writes what the tabs hold or nothing: a character the code page
+// chosen has no byte for, or a file that cannot be written, is said, and the
+// old file stays.
+TEST_F(Editor, SaveAllThatCannotWriteTheQueriesSaysWhyAndKeepsTheOldFile) {
+  Open();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("all.sql"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      shown << box->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto restore = qScopeGuard([] { SetDialogRunHook({}); });
+  TFileDialogAnswer answer;
+  SetText(QStringLiteral("SELECT '\u043c\u0438\u0440'"));
+  answer.Next(file, QStringLiteral("latin1"));
+  w->Action(QStringLiteral("aSaveAllToFile"))->trigger();
+  EXPECT_EQ(FileBytes(file), QByteArray("old"));
+  ASSERT_EQ(shown.size() + informed.size(), 1) << shown.join('|').toStdString();
+  const QString said = shown.isEmpty() ? informed.value(0) : shown.value(0);
+  EXPECT_TRUE(said.contains(file)) << said.toStdString();
+
+  // a folder gone while the dialog was open
+  shown.clear();
+  informed.clear();
+  const QString folder = dir.filePath(QStringLiteral("gone"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString gone = folder + QStringLiteral("/all.sql");
+  QTimer::singleShot(0, [&] {
+    auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->selectFile(gone);
+    static_cast<QDialog *>(dlg)->accept();
+    QDir(folder).removeRecursively();
+  });
+  w->Action(QStringLiteral("aSaveAllToFile"))->trigger();
+  EXPECT_FALSE(QFile::exists(gone));
+  ASSERT_EQ(shown.size() + informed.size(), 1);
+  EXPECT_TRUE((shown + informed).value(0).contains(gone))
+      << (shown + informed).join('|').toStdString();
+}
+
+// The file of all queries under a compressed script's name is packed as
+// the editor packs a script, so that it opens again.
+TEST_F(Editor, SaveAllToACompressedScriptsNameWritesAScriptThatOpens) {
+  Open();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("all.zsql"));
+  SetText(QStringLiteral("SELECT '\u043c\u0438\u0440'"));
+  TFileDialogAnswer answer;
+  answer.Next(file, QStringLiteral("UTF-8"));
+  w->Action(QStringLiteral("aSaveAllToFile"))->trigger();
+  SetText(QString());
+  answer.Next(file, QStringLiteral("- Autodetect character set -"));
+  w->Action(QStringLiteral("aLoadFile"))->trigger();
+  EXPECT_TRUE(w->smmEdit()->Text().startsWith(QStringLiteral("/* \r\n")))
+      << w->smmEdit()->Text().toStdString();
+  EXPECT_TRUE(w->smmEdit()->Text().contains(QStringLiteral("SELECT '\u043c\u0438\u0440'")));
+  EXPECT_TRUE(informed.isEmpty()) << informed.join('|').toStdString();
 }
 
 // A query's name is free to hold the end of a comment: the file of all
