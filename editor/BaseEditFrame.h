@@ -82,6 +82,9 @@ public:
     return std::move(FDocumentLoader);
   }
   bool Decoded() const { return FDecoded; }
+  // The file began with the byte-order mark of its character set.
+  bool HadMark() const { return FHadMark; }
+  bool FromFile() const { return FFromFile; }
   TCharsetType Charset() const { return FCharset; }
   bool CodePageSelected() const { return FCodePageSelected; }
   // The user cancelled the question for the file's character set.
@@ -117,6 +120,7 @@ private:
   bool FErrorOnLoading = false;
   QString FErrorText;
   bool FDecoded = false;
+  bool FHadMark = false;
   QString FText;
   QByteArray FUtf8;
   std::unique_ptr<TSQLUniMemo::TDocumentLoader> FDocumentLoader;
@@ -198,6 +202,9 @@ public:
   QString CaretXYAsString() const;
   TCharsetType CurrCharset() const { return FCurrCharset; }
   void SetCurrCharset(TCharsetType Value);
+  // Whether a save without the dialog writes a byte-order mark.
+  bool CurrAddBOM() const { return FCurrAddBOM; }
+  void SetCurrAddBOM(bool Value) { FCurrAddBOM = Value; }
   TManagerDatabase *Database() const override { return FDatabase; }
   virtual void SetDatabase(TManagerDatabase *Value);
   bool DebugMode() const;

@@ -119,6 +119,8 @@ bool TEncodeThread::ChooseCharset(TStream *Source) {
 }
 
 void TEncodeThread::Decode(TStream *Source) {
+  bool bigEndian = false;
+  FHadMark = FFromFile && TEncoderStream::SkipPrefix(Source, FCharset, bigEndian) > 0;
   TEncoderStream encoder(Source, FCharset);
   // The editor holds text: bytes of a file that are no text in its
   // character set (the raw binary values of a dump) would become "?" and
@@ -588,6 +590,10 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
       EndUpdate();
       SetModified(false);
       SetCurrCharset(Thread->Charset());
+      // Saved again without the dialog, a file keeps its mark or its lack
+      // of one: UTF-16 without it would not be known for UTF-16 again.
+      if (Thread->FromFile())
+        FCurrAddBOM = Thread->HadMark();
       loaded = true;
       if (OnChange)
         OnChange(this);

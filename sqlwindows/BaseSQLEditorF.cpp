@@ -1235,6 +1235,8 @@ void TfmBaseSQLEditor::SetTabFileName(int index, const QString &fileName) {
   while (FFileNames.size() <= index)
     FFileNames << QString();
   FFileNames[index] = fileName;
+  if (!fileName.isEmpty())
+    FFileCodes.insert(fileName, qMakePair(FfrmEdit->CurrCharset(), FfrmEdit->CurrAddBOM()));
   FormatCaption();
 }
 
@@ -1375,6 +1377,11 @@ void TfmBaseSQLEditor::EnterTab() {
     memo->SetMarkerPositions(q->Markers());
   }
   FfrmEdit->dlgOpen()->SetCharsetName(q->CharsetString());
+  const auto code = FFileCodes.constFind(FFileNames.value(index));
+  if (code != FFileCodes.constEnd()) {
+    FfrmEdit->SetCurrCharset(code->first);
+    FfrmEdit->SetCurrAddBOM(code->second);
+  }
   if (isVisible())
     smmEdit()->setFocus();
 }

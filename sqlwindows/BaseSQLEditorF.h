@@ -345,6 +345,10 @@ private:
   std::unique_ptr<TEditorQueries> FQueries;
   QStringList FFileNames;
   QString FLastDir;
+  // The code page and the mark of each file the tabs last read or wrote:
+  // the frame's are those of the last file of any tab, and a tab's file is
+  // saved again as it was.
+  QHash<QString, QPair<TCharsetType, bool>> FFileCodes;
   std::unique_ptr<TBaseParser> FParser;
   std::unique_ptr<BaseSQLEditorF::TParserThread> FParserThread;
   TBaseDataFrame *FDataFm = nullptr;

@@ -2328,6 +2328,81 @@ TEST_F(Editor, SaveAllToACompressedScriptsNameWritesAScriptThatOpens) {
   EXPECT_TRUE(informed.isEmpty()) << informed.join('|').toStdString();
 }
 
+// Save to File writes a tab's file in the code page and with the mark the
+// file was opened or saved with, whatever another tab's file was read or
+// written in since.
+TEST_F(Editor, SaveWritesATabsFileInItsOwnCodePageAfterAnotherTabsFile) {
+  Open();
+  QTemporaryDir dir;
+  // The next file dialog answered with a name typed as a user types it (the
+  // view may still mark the file of the dialog before), a code page and the
+  // mark box.
+  const auto answer = [](const QString &file, const QString &codePage, bool noMark = false) {
+    QTimer::singleShot(0, [=] {
+      auto *dlg = qobject_cast<TCustomDlg *>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(file);
+      dlg->cbCodePage()->setCurrentIndex(dlg->cbCodePage()->findText(codePage, Qt::MatchContains));
+      dlg->chDontAddBOM()->setChecked(noMark);
+      dlg->setOption(QFileDialog::DontConfirmOverwrite);
+      static_cast<QDialog *>(dlg)->accept();
+    });
+  };
+  struct Case {
+    QByteArray first;   // the first tab's file
+    const char *choice; // its code page in the open dialog
+    bool otherOpened;   // the other tab opens a Latin-1 file, else saves
+                        // one in UTF-8 without a mark
+    bool otherBefore;   // the other tab's file comes before the first's
+  };
+  const QByteArray utf16("\xFF\xFES\0E\0L\0E\0C\0T\0 \0'\0\xE4\0'\0", 22);
+  const Case cases[] = {
+      {QByteArray("SELECT '\xC3\xA4'"), "- Autodetect character set -", true, false},
+      {utf16, "Unicode (UCS-2)", false, false},
+      {utf16, "- Autodetect character set -", false, true},
+      {QByteArray("SELECT '\xC3\xA4'"), "UTF-8", true, true},
+  };
+  for (const Case &c : cases) {
+    const int n = int(&c - cases);
+    const QString first = dir.filePath(QStringLiteral("first%1.sql").arg(n));
+    const QString other = dir.filePath(QStringLiteral("other%1.sql").arg(n));
+    for (const auto &[name, bytes] :
+         {std::pair{first, c.first}, std::pair{other, QByteArray("SELECT '\xE9'")}}) {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    const auto openFirst = [&] {
+      w->Action(QStringLiteral("aNewQuery"))->trigger();
+      answer(first, QString::fromLatin1(c.choice));
+      w->Action(QStringLiteral("aLoadFile"))->trigger();
+      ASSERT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT '\u00e4'")) << n;
+    };
+    if (!c.otherBefore)
+      openFirst();
+    w->Action(QStringLiteral("aNewQuery"))->trigger();
+    if (c.otherOpened) {
+      answer(other, QStringLiteral("latin1"));
+      w->Action(QStringLiteral("aLoadFile"))->trigger();
+      ASSERT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT '\u00e9'")) << n;
+    } else {
+      SetText(QStringLiteral("SELECT 2"));
+      answer(other, QStringLiteral("UTF-8"), true);
+      w->Action(QStringLiteral("aSaveAs"))->trigger();
+      ASSERT_EQ(FileBytes(other), QByteArray("SELECT 2")) << n;
+    }
+    if (c.otherBefore)
+      openFirst();
+    else
+      w->SelectQueryTab(TfmBaseSQLEditor::tdPrevious);
+    ASSERT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT '\u00e4'")) << n;
+    w->Action(QStringLiteral("aSaveFile"))->trigger();
+    EXPECT_EQ(FileBytes(first), c.first) << n;
+  }
+}
+
 // A query's name is free to hold the end of a comment: the file of all
 // queries keeps it inside the comment before the query, so the file run by
 // the client runs the queries only.
