@@ -11,6 +11,7 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -97,17 +98,27 @@ void TBaseDataFrame::PrintDataView() {
 namespace {
 
 // A view's columns as shown: the visible ones, in their order, at their
-// widths; Sections gets the model's column of each.
-QList<TDataPrintColumn> ShownColumns(QHeaderView *Header, QAbstractItemModel *Model,
+// widths; Sections gets the model's column of each. A card view shows its
+// visible items one under another on each card (its header holds only the
+// first): they print as columns, each as wide as the value half of a card
+// or its caption.
+QList<TDataPrintColumn> ShownColumns(TDataGridTableView *View, QAbstractItemModel *Model,
                                      QList<int> &Sections) {
   QList<TDataPrintColumn> columns;
+  QHeaderView *Header = View->horizontalHeader();
+  const bool cards = View->IsCardView();
+  QFont bold = View->font();
+  bold.setBold(true);
+  const QFontMetrics captionMetrics(bold);
   for (int visual = 0; visual < Header->count(); ++visual) {
     const int logical = Header->logicalIndex(visual);
-    if (Header->isSectionHidden(logical))
+    if (cards ? !View->IsItemVisible(logical) : Header->isSectionHidden(logical))
       continue;
     TDataPrintColumn c;
     c.Caption = Model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-    c.Width = Header->sectionSize(logical);
+    c.Width = cards ? qMax(qMax(50, View->ViewOptions().CardWidth) / 2,
+                           captionMetrics.horizontalAdvance(c.Caption) + 8)
+                    : Header->sectionSize(logical);
     const QVariant align = Model->rowCount() > 0
                                ? Model->data(Model->index(0, logical), Qt::TextAlignmentRole)
                                : QVariant();
@@ -148,7 +159,7 @@ void TBaseDataFrame::PrintDataTimerTimer() {
   QAbstractItemModel *model = view ? view->model() : nullptr;
   int rows = 0;
   if (view && model) {
-    columns = ShownColumns(view->horizontalHeader(), model, sections);
+    columns = ShownColumns(view, model, sections);
     rows = model->rowCount();
   }
   preview->Report().Build(
@@ -218,7 +229,7 @@ QList<TDataPrintDetail> TBaseDataFrame::PrintDetailsOf(TDataGridTableView *View,
     TDataGridTableView *detail = level->Children(i) ? level->Children(i)->View() : nullptr;
     TDataGridProxyModel *proxy = detail ? detail->ProxyModel() : nullptr;
     TDataSetTableModel *table = proxy ? proxy->TableModel() : nullptr;
-    if (!table || detail->Kind() != vkTable)
+    if (!table)
       continue;
     const QStringList masterNames =
         detail->MasterKeyFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -240,7 +251,7 @@ QList<TDataPrintDetail> TBaseDataFrame::PrintDetailsOf(TDataGridTableView *View,
     }
     TDataPrintDetail part;
     QList<int> sections;
-    part.Columns = ShownColumns(detail->horizontalHeader(), table, sections);
+    part.Columns = ShownColumns(detail, table, sections);
     for (int r = 0; r < table->rowCount(); ++r) {
       if (table->IsInsertRow(r))
         continue;

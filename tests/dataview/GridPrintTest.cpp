@@ -751,6 +751,65 @@ TEST_F(GridPrintTest, DetailRowsPrintAsTheirGridShowsThem) {
   }
 }
 
+// A card view prints the fields its cards show, as columns: focused, its
+// records; under the master rows, as a detail level's part. It printed only
+// the first field of each record when focused, and nothing under the
+// master rows.
+TEST_F(GridPrintTest, ACardViewPrintsTheFieldsItsCardsShow) {
+  Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, sname VARCHAR(20), "
+                      "zip VARCHAR(8))"));
+  Exec(QStringLiteral("INSERT INTO street VALUES (1, 1, 'Main', '0150'), (2, 1, 'Side', NULL)"));
+  Db->setProperty("LoadAllRowsMode", true);
+  TMyDataFrame *f = NewFrame(10);
+  f->SetSQL(QStringLiteral("SELECT id, name FROM city WHERE id <= 2 ORDER BY id"));
+  f->resize(1000, 700);
+  f->show();
+  f->Execute();
+  ASSERT_TRUE(WaitUntil([f] { return f->IsResultSet(); }));
+  TDataGridTableView *root = f->RootView();
+  root->LoadAllRecords();
+  TDataGridTableView *cards = f->AddDetailLevel(
+      root->Level(), QStringLiteral("street"), false, QStringLiteral("id"),
+      QStringLiteral("city_id"),
+      QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY id"),
+      QStringLiteral("SELECT * FROM street ORDER BY id"), QStringLiteral("street"));
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(cards->IsCardView());
+  root->SetFocusedRecordIndex(0);
+  ASSERT_TRUE(WaitUntil([cards] { return cards->model()->rowCount() == 2; }));
+  // The user hides a field of the cards.
+  cards->SetItemVisible(cards->ItemOfField(QStringLiteral("city_id")), false);
+  auto printed = [f](const char *shot) {
+    f->Pages()->SetActivePageIndex(2);
+    EXPECT_TRUE(WaitUntil([f] {
+      return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+             !f->PrintDataTimer()->isActive();
+    }));
+    const TDataPrintReport &report = f->PrnPreview()->Report();
+    QStringList lines;
+    QStringList captions;
+    for (const TDataPrintColumn &c : report.Columns())
+      captions << c.Caption;
+    lines << "# " + captions.join(QLatin1Char('|'));
+    for (int i = 0; i < report.RowCount(); ++i)
+      lines << (report.LineDetail(i) < 0 ? QString()
+                : report.LineIsHeader(i) ? "> "
+                                         : "  ") +
+                   report.LineTexts(i).join(QLatin1Char('|'));
+    SaveShot(f, shot);
+    f->Pages()->SetActivePageIndex(0);
+    return lines;
+  };
+  f->dgData()->SetFocusedView(cards);
+  EXPECT_EQ(printed("data-print-cards"),
+            QStringList({"# id|sname|zip", "1|Main|0150", "2|Side|Null"}));
+  f->dgData()->SetFocusedView(root);
+  EXPECT_EQ(printed("data-print-card-details"),
+            QStringList({"# id|name", "1|city 1", "> id|sname|zip", "  1|Main|0150",
+                         "  2|Side|Null", "2|city 2"}));
+  Free(f);
+}
+
 // A grid grouped by a column prints as it shows: each group row as its
 // text ("country : Chile") over the columns, the records under it; no line
 // of a group row stands as a record of NULLs.
