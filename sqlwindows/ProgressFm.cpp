@@ -2,6 +2,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/ui/ReadableColour.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowMessages.h"
 
@@ -124,7 +125,6 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
   FsmmLog->SetHideSelection(true);
   FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0L);
   FsmmLog->indicatorDefine(QsciScintilla::TextColorIndicator, ErrorTextIndicator);
-  FsmmLog->setIndicatorForegroundColor(QColor(Qt::red), ErrorTextIndicator);
   pageLayout->addWidget(FsmmLog);
   FpcDetails->addTab(tsOperations, QStringLiteral("Operations"));
   layout->addWidget(FpcDetails, 1);
@@ -325,6 +325,15 @@ void TProgressFrame::AddErrorLine(const QString &Message) {
   const int last = FsmmLog->LineCount() - 1;
   const int start = FsmmLog->PosToByte(FsmmLog->PosOfLine(first));
   const int end = FsmmLog->PosToByte(FsmmLog->TextLength());
+  // Red, in a shade that reads on the log's page and on the band of the
+  // current line, which the last line usually is.
+  QColor red = ReadableColour(QColor(Qt::red), FsmmLog->PaperColor());
+  if (FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE)) {
+    const long band = FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK);
+    red = ReadableColour(
+        red, QColor(int(band & 0xFF), int((band >> 8) & 0xFF), int((band >> 16) & 0xFF)));
+  }
+  FsmmLog->setIndicatorForegroundColor(red, ErrorTextIndicator);
   FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ErrorTextIndicator);
   FsmmLog->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
   for (int line = first; line <= last; ++line)

@@ -4,7 +4,9 @@
 #include "sqlwindows/ProgressFm.h"
 
 #include "editor/SQLUniMemo.h"
+#include "platform/ui/SkinController.h"
 
+#include "tests/support/ColourContrast.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
 
@@ -136,6 +138,32 @@ TEST(ProgressFrame, ErrorLineComesAfterTheCachedLinesAndTheFlushTimerRunsOn) {
   h.frame->SetNoErrorCaption(true);
   h.frame->HandleMessage(12, 0, QStringLiteral("plain"));
   EXPECT_TRUE(h.frame->LogText().endsWith(QStringLiteral("\nplain")));
+}
+
+// An error line is red, in a shade that reads on the log in either skin.
+TEST(ProgressFrame, TheErrorLineReadsInEitherSkin) {
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Hosted h;
+    h.frame->HandleMessage(1, 10, QString());
+    h.frame->HandleMessage(12, 0, QStringLiteral("Table 'audit' doesn't exist"));
+    h.frame->LogText();
+    h.window.show();
+    QCoreApplication::processEvents();
+    TSQLUniMemo *log = h.frame->smmLog();
+    ASSERT_EQ(h.frame->ErrorLines(), (QList<int>{1}));
+    const long start = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1);
+    const int top = int(log->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, start));
+    // The text, short of the caret after its end.
+    const long end = log->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 1);
+    const int right = int(log->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, end));
+    const QRect line(0, top, right - 3, log->textHeight(1));
+    const QImage picture = log->viewport()->grab().toImage();
+    EXPECT_GE(tessaly::test::InkContrast(picture, line), 4.5);
+    Shoot(&h.window, QStringLiteral("progress-error"));
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
 }
 
 TEST(ProgressFrame, PercentageInTheOwnersCaptionAndBack) {
