@@ -185,7 +185,8 @@ QPalette TSkinController::LightPalette() {
   p.setColor(QPalette::Mid, QColor(200, 200, 200));
   p.setColor(QPalette::Dark, QColor(160, 160, 160));
   p.setColor(QPalette::Shadow, QColor(105, 105, 105));
-  p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  // Dark enough for the white text of selected rows (4.7:1).
+  p.setColor(QPalette::Highlight, QColor(40, 120, 180));
   p.setColor(QPalette::HighlightedText, Qt::white);
   p.setColor(QPalette::Link, QColor(0, 90, 180));
   p.setColor(QPalette::LinkVisited, QColor(110, 50, 160));

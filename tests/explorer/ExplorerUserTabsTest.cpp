@@ -231,19 +231,25 @@ TEST_F(ExplorerUserTabsTest, TheLoadNodeOfATabReadsInEitherSkin) {
   ASSERT_EQ(tab->TreeList()->Count(), 1);
   TTreeListNode *load = tab->TreeList()->Items(0);
   ASSERT_EQ(S(load->Text()), "Double click here to load objects");
+  TExplorerTree *tree = tab->TreeList();
+  const QModelIndex index = tree->Model()->IndexOf(load);
   for (const char *skin : {"Dark", "Light"}) {
-    SCOPED_TRACE(skin);
-    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
-    Process();
-    TExplorerTree *tree = tab->TreeList();
-    // As it shows when the focus is on another row.
-    tree->selectionModel()->clear();
-    Process();
-    const QRect row = tree->visualRect(tree->Model()->IndexOf(load));
-    ASSERT_FALSE(row.isEmpty());
-    const QImage picture = tree->viewport()->grab().toImage();
-    EXPECT_GE(tessaly::test::InkContrast(picture, row), 4.5);
-    Shoot(Explorer(), "explorer-load-tab");
+    // Selected, as the tab opens, and as it shows when the focus is on
+    // another row.
+    for (const bool selected : {true, false}) {
+      SCOPED_TRACE(std::string(skin) + (selected ? " selected" : ""));
+      TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+      if (selected)
+        tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+      else
+        tree->selectionModel()->clear();
+      Process();
+      const QRect row = tree->visualRect(index);
+      ASSERT_FALSE(row.isEmpty());
+      const QImage picture = tree->viewport()->grab().toImage();
+      EXPECT_GE(tessaly::test::InkContrast(picture, row), 4.5);
+      Shoot(Explorer(), QStringLiteral("explorer-load-tab%1").arg(selected ? "-selected" : ""));
+    }
   }
 }
 
