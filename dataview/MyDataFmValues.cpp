@@ -32,6 +32,7 @@
 #include "platform/ui/DataGridDelegate.h"
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -361,7 +362,8 @@ bool TMyDataFrame::IsInvalidDateValue(const TField *Field, const QVariant &Value
 void TMyDataFrame::CustomDrawCell(TDataGridCellDraw &Draw) {
   TZThreadedDataFrame::CustomDrawCell(Draw);
   if (Draw.View && IsInvalidDateValue(Draw.View->ItemField(Draw.Item), Draw.Value))
-    Draw.TextColor = QColor(0xFF, 0, 0);
+    // Red, in a shade that reads on the cell (the themes' grounds differ).
+    Draw.TextColor = ReadableColour(QColor(0xFF, 0, 0), Draw.Background);
 }
 
 // ---------------------------------------------------------------------------

@@ -146,13 +146,14 @@ TEST_F(ColumnEditorsTest, NullsStripesAndInvalidDatesArePainted) {
   EXPECT_EQ(null.TextColor, f->GridColors().NullValuesFont);
   EXPECT_EQ(Draw(v, 1, Item(v, "id")).Background, f->GridColors().Striped);
   EXPECT_EQ(Draw(v, 2, Item(v, "id")).Background, f->GridColors().Color);
-  const QColor red(255, 0, 0);
-  // The zero date and 30 February are red, a valid date is not.
-  EXPECT_EQ(Draw(v, 1, Item(v, "d")).TextColor, red);
-  EXPECT_EQ(Draw(v, 2, Item(v, "d")).TextColor, red);
-  EXPECT_EQ(Draw(v, 1, Item(v, "dt3")).TextColor, red);
-  EXPECT_NE(Draw(v, 0, Item(v, "d")).TextColor, red);
-  EXPECT_NE(Draw(v, 0, Item(v, "dt3")).TextColor, red);
+  // The zero date and 30 February are red (in the shade that reads on their
+  // row), a valid date is not.
+  auto red = [](const QColor &c) { return c.red() > 2 * std::max(c.green(), c.blue()); };
+  EXPECT_TRUE(red(Draw(v, 1, Item(v, "d")).TextColor));
+  EXPECT_TRUE(red(Draw(v, 2, Item(v, "d")).TextColor));
+  EXPECT_TRUE(red(Draw(v, 1, Item(v, "dt3")).TextColor));
+  EXPECT_FALSE(red(Draw(v, 0, Item(v, "d")).TextColor));
+  EXPECT_FALSE(red(Draw(v, 0, Item(v, "dt3")).TextColor));
   EXPECT_EQ(S(Draw(v, 2, Item(v, "d")).Text), "2021-02-30");
 
   v->show();

@@ -3,6 +3,7 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/MenuPath.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/DataGridModels.h"
 #include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SkinController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -481,6 +483,35 @@ TEST_F(GridTypingTest, AZeroOrInvalidDateLeftAsItShowedWritesNothing) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
     if (v->indexWidget(v->currentIndex()))
       QTest::keyClick(Focused(), Qt::Key_Escape);
+  }
+}
+
+// A stored date that is no calendar date is drawn in red, in a shade that
+// reads on the grid of either theme.
+TEST_F(GridTypingTest, AnInvalidDateIsARedThatReadsInEitherTheme) {
+  Exec(QStringLiteral("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'; "
+                      "UPDATE kinds SET d = '2021-02-30' WHERE id = 1; SET SESSION sql_mode = "
+                      "DEFAULT"));
+  auto reset = qScopeGuard([this] {
+    Settings.Appearance()->SetTheme(QStringLiteral("Light"));
+    TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+  });
+  for (const char *theme : {"Dark", "Light"}) {
+    SCOPED_TRACE(theme);
+    // The grid takes the theme's colours when it is made.
+    Settings.Appearance()->SetTheme(QLatin1String(theme));
+    TSkinController::Instance()->SetSkinName(QLatin1String(theme));
+    TMyDataFrame *f = TableFrame();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    // The focus on the other row, so that the cell shows unselected.
+    v->setCurrentIndex(v->model()->index(1, v->ItemOfField(QStringLiteral("id"))));
+    QCoreApplication::processEvents();
+    const QModelIndex cell = v->model()->index(0, v->ItemOfField(QStringLiteral("d")));
+    const QImage picture = v->viewport()->grab().toImage();
+    const QRect r = v->visualRect(cell).adjusted(1, 1, -1, -1);
+    EXPECT_GE(tessaly::test::InkContrast(picture, r), 4.5);
+    Shoot(f, "grid-invalid-date");
   }
 }
 
