@@ -24,6 +24,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -410,10 +411,11 @@ void TfmBaseVDBD::BuildWindow() {
   connect(FedSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
     const bool found = FModel->FocusToObject(text, false);
     QPalette palette = FedSearch->palette();
+    // Not found: red, in a shade that reads in the edit.
     palette.setColor(QPalette::Text,
                      found || text.isEmpty()
                          ? FedSearch->style()->standardPalette().color(QPalette::Text)
-                         : QColor(Qt::red));
+                         : ReadableColour(QColor(Qt::red), palette.color(QPalette::Base)));
     FedSearch->setPalette(palette);
     FSearchFound = found;
     FMain->WindowInvalidate();

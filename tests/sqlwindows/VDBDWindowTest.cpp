@@ -26,6 +26,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/SkinController.h"
 #include "platform/ui/TreeList.h"
 #include "shell/DBObjectWindow.h"
 #include "shell/VantixBaseF.h"
@@ -36,7 +37,9 @@
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -695,7 +698,26 @@ TEST_F(Designer, FindInDiagramSelectsTheFirstMatchingTable) {
   w->edIncSearch()->setText(QStringLiteral("nothing"));
   EXPECT_FALSE(w->SearchFound());
   EXPECT_EQ(Page()->SelectionCount(), 0);
-  EXPECT_EQ(w->edIncSearch()->palette().color(QPalette::Text), QColor(Qt::red));
+  // The text not found is red, in a shade that reads in the edit in
+  // either skin.
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    QCoreApplication::processEvents();
+    w->edIncSearch()->setText(QStringLiteral("nothin"));
+    w->edIncSearch()->setText(QStringLiteral("nothing"));
+    QCoreApplication::processEvents();
+    QLineEdit *edit = w->edIncSearch();
+    const QColor ink = edit->palette().color(QPalette::Text);
+    EXPECT_GT(ink.red(), 2 * std::max(ink.green(), ink.blue()));
+    // The text, short of the caret after it.
+    const QRect text = edit->contentsRect().adjusted(4, 3, 0, -3);
+    const QRect word(text.topLeft(),
+                     QSize(edit->fontMetrics().horizontalAdvance(edit->text()) - 2, text.height()));
+    EXPECT_GE(tessaly::test::InkContrast(edit->grab().toImage(), word), 4.5);
+    Shoot(w, QStringLiteral("designer-find-not-found"));
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
   QTest::keyClick(w->edIncSearch(), Qt::Key_Escape);
   EXPECT_FALSE(w->IncSearchMode());
   // Ctrl+F again starts with an empty edit.
