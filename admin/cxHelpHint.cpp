@@ -1,4 +1,5 @@
 #include "admin/cxHelpHint.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -81,9 +82,11 @@ TcxHelpHintWindow::TcxHelpHintWindow(TcxHelpHint *owner)
   FLink = new QLabel(this);
   FLink->setObjectName(QStringLiteral("laLink"));
   FLink->setMouseTracking(true);
+  // Blue on a light balloon, a lighter blue on a dark one, each in the
+  // shade that reads there (the dark skin's balloon is lighter than the
+  // blue was made for).
   const bool light = palette.color(QPalette::Window).lightness() > 128;
-  FLink->setStyleSheet(light ? QStringLiteral("color: rgb(0, 0, 255)")
-                             : QStringLiteral("color: rgb(0, 122, 204)"));
+  KeepTextReadable(FLink, light ? QColor(0, 0, 255) : QColor(0, 122, 204));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);

@@ -2,6 +2,10 @@
 
 #include "admin/cxHelpHint.h"
 
+#include "platform/ui/SkinController.h"
+#include "tests/support/ColourContrast.h"
+#include "tests/support/WindowShots.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -64,6 +68,33 @@ TEST(HelpHint, TheLinkAsksForTheTopicAndAnyReleaseClosesTheBalloon) {
   QTest::mouseClick(hint, Qt::LeftButton);
   ASSERT_TRUE(balloon->HintShowed());
   EXPECT_TRUE(QTest::qWaitFor([balloon] { return !balloon->HintShowed(); }, 3000));
+}
+
+// The balloon's link reads on the balloon in either skin.
+TEST(HelpHint, TheLinkReadsInEitherSkin) {
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *option = new QCheckBox("Select &all databases", &window);
+    auto *hint = new TcxHelpHint(&window);
+    layout->addWidget(option);
+    layout->addWidget(hint);
+    hint->HintProperties().OptionControl = option;
+    hint->HintProperties().HelpText = "If this option is checked then all objects are dumped";
+    window.show();
+    QApplication::processEvents();
+    QTest::mouseClick(hint, Qt::LeftButton);
+    TcxHelpHintWindow *balloon = hint->HintWindow();
+    ASSERT_TRUE(balloon->HintShowed());
+    QApplication::processEvents();
+    const QImage picture = balloon->grab().toImage();
+    EXPECT_GE(tessaly::test::InkContrast(picture, balloon->Link()->geometry()), 4.5);
+    Shoot(balloon, "help-hint");
+    balloon->HideHint();
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
 }
 
 } // namespace
