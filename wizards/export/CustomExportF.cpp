@@ -311,7 +311,30 @@ void TfmCustomExport::BuildPages() {
     SetPageInfoItem(pages[i]->PageIndex(), comments[i]);
   SetPageInfoItem(tsFinish()->PageIndex(),
                   ExportMessage("sClickRun", "Click \"Run\" to start export process"));
+
+  // Help topics: the options step takes the one of the format it shows.
+  AssignHelpContext(8100);
+  tsBegin()->SetHelpContext(8110);
+  FtsFormats->SetHelpContext(8130);
+  FtsHeaderFooter->SetHelpContext(8140);
+  FtsOptions->SetHelpContext(8170);
+  tsFinish()->SetHelpContext(8180);
 }
+
+namespace {
+int ExportOptionsHelpTopic(const QString &subPage, int exportType) {
+  static const std::pair<const char *, int> topics[] = {
+      {"tsXLS", 8151},  {"tsMDB", 8152}, {"tsRTF", 8153},  {"tsHTML", 8154},
+      {"tsPDF", 8155},  {"tsXML", 8158}, {"tsDocx", 8159}, {"tsODS", 8159},
+      {"tsXlsx", 8160}, {"tsODT", 8160}, {"tsDBF", 8150}};
+  if (subPage == QLatin1String("tsASCII"))
+    return exportType == aeCSV ? 8157 : 8156;
+  for (const auto &[page, topic] : topics)
+    if (subPage == QLatin1String(page))
+      return topic;
+  return 8100;
+}
+} // namespace
 
 TExportOptionsPage *TfmCustomExport::OptionsPage(const QString &name) const {
   if (name.isEmpty())
@@ -345,6 +368,8 @@ void TfmCustomExport::ExportTypeChanged() {
                     GetMessageStringFmt(QStringLiteral("sExportTypeOptions"),
                                         QStringLiteral("Customize %s export options."),
                                         {s.DisplayName}));
+    FtsExportTypeOptions->SetHelpContext(ExportOptionsHelpTopic(s.SubPage, FormatIndex()));
+    UpdateHelpContext();
   }
   for (int i : {6, 7}) {
     FFormatEdits[i]->setEnabled(s.BooleanFormats);

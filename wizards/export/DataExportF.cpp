@@ -131,6 +131,7 @@ void TfmDataExport::BuildDataPages() {
   // The fields page, second.
   FtsFields = new TTabSheet(ExportMessage("sFields", "Fields"));
   FtsFields->setObjectName(QStringLiteral("tsFields"));
+  FtsFields->SetHelpContext(8120);
   pcWizard()->InsertPage(1, FtsFields);
   auto *fields = new QVBoxLayout(FtsFields);
   auto *fieldsTitle =

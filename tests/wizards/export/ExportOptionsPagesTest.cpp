@@ -19,7 +19,9 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
+#include "shell/AppHelp.h"
 #include "shell/AppShellSettings.h"
+#include "shell/ShellHooks.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
@@ -268,6 +270,42 @@ TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
   EXPECT_EQ(e->SQLOptions()->StatementTerm(), QLatin1Char('$'));
   term->clear();
   EXPECT_EQ(e->SQLOptions()->StatementTerm(), QLatin1Char('$'));
+}
+
+TEST_F(ExportPagesEnv, HelpShowsTheTopicOfEachStepAndOfTheFormatsOptions) {
+  TfmMyDataExport w;
+  w.show();
+  QList<int> shown;
+  const auto previous = ShellHooks().ShowHelp;
+  ShellHooks().ShowHelp = [&shown](int topic) { shown << topic; };
+  auto help = [&](TTabSheet *page) {
+    w.pcWizard()->SetActivePage(page);
+    shown.clear();
+    w.buHelp()->click();
+    EXPECT_EQ(shown.size(), 1);
+    const int topic = shown.value(0);
+    EXPECT_TRUE(HelpTopicAddress(topic).isValid()) << "no help page for " << topic;
+    return topic;
+  };
+  w.SetFormatIndex(aeCSV);
+  const std::pair<TTabSheet *, int> steps[] = {{w.tsBegin(), 8110},
+                                               {w.tsFields(), 8120},
+                                               {w.tsFormats(), 8130},
+                                               {w.tsHeaderFooter(), 8140},
+                                               {w.tsOptions(), 8170},
+                                               {w.tsFinish(), 8180},
+                                               {w.tsExportTypeOptions(), 8157}};
+  for (const auto &[page, topic] : steps)
+    EXPECT_EQ(help(page), topic) << page->objectName().toStdString();
+  const std::pair<TAllowedExport, int> formats[] = {
+      {aeXlsx, 8160}, {aeDocx, 8159}, {aeODS, 8159}, {aeODT, 8160}, {aeDBF, 8150},
+      {aeTXT, 8156},  {aeCSV, 8157},  {aeRTF, 8153}, {aeDOC, 8153}, {aeHTML, 8154},
+      {aePDF, 8155},  {aeXML, 8158},  {aeXLS, 8151}, {aeMDB, 8152}, {aeACCDB, 8152}};
+  for (const auto &[type, topic] : formats) {
+    w.SetFormatIndex(type);
+    EXPECT_EQ(help(w.tsExportTypeOptions()), topic) << int(type);
+  }
+  ShellHooks().ShowHelp = previous;
 }
 
 TEST_F(ExportPagesEnv, PageValuesTravelThroughATemplate) {
