@@ -3,6 +3,7 @@
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDArrangement.h"
 #include "designer/model/vDBDCommentEditor.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -187,6 +188,24 @@ void DrawIcon(TvDBDCanvas &canvas, const QImage &icon, QPoint topLeftL,
   p->setRenderHint(QPainter::SmoothPixmapTransform, true);
   p->drawImage(d.ToQRect(), icon);
   p->restore();
+}
+
+// A text's colour as it is drawn on its ground: the colour itself, or the
+// nearest shade of it that can be read there. A theme's or a user's text
+// colour may be made for another ground (the light texts of the dark theme
+// on a comment's pale yellow, the black letter of a relation on a dark
+// page).
+TColor ReadableOn(TColor ink, TColor ground) {
+  const QColor shade =
+      ReadableColour(QColor::fromRgba(ColorToRgb32(ink)), QColor::fromRgba(ColorToRgb32(ground)));
+  return TColor(shade.red() | (shade.green() << 8) | (shade.blue() << 16));
+}
+
+// The page's own colour, under the relations' letters and names.
+TColor PageGround(const TvDBDFloatObject *obj) {
+  const TvDBDCustomModelPage *page = obj->Page();
+  return page && page->Options() ? page->Options()->Attributes(vdbdPage)->BackgroundColor()
+                                 : Graphics::clWhite;
 }
 
 // The "grey text" colour of the application's palette: the boxes' shadows.
@@ -957,6 +976,7 @@ void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScali
   canvas.Pen.Style = psDot;
   canvas.Rectangle(r);
   canvas.Pen.Style = pen;
+  canvas.Font.Color = ReadableOn(canvas.Font.Color, BrushColor());
   QString text = Text();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -1234,7 +1254,9 @@ void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
   if (!marks.Letter.isEmpty()) {
     const TvDBDFont font = canvas.Font;
     canvas.Font.SetSize(std::max(1, font.Size() * 3 / 4));
-    canvas.Font.Color = Graphics::clBlack;
+    // In the line's colour, as the other end marks (black in the light
+    // theme), which is made for the page it lies on.
+    canvas.Font.Color = ReadableOn(Line()->PenColor(), PageGround(this));
     canvas.Font.Style = {};
     DrawObjectText(canvas, marks.Letter, marks.LetterRect, buffer, mode, tfSingleLine | tfAlignLeft,
                    scale);
@@ -1243,7 +1265,7 @@ void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
   const TvDBDModelOptions *options = ModelOptionsOf(this);
   if (options && options->DrawFKNames() && !DisplayName().isEmpty()) {
     const TvDBDFont font = canvas.Font;
-    canvas.Font.Color = TColor(0x808080);
+    canvas.Font.Color = ReadableOn(TColor(0x808080), PageGround(this));
     canvas.Font.Style = fsItalic;
     DrawObjectText(canvas, DisplayName(), LabelRectL(), buffer, mode, tfSingleLine | tfAlignLeft,
                    scale);
