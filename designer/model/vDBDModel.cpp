@@ -1236,11 +1236,14 @@ void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
       p->drawPolyline(polygon);
   };
   const int r = std::max(2, scale.L2D(5));
+  // A hollow mark shows the page through it (white on a white page); a
+  // white one on a dark page would look as filled as a mandatory end's.
+  const QColor hollow = QColor::fromRgba(ColorToRgb32(PageGround(this)));
   if (marks.HasDot) {
-    p->setBrush(marks.DotHollow ? QBrush(Qt::white) : QBrush(ink));
+    p->setBrush(marks.DotHollow ? QBrush(hollow) : QBrush(ink));
     p->drawEllipse(scale.LP2DP(marks.DotCentre), r, r);
   }
-  p->setBrush(Qt::white);
+  p->setBrush(hollow);
   poly(marks.Diamond, true);
   p->setBrush(Qt::NoBrush);
   poly(marks.CrowsFoot, false);

@@ -1,7 +1,8 @@
 // What the designer draws on its page reads in either theme of the
-// program: a comment's text on its fill, and a relation's cardinality
-// letter and key name on the page, measured in the page's picture as the
-// window saves it.
+// program: a comment's text on its fill, a relation's cardinality letter
+// and key name on the page, and the hollow end marks of an optional end
+// beside the filled ones, measured in the page's picture as the window
+// saves it.
 
 #include "tests/sqlwindows/VDBDTestSupport.h"
 
@@ -19,12 +20,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-TEST_F(Designer, TheTextsOnThePageReadInEitherTheme) {
+TEST_F(Designer, TheTextsAndMarksOnThePageReadInEitherTheme) {
   EnsureTestAppConsts();
   ASSERT_EQ(scratch->Exec(QStringLiteral(
                 "CREATE TABLE passports (id INT PRIMARY KEY, holder_id INT NOT NULL, UNIQUE KEY "
                 "uq_holder (holder_id), CONSTRAINT fk_holder FOREIGN KEY (holder_id) REFERENCES "
                 "customers (id)) ENGINE=InnoDB")),
+            QString());
+  // A key on a column that may be empty, into a unique column that may be
+  // empty: optional at both ends, a hollow dot and a diamond.
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE tags (id INT PRIMARY KEY, code INT NULL, UNIQUE KEY uq_code (code)) "
+                "ENGINE=InnoDB")),
+            QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE labels (id INT PRIMARY KEY, tag_code INT NULL, CONSTRAINT fk_tag "
+                "FOREIGN KEY (tag_code) REFERENCES tags (code)) ENGINE=InnoDB")),
             QString());
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -43,6 +54,8 @@ TEST_F(Designer, TheTextsOnThePageReadInEitherTheme) {
     // between them, the letter above its end and the name below it.
     ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(100, 60)).size(), 1);
     ASSERT_EQ(w->DropObjects({QStringLiteral("passports")}, QPoint(500, 60)).size(), 1);
+    ASSERT_EQ(w->DropObjects({QStringLiteral("tags")}, QPoint(100, 450)).size(), 1);
+    ASSERT_EQ(w->DropObjects({QStringLiteral("labels")}, QPoint(500, 450)).size(), 1);
     // The page popup's switch draws the key names.
     QAction *names = nullptr;
     for (QAction *a : w->BuildPopup(nullptr, QPoint(5, 5))->findChildren<QAction *>())
@@ -55,11 +68,14 @@ TEST_F(Designer, TheTextsOnThePageReadInEitherTheme) {
     QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       w->Main()->Scale()->LP2DP(QPoint(100, 300)));
     ASSERT_EQ(w->dm()->Comments(Page()).size(), 1);
-    const QList<TvDBDRelation *> relations = w->dm()->Relations(Page());
-    ASSERT_EQ(relations.size(), 1);
-    const TvDBDRelation *holder = relations[0];
-    const TvDBDNotationMarks marks = holder->Marks();
+    const TvDBDRelation *holder = nullptr, *tag = nullptr;
+    for (const TvDBDRelation *r : w->dm()->Relations(Page()))
+      (r->Name() == QLatin1String("fk_holder") ? holder : tag) = r;
+    ASSERT_TRUE(holder && tag);
+    const TvDBDNotationMarks marks = holder->Marks(), optional = tag->Marks();
     ASSERT_EQ(marks.Letter, QStringLiteral("Z"));
+    ASSERT_TRUE(marks.HasDot && !marks.DotHollow && marks.Diamond.isEmpty());
+    ASSERT_TRUE(optional.HasDot && optional.DotHollow && optional.Diamond.size() == 4);
 
     const QString file = dir.filePath(QStringLiteral("%1.png").arg(QLatin1String(theme)));
     w->OnSavePictureName = [&](const QString &, const QStringList &, int &type) {
@@ -91,5 +107,12 @@ TEST_F(Designer, TheTextsOnThePageReadInEitherTheme) {
     };
     for (const auto &t : texts)
       EXPECT_GE(tessaly::test::InkContrast(picture, t.Rect), 4.5) << t.What;
+    // The hollow marks of an optional end stand apart from the filled dot
+    // of a mandatory one.
+    auto at = [&](QPoint pointL) { return picture.pixelColor(pointL - origin); };
+    const QColor filled = at(marks.DotCentre);
+    const QPoint diamond = (optional.Diamond[0] + optional.Diamond[2]) / 2;
+    EXPECT_GE(tessaly::test::ContrastRatio(at(optional.DotCentre), filled), 3.0) << "hollow dot";
+    EXPECT_GE(tessaly::test::ContrastRatio(at(diamond), filled), 3.0) << "diamond";
   }
 }
