@@ -195,17 +195,22 @@ void DrawIcon(TvDBDCanvas &canvas, const QImage &icon, QPoint topLeftL,
 // colour may be made for another ground (the light texts of the dark theme
 // on a comment's pale yellow, the black letter of a relation on a dark
 // page).
-TColor ReadableOn(TColor ink, TColor ground) {
-  const QColor shade =
-      ReadableColour(QColor::fromRgba(ColorToRgb32(ink)), QColor::fromRgba(ColorToRgb32(ground)));
+TColor ReadableOn(TColor ink, const QColor &ground) {
+  const QColor shade = ReadableColour(QColor::fromRgba(ColorToRgb32(ink)), ground);
   return TColor(shade.red() | (shade.green() << 8) | (shade.blue() << 16));
 }
 
-// The page's own colour, under the relations' letters and names.
-TColor PageGround(const TvDBDFloatObject *obj) {
+QColor ColourOf(TColor color) {
+  return QColor::fromRgba(ColorToRgb32(color));
+}
+
+// The page's own colour, under the relations' letters and names, and seen
+// through the hollow end marks.
+QColor PageGround(const TvDBDFloatObject *obj) {
   const TvDBDCustomModelPage *page = obj->Page();
-  return page && page->Options() ? page->Options()->Attributes(vdbdPage)->BackgroundColor()
-                                 : Graphics::clWhite;
+  return page && page->Options()
+             ? ColourOf(page->Options()->Attributes(vdbdPage)->BackgroundColor())
+             : QColor(Qt::white);
 }
 
 // The "grey text" colour of the application's palette: the boxes' shadows.
@@ -767,12 +772,14 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
   const QColor selectedFill = selection
                                   ? QColor::fromRgba(ColorToRgb32(selection->BackgroundColor()))
                                   : QColor(0x2f, 0x5f, 0xb0);
-  canvas.FillRect(title.Inflate(-std::max(1, round / 3), -1),
-                  QBrush(selected ? selectedFill : band));
+  const QColor titleFill = selected ? selectedFill : band;
+  canvas.FillRect(title.Inflate(-std::max(1, round / 3), -1), QBrush(titleFill));
   const TvDBDFont font = canvas.Font;
   canvas.Font.Style |= fsBold;
   if (selected)
     canvas.Font.Color = selection ? selection->Font()->Color() : Graphics::clWhite;
+  // The text of a theme's or the user's style, made readable on the title.
+  canvas.Font.Color = ReadableOn(canvas.Font.Color, titleFill);
   int textLeft = titleL.Left + PadL + 1;
   if (const QImage *icon = TitleIcon()) {
     DrawIcon(canvas, *icon,
@@ -976,7 +983,7 @@ void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScali
   canvas.Pen.Style = psDot;
   canvas.Rectangle(r);
   canvas.Pen.Style = pen;
-  canvas.Font.Color = ReadableOn(canvas.Font.Color, BrushColor());
+  canvas.Font.Color = ReadableOn(canvas.Font.Color, ColourOf(BrushColor()));
   QString text = Text();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -1238,7 +1245,7 @@ void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
   const int r = std::max(2, scale.L2D(5));
   // A hollow mark shows the page through it (white on a white page); a
   // white one on a dark page would look as filled as a mandatory end's.
-  const QColor hollow = QColor::fromRgba(ColorToRgb32(PageGround(this)));
+  const QColor hollow = PageGround(this);
   if (marks.HasDot) {
     p->setBrush(marks.DotHollow ? QBrush(hollow) : QBrush(ink));
     p->drawEllipse(scale.LP2DP(marks.DotCentre), r, r);

@@ -116,3 +116,41 @@ TEST_F(Designer, TheTextsAndMarksOnThePageReadInEitherTheme) {
     EXPECT_GE(tessaly::test::ContrastRatio(at(diamond), filled), 3.0) << "diamond";
   }
 }
+
+// The title of a box clicked in the window, in the page's selection style,
+// reads in either theme.
+TEST_F(Designer, ASelectedBoxsTitleReadsInEitherTheme) {
+  EnsureTestAppConsts();
+  w->show();
+  for (const char *theme : {"Light", "Dark"}) {
+    SCOPED_TRACE(theme);
+    auto settings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(settings.get());
+    struct TUnset {
+      ~TUnset() { SetAppSettings(nullptr); }
+    } unset;
+    settings->Appearance()->SetTheme(QString::fromLatin1(theme));
+    w->RefreshOptions();
+    w->Action(QStringLiteral("aNewDiagram"))->trigger();
+    ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(100, 60)).size(), 1);
+    w->Main()->SetZoom(100);
+    TvDBDTable *box = Table("customers");
+    const TRect r = box->ObjRectL();
+    QWidget *view = w->Main()->viewport();
+    Page()->UnselectAll();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(QPoint(r.Right - 10, r.Top + 8)));
+    ASSERT_TRUE(box->Selected());
+    QCoreApplication::processEvents();
+    const QImage shown = view->grab().toImage();
+    if (const QString shots = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !shots.isEmpty())
+      shown.save(QDir(shots).filePath(
+          QStringLiteral("designer-selected-%1.png").arg(QLatin1String(theme))));
+    // The title's text, right of its picture.
+    const QPoint topLeft = w->Main()->Scale()->LP2DP(QPoint(r.Left, r.Top));
+    const QPoint bottomRight =
+        w->Main()->Scale()->LP2DP(QPoint(r.Right, r.Top + box->RowHeightL()));
+    const QRect title(topLeft + QPoint(TvDBDModelIcons::SizeL + 8, 4), bottomRight - QPoint(6, 2));
+    EXPECT_GE(tessaly::test::InkContrast(shown, title), 4.5);
+  }
+}
