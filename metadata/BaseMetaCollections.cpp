@@ -72,28 +72,47 @@ void TMetaNamedItemCollection::Notify(TCollectionItem *item, TCollectionNotifica
 TMetaNamedItem *TMetaNamedItemCollection::FindByName(const QString &name, const QString &nameSpace,
                                                      int subType, bool useHash) const {
   const bool withSpace = NameSpaceSupported() && !nameSpace.isEmpty();
+  // Names that differ only in letter case are one name to a collection
+  // that ignores case, but a server may hold both ("Item" and "item" on
+  // one that keeps tables in files of their names): the item of exactly
+  // the name asked for is the one meant.
   if (!useHash) {
+    const auto exactly = [&](const TMetaNamedItem *item) {
+      return item->Name() == name && (!withSpace || item->NameSpace() == nameSpace);
+    };
+    TMetaNamedItem *first = nullptr;
     for (int i = 0; i < Count(); ++i) {
       TMetaNamedItem *item = GetItems(i);
       if (item && NamesEqual(item->Name(), name) &&
           (!withSpace || NamesEqual(item->NameSpace(), nameSpace)) &&
-          (subType < 0 || item->SubType() == subType))
-        return item;
+          (subType < 0 || item->SubType() == subType)) {
+        if (FCaseSensitive || exactly(item))
+          return item;
+        if (!first)
+          first = item;
+      }
     }
-    return nullptr;
+    return first;
   }
   EnsureHash();
   TMetaNamedItem *best = nullptr;
   int bestIndex = -1;
-  const auto range = FHash.equal_range(HashKey(MakeFullName(name, nameSpace)));
+  bool bestExact = false;
+  const QString wanted = MakeFullName(name, nameSpace);
+  const auto range = FHash.equal_range(HashKey(wanted));
   for (auto it = range.first; it != range.second; ++it) {
     TMetaNamedItem *item = it.value();
     if (subType >= 0 && item->SubType() != subType)
       continue;
-    if (!best) {
+    const bool exact = MakeFullName(item->Name(), item->NameSpace()) == wanted;
+    if (!best || (exact && !bestExact)) {
       best = item;
+      bestExact = exact;
+      bestIndex = -1;
       continue;
     }
+    if (bestExact && !exact)
+      continue;
     // Several items of one name: the first in the collection wins. Positions
     // are looked up only then, since finding one walks the collection.
     if (bestIndex < 0)

@@ -431,6 +431,12 @@ TEST_F(TDatabaseFixture, FindByNameAndIndexOfFollowTheCollectionCase) {
   EXPECT_EQ(objects->IndexOf(QStringLiteral("abc")), 1);
   objects->SetCaseSensitive(false);
   EXPECT_EQ(objects->FindByName(QStringLiteral("ABC")), objects->Items(0));
+  // Of two names that differ only in case, the one of exactly that name.
+  EXPECT_EQ(objects->FindByName(QStringLiteral("abc")), objects->Items(1));
+  EXPECT_EQ(objects->FindByName(QStringLiteral("Abc")), objects->Items(0));
+  EXPECT_EQ(
+      objects->TMetaNamedItemCollection::FindByName(QStringLiteral("abc"), QString(), -1, false),
+      objects->Items(1));
   EXPECT_EQ(objects->IndexOf(QStringLiteral("ABC")), 0);
   EXPECT_EQ(objects->IndexOf(QStringLiteral("ABC"), -1, 1), 1);
   EXPECT_EQ(objects->IndexOf(QStringLiteral("ABC"), -1, 2), -1);
