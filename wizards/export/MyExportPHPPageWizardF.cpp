@@ -19,6 +19,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "sqlwindows/ProgressFm.h"
 #include "wizards/export/VPanel.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -619,8 +620,13 @@ void TfmMyExportPHPPageWizard::UpdateSecurityControls() {
   QPalette p;
   if (differs) {
     p = FedPhpConfirmPassword->palette();
-    p.setColor(QPalette::Active, QPalette::Base, QColor(Qt::red));
-    p.setColor(QPalette::Inactive, QPalette::Base, QColor(Qt::red));
+    // The dots typed in a shade of the text colour that reads on the red.
+    const QColor red(Qt::red);
+    const QColor text = ReadableColour(p.color(QPalette::Active, QPalette::Text), red);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(group, QPalette::Base, red);
+      p.setColor(group, QPalette::Text, text);
+    }
   }
   FedPhpConfirmPassword->setPalette(p);
   FedPhpConfirmPassword->setProperty("differs", differs);

@@ -10,7 +10,10 @@
 #include "platform/ui/TreeList.h"
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "platform/ui/SkinController.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 
 #include <QButtonGroup>
@@ -120,6 +123,25 @@ TEST_F(ExportPHPPageWizardTest, SecurityChoicesEnableTheirGroupsAndGuardNext) {
   EXPECT_EQ(w->edPhpConfirmPassword()->palette().color(QPalette::Base), QColor(Qt::red));
   w->findChild<QTabWidget *>("pcOptions")->setCurrentIndex(1);
   EXPECT_TRUE(SaveScreenshots(w, "export-php-3-security"));
+  // The dots typed read on the red in either skin.
+  for (const char *skin : {"Dark", "Light"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    QCoreApplication::processEvents();
+    w->edPhpConfirmPassword()->setText("pa");
+    w->edPhpConfirmPassword()->setText("pas");
+    w->UpdateButtons();
+    QCoreApplication::processEvents();
+    QLineEdit *edit = w->edPhpConfirmPassword();
+    const QRect text = edit->contentsRect().adjusted(4, 3, 0, -3);
+    // The first two dots, short of the caret after the third.
+    const QRect dots(
+        text.topLeft(),
+        QSize(edit->fontMetrics().horizontalAdvance(QString(2, QChar(0x25CF))), text.height()));
+    EXPECT_GE(tessaly::test::InkContrast(edit->grab().toImage(), dots), 4.5);
+    Shoot(w, "export-php-password-differs");
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
   w->edPhpConfirmPassword()->setText("pass");
   w->UpdateButtons();
   EXPECT_TRUE(w->CanGoNext());
