@@ -1087,7 +1087,7 @@ void TfmBaseSQLEditor::dropEvent(QDropEvent *event) {
 bool TfmBaseSQLEditor::DropFiles(const QStringList &files) {
   if (files.size() != 1)
     return false;
-  return LoadQueryFromFile(files.first().left(255));
+  return LoadQueryFromFile(files.first());
 }
 
 void TfmBaseSQLEditor::RunDataFrameCommand(const QString &name) {

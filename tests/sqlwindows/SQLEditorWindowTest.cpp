@@ -62,6 +62,7 @@
 #include <QLabel>
 #include "tests/support/Screenshots.h"
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -2401,6 +2402,44 @@ TEST_F(Editor, SaveWritesATabsFileInItsOwnCodePageAfterAnotherTabsFile) {
     w->Action(QStringLiteral("aSaveFile"))->trigger();
     EXPECT_EQ(FileBytes(first), c.first) << n;
   }
+}
+
+// A file dropped on the window opens in the current tab, whatever the length
+// of its path; two files dropped at once open neither.
+TEST_F(Editor, ADroppedFileOpensInTheTabAndTwoOpenNeither) {
+  Open();
+  QTemporaryDir dir;
+  QString folder = dir.path();
+  while (folder.size() < 300)
+    folder += QStringLiteral("/a-folder-deep-down-in-the-tree");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString deep = folder + QStringLiteral("/deep.sql");
+  const QString other = dir.filePath(QStringLiteral("other.sql"));
+  for (const auto &[name, text] : {std::pair{deep, "SELECT 'deep'"}, {other, "SELECT 'other'"}}) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  const auto drop = [this](const QStringList &files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : files)
+      urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+  };
+  SetText(QStringLiteral("SELECT 'typed'"));
+  drop({deep, other});
+  EXPECT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT 'typed'"));
+  drop({deep});
+  EXPECT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT 'deep'"));
+  EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("deep.sql")) ||
+              w->windowTitle().contains(QStringLiteral("...")))
+      << w->windowTitle().toStdString();
+  EXPECT_TRUE(informed.isEmpty()) << informed.join('|').toStdString();
 }
 
 // A query's name is free to hold the end of a comment: the file of all
