@@ -646,6 +646,9 @@ public:
   virtual void RefreshIfNeed(TMetaObject *ServObj) const = 0;
   virtual QString GetName(TMetaObject *ServObj) const = 0;
   virtual QString GetDefinition(TMetaObject *ServObj) const = 0;
+  // The definition to show and to take elsewhere as it stands: no secret
+  // in it.
+  virtual QString GetShownDefinition(TMetaObject *ServObj) const = 0;
   virtual bool GetRefreshed(TMetaObject *ServObj) const = 0;
   virtual THost *GetHost(TMetaObject *ServObj) const = 0;
   virtual int GetImageIndex(TMetaObject *ServObj, bool ForShow) const = 0;

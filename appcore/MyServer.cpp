@@ -557,6 +557,11 @@ QString TMyServObjAdapter::GetName(TMetaObject *ServObj) const {
 QString TMyServObjAdapter::GetDefinition(TMetaObject *ServObj) const {
   return ServObj ? ServObj->Definition() : QString();
 }
+QString TMyServObjAdapter::GetShownDefinition(TMetaObject *ServObj) const {
+  if (auto *item = qobject_cast<TMyHostItem *>(ServObj))
+    return item->ShownDefinition();
+  return ServObj ? MaskSecretsInSql(ServObj->Definition()) : QString();
+}
 bool TMyServObjAdapter::GetRefreshed(TMetaObject *ServObj) const {
   return ServObj && ServObj->Refreshed();
 }

@@ -211,6 +211,7 @@ public:
   void RefreshIfNeed(TMetaObject *ServObj) const override;
   QString GetName(TMetaObject *ServObj) const override;
   QString GetDefinition(TMetaObject *ServObj) const override;
+  QString GetShownDefinition(TMetaObject *ServObj) const override;
   bool GetRefreshed(TMetaObject *ServObj) const override;
   THost *GetHost(TMetaObject *ServObj) const override;
   int GetImageIndex(TMetaObject *ServObj, bool ForShow) const override;

@@ -301,16 +301,13 @@ void TMyServer::RefreshDDL(TStrings *ALines, const TExplorerObject *EO, bool ARe
   if (!ALines || !EO)
     return;
   if (IsHostObject(EO->ObjType())) {
-    TdmGlobal *dm = dmGlobal();
-    THost *host = dm && dm->HostList() ? dm->HostList()->FindByName(EO->HostName(), EO->HostPort(),
-                                                                    EO->HostConnectionType())
-                                       : nullptr;
+    THost *host = HostList().FindByName(EO->HostName(), EO->HostPort(), EO->HostConnectionType());
     TRefreshableMetaCollection *items =
         host ? GetHostItemsByQDOType(ImageIndexToObjectType(EO->ObjType()), host, false) : nullptr;
-    // The text is for reading: a federated server's password stays hidden.
+    // The text is read and copied from there: no secret in it.
     if (auto *hostItems = qobject_cast<TMyHostItemsCollection *>(items))
-      if (auto *item = qobject_cast<TMetaObject *>(hostItems->FindByName(EO->Name())))
-        ALines->SetText(MaskSecretsInSql(item->Definition()));
+      if (auto *item = qobject_cast<TMyHostItem *>(hostItems->FindByName(EO->Name())))
+        ALines->SetText(item->ShownDefinition());
     return;
   }
   auto *routine = qobject_cast<TMyStoredObject *>(FindObject(EO, EO->Database()));

@@ -255,7 +255,7 @@ QString TMyFederatedServer::ReportDefinition() const {
   return ServerCreateText(v, NameForDef(), ModeOf(this));
 }
 
-QString TMyFederatedServer::DefinitionWithoutPassword() const {
+QString TMyFederatedServer::ShownDefinition() const {
   TValues v = CurrentValues(*this);
   if (v.Password.isEmpty())
     return ServerCreateText(v, NameForDef(), ModeOf(this));

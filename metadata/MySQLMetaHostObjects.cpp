@@ -106,6 +106,10 @@ TMyHost *TMyHostItem::GetHost() const {
   return nullptr;
 }
 
+QString TMyHostItem::ShownDefinition() const {
+  return MaskSecretsInSql(Definition());
+}
+
 void TMyHostItem::ExecuteScript(const QString &script) {
   RequireHost(GetHost()).CommitDDL(script);
 }

@@ -29,6 +29,12 @@ public:
   // Runs the drop statement on the host; on success the item leaves its
   // collection and is freed.
   void Drop();
+  // The definition to show for reading and to take elsewhere as it stands
+  // (the explorer's DDL pane, the dependency frame, the editor's DDL page,
+  // saved or opened in an SQL editor): no secret in it. Its definition with
+  // any secret masked; a kind whose secret is an option of its statement
+  // leaves the option out instead.
+  virtual QString ShownDefinition() const;
 
 protected:
   void ExecuteScript(const QString &script) override;
@@ -156,12 +162,10 @@ public:
   // The CREATE SERVER text for reports and printouts: a password set shows
   // as asterisks, so a report file or a printed page holds no secret.
   QString ReportDefinition() const;
-  // The CREATE SERVER text to show for reading and to take elsewhere (the
-  // editor's DDL page, saved or opened in an SQL editor): a password set is
-  // left out, and a comment line before the statement says so. The text
-  // holds no secret and, run as it stands, sets no password the server
-  // never had.
-  QString DefinitionWithoutPassword() const;
+  // A password set is left out, and a comment line before the statement
+  // says so: run as it stands, the text sets no password the server never
+  // had (a masked one would be set as the mask).
+  QString ShownDefinition() const override;
 
 protected:
   void SaveState() override;

@@ -292,7 +292,7 @@ void TDependencyFrame::tlOnObjChangeNode(TTreeList *tree, TTreeListNode *node) {
     if (!item || !adapter)
       return;
     adapter->Refresh(item);
-    FfrmDDL->SetText(MaskSecretsInSql(adapter->GetDefinition(item)));
+    FfrmDDL->SetText(adapter->GetShownDefinition(item));
   } catch (const Exception &e) {
     FfrmDDL->Info(e.Message());
   }

@@ -233,8 +233,7 @@ void TfmBaseServObject::NewObject(const QString &objectNameTemplate, THost *host
 // --- statements -------------------------------------------------------------------
 
 QString TfmBaseServObject::DDLPageText(TMetaObject *obj) const {
-  // The page is for reading: secrets masked.
-  return MaskSecretsInSql(Adapter()->GetDefinition(obj));
+  return Adapter()->GetShownDefinition(obj);
 }
 
 QString TfmBaseServObject::DDLFromControls() {

@@ -34,10 +34,8 @@ public:
   virtual void AfterCompile(TMetaObject *) {}
   virtual void UpdateExplorerAfterCompile(TMetaObject *obj, const QString &oldName);
   // The text of the DDL page for the object, which Save DDL to File and Open
-  // DDL in SQL Editor take as it stands: its definition with its secrets
-  // masked. A kind whose definition holds a secret answers a form that
-  // leaves the secret out.
-  virtual QString DDLPageText(TMetaObject *obj) const;
+  // DDL in SQL Editor take as it stands: its definition with no secret in it.
+  QString DDLPageText(TMetaObject *obj) const;
 
   // The host's objects of the window's kind (none without a host).
   TRefreshableMetaCollection *HostCollection() const;

@@ -105,14 +105,6 @@ QString TfmFedServersView::GetSettingsSection(int) const {
 
 // --- object and controls ----------------------------------------------------------
 
-QString TfmFedServersView::DDLPageText(TMetaObject *obj) const {
-  // The page's text goes to files and SQL editors as it stands: a masked
-  // password there would be set as the mask when run.
-  if (auto *server = qobject_cast<TMyFederatedServer *>(obj))
-    return server->DefinitionWithoutPassword();
-  return TfmBaseServObject::DDLPageText(obj);
-}
-
 void TfmFedServersView::LoadObjectToControls(TMetaObject *obj) {
   auto *server = qobject_cast<TMyFederatedServer *>(obj);
   if (!server)

@@ -32,7 +32,6 @@ public:
   void LoadObjectToControls(TMetaObject *obj) override;
   void SaveControlsToObject(TMetaObject *obj) override;
   bool ValidateControls(QString &caption) override;
-  QString DDLPageText(TMetaObject *obj) const override;
   // Host caption, "Servers" and the name, each escaped as a key name.
   QString GetSettingsSection(int index) const override;
 

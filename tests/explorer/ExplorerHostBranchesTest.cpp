@@ -6,12 +6,14 @@
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/ServerObjectsLock.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QMenu>
 #include <optional>
 
 #include "appcore/GlobalDm.h"
 #include "appcore/ServObjServer.h"
+#include "frames/DDLFrame.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/BarManager.h"
@@ -606,6 +608,61 @@ TEST_F(ExplorerServerObjectsTest, ATabOfAKindFolderFollowsItsBranch) {
   EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->ObjType(), eoPlaceholder);
   e->LoadTabBranch(tab);
   EXPECT_EQ(own(), QStringList({"m", "n", "o"}));
+}
+
+// The pane below the tree shows a server's statement without its password,
+// a line above it saying so: copied from there and run, it makes the server
+// with no password rather than with a mask for one.
+TEST_F(ExplorerServerObjectsTest, TheDDLPaneOfAServerLeavesItsPasswordOut) {
+  struct TCase {
+    const char *Suffix, *Options, *Shown;
+  } const cases[] = {
+      {"pw", "HOST '10.0.0.1', PORT 3307, USER 'u', PASSWORD 'Remote''s9', DATABASE 'd'",
+       "-- The password is left out; add PASSWORD '...' to set it.\n"
+       "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST '10.0.0.1', PORT 3307, USER "
+       "'u', DATABASE 'd');"},
+      {"nopw", "HOST '10.0.0.2', DATABASE 'd'",
+       "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST '10.0.0.2', PORT 3306, DATABASE "
+       "'d');"},
+  };
+  for (const TCase &c : cases) {
+    const QString name = Prefix + c.Suffix;
+    const QStringList out = ClientQuery(
+        Server, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (%2)")
+                    .arg(name, QString::fromUtf8(c.Options)));
+    ASSERT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+    Created << name;
+  }
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  e->resize(900, 700);
+  if (!e->spBottom()->IsOpened())
+    e->aToggleSQLAExecute();
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Suffix);
+    const QString name = Prefix + c.Suffix;
+    const QString expected = QString::fromUtf8(c.Shown).arg(name);
+    Tree()->SetFocusedNode(Child(ServersFolder(), name));
+    TBaseDDLFrame *frame = nullptr;
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+      frame = e->DDLFrame();
+      return frame && QString(frame->Text()).replace("\r\n", "\n").trimmed() == expected;
+    })) << (frame ? frame->Text().toStdString() : std::string("no pane"));
+    EXPECT_FALSE(frame->Text().contains("s9")) << frame->Text().toStdString();
+    if (c.Suffix == std::string("pw")) {
+      Shoot(e, QStringLiteral("explorer-federated-server-ddl"));
+      // run as it stands
+      ClientQuery(Server, QStringLiteral("DROP SERVER ") + name);
+      const QStringList out = ClientQuery(Server, frame->Text());
+      EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+      EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT CONCAT('[', Password, ']') FROM "
+                                                   "mysql.servers WHERE Server_name = '%1'")
+                                        .arg(name)),
+                QStringList({"[]"}));
+    }
+  }
 }
 
 TEST_F(ExplorerServerObjectsTest, TheAssistantsEditCommandOpensTheChosenServersOnTheirHost) {

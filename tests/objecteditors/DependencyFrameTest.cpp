@@ -374,12 +374,17 @@ TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
   TTreeListNode *serverNode = hostNode->Items(0)->Items(0);
   EXPECT_EQ(serverNode->ImageIndex(), 343);
 
-  // Its definition shows below the trees without the password.
+  // Its definition shows below the trees without the password, a line above
+  // it saying so: no mask that a copy run as it stands would set.
   f->tlObjOn()->SetFocusedNode(serverNode);
   EXPECT_EQ(f->frmDDLCapt()->text(), " [" + server + "]");
   const QString ddl = f->frmDDL()->Text();
-  EXPECT_TRUE(ddl.contains("CREATE SERVER")) << ddl.toStdString();
-  EXPECT_FALSE(ddl.contains(srv.Password)) << ddl.toStdString();
+  EXPECT_EQ(ddl.trimmed().toStdString(),
+            QStringLiteral("-- The password is left out; add PASSWORD '...' to set it.\n"
+                           "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST '%2', PORT "
+                           "%3, USER '%4', DATABASE '%5');")
+                .arg(server, srv.Host, QString::number(srv.Port), srv.User, scratch.Name())
+                .toStdString());
   // Enter opens it through the explorer's server objects; on the host node
   // it opens nothing.
   f->tlObjOn()->setFocus();
