@@ -590,9 +590,15 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
       Peek().Text == u":") {
     label = IdentName(Cur());
     Skip(2);
-    if (!AtWord("BEGIN") && !AtWord("LOOP") && !AtWord("WHILE") && !AtWord("REPEAT"))
+    if (!AtWord("BEGIN") && !AtWord("LOOP") && !AtWord("WHILE") && !AtWord("REPEAT") &&
+        !AtWord("FOR"))
       Fail();
   }
+  // A FOR loop (of numbers or of a cursor's rows) has no statement of the
+  // graph: said as such, rather than as the syntax error its END FOR would
+  // give.
+  if (AtWord("FOR"))
+    Fail(QStringLiteral("FOR loops cannot be stepped in the debugger"));
   TMyStatement *s = nullptr;
   if (AtWord("BEGIN") && Peek().Up != u"WORK" && !(Peek().Type == LEX_DELIM && Peek().Text == u";"))
     s = ParseBlock(parent, label, from);

@@ -828,6 +828,56 @@ TEST_F(DebugWindow, ARoutineThatDoesNotParseSelectsItsErrorAndResetRepeatsIt) {
   EXPECT_EQ(Shown[1], Shown[0]);
 }
 
+// A FOR loop, of numbers or of a cursor's rows, is none the debugger can
+// step: opening such a routine says so, selects the FOR, and nothing runs;
+// it said "End-label FOR without match" of a routine the server runs.
+TEST_F(DebugWindow, ARoutineWithAForLoopSaysItCannotBeSteppedAndRunsNothing) {
+  struct TCase {
+    const char *Name, *Body;
+  } const cases[] = {
+      {"for_numbers", "SET r = '';\n  FOR i IN 1..3 DO SET r = CONCAT(r, i); END FOR;"},
+      {"for_labelled",
+       "SET r = '';\n  l: FOR i IN REVERSE 1..3 DO SET r = CONCAT(r, i); END FOR l;"},
+      {"for_rows",
+       "SET r = '';\n  FOR rec IN (SELECT id FROM items) DO SET r = CONCAT(r, rec.id); END FOR;"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = QLatin1String(c.Name);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT)\nBEGIN\n  %2\nEND")
+                                .arg(name, QLatin1String(c.Body))),
+              QString());
+    // the server runs it
+    ASSERT_EQ(Client(QStringLiteral("CALL %1(@r); SELECT @r IS NOT NULL").arg(name)),
+              QStringList("1"));
+    DB->Procedures()->RefreshNames();
+    Shown.clear();
+    TfmDebug *w = Open(DB, Proc(name));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Shown, QStringList("FOR loops cannot be stepped in the debugger"));
+    EXPECT_FALSE(w->aStepOver()->isEnabled());
+    EXPECT_FALSE(w->aRun()->isEnabled());
+    const QString text = w->MySession()->FuncText();
+    EXPECT_EQ(w->Memo()->SelStart(), text.indexOf(QStringLiteral("FOR ")));
+    EXPECT_EQ(w->Memo()->SelLength(), 3);
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    QTest::keyClick(w->Memo(), Qt::Key_F9);
+    Process();
+    EXPECT_EQ(w->MySession()->LastExecutedSt(), nullptr);
+    EXPECT_FALSE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+    if (name == u"for_rows") {
+      w->resize(900, 650);
+      w->show();
+      Process();
+      Shoot(w, QStringLiteral("routine-debugger-for-loop"));
+    }
+    delete w;
+  }
+}
+
 TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
   TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
   ASSERT_NE(w, nullptr);
