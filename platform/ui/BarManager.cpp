@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
@@ -152,7 +153,9 @@ void TBarItem::SetCaption(const QString &caption) {
 }
 
 QString TBarItem::Hint() const {
-  QAction *a = LinkAction();
+  // The bound or own action: a control item links a widget action, which
+  // carries no hint.
+  const QAction *a = FAction ? FAction.data() : FOwnAction;
   return a->statusTip().isEmpty() ? a->toolTip() : a->statusTip();
 }
 
@@ -384,6 +387,12 @@ void TBarControlItem::UpdateControls() {
     UpdateControl(control);
 }
 
+void TBarControlItem::NameControl(QWidget *control) const {
+  QString name = Caption();
+  name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  control->setAccessibleName(name.isEmpty() ? Hint() : name);
+}
+
 void TBarControlItem::TextEdited(const QString &text) {
   if (FText == text)
     return;
@@ -433,6 +442,7 @@ void TBarCombo::UpdateControl(QWidget *control) {
   combo->setEditable(FEditable);
   combo->setMinimumWidth(Width());
   combo->setToolTip(Hint());
+  NameControl(combo);
   combo->setEnabled(Enabled());
   const int index = FItems.indexOf(Text());
   combo->setCurrentIndex(index);
@@ -456,6 +466,7 @@ void TBarEdit::UpdateControl(QWidget *control) {
     edit->setText(Text());
   edit->setMinimumWidth(Width());
   edit->setToolTip(Hint());
+  NameControl(edit);
   edit->setEnabled(Enabled());
 }
 
@@ -540,6 +551,7 @@ void TBarTreeCombo::UpdateControl(QWidget *control) {
   box->addItem(icon, Text().isEmpty() ? Caption() : Text());
   box->setMinimumWidth(Width());
   box->setToolTip(Hint());
+  NameControl(box);
   box->setEnabled(Enabled());
 }
 

@@ -233,6 +233,9 @@ protected:
   virtual void UpdateControl(QWidget *control) = 0;
   void UpdateControls();
   void TextEdited(const QString &text);
+  // A control in a toolbar stands without a label: it takes the item's
+  // caption (else its hint) as the name a screen reader reads.
+  void NameControl(QWidget *control) const;
 
 private:
   friend class TBarWidgetAction;

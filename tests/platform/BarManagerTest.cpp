@@ -176,6 +176,40 @@ TEST(BarManager, ControlItemsKeepOneValueForAllTheirControls) {
   EXPECT_EQ(first->currentText(), QStringLiteral("one"));
 }
 
+// A box in a toolbar has no label beside it: it shows the item's hint as its
+// tip, and a screen reader reads the item's caption, else its hint.
+TEST(BarManager, ControlItemsShowTheirHintAndAreNamedByTheirCaption) {
+  BarWindow w;
+  struct TCase {
+    TBarControlItem *Item;
+    const char *Caption;
+    const char *Hint;
+    const char *Tip;
+    const char *Name;
+  };
+  const TCase cases[] = {
+      {w.bm->CreateCombo(QStringLiteral("bcHost")), "&Host", "Host to work on", "Host to work on",
+       "Host"},
+      {w.bm->CreateEdit(QStringLiteral("beFind")), "", "Search in the list", "Search in the list",
+       "Search in the list"},
+      {w.bm->CreateTreeCombo(QStringLiteral("btvPlace")), "Place", "", "Place", "Place"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Item->SetCaption(QString::fromUtf8(c.Caption));
+    c.Item->SetHint(QString::fromUtf8(c.Hint));
+    w.toolBar->ItemLinks()->Add(c.Item);
+  }
+  w.form->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(c.Item->Controls().size(), 1);
+    QWidget *control = c.Item->Controls().at(0);
+    EXPECT_EQ(control->toolTip(), QString::fromUtf8(c.Tip));
+    EXPECT_EQ(control->accessibleName(), QString::fromUtf8(c.Name));
+  }
+}
+
 // A tree combo is a combo box whose drop-down is the item's tree: a click
 // or Enter on a node chooses it once and the box shows its text.
 TEST(BarManager, TreeComboChoosesANodeOfItsDropDownOnce) {
