@@ -1,7 +1,9 @@
 #include "frames/controls/cxButtonEdit.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QToolButton>
 
@@ -17,6 +19,20 @@ void PlacePopupAtAnchor(QWidget *popup, const QWidget *anchor) {
         std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
   }
   popup->move(pos);
+}
+
+void PassNameToPart(QWidget *box, QWidget *part) {
+  QString name = box->accessibleName();
+  if (name.isEmpty() && box->parentWidget())
+    for (const QLabel *label :
+         box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+      if (label->buddy() == box || label->buddy() == part) {
+        name = label->text();
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        break;
+      }
+  if (!name.isEmpty())
+    part->setAccessibleName(name);
 }
 
 TcxCustomButtonEdit::TcxCustomButtonEdit(QWidget *parent)
@@ -35,6 +51,11 @@ TcxCustomButtonEdit::TcxCustomButtonEdit(QWidget *parent)
 }
 
 TcxCustomButtonEdit::~TcxCustomButtonEdit() = default;
+
+void TcxCustomButtonEdit::showEvent(QShowEvent *event) {
+  PassNameToPart(this, FEdit);
+  QWidget::showEvent(event);
+}
 
 QString TcxCustomButtonEdit::Text() const {
   return FEdit->text();

@@ -15,6 +15,11 @@ class QToolButton;
 // room below), kept within the screen.
 void PlacePopupAtAnchor(QWidget *popup, const QWidget *anchor);
 
+// A box made of parts is labelled as one control, but a screen reader reads
+// the part that takes the focus: the part takes the box's own name, else the
+// text of the label beside the box whose buddy is the box or the part.
+void PassNameToPart(QWidget *box, QWidget *part);
+
 // What the owner of a button edit hooks: a click on one of its buttons and
 // a change of its text.
 struct TcxButtonEditProperties {
@@ -52,6 +57,7 @@ Q_SIGNALS:
   void TextChanged(const QString &text);
 
 protected:
+  void showEvent(QShowEvent *event) override;
   // A click on button index; the base calls Properties().OnButtonClick.
   virtual void ButtonClick(int index);
   // Calls the click handler of the properties with the handler detached, so

@@ -62,6 +62,11 @@ TcxComboPopupEdit::~TcxComboPopupEdit() {
     RestorePopupControl();
 }
 
+void TcxComboPopupEdit::showEvent(QShowEvent *event) {
+  PassNameToPart(this, FCombo);
+  QWidget::showEvent(event);
+}
+
 void TcxComboPopupEdit::SetPopupButtonGlyph(const QIcon &glyph) {
   FProperties.FPopupButtonGlyph = glyph;
   FPopupButton->setIcon(glyph.isNull() ? EllipsisIcon(palette().color(QPalette::ButtonText))

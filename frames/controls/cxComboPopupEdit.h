@@ -74,6 +74,7 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   // Whether the pop-up may open now.
   virtual bool CanDropDown() const;
 
