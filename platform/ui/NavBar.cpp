@@ -3,10 +3,12 @@
 #include "platform/ui/ImageList.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -219,7 +221,9 @@ void TNavBarGroup::Changed() {
 void TNavBarGroup::SetCaption(const QString &caption) {
   if (FCaption == caption)
     return;
+  const QString old = FCaption;
   FCaption = caption;
+  NameControlView(old);
   Changed();
 }
 
@@ -274,7 +278,29 @@ void TNavBarGroup::SetControl(QWidget *control) {
   if (FControl == control)
     return;
   FControl = control;
+  NameControlView(FCaption);
   Changed();
+}
+
+void TNavBarGroup::NameControlView(const QString &oldCaption) {
+  if (!FControl)
+    return;
+  auto *view = qobject_cast<QAbstractItemView *>(FControl.data());
+  if (!view) {
+    const QList<QAbstractItemView *> views =
+        FControl->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly);
+    if (views.size() == 1)
+      view = views.first();
+  }
+  if (!view)
+    return;
+  QString old = oldCaption;
+  old.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  if (!view->accessibleName().isEmpty() && view->accessibleName() != old)
+    return;
+  QString name = FCaption;
+  name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  view->setAccessibleName(name);
 }
 
 void TNavBarGroup::SetClientHeight(int height) {

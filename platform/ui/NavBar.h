@@ -117,6 +117,10 @@ public:
 private:
   friend class TNavBar;
   void Changed();
+  // A list or tree that fills the group stands under the group's caption:
+  // the caption is the name a screen reader reads for it. Unless it has a
+  // name of its own (one other than the caption before).
+  void NameControlView(const QString &oldCaption);
 
   TNavBar *FBar;
   QString FCaption;
