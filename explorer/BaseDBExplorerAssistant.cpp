@@ -79,6 +79,9 @@ void TfmBaseDBExplorer::SetAssistantCaption(TTreeListNode *node) {
   }
   FpaObjects->setText(QLatin1Char(' ') + path);
   FpaObjects->setToolTip(path);
+  // A screen reader reads a list by its own name only, not by its label's;
+  // while no node is shown the list is the assistant's.
+  FtlAssistant->setAccessibleName(path.isEmpty() ? QStringLiteral("SQL assistant") : path);
 }
 
 void TfmBaseDBExplorer::CreateAssistantColumnsFor(int code, int category, TExplorerNodeKind kind) {

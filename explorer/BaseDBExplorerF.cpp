@@ -390,6 +390,9 @@ void TfmBaseDBExplorer::CreateComponents() {
   assistantLayout->addWidget(FpaObjects);
   FtlAssistant = new TTreeList(FpaAssistant);
   FtlAssistant->setObjectName(QStringLiteral("tlAssistant"));
+  // The line above the list says what it lists (and is its name, set with it).
+  FpaObjects->setBuddy(FtlAssistant);
+  FtlAssistant->setAccessibleName(QStringLiteral("SQL assistant"));
   FtlAssistant->SetImages(SharedMenuImages());
   FtlAssistant->setRootIsDecorated(false);
   assistantLayout->addWidget(FtlAssistant, 1);

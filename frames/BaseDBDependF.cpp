@@ -139,6 +139,8 @@ TfmBaseDBDepend::TfmBaseDBDepend(QWidget *owner) : TfmBaseChildWithNavBar(owner)
   FngGeneralControlLayout->setSpacing(4);
   FicbDatabases = new TAdvancedImageComboBox(FngGeneralControl);
   FicbDatabases->setObjectName(QStringLiteral("icbDatabases"));
+  // The group's caption stands for the box.
+  FicbDatabases->setAccessibleName(QStringLiteral("Database"));
   FicbDatabases->SetImageList(SharedMenuImages());
   FngGeneralControlLayout->addWidget(FicbDatabases);
   database->SetControl(FngGeneralControl);

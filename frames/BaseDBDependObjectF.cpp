@@ -114,6 +114,7 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
   FtlcBarObject = MakeObjectList(QStringLiteral("tlcBarObject"), this);
   FtlcBarObject->hide();
   for (TcxTreeListComboBox *list : {FtlcObject, FtlcBarObject}) {
+    list->setAccessibleName(QStringLiteral("Object"));
     list->Properties().OnChange = [this, list](QObject *) { icbObjectPropertiesChange(list); };
   }
 

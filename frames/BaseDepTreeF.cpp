@@ -240,6 +240,7 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   // The layout group holds the layout choice; choosing runs its action.
   FicbStyle = new TAdvancedImageComboBox;
   FicbStyle->setObjectName(QStringLiteral("icbStyle"));
+  FicbStyle->setAccessibleName(layoutGroup->Caption());
   FicbStyle->SetImageList(SharedMenuImages());
   AddImageComboItem(FicbStyle, QStringLiteral("Show all"), MenuImageIndex(LayoutImage(dtBoth)),
                     int(dtBoth));

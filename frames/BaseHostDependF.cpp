@@ -71,6 +71,8 @@ TfmBaseHostDepend::TfmBaseHostDepend(QWidget *owner) : TfmBaseChildWithNavBar(ow
   FngDatabaseControlLayout->setSpacing(4);
   FcbServers = new TAdvancedImageComboBox(FngDatabaseControl);
   FcbServers->setObjectName(QStringLiteral("cbServers"));
+  // The group's caption stands for the box.
+  FcbServers->setAccessibleName(QStringLiteral("Servers"));
   FcbServers->SetImageList(SharedMenuImages());
   FcbServers->setMaxVisibleItems(14);
   FngDatabaseControlLayout->addWidget(FcbServers);

@@ -85,6 +85,7 @@ TfmMyHostDatabase::TfmMyHostDatabase(QWidget *owner) : TfmBaseChildWithNavBar(ow
   layout->setContentsMargins(4, 4, 4, 4);
   FtlcConnect = new TcxTreeListComboBox(control);
   FtlcConnect->setObjectName(QStringLiteral("tlcConnect"));
+  FtlcConnect->setAccessibleName(QStringLiteral("Host or Database"));
   FtlcConnect->Properties().SetImages(SharedMenuImages());
   FtlcConnect->Properties().SetDropDownListStyle(lsFixedList);
   FtlcConnect->Properties().OnPopup = [this](QObject *) { FillConnectionLists(); };

@@ -138,6 +138,10 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   FcbEnds->setObjectName(QStringLiteral("cbEnds"));
   FcpeEnd = new TEventTimeEdit(schedule);
   FcpeEnd->setObjectName(QStringLiteral("cpeEnd"));
+  // The choice in front of each time box stands for it.
+  FcpeAtTimestamp->setAccessibleName(FrbAt->text());
+  FcpeStart->setAccessibleName(FcbStarts->text());
+  FcpeEnd->setAccessibleName(FcbEnds->text());
   FcbAtInterval->addItem(QString());
   for (int i = myeiYear; i < myeiUnknown; ++i) {
     FcbAtInterval->addItem(TMyEvent::GetEventIntervalAsString(TMyEventInterval(i)));

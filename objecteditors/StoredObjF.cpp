@@ -315,6 +315,8 @@ void TfmStoredObj::BuildEditPage() {
   };
   FtlParameters->setContextMenuPolicy(Qt::ActionsContextMenu);
   laParameters->setBuddy(FtlParameters);
+  // A screen reader reads a list by its own name only, not by its label's.
+  FtlParameters->setAccessibleName(QStringLiteral("Parameters"));
   paramsLayout->addWidget(FtlParameters);
   options->addWidget(paParamsContainer, 1);
 

@@ -58,6 +58,7 @@ TfmTableSpaceView::TfmTableSpaceView(QWidget *owner) : TfmBaseServObject(owner) 
   ObjectLayout()->addWidget(FlaDataFiles);
   FfrmDataFiles = FilesPage<TTableSpaceDataFilesFrame>(paObject(), QStringLiteral("frmDataFiles"));
   FfrmDataFiles->SetBarManager(bm());
+  FfrmDataFiles->tlItems()->setAccessibleName(FlaDataFiles->text());
   ObjectLayout()->addWidget(FfrmDataFiles, 1);
   AlignLabelColumns({NameGrid(), grid});
 
@@ -170,6 +171,7 @@ TfmLogFileGroupView::TfmLogFileGroupView(QWidget *owner) : TfmBaseServObject(own
   ObjectLayout()->addWidget(FlaUndoFiles);
   FfrmClusertFiles = FilesPage<TLFGUndoFilesFrame>(paObject(), QStringLiteral("frmClusertFiles"));
   FfrmClusertFiles->SetBarManager(bm());
+  FfrmClusertFiles->tlItems()->setAccessibleName(FlaUndoFiles->text());
   ObjectLayout()->addWidget(FfrmClusertFiles, 1);
 
   auto changed = [this] {
