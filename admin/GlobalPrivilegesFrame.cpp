@@ -79,12 +79,13 @@ TGlobalPrivilegesFm::TGlobalPrivilegesFm(QWidget *parent) : TLocalizedFrame(pare
   FedMaxConnections = LimitEdit(this, "edMaxConnections");
   FedMaxUserConnections = LimitEdit(this, "edMaxUserConnections");
   FlaMaxUserConnections = new QLabel(QStringLiteral("Max. users connection"), this);
-  const QList<QPair<QWidget *, QDoubleSpinBox *>> pairs = {
+  const QList<QPair<QLabel *, QDoubleSpinBox *>> pairs = {
       {new QLabel(QStringLiteral("Max. queries per hour"), this), FedMaxQueries},
       {new QLabel(QStringLiteral("Max. updates per hour"), this), FedMaxUpdates},
       {new QLabel(QStringLiteral("Max. connections per hour"), this), FedMaxConnections},
       {FlaMaxUserConnections, FedMaxUserConnections}};
   for (int i = 0; i < pairs.size(); ++i) {
+    pairs[i].first->setBuddy(pairs[i].second);
     limits->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
     limits->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
   }

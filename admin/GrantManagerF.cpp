@@ -331,6 +331,7 @@ void TfmGrantManager::BuildClient() {
   typeLayout->setContentsMargins(0, 0, 8, 0);
   FcbObjectType = new QComboBox(FpaObjectType);
   FcbObjectType->setObjectName(QStringLiteral("cbObjectType"));
+  FcbObjectType->setAccessibleName(QStringLiteral("Object type"));
   FcbObjectType->setMinimumWidth(130);
   typeLayout->addWidget(FcbObjectType);
   bar->addWidget(FpaObjectType);
@@ -350,6 +351,8 @@ void TfmGrantManager::BuildClient() {
   FspColumnGrants->setObjectName(QStringLiteral("spColumnGrants"));
   FdgGrants = new QTableView(FspColumnGrants);
   FdgGrants->setObjectName(QStringLiteral("dgGrants"));
+  // The title above the pane names the grid.
+  FdgGrants->setAccessibleName(QStringLiteral("Database-specific privileges"));
   FdgGrants->setModel(FGridModel);
   FdgGrants->setSelectionMode(QAbstractItemView::SingleSelection);
   // Editable cells open their picture box on F2 or a click on the focused

@@ -80,6 +80,8 @@ TfmUserManager::TfmUserManager(QWidget *owner)
     FicbFilter->addItem(QLatin1String(captions[group]), group);
   }
   FicbFilter->setObjectName(QStringLiteral("icbFilter"));
+  // The group's caption stands for the box.
+  FicbFilter->setAccessibleName(QStringLiteral("Filter"));
   connect(FicbFilter, &QComboBox::activated, this,
           [this](int index) { ApplyGroup(FicbFilter->itemData(index).toInt()); });
   TNavBarGroup *filter = NavBar()->AddGroup(QStringLiteral("Filter"), QStringLiteral("ngFilter"));

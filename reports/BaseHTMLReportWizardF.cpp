@@ -112,7 +112,9 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   browse->setText(QStringLiteral("..."));
   dirRow->addWidget(FedOutputDir, 1);
   dirRow->addWidget(browse);
-  form->addRow(QStringLiteral("Output directory"), dirRow);
+  auto *dirLabel = new QLabel(QStringLiteral("Output directory"), tsBegin());
+  dirLabel->setBuddy(FedOutputDir);
+  form->addRow(dirLabel, dirRow);
   if (begin)
     begin->insertLayout(begin->count() > 0 ? begin->count() - 1 : 0, form);
   connect(browse, &QToolButton::clicked, this, [this] {

@@ -133,6 +133,7 @@ TfmServObjPrintMetadata::TfmServObjPrintMetadata(QWidget *owner) : TfmBaseHostDe
   }
   FcbDatabases = new TAdvancedImageComboBox(ngDatabaseControl());
   FcbDatabases->setObjectName(QStringLiteral("cbDatabases"));
+  FcbDatabases->setAccessibleName(QStringLiteral("Database"));
   FcbDatabases->SetImageList(SharedMenuImages());
   FcbDatabases->setMaxVisibleItems(14);
   ngDatabaseControlLayout()->addWidget(FcbDatabases);
@@ -179,6 +180,8 @@ TfmServObjPrintMetadata::TfmServObjPrintMetadata(QWidget *owner) : TfmBaseHostDe
   FlbForPrinting = new QLabel;
   FlbForPrinting->setObjectName(QStringLiteral("lbForPrinting"));
   right->addWidget(FlbForPrinting);
+  FlbAvailable->setBuddy(FtlAllObjects);
+  FlbForPrinting->setBuddy(FtlPrintObjects);
   right->addWidget(FtlPrintObjects);
   FpnPrintOptions = new QWidget;
   FpnPrintOptions->setObjectName(QStringLiteral("pnPrintOptions"));
@@ -335,14 +338,18 @@ void TfmServObjPrintMetadata::UpdateListTitles(int objectType) {
         GetMessageString(QStringLiteral("sAvailableObjects"), QStringLiteral("Available Objects")));
     FlbForPrinting->setText(GetMessageString(QStringLiteral("sObjectsForPrinting"),
                                              QStringLiteral("Objects for Printing")));
-    return;
+  } else {
+    TBaseServer *server = GetServerKind();
+    const QString names = server ? server->GetObjectNames(objectType) : QString();
+    FlbAvailable->setText(
+        GetMessageString(QStringLiteral("sAvailablePl"), QStringLiteral("Available")) +
+        QLatin1Char(' ') + names);
+    FlbForPrinting->setText(
+        names + GetMessageString(QStringLiteral("sForPrinting"), QStringLiteral(" for Printing")));
   }
-  TBaseServer *server = GetServerKind();
-  const QString names = server ? server->GetObjectNames(objectType) : QString();
-  FlbAvailable->setText(GetMessageString(QStringLiteral("sAvailablePl"), QStringLiteral("Available")) +
-                        QLatin1Char(' ') + names);
-  FlbForPrinting->setText(
-      names + GetMessageString(QStringLiteral("sForPrinting"), QStringLiteral(" for Printing")));
+  // A screen reader reads a list by its own name only, not by its label's.
+  FtlAllObjects->setAccessibleName(FlbAvailable->text());
+  FtlPrintObjects->setAccessibleName(FlbForPrinting->text());
 }
 
 void TfmServObjPrintMetadata::ClearLists() {

@@ -339,8 +339,10 @@ void TfmBaseSQLScript::BuildWindow() {
   pickLayout->setContentsMargins(4, 4, 4, 4);
   FicbHosts = new QComboBox;
   FicbHosts->setObjectName(QStringLiteral("icbHosts"));
+  FicbHosts->setAccessibleName(QStringLiteral("Host"));
   FicbDatabases = new QComboBox;
   FicbDatabases->setObjectName(QStringLiteral("icbDatabases"));
+  FicbDatabases->setAccessibleName(QStringLiteral("Database"));
   pickLayout->addWidget(FicbHosts);
   pickLayout->addWidget(FicbDatabases);
   ngDatabase()->ClearLinks();

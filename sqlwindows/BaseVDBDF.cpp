@@ -332,6 +332,7 @@ void TfmBaseVDBD::BuildWindow() {
   });
   FcbZoom = new QComboBox;
   FcbZoom->setObjectName(QStringLiteral("cbZoom"));
+  FcbZoom->setAccessibleName(QStringLiteral("Zoom"));
   FcbZoom->setEditable(true);
   FcbZoom->setInsertPolicy(QComboBox::NoInsert);
   FcbZoom->addItems(ZoomComboItems());

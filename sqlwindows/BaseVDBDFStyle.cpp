@@ -406,6 +406,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
   layout->setSpacing(4);
   auto *fontName = new QFontComboBox;
   fontName->setObjectName(QStringLiteral("cbFontName"));
+  fontName->setAccessibleName(QStringLiteral("Font"));
   fontName->setEditable(true);
   fontName->setInsertPolicy(QComboBox::NoInsert);
   fontName->setMinimumContentsLength(14);
@@ -416,6 +417,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
   });
   FcbFontSize = new QComboBox;
   FcbFontSize->setObjectName(QStringLiteral("cbFontSize"));
+  FcbFontSize->setAccessibleName(QStringLiteral("Font size"));
   FcbFontSize->setEditable(true);
   FcbFontSize->setInsertPolicy(QComboBox::NoInsert);
   for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})

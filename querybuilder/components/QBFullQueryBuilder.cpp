@@ -143,6 +143,7 @@ TFullQueryBuilder::TFullQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
   treeLayout->setSpacing(2);
   FQueryType = new TQBComboBox(FQueryTreePanel);
   FQueryType->setObjectName(QStringLiteral("QueryType"));
+  FQueryType->setAccessibleName(QStringLiteral("Query type"));
   FQueryType->OnCloseUp = [this] { ApplyQueryType(); };
   connect(FQueryType, &QComboBox::activated, this, [this] { ApplyQueryType(); });
   treeLayout->addWidget(FQueryType);

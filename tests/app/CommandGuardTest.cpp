@@ -37,19 +37,28 @@
 #include "editor/SQLUniMemo.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSet>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -646,6 +655,78 @@ TEST_F(CommandGuard, NoButtonAWindowShowsIsNameless) {
                              ? button->parentWidget()->objectName() + QStringLiteral("/") +
                                    QString::fromLatin1(
                                        button->parentWidget()->metaObject()->className())
+                             : QString());
+    }
+  });
+  nameless.removeDuplicates();
+  EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")
+      << "walked: " << walked.join(", ").toStdString();
+}
+
+namespace {
+
+// The name a screen reader reads for an input control: its own accessible
+// name, else the label that stands for it (a label whose buddy it is, or the
+// box it alone sits in), else for a check box or radio button its caption.
+// A combo box's value is not its name, though on this platform Qt reads it
+// as one.
+QString InputName(QWidget *control) {
+  if (!control->accessibleName().trimmed().isEmpty())
+    return control->accessibleName();
+  QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+  if (!accessible)
+    return QString();
+  for (const auto &[label, relation] : accessible->relations(QAccessible::Label))
+    if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
+      return label->text(QAccessible::Name);
+  if (qobject_cast<QComboBox *>(control))
+    return QString();
+  return accessible->text(QAccessible::Name).trimmed();
+}
+
+} // namespace
+
+// Every control a window shows for typing or choosing has a name a screen
+// reader reads.
+TEST_F(CommandGuard, NoInputAWindowShowsIsNameless) {
+  QStringList nameless;
+  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
+    for (QWidget *control : w->findChildren<QWidget *>()) {
+      if (!control->isVisible())
+        continue;
+      const bool input =
+          qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
+          qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QPlainTextEdit *>(control) ||
+          qobject_cast<QTextEdit *>(control) || qobject_cast<QCheckBox *>(control) ||
+          qobject_cast<QRadioButton *>(control) || qobject_cast<QAbstractItemView *>(control);
+      if (!input)
+        continue;
+      // Qt's own parts: the line edit of an editable combo box or of a spin
+      // box, a view's header, and the editor a view opens in a cell, are
+      // read with their owner.
+      QWidget *owner = control->parentWidget();
+      if (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
+          qobject_cast<QHeaderView *>(control))
+        continue;
+      if (owner && qobject_cast<QAbstractItemView *>(owner->parentWidget()))
+        continue;
+      if (!InputName(control).isEmpty())
+        continue;
+      // Lists and grids that fill their pane with no label or caption
+      // standing for them: a screen reader reads their headers and rows.
+      static const QStringList unlabelledViews = {
+          QStringLiteral("View_0T"),       QStringLiteral("QueryTree"),
+          QStringLiteral("tlActions"),     QStringLiteral("tlStatVars"),
+          QStringLiteral("tlStatusTree"),  QStringLiteral("tlList"),
+          QStringLiteral("gColumnGrants"), QStringLiteral("tbProperties")};
+      if (qobject_cast<QAbstractItemView *>(control) &&
+          unlabelledViews.contains(control->objectName()))
+        continue;
+      nameless << name + QStringLiteral(": ") +
+                      QString::fromLatin1(control->metaObject()->className()) +
+                      QStringLiteral(" ") + control->objectName() + QStringLiteral(" in ") +
+                      (owner ? owner->objectName() + QStringLiteral("/") +
+                                   QString::fromLatin1(owner->metaObject()->className())
                              : QString());
     }
   });

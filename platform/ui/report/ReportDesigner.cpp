@@ -286,6 +286,7 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   FTree = new QTreeWidget(design);
   FTree->setObjectName(QStringLiteral("tvObjects"));
   FTree->setHeaderLabel(QStringLiteral("Objects"));
+  FTree->setAccessibleName(FTree->headerItem()->text(0));
   auto *scroll = new QScrollArea(design);
   scroll->setBackgroundRole(QPalette::Dark);
   FCanvas = new TReportDesignCanvas(this);
