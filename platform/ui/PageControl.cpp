@@ -3,9 +3,14 @@
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/ImageList.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +37,32 @@ public:
 
 TTabSheet::TTabSheet(const QString &caption, QWidget *parent)
     : QWidget(parent), FCaption(caption) {}
+
+void TTabSheet::showEvent(QShowEvent *event) {
+  NameSoleBox();
+  QWidget::showEvent(event);
+}
+
+void TTabSheet::NameSoleBox() {
+  QList<QWidget *> boxes;
+  for (QWidget *w : findChildren<QWidget *>()) {
+    // Pop-ups of the page's boxes and boxes the page keeps hidden do not count.
+    if (w->window() != window() || !w->isVisibleTo(this))
+      continue;
+    if ((qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QHeaderView *>(w)) ||
+        qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+      boxes << w;
+  }
+  if (boxes.size() != 1)
+    return;
+  QWidget *box = boxes.first();
+  if (!box->accessibleName().isEmpty() && box != FNamedBox)
+    return;
+  QString name = FCaption;
+  name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  box->setAccessibleName(name);
+  FNamedBox = box;
+}
 
 int TTabSheet::PageIndex() const {
   return FPageControl ? FPageControl->IndexOfPage(this) : -1;

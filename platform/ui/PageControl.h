@@ -33,8 +33,16 @@ public:
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int context) { FHelpContext = context; }
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   friend class TPageControl;
+  // A page that holds one list or text box (beside buttons, bars and
+  // labels) stands for it by its tab: the box takes the page's caption as
+  // the name a screen reader reads, unless it has a name of its own.
+  void NameSoleBox();
+  QPointer<QWidget> FNamedBox;
   TPageControl *FPageControl = nullptr;
   QString FCaption;
   int FImageIndex = -1;
