@@ -292,6 +292,8 @@ void TfmServerProps::BuildPages() {
   procLayout->setContentsMargins(2, 2, 2, 2);
   FProcView = MakeView(FtsProc, "ProcView", FProcModel);
   FProcView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Each of these fills its page: the page's caption is its name.
+  FProcView->setAccessibleName(QStringLiteral("Process List"));
   procLayout->addWidget(FProcView);
   FPages->addTab(FtsProc, QStringLiteral("&Process List"));
   FtsInnoDBStatus = new QWidget(FPages);
@@ -299,6 +301,7 @@ void TfmServerProps::BuildPages() {
   innoLayout->setContentsMargins(2, 2, 2, 2);
   FmmInnoDBStatus = new QPlainTextEdit(FtsInnoDBStatus);
   FmmInnoDBStatus->setObjectName(QStringLiteral("mmInnoDBStatus"));
+  FmmInnoDBStatus->setAccessibleName(QStringLiteral("InnoDB Status"));
   FmmInnoDBStatus->setReadOnly(true);
   FmmInnoDBStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
   FmmInnoDBStatus->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -319,6 +322,7 @@ void TfmServerProps::BuildPages() {
   logLayout->addWidget(FlaLogHint);
   FLogModel = new TRowsTableModel(this);
   FgtvGeneralLog = MakeView(FtsGeneralLog, "gtvGeneralLog", FLogModel);
+  FgtvGeneralLog->setAccessibleName(QStringLiteral("General Query Log"));
   FgtvGeneralLog->hide();
   logLayout->addWidget(FgtvGeneralLog, 1);
   FPages->addTab(FtsGeneralLog, QStringLiteral("General Query Log"));
@@ -327,6 +331,7 @@ void TfmServerProps::BuildPages() {
   metricsLayout->setContentsMargins(2, 2, 2, 2);
   FMetricsModel = new TRowsTableModel(this);
   FgInnoDBMetrics = MakeView(FtsInnoDBMetrics, "gInnoDBMetrics", FMetricsModel);
+  FgInnoDBMetrics->setAccessibleName(QStringLiteral("InnoDB Metrics"));
   metricsLayout->addWidget(FgInnoDBMetrics);
   FPages->addTab(FtsInnoDBMetrics, QStringLiteral("InnoDB &Metrics"));
   FInnoDBStatusIndex = FPages->indexOf(FtsInnoDBStatus);

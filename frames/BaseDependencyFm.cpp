@@ -106,6 +106,10 @@ TBaseDependencyFrame::TBaseDependencyFrame(QWidget *parent, TDependencyType view
   SetupTree(FtlObjOn, QStringLiteral("tlObjOn"));
   FpaLeft = TitledPanel(FVSplitter, QStringLiteral("paLeft"), FfrmOnObjCapt, FtlOnObj);
   FpaRight = TitledPanel(FVSplitter, QStringLiteral("paRight"), FfrmObjOnCapt, FtlObjOn);
+  // A screen reader reads a tree by its own name only, not by the title
+  // above it; the names follow the titles once an object is shown.
+  FtlOnObj->setAccessibleName(QStringLiteral("Objects that depend on the object"));
+  FtlObjOn->setAccessibleName(QStringLiteral("Objects that the object depends on"));
   FVSplitter->addWidget(FpaLeft);
   FVSplitter->addWidget(FpaRight);
 
@@ -216,6 +220,8 @@ void TBaseDependencyFrame::RefreshDependency(const QString &objectName, int obje
       QStringLiteral("sOnObjCapt"), QStringLiteral(" Objects that depend on <%s>"), {objectName}));
   FfrmObjOnCapt->setText(GetMessageStringFmt(
       QStringLiteral("sObjOnCapt"), QStringLiteral(" Objects that <%s> depends on"), {objectName}));
+  FtlOnObj->setAccessibleName(FfrmOnObjCapt->text().trimmed());
+  FtlObjOn->setAccessibleName(FfrmObjOnCapt->text().trimmed());
   FObjectType = objectType;
   FObjectName = objectName;
   SetDatabase(db);

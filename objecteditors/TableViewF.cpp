@@ -90,6 +90,7 @@ TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   FbuHideTableStatus->setToolTip(QStringLiteral("Hide Table Status"));
   FtlTableStatus = new TTreeList(statusBox);
   FtlTableStatus->setObjectName(QStringLiteral("tlTableStatus"));
+  FtlTableStatus->setAccessibleName(QStringLiteral("Table Status"));
   FtlTableStatus->CreateColumn(QStringLiteral("Table Status"))
       ->setObjectName(QStringLiteral("tlTableStatusName"));
   FtlTableStatus->CreateColumn()->setObjectName(QStringLiteral("tlTableStatusValue"));

@@ -24,6 +24,8 @@ QTreeWidget *MakeList(QWidget *parent, const QStringList &captions, const char *
   auto *list = new QTreeWidget(parent);
   list->setObjectName(QLatin1String(name));
   list->setHeaderLabels(captions);
+  // The first column's caption says what the list holds.
+  list->setAccessibleName(captions.value(0));
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -149,6 +149,8 @@ TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
   setObjectName(QStringLiteral("SelectGrid"));
   FTree = new TQBSelectTree(this);
   FTree->setObjectName(QStringLiteral("SelectTree"));
+  // The grid fills the Selection page and reads its caption as its name.
+  FTree->setAccessibleName(QStringLiteral("Selection"));
   FpmEdit = new TQBPopupMenu(this);
   FpmEdit->setObjectName(QStringLiteral("pmEdit"));
   FTree->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -58,6 +58,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -634,35 +635,6 @@ TEST_F(CommandGuard, NoKeyIsHeldByTwoCommandsLiveInTheSameWindow) {
       << "walked: " << walked.join(", ").toStdString();
 }
 
-// Every button a window shows has a name a screen reader can read: a button
-// that shows a picture only carries its text as its accessible name.
-TEST_F(CommandGuard, NoButtonAWindowShowsIsNameless) {
-  QStringList nameless;
-  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
-    for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-      // Qt's own parts: the toolbar's overflow arrow, a line edit's clear
-      // button and a table's corner.
-      if (!button->isVisible() || button->inherits("QToolBarExtension") ||
-          button->inherits("QLineEditIconButton") || button->inherits("QTableCornerButton"))
-        continue;
-      QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
-      if (accessible && accessible->text(QAccessible::Name).trimmed().isEmpty())
-        nameless << name + QStringLiteral(": ") +
-                        QString::fromLatin1(button->metaObject()->className()) +
-                        QStringLiteral(" ") + button->objectName() + QStringLiteral(" (tip: ") +
-                        button->toolTip() + QStringLiteral(") in ") +
-                        (button->parentWidget()
-                             ? button->parentWidget()->objectName() + QStringLiteral("/") +
-                                   QString::fromLatin1(
-                                       button->parentWidget()->metaObject()->className())
-                             : QString());
-    }
-  });
-  nameless.removeDuplicates();
-  EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")
-      << "walked: " << walked.join(", ").toStdString();
-}
-
 namespace {
 
 // The name a screen reader reads for an input control: its own accessible
@@ -684,51 +656,128 @@ QString InputName(QWidget *control) {
   return accessible->text(QAccessible::Name).trimmed();
 }
 
+// Calls visit for the window as it shows, then again for each other page of
+// its tabbed panes that a user reaches by a tab; each pane goes back to the
+// page it showed.
+void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
+  visit();
+  // A page may build or drop panes of its own as it shows.
+  QList<QPointer<TPageControl>> pageControls;
+  for (TPageControl *pages : window->findChildren<TPageControl *>())
+    pageControls << pages;
+  for (const QPointer<TPageControl> &pages : pageControls) {
+    if (!pages || !pages->isVisible() || !pages->ShowTabs())
+      continue;
+    QPointer<TTabSheet> was = pages->ActivePage();
+    for (int i = 0; pages && i < pages->PageCount(); ++i) {
+      TTabSheet *page = pages->Pages(i);
+      if (page == was || !page->TabVisible() || !page->isEnabled() || !pages->SetActivePage(page))
+        continue;
+      QApplication::processEvents();
+      visit();
+    }
+    if (pages && was)
+      pages->SetActivePage(was);
+  }
+  QList<QPointer<QTabWidget>> tabWidgets;
+  for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+    tabWidgets << tabs;
+  for (const QPointer<QTabWidget> &tabs : tabWidgets) {
+    if (!tabs || !tabs->isVisible() || !tabs->tabBar()->isVisible())
+      continue;
+    const int was = tabs->currentIndex();
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+      if (i == was || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+        continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      visit();
+    }
+    if (tabs)
+      tabs->setCurrentIndex(was);
+  }
+}
+
 } // namespace
+
+// Every button a window shows has a name a screen reader can read: a button
+// that shows a picture only carries its text as its accessible name.
+TEST_F(CommandGuard, NoButtonAWindowShowsIsNameless) {
+  QStringList nameless;
+  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
+    VisitEveryPage(w, [&] {
+      for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+        // Qt's own parts: the toolbar's overflow arrow, a line edit's clear
+        // button and a table's corner.
+        if (!button->isVisible() || button->inherits("QToolBarExtension") ||
+            button->inherits("QLineEditIconButton") || button->inherits("QTableCornerButton"))
+          continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        if (accessible && accessible->text(QAccessible::Name).trimmed().isEmpty())
+          nameless << name + QStringLiteral(": ") +
+                          QString::fromLatin1(button->metaObject()->className()) +
+                          QStringLiteral(" ") + button->objectName() + QStringLiteral(" (tip: ") +
+                          button->toolTip() + QStringLiteral(") in ") +
+                          (button->parentWidget()
+                               ? button->parentWidget()->objectName() + QStringLiteral("/") +
+                                     QString::fromLatin1(
+                                         button->parentWidget()->metaObject()->className())
+                               : QString());
+      }
+    });
+  });
+  nameless.removeDuplicates();
+  EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")
+      << "walked: " << walked.join(", ").toStdString();
+}
 
 // Every control a window shows for typing or choosing has a name a screen
 // reader reads.
 TEST_F(CommandGuard, NoInputAWindowShowsIsNameless) {
   QStringList nameless;
   const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
-    for (QWidget *control : w->findChildren<QWidget *>()) {
-      if (!control->isVisible())
-        continue;
-      const bool input =
-          qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
-          qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QPlainTextEdit *>(control) ||
-          qobject_cast<QTextEdit *>(control) || qobject_cast<QCheckBox *>(control) ||
-          qobject_cast<QRadioButton *>(control) || qobject_cast<QAbstractItemView *>(control);
-      if (!input)
-        continue;
-      // Qt's own parts: the line edit of an editable combo box or of a spin
-      // box, a view's header, and the editor a view opens in a cell, are
-      // read with their owner.
-      QWidget *owner = control->parentWidget();
-      if (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
-          qobject_cast<QHeaderView *>(control))
-        continue;
-      if (owner && qobject_cast<QAbstractItemView *>(owner->parentWidget()))
-        continue;
-      if (!InputName(control).isEmpty())
-        continue;
-      // Lists and grids that fill their pane with no label or caption
-      // standing for them: a screen reader reads their headers and rows.
-      static const QStringList unlabelledViews = {
-          QStringLiteral("View_0T"),       QStringLiteral("QueryTree"),
-          QStringLiteral("tlActions"),     QStringLiteral("tlStatVars"),
-          QStringLiteral("tlStatusTree"),  QStringLiteral("tlList"),
-          QStringLiteral("gColumnGrants"), QStringLiteral("tbProperties")};
-      if (qobject_cast<QAbstractItemView *>(control) &&
-          unlabelledViews.contains(control->objectName()))
-        continue;
-      nameless << name + QStringLiteral(": ") +
-                      QString::fromLatin1(control->metaObject()->className()) +
-                      QStringLiteral(" ") + control->objectName() + QStringLiteral(" in ") +
-                      (owner ? owner->objectName() + QStringLiteral("/") +
-                                   QString::fromLatin1(owner->metaObject()->className())
-                             : QString());
-    }
+    VisitEveryPage(w, [&] {
+      for (QWidget *control : w->findChildren<QWidget *>()) {
+        if (!control->isVisible())
+          continue;
+        const bool input =
+            qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
+            qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QPlainTextEdit *>(control) ||
+            qobject_cast<QTextEdit *>(control) || qobject_cast<QCheckBox *>(control) ||
+            qobject_cast<QRadioButton *>(control) || qobject_cast<QAbstractItemView *>(control);
+        if (!input)
+          continue;
+        // Qt's own parts: the line edit of an editable combo box or of a spin
+        // box, a view's header, and the editor a view opens in a cell, are
+        // read with their owner.
+        QWidget *owner = control->parentWidget();
+        if (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
+            qobject_cast<QHeaderView *>(control))
+          continue;
+        if (owner && qobject_cast<QAbstractItemView *>(owner->parentWidget()))
+          continue;
+        if (!InputName(control).isEmpty())
+          continue;
+        // Lists and grids that fill their pane with no label or caption
+        // standing for them: a screen reader reads their headers and rows.
+        static const QStringList unlabelledViews = {
+            QStringLiteral("View_0T"),          QStringLiteral("QueryTree"),
+            QStringLiteral("tlActions"),        QStringLiteral("tlStatVars"),
+            QStringLiteral("tlStatusTree"),     QStringLiteral("tlSysVar"),
+            QStringLiteral("tlSystemTree"),     QStringLiteral("tlList"),
+            QStringLiteral("gColumnGrants"),    QStringLiteral("tbProperties"),
+            QStringLiteral("tbDataProperties"), QStringLiteral("lbComponents")};
+        if (qobject_cast<QAbstractItemView *>(control) &&
+            unlabelledViews.contains(control->objectName()))
+          continue;
+        nameless << name + QStringLiteral(": ") +
+                        QString::fromLatin1(control->metaObject()->className()) +
+                        QStringLiteral(" ") + control->objectName() + QStringLiteral(" in ") +
+                        (owner ? owner->objectName() + QStringLiteral("/") +
+                                     QString::fromLatin1(owner->metaObject()->className())
+                               : QString());
+      }
+    });
   });
   nameless.removeDuplicates();
   EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")

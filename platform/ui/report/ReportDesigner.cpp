@@ -319,6 +319,7 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   FSQL = new QPlainTextEdit(dataRight);
   FSQL->setObjectName(QStringLiteral("mmSQL"));
   FSQL->setPlaceholderText(QStringLiteral("SQL of the selected query"));
+  FSQL->setAccessibleName(FSQL->placeholderText());
   QFont mono(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::TypeWriter);
   FSQL->setFont(mono);
