@@ -48,6 +48,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -781,6 +782,34 @@ TEST_F(CommandGuard, NoInputAWindowShowsIsNameless) {
   });
   nameless.removeDuplicates();
   EXPECT_EQ(nameless.join(QLatin1Char('\n')).toStdString(), "")
+      << "walked: " << walked.join(", ").toStdString();
+}
+
+// Every label with an access key (an underlined letter) leads to its
+// control: Alt and the letter focus the label's buddy, and without one the
+// key does nothing.
+TEST_F(CommandGuard, NoLabelWithAnAccessKeyLeadsNowhere) {
+  QStringList astray;
+  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
+    VisitEveryPage(w, [&] {
+      for (QLabel *label : w->findChildren<QLabel *>()) {
+        const bool rich =
+            label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!label->isVisible() || label->buddy() || rich ||
+            QKeySequence::mnemonic(label->text()).isEmpty())
+          continue;
+        QWidget *owner = label->parentWidget();
+        astray << name + QStringLiteral(": \"") + label->text() + QStringLiteral("\" ") +
+                      label->objectName() + QStringLiteral(" in ") +
+                      (owner ? owner->objectName() + QStringLiteral("/") +
+                                   QString::fromLatin1(owner->metaObject()->className())
+                             : QString());
+      }
+    });
+  });
+  astray.removeDuplicates();
+  EXPECT_EQ(astray.join(QLatin1Char('\n')).toStdString(), "")
       << "walked: " << walked.join(", ").toStdString();
 }
 
