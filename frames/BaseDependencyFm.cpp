@@ -46,6 +46,8 @@ TBaseToolOptions *Tools() {
 QLabel *CaptionPanel(QWidget *parent, const QString &name) {
   auto *label = new QLabel(parent);
   label->setObjectName(name);
+  // The titles hold object names in angle brackets: text, never markup.
+  label->setTextFormat(Qt::PlainText);
   UseTitleStripColors(label);
   label->setContentsMargins(4, 2, 4, 2);
   QFont font = label->font();

@@ -21,6 +21,7 @@
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,6 +121,25 @@ TEST_F(DependencyFrameTest, BothTreesOfViewsRoutinesAndTables) {
   f->show();
   Process();
   Shoot(f, "dependencies-frame");
+}
+
+// An object's name stands in the titles as it is, even when it reads like
+// markup in angle brackets.
+TEST_F(DependencyFrameTest, TitlesShowAnObjectNameThatLooksLikeMarkup) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE b (a INT); CREATE VIEW `p` AS SELECT a FROM b"), "");
+  TDependencyFrame *f = Frame();
+  f->show();
+  for (const char *name : {"b", "p"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Analyse(f, QLatin1String(name), std::string(name) == "b" ? 1 : 30, Db));
+    const QString shown = QStringLiteral("<%1>").arg(QLatin1String(name));
+    for (QLabel *title : {f->frmOnObjCapt(), f->frmObjOnCapt()}) {
+      QAccessibleInterface *read = QAccessible::queryAccessibleInterface(title);
+      ASSERT_NE(read, nullptr);
+      EXPECT_TRUE(read->text(QAccessible::Name).contains(shown))
+          << read->text(QAccessible::Name).toStdString();
+    }
+  }
 }
 
 TEST_F(DependencyFrameTest, ColumnsAndKeysSitUnderTheirTableAndTriggersInTheirCategory) {
