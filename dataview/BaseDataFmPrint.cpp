@@ -158,9 +158,19 @@ void TBaseDataFrame::PrintDataTimerTimer() {
   QPointer<TDataGridTableView> view = GetFocusedTableView();
   QAbstractItemModel *model = view ? view->model() : nullptr;
   int rows = 0;
+  QStringList footer;
   if (view && model) {
     columns = ShownColumns(view, model, sections);
     rows = model->rowCount();
+    // The footer's summaries, as the view shows them under its rows.
+    bool summaries = false;
+    if (view->FooterVisible())
+      for (int c : sections) {
+        footer << view->FooterText(c);
+        summaries = summaries || !footer.last().isEmpty();
+      }
+    if (!summaries)
+      footer.clear();
   }
   preview->Report().Build(
       columns, rows,
@@ -191,7 +201,8 @@ void TBaseDataFrame::PrintDataTimerTimer() {
         group.Text = index.data().toString();
         group.Level = index.data(TDataGridGroupModel::GroupLevelRole).toInt();
         return true;
-      });
+      },
+      footer);
 }
 
 namespace {

@@ -94,7 +94,8 @@ bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCoun
                              const std::function<QString(int, int)> &Cell,
                              const std::function<bool(int)> &Progress,
                              const std::function<QList<TDataPrintDetail>(int)> &Details,
-                             const std::function<bool(int, TDataPrintGroup &)> &GroupOf) {
+                             const std::function<bool(int, TDataPrintGroup &)> &GroupOf,
+                             const QStringList &Footer) {
   Clear();
   FColumns = Columns;
   FRows.reserve(std::max(0, RowCount));
@@ -128,6 +129,10 @@ bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCoun
         FRows.push_back({std::move(values), index, false, -1});
     }
   }
+  // The summaries are of all the rows: a stopped build has not printed
+  // them all.
+  if (!FAborted && !Footer.isEmpty())
+    FRows.push_back({Footer, -1, true, -1});
   if (!FAborted && Progress)
     Progress(100);
   FBuilt = true;
@@ -268,10 +273,11 @@ void TDataPrintReport::PaintPage(QPainter &Painter, int Page, const QRectF &Targ
   QPen pen(QColor(0x80, 0x80, 0x80));
   pen.setWidthF(0.5);
   QFontMetricsF metrics(FFont), boldMetrics(FBoldFont);
-  // One line of cells with its frame: a header line bold on grey.
+  // One line of cells with its frame: a header line bold on grey, its
+  // captions to the left (a footer's summaries as their columns' values).
   auto paintLine = [&](const TCells &cells, const QList<TDataPrintColumn> &columns, int from,
                        const QStringList &texts, int textFrom, double top, double height,
-                       bool header) {
+                       bool header, bool footer = false) {
     if (cells.Lefts.isEmpty())
       return;
     const double left = cells.Lefts.first();
@@ -283,8 +289,9 @@ void TDataPrintReport::PaintPage(QPainter &Painter, int Page, const QRectF &Targ
     for (int i = 0; i < cells.Lefts.size(); ++i) {
       const QRectF r(cells.Lefts[i] + CellPadding, top,
                      std::max(0.0, cells.Widths[i] - 2 * CellPadding), height);
-      const Qt::Alignment align =
-          header ? Qt::AlignLeft : (columns[from + i].Alignment & Qt::AlignHorizontal_Mask);
+      const Qt::Alignment align = header && !footer
+                                      ? Qt::AlignLeft
+                                      : (columns[from + i].Alignment & Qt::AlignHorizontal_Mask);
       Painter.drawText(
           r, align | Qt::AlignVCenter,
           m.elidedText(texts.value(textFrom + i).simplified(), Qt::ElideRight, r.width()));
@@ -329,7 +336,8 @@ void TDataPrintReport::PaintPage(QPainter &Painter, int Page, const QRectF &Targ
     if (line.GroupLevel >= 0) {
       paintGroup(line, y, rowHeight);
     } else if (line.Detail < 0) {
-      paintLine(master, FColumns, firstColumn, line.Values, firstColumn, y, rowHeight, false);
+      paintLine(master, FColumns, firstColumn, line.Values, firstColumn, y, rowHeight, line.Header,
+                line.Header);
     } else if (firstBand) {
       const QList<TDataPrintColumn> &columns = FDetailColumns[size_t(line.Detail)];
       const TCells cells = cellsOf(columns, 0, int(columns.size()), DetailIndent);

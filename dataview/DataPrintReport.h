@@ -69,12 +69,15 @@ public:
   // for each row: their parts follow the row, indented, each with a header
   // line of its columns, on the pages of the first band of columns.
   // GroupOf, when given, tells the group rows of a grouped grid: each is
-  // printed as one line of its text across the columns.
+  // printed as one line of its text across the columns. Footer, when given,
+  // is the line of the view's footer (its summaries by column), printed
+  // after the rows unless the build was stopped.
   bool Build(const QList<TDataPrintColumn> &Columns, int RowCount,
              const std::function<QString(int Row, int Column)> &Cell,
              const std::function<bool(int Percent)> &Progress,
              const std::function<QList<TDataPrintDetail>(int Row)> &Details = nullptr,
-             const std::function<bool(int Row, TDataPrintGroup &Group)> &GroupOf = nullptr);
+             const std::function<bool(int Row, TDataPrintGroup &Group)> &GroupOf = nullptr,
+             const QStringList &Footer = QStringList());
   bool Built() const { return FBuilt; }
   bool Aborted() const { return FAborted; }
   // The printed lines: the rows and, with details, their header lines and
@@ -83,7 +86,7 @@ public:
   // The lines that are data rows of the grid (not of details, not groups).
   int MasterRowCount() const { return FMasterRows; }
   // A line's texts, and the detail part it belongs to (-1 for a row of the
-  // grid) and whether it is a part's header line.
+  // grid) and whether it is a part's header line (of the grid: its footer).
   QStringList LineTexts(int Line) const { return FRows.at(size_t(Line)).Values; }
   int LineDetail(int Line) const { return FRows.at(size_t(Line)).Detail; }
   bool LineIsHeader(int Line) const { return FRows.at(size_t(Line)).Header; }

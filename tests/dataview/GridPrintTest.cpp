@@ -13,6 +13,7 @@
 #include "appcore/ToolOptions.h"
 #include "dataview/DataPrintReport.h"
 #include "dataview/DataPrnPrvw.h"
+#include "dataview/GridSummaryF.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -807,6 +809,40 @@ TEST_F(GridPrintTest, ACardViewPrintsTheFieldsItsCardsShow) {
   EXPECT_EQ(printed("data-print-card-details"),
             QStringList({"# id|name", "1|city 1", "> id|sname|zip", "  1|Main|0150",
                          "  2|Side|Null", "2|city 2"}));
+  Free(f);
+}
+
+// The footer's summaries chosen in the Column Summary dialog print under
+// the rows, in the columns they stand under; they were left out.
+TEST_F(GridPrintTest, TheFootersSummariesPrintUnderTheRows) {
+  Db->setProperty("LoadAllRowsMode", true);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetSQL(QStringLiteral("SELECT id, name, country FROM city WHERE id <= 4 ORDER BY id"));
+  f->resize(1000, 700);
+  f->show();
+  f->Execute();
+  ASSERT_TRUE(WaitUntil([f] { return f->IsResultSet(); }));
+  TDialogLog dialogs;
+  dialogs.Answers.push_back({mrOk, QString(), [](QDialog *d) {
+                               auto *dialog = qobject_cast<TfmGridSummary *>(d);
+                               ASSERT_NE(dialog, nullptr);
+                               dialog->tlColumn()->setCurrentRow(0);
+                               dialog->Buttons(spFooter)[skSum]->click();
+                             }});
+  f->ShowColumnSummary();
+  ASSERT_TRUE(f->RootView()->FooterVisible());
+  ASSERT_EQ(S(f->RootView()->FooterText(0)), "10");
+  f->Pages()->SetActivePageIndex(2);
+  ASSERT_TRUE(WaitUntil([f] {
+    return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+           !f->PrintDataTimer()->isActive();
+  }));
+  const TDataPrintReport &report = f->PrnPreview()->Report();
+  ASSERT_EQ(report.RowCount(), 5);
+  EXPECT_EQ(report.MasterRowCount(), 4);
+  EXPECT_EQ(report.LineTexts(4), QStringList({"10", "", ""}));
+  EXPECT_TRUE(report.LineIsHeader(4));
+  SaveShot(f, "data-print-footer");
   Free(f);
 }
 
