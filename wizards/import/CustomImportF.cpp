@@ -613,6 +613,14 @@ void TfmCustomImport::BuildPages() {
     FPages[p]->setObjectName(QLatin1String(kPageNames[p]));
   }
   FPages[ipFinish] = tsFinish();
+  // Help topics, in the order of the pages; the column mappings of the four
+  // office formats share one.
+  static const int kHelpTopics[ImportPageCount] = {8210, 8220, 8231, 8232, 8233, 8234, 8235,
+                                                   8236, 8237, 8238, 8239, 8239, 8239, 8239,
+                                                   8240, 8250, 8260, 8280, 8290};
+  AssignHelpContext(8200);
+  for (int p = 0; p < ImportPageCount; ++p)
+    FPages[p]->SetHelpContext(kHelpTopics[p]);
   for (int t = 0; t < ImportTypeCount; ++t) {
     const auto type = TImportType(t);
     const TImportPage page = ImportMappingPage(type);

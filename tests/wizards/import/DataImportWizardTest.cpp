@@ -19,7 +19,9 @@
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "shell/AppHelp.h"
 #include "shell/AppShellSettings.h"
+#include "shell/ShellHooks.h"
 #include "shell/WindowMessages.h"
 #include "tests/support/TabWalk.h"
 #include "tests/dataview/DataViewTestSupport.h"
@@ -471,6 +473,26 @@ TEST_F(ImportWizardEnv, StartUpBindsTheImportDataCommandsToTheWizard) {
 
 // On the finish page Tab goes down the page, the log and the boxes below
 // it, and on along the buttons from left to right.
+TEST_F(ImportWizardEnv, HelpShowsTheTopicOfEachStep) {
+  TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  ASSERT_NE(w, nullptr);
+  QList<int> shown;
+  const auto previous = ShellHooks().ShowHelp;
+  ShellHooks().ShowHelp = [&shown](int topic) { shown << topic; };
+  const int topics[ImportPageCount] = {8210, 8220, 8231, 8232, 8233, 8234, 8235, 8236, 8237, 8238,
+                                       8239, 8239, 8239, 8239, 8240, 8250, 8260, 8280, 8290};
+  for (int p = 0; p < ImportPageCount; ++p) {
+    TTabSheet *page = w->Page(TImportPage(p));
+    w->pcWizard()->SetActivePage(page);
+    shown.clear();
+    w->buHelp()->click();
+    ASSERT_EQ(shown.size(), 1) << page->objectName().toStdString();
+    EXPECT_EQ(shown[0], topics[p]) << page->objectName().toStdString();
+    EXPECT_TRUE(HelpTopicAddress(shown[0]).isValid()) << "no help page for " << shown[0];
+  }
+  ShellHooks().ShowHelp = previous;
+}
+
 TEST_F(ImportWizardEnv, TabGoesDownTheFinishPage) {
   TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
   ASSERT_TRUE(w);
