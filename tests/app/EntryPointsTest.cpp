@@ -75,6 +75,7 @@
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/ServerObjectsLock.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/MenuPath.h"
@@ -2108,7 +2109,10 @@ TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHo
   QString why;
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
   tessaly::test::ScratchDatabase scratch(sandbox);
-  // Federated servers belong to the whole server: a name of this process.
+  // Federated servers belong to the whole server: a name of this process,
+  // and no test that reads every server object runs meanwhile.
+  tessaly::test::ServerObjectsLock objectsLock(sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   const QString name = QStringLiteral("prn_fed_%1").arg(QCoreApplication::applicationPid());
   ASSERT_EQ(tessaly::test::ExecOnSandbox(
                 sandbox, QStringLiteral("CREATE OR REPLACE SERVER %1 FOREIGN DATA WRAPPER mysql "
