@@ -768,13 +768,9 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
       from = to = FCurrentPage + 1;
     }
   }
-  // Without a printer the printer writes a PDF file, and without a file
-  // name it cannot start; a start tried so leaves it busy for good, and no
-  // later print of the program could choose a printer or a file again.
-  if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-    failure = QStringLiteral("There is no printer to print on");
+  failure = PrinterWithoutTarget(printer);
+  if (!failure.isEmpty())
     return;
-  }
   SetStatus(Msg("sPrintingReportStatusText", "Printing report - Press Esc to cancel"));
   UpdateControls();
   const bool done = FReport.Print(printer, from, to, [this](int page) {

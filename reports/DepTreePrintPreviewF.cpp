@@ -3,6 +3,7 @@
 #include "frames/BaseDepTreeF.h"
 #include "frames/DepTreeView.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/report/Report.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -165,6 +166,10 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
       printer->newPage();
     } else {
       painter.reset();
+      if (const QString why = PrinterWithoutTarget(*printer); !why.isEmpty()) {
+        ShowErrorMessage(why);
+        return;
+      }
       painter = std::make_unique<QPainter>(printer);
       if (!painter->isActive()) {
         // Without a printer to print on nothing would come out, and nothing

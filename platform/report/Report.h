@@ -630,3 +630,9 @@ private:
   // While a data set is opened through OnWaitForData: what stops it.
   std::function<void()> FStopWait;
 };
+
+// Why a print on Printer cannot start, said before it is tried; empty when
+// it may. Without a printer the printer writes a PDF file, and without a
+// file name it cannot start: a start tried so leaves it busy for good, and
+// no later print of the program could choose a printer or a file on it.
+QString PrinterWithoutTarget(const QPrinter &Printer);

@@ -145,3 +145,9 @@ void TReport::Print(QPrinter &Printer, int From, int To) const {
     throw EReportError(QStringLiteral("No printer is available"));
   PaintPages(*this, Printer, From, To);
 }
+
+QString PrinterWithoutTarget(const QPrinter &Printer) {
+  return Printer.outputFormat() == QPrinter::PdfFormat && Printer.outputFileName().isEmpty()
+             ? QStringLiteral("There is no printer to print on")
+             : QString();
+}

@@ -7,9 +7,20 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "frames/DepTreeView.h"
+#include "platform/ui/report/ReportPreview.h"
 #include "shell/VantixBaseF.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSize>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -160,4 +171,76 @@ TEST(DepTreePrint, PrintingWithoutAPrinterIsAClearError) {
   printer->setPrinterName(QStringLiteral("tessaly-no-such-printer"));
   preview->PrintPage(0);
   EXPECT_EQ(shown, QStringList{QStringLiteral("There is no printer to print on")});
+}
+
+// The program's printer stays free after a print without a printer to
+// print on: a report printed next into the file chosen in its print dialog
+// is written. The try had left the printer busy, so that the dialog could
+// not set the file, and the report said that the printer cannot print.
+TEST(DepTreePrint, AfterAPrintWithoutAPrinterAReportPrintsIntoTheFileChosen) {
+  TImgObjDepTreeView view;
+  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  TPrintOptions options;
+  auto *tree = CreateForm<TfmBaseDepTreePrintPreview>();
+  tree->SetView(&view);
+  tree->SetPrintOptions(&options);
+  tree->PreparePreview();
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  QPrinter *printer = ProgramPrinter();
+  const QString name = printer->printerName();
+  const auto restore = qScopeGuard([&] {
+    SetDialogRunHook({});
+    printer->setOutputFileName(QString());
+    printer->setPrinterName(name);
+    tree->Free();
+  });
+  printer->setOutputFileName(QString());
+  printer->setPrinterName(QStringLiteral("tessaly-no-such-printer"));
+  tree->aPrint()->trigger();
+  ASSERT_EQ(shown, QStringList{QStringLiteral("There is no printer to print on")});
+
+  TReport report;
+  AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40), QStringLiteral("Title of the report"), 0,
+          0, 400, 36);
+  ASSERT_TRUE(report.PrepareReport());
+  TReportPreview preview;
+  preview.SetReport(&report);
+  preview.show();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.pdf"));
+  // The user types the file into the print dialog and presses Print; a
+  // message shown after it is read and closed.
+  QStringList said;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      said << box->text();
+      box->reject();
+    } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+      auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      auto *buttons = dialog->findChild<QDialogButtonBox *>();
+      if (!edit || !buttons || !edit->isEnabled()) {
+        ADD_FAILURE() << "the print dialog offers no file to print into";
+        dialog->reject();
+        return;
+      }
+      edit->selectAll();
+      QTest::keyClicks(edit, file);
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+  });
+  answer.start();
+  preview.aPrint()->trigger();
+  answer.stop();
+  EXPECT_EQ(said, QStringList());
+  EXPECT_EQ(PdfPageCount(file), 1);
 }
