@@ -143,6 +143,8 @@ void TReport::Print(QPrinter &Printer, int From, int To) const {
     throw EReportError(QStringLiteral("The report has no prepared pages"));
   if (Printer.outputFormat() == QPrinter::NativeFormat && !Printer.isValid())
     throw EReportError(QStringLiteral("No printer is available"));
+  if (const QString why = PrinterWithoutTarget(Printer); !why.isEmpty())
+    throw EReportError(why);
   PaintPages(*this, Printer, From, To);
 }
 

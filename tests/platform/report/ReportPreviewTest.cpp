@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -248,4 +249,29 @@ TEST(ReportPreview, ThePageButtonsReachTheLastPagesWhenSeveralPagesFitTheView) {
   QApplication::processEvents();
   EXPECT_EQ(preview.PageNo(), 1);
   EXPECT_EQ(number->value(), 1);
+}
+
+// A print on the program's printer without a printer to print on, and
+// without a file, says so and leaves the printer free for a print into a
+// file: the try had left it busy for the rest of the session.
+TEST(ReportPreview, APrintWithoutAPrinterLeavesThePrinterFree) {
+  TReport report;
+  BuildPages(report, 2);
+  ASSERT_TRUE(report.PrepareReport());
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] { printer->setOutputFileName(QString()); });
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString());
+  QString error;
+  try {
+    report.Print(*printer);
+  } catch (const EReportError &e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error.toStdString(), "There is no printer to print on");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.pdf"));
+  printer->setOutputFileName(file);
+  report.Print(*printer);
+  EXPECT_EQ(PdfPageCount(file), 1);
 }
