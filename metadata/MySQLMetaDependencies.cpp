@@ -59,6 +59,20 @@ bool IsAnyKeyword(const TToken &t, std::initializer_list<const char *> words) {
   return false;
 }
 
+// A table's or view's name is as case-blind as the server makes it (files
+// of their names keep "Item" and "item" apart); other names are always so.
+Qt::CaseSensitivity NameCase(TMyDepObjType type, bool caseInsensitiveTables) {
+  const bool tableLike = type == mdotTable || type == mdotView;
+  return !tableLike || caseInsensitiveTables ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+bool SameReference(const TMyDepInfo &a, const TMyDepInfo &b, bool caseInsensitiveTables) {
+  return a.FObjectType == b.FObjectType &&
+         a.FObjName.compare(b.FObjName, NameCase(a.FObjectType, caseInsensitiveTables)) == 0 &&
+         a.FObjDataBase.compare(b.FObjDataBase, Qt::CaseInsensitive) == 0 &&
+         a.FParentName.compare(b.FParentName, NameCase(mdotTable, caseInsensitiveTables)) == 0;
+}
+
 class TReferenceCollector {
 public:
   TReferenceCollector(const TMyKnownNames &names, const QString &ownName)
@@ -100,11 +114,12 @@ private:
                       FNames.CaseInsensitiveTables ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
   }
   void add(const TMyDepInfo &info) {
+    const bool ci = FNames.CaseInsensitiveTables;
     if (!FOwnName.isEmpty() && isOwnDb(info.FObjDataBase) &&
-        info.FObjName.compare(FOwnName, Qt::CaseInsensitive) == 0)
+        info.FObjName.compare(FOwnName, NameCase(info.FObjectType, ci)) == 0)
       return;
     for (const TMyDepInfo &r : FResult)
-      if (r == info)
+      if (SameReference(r, info, ci))
         return;
     FResult << info;
   }
@@ -356,16 +371,16 @@ TMyKnownNames TMyDatabase::KnownNames() const {
 
 namespace {
 
-void Append(TMyDepInfoList &result, const TMyDepInfo &info) {
+void Append(TMyDepInfoList &result, const TMyDepInfo &info, bool caseInsensitiveTables) {
   for (const auto &r : result)
-    if (*r == info)
+    if (SameReference(*r, info, caseInsensitiveTables))
       return;
   result.push_back(std::make_unique<TMyDepInfo>(info));
 }
 
-void AppendAll(TMyDepInfoList &result, const QList<TMyDepInfo> &infos) {
+void AppendAll(TMyDepInfoList &result, const QList<TMyDepInfo> &infos, bool caseInsensitiveTables) {
   for (const TMyDepInfo &i : infos)
-    Append(result, i);
+    Append(result, i, caseInsensitiveTables);
 }
 
 QString BodyOf(const TMyMetaItem *item) {
@@ -406,15 +421,16 @@ bool DescribeObject(TMetaObject *object, TMyDatabase *db, TMyDepInfo &info) {
   return true;
 }
 
-void ForeignKeyTargets(TMyDepInfoList &result, TMyTable *table, const QString &dbName) {
+void ForeignKeyTargets(TMyDepInfoList &result, TMyTable *table, const QString &dbName,
+                       bool caseInsensitiveTables) {
   TMyForeignKeys *fks = table->ForeignKeys();
   for (int i = 0; fks && i < fks->Count(); ++i) {
     TMyForeignKey *fk = fks->GetItems(i);
     const QString refDb = fk->RefDatabaseName().isEmpty() ? dbName : fk->RefDatabaseName();
     if (refDb.compare(dbName, Qt::CaseInsensitive) == 0 &&
-        fk->RefTableName().compare(table->Name(), Qt::CaseInsensitive) == 0)
+        fk->RefTableName().compare(table->Name(), NameCase(mdotTable, caseInsensitiveTables)) == 0)
       continue; // a key onto its own table
-    Append(result, TMyDepInfo(mdotTable, fk->RefTableName(), refDb));
+    Append(result, TMyDepInfo(mdotTable, fk->RefTableName(), refDb), caseInsensitiveTables);
   }
 }
 
@@ -426,32 +442,35 @@ void ExtractObjectReferences(TMyDepInfoList &result, TMetaObject *object, TMyDat
     return;
   const TMyKnownNames names = database->KnownNames();
   const QString dbName = database->Name();
+  const bool ci = names.CaseInsensitiveTables;
   if (auto *table = qobject_cast<TMyTable *>(object)) {
-    ForeignKeyTargets(result, table, dbName);
-    AppendAll(result, ExtractMyTableOptionReferences(table->CreateText(), dbName));
+    ForeignKeyTargets(result, table, dbName, ci);
+    AppendAll(result, ExtractMyTableOptionReferences(table->CreateText(), dbName), ci);
     if (flags & mrfWithTriggers) {
       TMyTriggers *triggers = table->Triggers();
       for (int i = 0; triggers && i < triggers->Count(); ++i)
         AppendAll(result,
-                  ExtractMyTextReferences(triggers->GetItems(i)->Body(), names, table->Name()));
+                  ExtractMyTextReferences(triggers->GetItems(i)->Body(), names, table->Name()), ci);
     }
     return;
   }
   if (auto *fk = qobject_cast<TMyForeignKey *>(object)) {
-    Append(result, TMyDepInfo(mdotTable, fk->TableName(), dbName));
-    Append(result, TMyDepInfo(mdotTable, fk->RefTableName(),
-                              fk->RefDatabaseName().isEmpty() ? dbName : fk->RefDatabaseName()));
+    Append(result, TMyDepInfo(mdotTable, fk->TableName(), dbName), ci);
+    Append(result,
+           TMyDepInfo(mdotTable, fk->RefTableName(),
+                      fk->RefDatabaseName().isEmpty() ? dbName : fk->RefDatabaseName()),
+           ci);
     return;
   }
   if (auto *trigger = qobject_cast<TMyTrigger *>(object)) {
-    Append(result, TMyDepInfo(mdotTable, trigger->TableName(), dbName));
-    AppendAll(result, ExtractMyTextReferences(trigger->Body(), names));
+    Append(result, TMyDepInfo(mdotTable, trigger->TableName(), dbName), ci);
+    AppendAll(result, ExtractMyTextReferences(trigger->Body(), names), ci);
     return;
   }
   auto *item = qobject_cast<TMyMetaItem *>(object);
   if (!item || qobject_cast<TMySubItem *>(object) || qobject_cast<TMyUDF *>(object))
     return;
-  AppendAll(result, ExtractMyTextReferences(BodyOf(item), names, item->Name()));
+  AppendAll(result, ExtractMyTextReferences(BodyOf(item), names, item->Name()), ci);
 }
 
 TMetaObject *FindObjectByDepInfo(TMyDatabase *database, const TMyDepInfo &info) {
@@ -563,7 +582,7 @@ void TMyMetaItem::GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &depe
     ExtractObjectReferences(refs, r.Object, db);
     for (const auto &ref : refs)
       if (SameObject(*ref, self, ci)) {
-        Append(dependents, r.Info);
+        Append(dependents, r.Info, ci);
         break;
       }
   }

@@ -668,3 +668,38 @@ TEST_F(DependencyFrameTest, ATriggersPageListsItsTableAndWhatItsBodyWrites) {
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{audit,parent}");
   EXPECT_FALSE(f->frmWaiting()->isVisible());
 }
+
+// On a server that keeps the case of table names, "Item" and "item" are two
+// tables: an object that reads both depends on both, a view named like one
+// of them in other letters still depends on it, and a key from one onto the
+// other is no key onto its own table.
+TEST_F(DependencyFrameTest, TablesWhoseNamesDifferInCaseAreDependenciesOfTheirOwn) {
+  if (Client(QStringLiteral("SELECT @@lower_case_table_names")).trimmed() != QLatin1String("0"))
+    GTEST_SKIP() << "the server folds the letter case of table names";
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `item` (id INT PRIMARY KEY) ENGINE=InnoDB; "
+                          "CREATE TABLE `Item` (id INT PRIMARY KEY, up INT, CONSTRAINT fk_up "
+                          "FOREIGN KEY (up) REFERENCES `item` (id)) ENGINE=InnoDB; "
+                          "CREATE VIEW both_items AS SELECT a.id FROM `Item` a JOIN `item` b "
+                          "ON a.up = b.id; "
+                          "CREATE VIEW `ITEM` AS SELECT id FROM `item`"),
+            "");
+  const struct {
+    const char *Name;
+    int Type;
+    const char *DependsOn;
+  } cases[] = {
+      {"both_items", 30, "Tables{Item,item}"},
+      {"ITEM", 30, "Tables{item}"},
+      {"Item", 1, "Tables{item}"},
+      {"item", 1, ""},
+  };
+  TDependencyFrame *f = Frame();
+  for (const auto &c : cases) {
+    ASSERT_TRUE(Analyse(f, QString::fromLatin1(c.Name), c.Type, Db)) << c.Name;
+    EXPECT_EQ(Dump(f->tlObjOn()), c.DependsOn) << c.Name;
+  }
+  ASSERT_TRUE(Analyse(f, "item", 1, Db));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{Item},Views{ITEM,both_items}");
+  ASSERT_TRUE(Analyse(f, "Item", 1, Db));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Views{both_items}");
+}
