@@ -32,6 +32,15 @@ TMyDatabase *MyDatabaseOf(TMetaObject *object) {
   return object ? qobject_cast<TMyDatabase *>(object->OwnerDatabase()) : nullptr;
 }
 
+// Table names as the object's server tells them apart: one that keeps them
+// in files of their names (lower_case_table_names 0) holds "Item" and
+// "item" as two tables.
+bool SameTableName(TMetaObject *object, const QString &a, const QString &b) {
+  TMyDatabase *db = MyDatabaseOf(object);
+  const bool fold = !db || db->LowerCaseTableNames();
+  return a.compare(b, fold ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
 TMySqlSupportedFeaturesPtr FeaturesOf(TMetaObject *object) {
   TMyDatabase *db = MyDatabaseOf(object);
   TMySqlSupportedFeaturesPtr features = db ? db->SupportedFeatures() : nullptr;
@@ -463,7 +472,7 @@ QString ForeignKeyColumnTypes(TMyTable *table, TMyForeignKey *key) {
   TMyTable *referenced = nullptr;
   if (db && (key->RefDatabaseName().isEmpty() ||
              key->RefDatabaseName().compare(db->Name(), Qt::CaseInsensitive) == 0)) {
-    referenced = key->RefTableName().compare(table->Name(), Qt::CaseInsensitive) == 0
+    referenced = SameTableName(table, key->RefTableName(), table->Name())
                      ? table
                      : db->Tables()->FindByName(key->RefTableName());
     if (referenced && referenced != table)
@@ -1047,7 +1056,7 @@ void TMyTableItem::AddDropScript(TMetaObject *object, TdbcDirection direction) {
     table->RefreshIfNeed();
     for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
       TMyForeignKey *key = table->ForeignKeys()->GetItems(i);
-      if (key->RefTableName().compare(table->Name(), Qt::CaseInsensitive) == 0 &&
+      if (SameTableName(table, key->RefTableName(), table->Name()) &&
           (key->RefDatabaseName().isEmpty() ||
            key->RefDatabaseName().compare(DatabaseNameOf(table), Qt::CaseInsensitive) == 0))
         continue; // a key to the table itself goes with it

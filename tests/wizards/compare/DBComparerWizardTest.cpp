@@ -301,6 +301,26 @@ TEST_F(DBComparerWizardTest, TableNamesThatDifferOnlyInCaseAreDifferentTables) {
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), tables), "Mixed Case\n");
 }
 
+// Tables whose names differ only in case with a key from one onto the other
+// are two tables: the script drops the key before the table it points to.
+TEST_F(DBComparerWizardTest, AKeyOntoATableOfOtherLetterCaseIsDroppedFirst) {
+  ASSERT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT @@lower_case_table_names"), "0\n");
+  ASSERT_EQ(Target->Exec("CREATE TABLE `Gone` (id INT PRIMARY KEY) ENGINE=InnoDB; "
+                         "CREATE TABLE `gone` (id INT PRIMARY KEY, up INT, CONSTRAINT fk_up "
+                         "FOREIGN KEY (up) REFERENCES `Gone` (id)) ENGINE=InnoDB"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT COUNT(*) FROM information_schema.tables WHERE "
+                        "table_schema = DATABASE() AND LOWER(table_name) = 'gone'"),
+            "0\n");
+}
+
 // Tables that differ only in their CHECK constraints (one changed, one the
 // changed side has not, one it has alone) and a new table with its own:
 // the comparison finds them, and the script leaves both sides alike.
