@@ -41,6 +41,12 @@ bool SameTableName(TMetaObject *object, const QString &a, const QString &b) {
   return a.compare(b, fold ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
 
+// A table's name to compare and to group by, by the same rule.
+QString TableNameKey(TMetaObject *object, const QString &name) {
+  TMyDatabase *db = MyDatabaseOf(object);
+  return !db || db->LowerCaseTableNames() ? name.toLower() : name;
+}
+
 TMySqlSupportedFeaturesPtr FeaturesOf(TMetaObject *object) {
   TMyDatabase *db = MyDatabaseOf(object);
   TMySqlSupportedFeaturesPtr features = db ? db->SupportedFeatures() : nullptr;
@@ -1698,7 +1704,7 @@ bool TMyTriggerCompareItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex p
   case piEvent:
     // a trigger of that name on another table differs too
     shown = TMyTrigger::GetTriggerEventAsString(trigger->Event());
-    compared = shown + QStringLiteral(" ON ") + trigger->OnTableName().toLower();
+    compared = shown + QStringLiteral(" ON ") + TableNameKey(trigger, trigger->OnTableName());
     return true;
   case piType:
     shown = compared = TMyTrigger::GetTriggerTypeAsString(trigger->TrigType());
@@ -2283,7 +2289,7 @@ void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSor
 namespace {
 
 QString TriggerGroup(TMyTrigger *trigger) {
-  return trigger->OnTableName().toLower() + QLatin1Char('\n') +
+  return TableNameKey(trigger, trigger->OnTableName()) + QLatin1Char('\n') +
          TMyTrigger::GetTriggerTypeAsString(trigger->TrigType()) + QLatin1Char('\n') +
          TMyTrigger::GetTriggerEventAsString(trigger->Event());
 }

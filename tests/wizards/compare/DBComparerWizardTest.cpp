@@ -321,6 +321,30 @@ TEST_F(DBComparerWizardTest, AKeyOntoATableOfOtherLetterCaseIsDroppedFirst) {
             "0\n");
 }
 
+// A trigger of one name on "Item" in one database and on "item" in the
+// other is on another table: it differs, and the script moves it.
+TEST_F(DBComparerWizardTest, ATriggerOnATableOfOtherLetterCaseIsMoved) {
+  ASSERT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT @@lower_case_table_names"), "0\n");
+  ASSERT_EQ(Source->Exec("CREATE TABLE `Item` (a INT); CREATE TABLE `item` (a INT); "
+                         "CREATE TRIGGER tr AFTER INSERT ON `Item` FOR EACH ROW SET @n = 1"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE `Item` (a INT); CREATE TABLE `item` (a INT); "
+                         "CREATE TRIGGER tr AFTER INSERT ON `item` FOR EACH ROW SET @n = 1"),
+            QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  EXPECT_TRUE(before.contains("CREATE TRIGGER tr AFTER INSERT ON `Item`")) << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT event_object_table FROM information_schema.triggers WHERE "
+                        "trigger_schema = DATABASE()"),
+            "Item\n");
+}
+
 // Tables that differ only in their CHECK constraints (one changed, one the
 // changed side has not, one it has alone) and a new table with its own:
 // the comparison finds them, and the script leaves both sides alike.
