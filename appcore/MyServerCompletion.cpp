@@ -246,8 +246,10 @@ void TMyServer::AddCurTableFieldsToAutoComplete(ISqlEditFrame *Frame, TStrings *
       if (IsFullStop(memo, t - 1) &&
           DeleteQuotes(memo->TokenText(t - 2)).compare(db->Name(), Qt::CaseInsensitive) != 0)
         continue;
+      // "Item" and "item" are two tables where the server keeps their case
       const QString name = DeleteQuotes(memo->TokenText(t));
-      if (!tables.contains(name, Qt::CaseInsensitive))
+      if (!tables.contains(name,
+                           db->LowerCaseTableNames() ? Qt::CaseInsensitive : Qt::CaseSensitive))
         tables << name;
     }
   });

@@ -232,6 +232,27 @@ TEST_F(EditFrame, TheGeneralListOffersTheStatementsColumnsAndAliases) {
                                   text.mid(9));
 }
 
+// Where the server keeps the case of table names, a statement that reads
+// "Item" and "item" offers the columns of both.
+TEST_F(EditFrame, TheColumnsOfTablesWhoseNamesDifferInCaseAreBothOffered) {
+  if (DB->LowerCaseTableNames())
+    GTEST_SKIP() << "the server folds the letter case of table names";
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `Item` (big INT); "
+                                         "CREATE TABLE `item` (small INT)")),
+            QString());
+  DB->Tables()->RefreshNames();
+  const QString text = QStringLiteral("select  from `Item` join `item`");
+  Frame->SetText(text);
+  Frame->smmEdit()->setFocus();
+  Frame->smmEdit()->SetCaretPos(7);
+  Frame->smmEdit()->UpdateHighlighting();
+  Frame->Items.clear();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Frame->CompletionActive());
+  for (const char *name : {"big", "small"})
+    EXPECT_EQ(Frame->Items.count(QLatin1String(name)), 1) << name;
+}
+
 // Ctrl+J after a typed name lists the templates that name begins; Return
 // puts the chosen one in the word's place. A word that begins none keeps
 // its place and the whole list is offered at the caret.
