@@ -249,6 +249,9 @@ bool TfmBaseDBExplorer::EditRegistrationFromManager(TManagerDatabase *db) {
   if (!ShowDBRegistrationProps(db, needOpen, needRefresh, -1))
     return false;
   ApplyRegistrationChange(db, oldHost, oldAlias, dbNode);
+  // The other windows' lists of hosts and databases follow the changed
+  // registration, as after Database Registration Info.
+  NotifyDBListChanged();
   return true;
 }
 

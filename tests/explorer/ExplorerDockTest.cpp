@@ -16,10 +16,18 @@
 #include "explorer/MyInspF.h"
 
 #include "appcore/RegistrationRules.h"
+#include "registration/ConnectFm.h"
+#include "registration/MyRegDBOptionsF.h"
+#include "registration/RegistrationWindows.h"
+#include "shell/OkCancelFr.h"
 #include "tests/support/TestServer.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -227,6 +235,97 @@ TEST_F(ExplorerDockTest, TheRegistrationManagerOpensOnTheFocusedDatabaseAndChang
   window->Free();
   ProcessEvents();
   SetClassFactory(nullptr);
+}
+
+// The registration manager opened from the main window's button on a
+// registration of the sandbox, whose row is edited by a double click.
+class ExplorerDockManagerTest : public ExplorerDockTest {
+protected:
+  void SetUp() override {
+    ExplorerDockTest::SetUp();
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << WhyNot.toStdString();
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    Edited = Register(QStringLiteral("edited"), Sandbox.Host, Port());
+    Edited->SetName(Scratch->Name());
+    Edited->SetLogin(Sandbox.User);
+    Edited->SetPassword(Sandbox.Password);
+    SetClassFactory(&Factory);
+    RegisterDBManagerWindow();
+    RegisterRegistrationWindows();
+  }
+  void TearDown() override {
+    SetDialogRunHook(nullptr);
+    if (Manager)
+      Manager->Free();
+    ProcessEvents();
+    ExplorerDockTest::TearDown();
+    SetClassFactory(nullptr);
+    Scratch.reset();
+  }
+  QString Port() const { return QString::number(Sandbox.Port); }
+  void OpenManager() {
+    TfmDBExplorer *explorer = Explorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->MainTree()->SetFocusedNode(explorer->MainTree()->FindNodeByText(Edited->Alias()));
+    TBarItem *button = Main->findChild<TBarItem *>(QStringLiteral("bbRegistrationManager"));
+    ASSERT_NE(button, nullptr);
+    button->Action()->trigger();
+    ProcessEvents();
+    Manager = Main->findChild<TfmBaseDBManager *>();
+    ASSERT_NE(Manager, nullptr);
+    ASSERT_TRUE(Manager->IsHostActive()) << Manager->cbServers()->currentText().toStdString();
+    for (int i = 0; i < Manager->DatabasesCount(); ++i)
+      if (Manager->Rows().Row(i).Name == Scratch->Name())
+        Row = i;
+    ASSERT_GE(Row, 0);
+  }
+  // The registration dialog of the row: the change, then OK.
+  void EditRow(const std::function<void(TfmMyRegDBOptions *)> &change) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto *options = qobject_cast<TfmMyRegDBOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(options, nullptr);
+      shown = true;
+      change(options);
+      options->OkCancel()->buOK()->click();
+      if (options->isVisible())
+        options->done(mrCancel);
+    });
+    TTreeList *list = Manager->tlList();
+    const QPoint at = list->visualRect(list->Model()->IndexOf(list->Items(Row))).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ProcessEvents();
+    EXPECT_TRUE(shown);
+  }
+  QStringList Hosts() const {
+    QStringList hosts;
+    for (int i = 0; i < Manager->cbServers()->count(); ++i)
+      hosts << Manager->cbServers()->itemText(i);
+    return hosts;
+  }
+
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Edited = nullptr;
+  TMyClassFactory Factory;
+  QPointer<TfmBaseDBManager> Manager;
+  int Row = -1;
+};
+
+// Moved to another port from the manager's list, the registration is told
+// to the open windows as Database Registration Info tells it: the manager's
+// own list of hosts offers its new host.
+TEST_F(ExplorerDockManagerTest, ARegistrationMovedFromTheListIsOfferedUnderItsNewHost) {
+  Open();
+  OpenManager();
+  EditRow([](TfmMyRegDBOptions *options) { options->frmConnect()->edPort()->setValue(1); });
+  EXPECT_EQ(Edited->Port(), QStringLiteral("1"));
+  EXPECT_TRUE(Hosts().contains(Sandbox.Host + QStringLiteral(":1")))
+      << Hosts().join(QLatin1Char('|')).toStdString();
+  // The list stays on its host, where the moved database is no longer registered.
+  EXPECT_EQ(Manager->cbServers()->currentText(), Sandbox.Host + QLatin1Char(':') + Port());
+  EXPECT_FALSE(Manager->Rows().Row(Row).Register);
 }
 
 } // namespace
