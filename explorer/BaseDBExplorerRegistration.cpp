@@ -249,6 +249,11 @@ bool TfmBaseDBExplorer::EditRegistrationFromManager(TManagerDatabase *db) {
   if (!ShowDBRegistrationProps(db, needOpen, needRefresh, -1))
     return false;
   ApplyRegistrationChange(db, oldHost, oldAlias, dbNode);
+  // Changed connection settings closed the database when the user agreed
+  // to reconnect now: it connects again with them, as after Database
+  // Registration Info.
+  if (needOpen && !db->Active())
+    OpenDatabase(db, true);
   // The other windows' lists of hosts and databases follow the changed
   // registration, as after Database Registration Info.
   NotifyDBListChanged();

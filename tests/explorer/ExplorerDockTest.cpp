@@ -328,4 +328,35 @@ TEST_F(ExplorerDockManagerTest, ARegistrationMovedFromTheListIsOfferedUnderItsNe
   EXPECT_FALSE(Manager->Rows().Row(Row).Register);
 }
 
+// Changed connection settings of a connected registration, edited from the
+// manager's list: the user agrees to reconnect now, and the database is
+// connected again with the new settings (it was left disconnected).
+TEST_F(ExplorerDockManagerTest, AConnectedRegistrationEditedFromTheListReconnectsWhenAgreed) {
+  Open();
+  ASSERT_TRUE(Explorer()->OpenDatabase(Edited, false));
+  ProcessEvents();
+  auto compression = [this] {
+    return Edited->Session()
+        .ReadRows(QStringLiteral("SHOW SESSION STATUS LIKE 'Compression'"))
+        .Rows.value(0)
+        .value(1);
+  };
+  ASSERT_EQ(compression(), QStringLiteral("OFF"));
+  OpenManager();
+  // Compression switched on and OK; the question is answered Yes.
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *message = qobject_cast<TMessageForm *>(dialog);
+    asked << (message ? message->Model().Message : dialog->windowTitle());
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrYes); });
+  });
+  EditRow([](TfmMyRegDBOptions *options) { options->chUseCompress()->click(); });
+  ASSERT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The database connection info has been changed.")))
+      << asked[0].toStdString();
+  EXPECT_TRUE(Edited->property("Compress").toBool());
+  ASSERT_TRUE(Edited->Active());
+  EXPECT_EQ(compression(), QStringLiteral("ON"));
+}
+
 } // namespace
