@@ -561,6 +561,9 @@ public:
   // confirmed; its nodes, tabs and keys follow then).
   void AddRegisteredDatabase(TManagerDatabase *db);
   bool EditRegistrationFromManager(TManagerDatabase *db);
+  // A connected database's node built anew after its registration changed
+  // which object kinds it shows (its favorite objects are kept first).
+  void RebuildDatabaseNode(TManagerDatabase *db);
   void NotifyDBListChanged();
   void RemoveDatabaseFromExplorer(TManagerDatabase *db);
   void UnregisterHost(const QString &hostName, const QString &hostPort,

@@ -254,6 +254,9 @@ bool TfmBaseDBExplorer::EditRegistrationFromManager(TManagerDatabase *db) {
   // Registration Info.
   if (needOpen && !db->Active())
     OpenDatabase(db, true);
+  // Other object kinds to show: the connected database's node is built anew.
+  else if (needRefresh && db->Active())
+    RebuildDatabaseNode(db);
   // The other windows' lists of hosts and databases follow the changed
   // registration, as after Database Registration Info.
   NotifyDBListChanged();
@@ -296,6 +299,13 @@ bool TfmBaseDBExplorer::ShowDBRegistrationPropsAt(TManagerDatabase *db, bool &ne
   return true;
 }
 
+void TfmBaseDBExplorer::RebuildDatabaseNode(TManagerDatabase *db) {
+  SaveFavoriteObjects(db);
+  if (TTreeListNode *node = GetDBRootNode(FMainTree, db))
+    node->DeleteChildren();
+  RefreshDatabaseNode(db, true, false, true, true);
+}
+
 void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID, const TFoundOption *option) {
   TExplorerTree *tree = CurrentTree();
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
@@ -318,10 +328,7 @@ void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID, const TFoundOption *o
     if (!db->Active() && needOpen) {
       RunAction(QStringLiteral("aConnectToDb"));
     } else if (db->Active() && needRefresh) {
-      SaveFavoriteObjects(db);
-      if (TTreeListNode *again = GetDBRootNode(FMainTree, db))
-        again->DeleteChildren();
-      RefreshDatabaseNode(db, true, false, true, true);
+      RebuildDatabaseNode(db);
     }
     NotifyDBListChanged();
   }

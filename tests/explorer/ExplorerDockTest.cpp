@@ -23,6 +23,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QSpinBox>
@@ -357,6 +358,38 @@ TEST_F(ExplorerDockManagerTest, AConnectedRegistrationEditedFromTheListReconnect
   EXPECT_TRUE(Edited->property("Compress").toBool());
   ASSERT_TRUE(Edited->Active());
   EXPECT_EQ(compression(), QStringLiteral("ON"));
+}
+
+// An object kind hidden in the registration of a connected database, edited
+// from the manager's list, leaves its tree at once, as after Database
+// Registration Info: no question, and the database stays connected.
+TEST_F(ExplorerDockManagerTest, AKindHiddenFromTheListLeavesTheConnectedDatabasesTree) {
+  Open();
+  ASSERT_TRUE(Explorer()->OpenDatabase(Edited, false));
+  ProcessEvents();
+  auto folders = [this] {
+    QStringList texts;
+    if (TTreeListNode *node = Explorer()->GetDBRootNode(Explorer()->MainTree(), Edited))
+      for (int i = 0; i < node->Count(); ++i)
+        texts << node->Items(i)->Text();
+    return texts;
+  };
+  ASSERT_TRUE(folders().contains(QStringLiteral("Views"))) << folders().join('|').toStdString();
+  OpenManager();
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *dialog) {
+    asked << dialog->windowTitle();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrNo); });
+  });
+  EditRow([](TfmMyRegDBOptions *options) {
+    for (QCheckBox *box : options->ObjectKindBoxes())
+      if (box->text() == QStringLiteral("Views"))
+        box->click();
+  });
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+  EXPECT_TRUE(Edited->Active());
+  EXPECT_FALSE(folders().contains(QStringLiteral("Views"))) << folders().join('|').toStdString();
+  EXPECT_TRUE(folders().contains(QStringLiteral("Tables"))) << folders().join('|').toStdString();
 }
 
 } // namespace
