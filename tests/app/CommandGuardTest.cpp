@@ -657,6 +657,18 @@ QString InputName(QWidget *control) {
   return accessible->text(QAccessible::Name).trimmed();
 }
 
+// Where a control stands, as the findings name it: the name of its window,
+// its class, its name and text, and its parent.
+QString WhereIs(const QString &window, const QWidget *control, const QString &text = QString()) {
+  const QWidget *owner = control->parentWidget();
+  return window + QStringLiteral(": ") + QString::fromLatin1(control->metaObject()->className()) +
+         QStringLiteral(" ") + (text.isEmpty() ? QString() : text + QStringLiteral(" ")) +
+         control->objectName() + QStringLiteral(" in ") +
+         (owner ? owner->objectName() + QStringLiteral("/") +
+                      QString::fromLatin1(owner->metaObject()->className())
+                : QString());
+}
+
 // Calls visit for the window as it shows, then again for each other page of
 // its tabbed panes that a user reaches by a tab; each pane goes back to the
 // page it showed.
@@ -715,15 +727,8 @@ TEST_F(CommandGuard, NoButtonAWindowShowsIsNameless) {
           continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
         if (accessible && accessible->text(QAccessible::Name).trimmed().isEmpty())
-          nameless << name + QStringLiteral(": ") +
-                          QString::fromLatin1(button->metaObject()->className()) +
-                          QStringLiteral(" ") + button->objectName() + QStringLiteral(" (tip: ") +
-                          button->toolTip() + QStringLiteral(") in ") +
-                          (button->parentWidget()
-                               ? button->parentWidget()->objectName() + QStringLiteral("/") +
-                                     QString::fromLatin1(
-                                         button->parentWidget()->metaObject()->className())
-                               : QString());
+          nameless << WhereIs(name, button,
+                              QStringLiteral("(tip: ") + button->toolTip() + QStringLiteral(")"));
       }
     });
   });
@@ -771,12 +776,7 @@ TEST_F(CommandGuard, NoInputAWindowShowsIsNameless) {
         if (qobject_cast<QAbstractItemView *>(control) &&
             unlabelledViews.contains(control->objectName()))
           continue;
-        nameless << name + QStringLiteral(": ") +
-                        QString::fromLatin1(control->metaObject()->className()) +
-                        QStringLiteral(" ") + control->objectName() + QStringLiteral(" in ") +
-                        (owner ? owner->objectName() + QStringLiteral("/") +
-                                     QString::fromLatin1(owner->metaObject()->className())
-                               : QString());
+        nameless << WhereIs(name, control);
       }
     });
   });
@@ -799,12 +799,7 @@ TEST_F(CommandGuard, NoLabelWithAnAccessKeyLeadsNowhere) {
         if (!label->isVisible() || label->buddy() || rich ||
             QKeySequence::mnemonic(label->text()).isEmpty())
           continue;
-        QWidget *owner = label->parentWidget();
-        astray << name + QStringLiteral(": \"") + label->text() + QStringLiteral("\" ") +
-                      label->objectName() + QStringLiteral(" in ") +
-                      (owner ? owner->objectName() + QStringLiteral("/") +
-                                   QString::fromLatin1(owner->metaObject()->className())
-                             : QString());
+        astray << WhereIs(name, label, QLatin1Char('"') + label->text() + QLatin1Char('"'));
       }
     });
   });
