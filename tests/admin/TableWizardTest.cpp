@@ -11,7 +11,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "shell/AppHelp.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ShellHooks.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
@@ -257,6 +259,52 @@ TEST_F(TableWizardTest, ADamagedTableCountIsToldAndTheTablesThereAreChosen) {
     chosen.sort();
     expected.sort();
     EXPECT_EQ(chosen, expected);
+    w->Free();
+    Process();
+  }
+}
+
+// Help on each step shows that step's page of the help set, walked with
+// Next as the user does.
+TEST_F(TableWizardTest, HelpShowsTheTopicOfEachStep) {
+  QList<int> shown;
+  struct Restore {
+    std::function<void(int)> previous = ShellHooks().ShowHelp;
+    ~Restore() { ShellHooks().ShowHelp = previous; }
+  } restore;
+  ShellHooks().ShowHelp = [&shown](int topic) { shown << topic; };
+  auto help = [&](TfmTableWizard *w) {
+    shown.clear();
+    w->buHelp()->click();
+    EXPECT_EQ(shown.size(), 1);
+    const int topic = shown.value(0);
+    EXPECT_TRUE(HelpTopicAddress(topic).isValid()) << "no help page for " << topic;
+    return topic;
+  };
+  struct Case {
+    TfmTableWizard *(*show)(TManagerDatabase *);
+    int begin, tables;
+  };
+  const Case cases[] = {{ShowAnalyzeTablesWizard, 10231, 10232},
+                        {ShowCheckTablesWizard, 10241, 10242},
+                        {ShowRepairTablesWizard, 10251, 10252},
+                        {ShowOptimizeTablesWizard, 10261, 10262},
+                        {ShowTruncateTablesWizard, 10271, 10272}};
+  for (const Case &c : cases) {
+    TfmTableWizard *w = c.show(Db);
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    EXPECT_EQ(help(w), c.begin) << w->windowTitle().toStdString();
+    w->aNext()->trigger();
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    EXPECT_EQ(help(w), c.tables) << w->windowTitle().toStdString();
+    w->dlObjects()->MoveToRight("m");
+    Process();
+    w->aNext()->trigger();
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    EXPECT_EQ(help(w), 10213) << w->windowTitle().toStdString();
     w->Free();
     Process();
   }
