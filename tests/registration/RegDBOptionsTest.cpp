@@ -9,7 +9,9 @@
 #include "platform/ui/DropDownComboBox.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
+#include "shell/AppHelp.h"
 #include "shell/OkCancelFr.h"
+#include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
 #include "registration/ConnectFm.h"
 #include "registration/ConnectHTTPFm.h"
@@ -95,6 +97,38 @@ protected:
   }
   static void Ok(TfmMyRegDBOptions *dialog) { dialog->OkCancel()->buOK()->click(); }
 };
+
+// Help on each page of the dialog, chosen in the category tree, shows that
+// page's topic of the help set.
+TEST_F(RegDBOptions, HelpShowsTheTopicOfEachPage) {
+  TMyDatabase *db = Sample();
+  QList<int> shown;
+  struct Restore {
+    std::function<void(int)> previous = ShellHooks().ShowHelp;
+    ~Restore() { ShellHooks().ShowHelp = previous; }
+  } restore;
+  ShellHooks().ShowHelp = [&shown](int topic) { shown << topic; };
+  Edit(db, [&shown](TfmMyRegDBOptions *dialog) {
+    const std::pair<TTabSheet *, int> pages[] = {{dialog->tsConnection(), 4410},
+                                                 {dialog->tsOptions(), 4420},
+                                                 {dialog->tsDBExplorer(), 4430},
+                                                 {dialog->tsDirectories(), 4440},
+                                                 {dialog->tsLogs(), 4450},
+                                                 {dialog->tsSSHTunneling(), 4460},
+                                                 {dialog->tsHTTPTunneling(), 4470},
+                                                 {dialog->tsSSL(), 4471},
+                                                 {dialog->tsGridDataOptions(), 4480},
+                                                 {dialog->tsFindOption(), 4490}};
+    for (const auto &[page, topic] : pages) {
+      dialog->SelectPage(page);
+      QCoreApplication::processEvents();
+      shown.clear();
+      dialog->OkCancel()->buHelp()->click();
+      EXPECT_EQ(shown, QList<int>{topic}) << page->objectName().toStdString();
+      EXPECT_TRUE(HelpTopicAddress(topic).isValid()) << "no help page for " << topic;
+    }
+  });
+}
 
 TEST_F(RegDBOptions, OkNeedsAnAliasAndADatabaseName) {
   TMyDatabase *db = Sample();
