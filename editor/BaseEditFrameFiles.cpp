@@ -10,6 +10,7 @@
 #include "foundation/core/EncoderStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/Streams.h"
 #include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
@@ -324,7 +325,7 @@ void TSaveThread::Execute() {
     Post(8, 0);
     return;
   }
-  if (!written || !file.commit()) {
+  if (!written || !CommitSaveFile(file)) {
     FError = QStringLiteral("Cannot save the file \"%1\": %2").arg(FFileName, file.errorString());
     Post(8, 0);
     return;

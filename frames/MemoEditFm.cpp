@@ -11,6 +11,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/FindTextF.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/ActionList.h"
@@ -389,7 +390,7 @@ bool TMemoEditFrame::SaveToFile(const QString &FileName) {
   if (!file.open(QIODevice::WriteOnly))
     return false;
   file.write(FUnicode ? Text().toUtf8() : Text().toLatin1());
-  return file.commit();
+  return CommitSaveFile(file);
 }
 
 void TMemoEditFrame::ChooseAndLoad() {

@@ -2,6 +2,7 @@
 #include "metadata/MySQLMetaObjects.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -349,7 +350,8 @@ void TMyReport::CommitFile() {
     ensureFolder();
     QSaveFile file(path);
     const QByteArray bytes = ReportStream().Bytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !CommitSaveFile(file))
       throw EFileReport(
           QStringLiteral("Can't save report \"%1\".\n%2").arg(Name(), file.errorString()));
   }

@@ -15,6 +15,7 @@
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/SaveFiles.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
@@ -142,7 +143,7 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
     const QString file = dialog.selectedFiles().constFirst();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(FmmDesc->toPlainText().toUtf8()) < 0 ||
-        !out.commit())
+        !CommitSaveFile(out))
       ShowErrorMessage(QStringLiteral("Cannot write the file '%1'.\r\n%2")
                            .arg(QDir::toNativeSeparators(file), out.errorString()));
   });

@@ -8,6 +8,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/SubitemListFm.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/TreeList.h"
 
 #include <QFileDialog>
@@ -165,7 +166,7 @@ bool ExportSubitemList(const TfrmSubitemList *frame, const QString &captionForma
     return false;
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(SubitemListAsCsv(frame).toUtf8()) < 0 ||
-      !out.commit()) {
+      !CommitSaveFile(out)) {
     ShowErrorMessage(QStringLiteral("Can't write file %1").arg(file), out.errorString());
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "appcore/InstanceServices.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -213,7 +214,7 @@ void TServiceControl::WriteOverride(const QString &unit, const QString &descript
   QDir().mkpath(folder);
   QSaveFile out(file);
   const bool written = QFileInfo(folder).isWritable() && out.open(QIODevice::WriteOnly) &&
-                       out.write(text) == text.size() && out.commit();
+                       out.write(text) == text.size() && CommitSaveFile(out);
   if (!written) {
     if (!NeedsElevation())
       throw EServiceError(QStringLiteral("%1 cannot be written.").arg(file));

@@ -9,6 +9,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/PackageSignature.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/VantixDirectF.h"
 
@@ -355,7 +356,7 @@ void TFileStreamProvider::Write(const QByteArray &document) const {
   const QString name = FileName();
   QSaveFile file(name);
   if (name.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-      file.write(document) != document.size() || !file.commit())
+      file.write(document) != document.size() || !CommitSaveFile(file))
     throw Exception(MsgFmt("sCannotWriteFile", "Cannot write the file '%s'.", name));
 }
 
@@ -506,7 +507,7 @@ void TProductUpgrader::Download(const TUpdateInfo &info) {
                                                 QFileDevice::ExeOwner);
               QSaveFile file(name);
               if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size() ||
-                  !file.commit()) {
+                  !CommitSaveFile(file)) {
                 if (OnError)
                   OnError(MsgFmt("sCannotWriteFile", "Cannot write the file '%s'.", name));
                 return;

@@ -16,6 +16,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -222,8 +223,8 @@ void TfmBaseSQLScript::BuildWindow() {
     // Written aside and put in place whole: a failed write leaves a file
     // that was there as it was, and says so.
     QSaveFile f(name);
-    const bool written =
-        f.open(QIODevice::WriteOnly) && f.write(FsmmResults->Text().toUtf8()) >= 0 && f.commit();
+    const bool written = f.open(QIODevice::WriteOnly) &&
+                         f.write(FsmmResults->Text().toUtf8()) >= 0 && CommitSaveFile(f);
     SetStatus(QString());
     if (!written)
       ShowErrorBox(QStringLiteral("Cannot write the file '%1'.\r\n%2")

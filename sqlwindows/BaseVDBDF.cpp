@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/rtl/SaveFiles.h"
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 
@@ -1166,7 +1167,7 @@ bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
         throw EvDBDFileError(file.errorString());
       done += written;
     }
-    if (!file.commit())
+    if (!CommitSaveFile(file))
       throw EvDBDFileError(file.errorString());
   } catch (const Exception &e) {
     file.cancelWriting();
@@ -1245,7 +1246,7 @@ bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
   QImageWriter writer(&file, format);
   if (!file.open(QIODevice::WriteOnly) ||
       !writer.write(format == "PNG" ? image : image.convertToFormat(QImage::Format_RGB888)) ||
-      !file.commit()) {
+      !CommitSaveFile(file)) {
     file.cancelWriting();
     ShowError(QStringLiteral("Cannot save the picture \"%1\": %2")
                   .arg(fileName, writer.error() != QImageWriter::UnknownError
@@ -1280,7 +1281,7 @@ bool TfmBaseVDBD::SaveDrawingTo(const QString &fileName) {
       throw EvDBDFileError(QStringLiteral("Cannot start the drawing."));
     painter.drawPicture(0, 0, picture);
     painter.end();
-    if (!file.commit())
+    if (!CommitSaveFile(file))
       throw EvDBDFileError(file.errorString());
     return true;
   } catch (const Exception &e) {

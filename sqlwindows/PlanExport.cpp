@@ -1,5 +1,6 @@
 #include "sqlwindows/PlanExport.h"
 
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFileDialog>
@@ -121,7 +122,7 @@ void ExportPlanToFile(const QTreeWidget *plan, const QString &fileName, TPlanExp
   if (!file.open(QIODevice::WriteOnly))
     throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
   const QByteArray bytes = PlanExportText(plan, format).toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
     throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/storage/Charsets.h"
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/QLocalizeUtils.h"
+#include "platform/rtl/SaveFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +129,8 @@ void TQLocalIniFile::UpdateFile() {
     bytes = EncodeAnsi(text);
   }
   QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !CommitSaveFile(file))
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
 }

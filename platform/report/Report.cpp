@@ -1,5 +1,7 @@
 #include "platform/report/Report.h"
 
+#include "platform/rtl/SaveFiles.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QFile>
@@ -870,7 +872,7 @@ void TReport::LoadFromXml(const QByteArray &Xml) {
 
 void TReport::SaveToFile(const QString &FileName) const {
   QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(SaveToXml()) < 0 || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(SaveToXml()) < 0 || !CommitSaveFile(file))
     throw EReportError(
         QStringLiteral("Cannot write the report file %1: %2").arg(FileName, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportExport.h"
 
 #include "platform/report/Report.h"
+#include "platform/rtl/SaveFiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -43,7 +44,7 @@ QString ObjectText(const TPreparedObject &o) {
 
 void WriteFile(const QString &fileName, const QByteArray &data) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !CommitSaveFile(file))
     throw EReportError(
         QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
 }

@@ -1,5 +1,7 @@
 #include "platform/rtl/Classes.h"
 
+#include "platform/rtl/SaveFiles.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QSaveFile>
@@ -519,7 +521,7 @@ void TStrings::SaveToFile(const QString &FileName, TEncoding Encoding) const {
   if (FWriteBOM)
     data = Encoding.GetPreamble();
   data += Encoding.GetBytes(Text());
-  if (f.write(data) != data.size() || !f.commit())
+  if (f.write(data) != data.size() || !CommitSaveFile(f))
     throw EWriteError(
         QStringLiteral("Error writing file \"%1\". %2").arg(FileName, f.errorString()));
 }

@@ -1,5 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/SaveFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -366,7 +368,7 @@ void TMemIniFile::UpdateFile() {
         QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, f.errorString()));
   QByteArray data = FEncoding.GetPreamble();
   data += FEncoding.GetBytes(lines.Text());
-  if (f.write(data) != data.size() || !f.commit())
+  if (f.write(data) != data.size() || !CommitSaveFile(f))
     throw EWriteError(
         QStringLiteral("Error writing file \"%1\". %2").arg(FFileName, f.errorString()));
   FModified = false;

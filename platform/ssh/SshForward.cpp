@@ -1,6 +1,7 @@
 #include "platform/ssh/SshForward.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ssh/SshKeys.h"
 
 #include <QDir>
@@ -434,7 +435,7 @@ bool SshAcceptHostKey(const QByteArray &SSHHost, int SSHPort, const QString &Fin
   out.append(pending.Entry).append('\n');
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+  if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !CommitSaveFile(f))
     return false;
   QMutexLocker lock(&gPendingLock);
   gPending.remove(hostId(SSHHost, port));
