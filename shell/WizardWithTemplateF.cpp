@@ -217,12 +217,29 @@ void TfmWizardWithTemplate::aSaveTemplateExecute() {
   if (!ExecuteSaveTemplateDialog())
     return;
   const QString fileName = ChosenFile(FdlgSaveTemplate);
+  // A template written over an old one starts from an empty file, but the
+  // old one stays aside until the new one is complete: a failed write (a
+  // full disk, a file size limit) gives the old template back.
+  QString kept;
+  if (QFileInfo(fileName).isFile()) {
+    kept = fileName + QStringLiteral(".old~");
+    for (int i = 1; QFileInfo::exists(kept); ++i)
+      kept = fileName + QStringLiteral(".old%1~").arg(i);
+    if (!QFile::rename(fileName, kept))
+      kept.clear();
+  }
   try {
     SaveTemplate(fileName);
   } catch (const Exception &e) {
+    if (!kept.isEmpty()) {
+      QFile::remove(fileName);
+      QFile::rename(kept, fileName);
+    }
     ShowErrorMessage(e.Message());
     return;
   }
+  if (!kept.isEmpty())
+    QFile::remove(kept);
   if (!HasTemplateList())
     return;
   PutTemplateOnTop(fileName);

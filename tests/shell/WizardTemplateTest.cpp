@@ -7,6 +7,7 @@
 #include "shell/NonModalWizardF.h"
 #include "shell/WinManager.h"
 #include "shell/WindowBarForm.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,3 +289,38 @@ TEST_F(WizardTemplateTest, TheDefaultPlacementIsCentredOrFromTheEdgeOfASmallArea
 }
 
 #include "WizardTemplateTest.moc"
+
+// Saved over an old template, the new one holds only what the wizard wrote;
+// when the write fails, the old template is there as it was.
+TEST_F(WizardTemplateTest, AFailedSaveOverAnOldTemplateKeepsTheOldOne) {
+  auto *wizard = CreateForm<TfmTemplateWizard>(QString());
+  TChooseFile chooser;
+  chooser.File = File(1);
+  QFile old(File(1));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("[Test]\nValue=old\n[Gone]\nKey=1\n");
+  old.close();
+  const QStringList before = QDir(Dir.path()).entryList(QDir::Files);
+
+  // Writes stop at eight bytes: the new template cannot be written.
+  wizard->Value->setText(QStringLiteral("a value longer than the limit"));
+  {
+    TFileSizeLimit limit(8);
+    wizard->aSaveTemplate()->trigger();
+  }
+  EXPECT_EQ(chooser.Errors.size(), 1);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("[Test]\nValue=old\n[Gone]\nKey=1\n"));
+  old.close();
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), before);
+
+  chooser.Errors.clear();
+  wizard->aSaveTemplate()->trigger();
+  EXPECT_TRUE(chooser.Errors.isEmpty()) << chooser.Errors.join(QLatin1Char('\n')).toStdString();
+  TMemIniFile saved(File(1));
+  EXPECT_EQ(saved.ReadString(QStringLiteral("Test"), QStringLiteral("Value"), QString()),
+            QStringLiteral("a value longer than the limit"));
+  EXPECT_FALSE(saved.SectionExists(QStringLiteral("Gone")));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), before);
+  wizard->Free();
+}
