@@ -17,6 +17,7 @@
 #include "objecteditors/FileListFm.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
@@ -462,6 +463,10 @@ void TfmTableRestore::SaveTableNames(const QString &fileName) const {
   QTextStream out(&file);
   for (const QString &name : TypedTables())
     out << name << '\n';
+  out.flush();
+  if (out.status() != QTextStream::Ok || !FlushWholeFile(file))
+    throw Exception(
+        QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
 }
 
 void TfmTableRestore::GetWizardCaption(QString &caption) const {

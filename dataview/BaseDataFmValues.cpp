@@ -10,6 +10,7 @@
 #include "appcore/BaseServer.h"
 #include "dataaccess/dataset/ZQuery.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
@@ -490,7 +491,8 @@ void TBaseDataFrame::aSaveBlobExecute() {
       bytes = field->AsString().toUtf8();
   }
   QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !FlushWholeFile(file))
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
 }
 

@@ -13,6 +13,7 @@
 #include "frames/MemoEditFm.h"
 #include "platform/db/DB.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/HexEditGrid.h"
@@ -1060,7 +1061,8 @@ void TBlobFrame::SaveToFile(const QString &fileName) {
     break;
   }
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !FlushWholeFile(file))
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #include "dataview/XmlEditorF.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StatusBar.h"
 
@@ -225,7 +226,8 @@ void TXmlEditorFm::SaveXmlToFile(const QString &fileName, bool utf16) const {
   }
   QFile file(fileName);
   const QByteArray bytes = FDecoder.OriginalBytes(utf16);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !FlushWholeFile(file))
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -5,6 +5,7 @@
 #include "editorcore/ShortCuts.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SaveFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -454,7 +455,7 @@ bool TKeyMappingFrame::ExportTo(const QString &fileName, QString *error) const {
   }
   // UTF-16 little-endian without a byte-order mark.
   const QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  const bool written = file.write(bytes) == bytes.size() && FlushWholeFile(file);
   if (!written && error)
     *error = file.errorString();
   file.close();

@@ -6,6 +6,7 @@
 #include "admin/services/SubprocessWrapper.h"
 #include "foundation/core/SecretMask.h"
 #include "foundation/localization/VantixCommonFunx.h"
+#include "platform/rtl/SaveFiles.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QDir>
@@ -235,7 +236,8 @@ void TMyClientProgramService::WriteTempConfigFile() {
     return;
   QFile file(FTempConfigFileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(ClientOptionFileText(OptionGroup(), FConnect.Password).toUtf8()) < 0)
+      file.write(ClientOptionFileText(OptionGroup(), FConnect.Password).toUtf8()) < 0 ||
+      !FlushWholeFile(file))
     throw Exception(
         QStringLiteral("The client's option file cannot be written: %1").arg(file.errorString()));
 }

@@ -1,5 +1,6 @@
 #include "dataview/core/XmlDecoder.h"
 
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -578,7 +579,8 @@ QByteArray TXmlDecoder::SaveToStream(bool utf16) const {
 
 void TXmlDecoder::SaveToFile(const QString &fileName, bool utf16) const {
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(SaveToStream(utf16)) < 0)
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(SaveToStream(utf16)) < 0 || !FlushWholeFile(file))
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

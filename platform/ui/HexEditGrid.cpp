@@ -1,5 +1,6 @@
 #include "platform/ui/HexEditGrid.h"
 
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -174,7 +175,8 @@ void THexEditData::LoadFromFile(const QString &fileName) {
 
 void THexEditData::SaveToFile(const QString &fileName) const {
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(FData) != FData.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(FData) != FData.size() ||
+      !FlushWholeFile(file))
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

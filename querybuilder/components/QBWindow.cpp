@@ -1,5 +1,6 @@
 #include "querybuilder/components/QBWindow.h"
 
+#include "platform/rtl/SaveFiles.h"
 #include "querybuilder/components/LinkPropF.h"
 #include "querybuilder/components/QBData.h"
 #include "querybuilder/components/QBFullQueryBuilder.h"
@@ -1255,7 +1256,7 @@ bool TCustomQueryBuilder::SaveSQL(const QString &FileName) {
       bytes.append(char(c.unicode() & 0xFF));
       bytes.append(char(c.unicode() >> 8));
     }
-    return f.write(bytes) == bytes.size();
+    return f.write(bytes) == bytes.size() && FlushWholeFile(f);
   } catch (...) {
     return false;
   }

@@ -2,6 +2,7 @@
 // text, the places of the boxes and the points of the links.
 
 #include "querybuilder/components/QBFullQueryBuilder.h"
+#include "platform/rtl/SaveFiles.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWindow.h"
@@ -431,7 +432,7 @@ bool TFullQueryBuilder::SaveSQL(const QString &FileName) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
       return false;
     const QByteArray data = LayoutSQLToBinary(SQL());
-    return f.write(data) == data.size();
+    return f.write(data) == data.size() && FlushWholeFile(f);
   } catch (...) {
     return false;
   }

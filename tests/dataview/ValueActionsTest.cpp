@@ -5,6 +5,7 @@
 
 #include "tests/support/Screenshots.h"
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -276,6 +278,27 @@ TEST_F(ValueActionsTest, BlobValuesGoToFilesAndTheClipboardByteForByte) {
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(b) FROM v WHERE id = 3")),
             QStringList({"610062FFFE0D0A"}));
+}
+
+// Save BLOB to File on a full disk (here a file size limit) says the file
+// could not be written, and why; it said nothing and left a cut file.
+TEST_F(ValueActionsTest, SaveBlobToFileSaysWhenTheFileCannotBeWrittenWhole) {
+  Exec(QStringLiteral("UPDATE v SET b = REPEAT('x', 100) WHERE id = 1"));
+  TMyDataFrame *f = TableFrame();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("value.blo"));
+  f->AskBlobFileName = [&](bool) { return file; };
+  Focus(f, "b", 0);
+  QString error;
+  try {
+    TFileSizeLimit limit(10);
+    f->FrameAction(QStringLiteral("aSaveBlob"))->trigger();
+  } catch (const Exception &e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(S(error), S(QStringLiteral("Cannot write file \"%1\". File too large").arg(file)));
+  f->FrameAction(QStringLiteral("aSaveBlob"))->trigger();
+  EXPECT_EQ(QFileInfo(file).size(), 100);
 }
 
 TEST_F(ValueActionsTest, AKeylessTableAsksBeforeEditing) {
