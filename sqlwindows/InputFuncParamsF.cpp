@@ -36,6 +36,7 @@ TParamEditorTraits ParamEditorTraits(const TMyParameter &Param) {
   };
   switch (Param.DataType) {
   case myftTinyInt:
+  case myftBoolean: // a TINYINT(1) on the server, which takes its numbers
     integer(127, 255);
     break;
   case myftSmallInt:

@@ -267,6 +267,65 @@ TEST_F(RoutineEditorTest, BitsAndDatesTypedForARunReachItAsACallGivesThem) {
       << Message(w).toStdString() << " / " << called.toStdString();
 }
 
+// A BOOLEAN parameter is a TINYINT(1) on the server: its row takes the
+// numbers of a signed TINYINT and no words, which the server would refuse
+// ("true" left the run failing), and the number reaches the procedure. The
+// BIGINT and DECIMAL(30,10) rows beside it keep every digit typed.
+TEST_F(RoutineEditorTest, ABooleanRowTakesTheNumbersOfATinyIntAndTheRunGetsThem) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t_flags (id INT AUTO_INCREMENT PRIMARY KEY, b BOOLEAN, "
+                          "n BIGINT, d DECIMAL(30,10))"),
+            "");
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_flags(IN b BOOLEAN, IN n BIGINT, "
+                          "IN d DECIMAL(30,10)) INSERT INTO t_flags (b, n, d) VALUES (b, n, d)"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_flags", Db));
+  ASSERT_TRUE(w);
+  const struct {
+    const char *b, *n, *d;
+    const char *stored; // the row the run left
+  } cases[] = {
+      {"1", "9007199254740993", "12345678901234567890.1234567890",
+       "1\t9007199254740993\t12345678901234567890.1234567890"},
+      {"0", "-9223372036854775808", "-0.0000000001", "0\t-9223372036854775808\t-0.0000000001"},
+      {"-128", "1", "1", "-128\t1\t1.0000000000"},
+      {"200", "2", "2", "20\t2\t2.0000000000"},    // the third digit is refused
+      {"true", "3", "3", "NULL\t3\t3.0000000000"}, // no letters: the row stays Null
+      {"false0", "4", "4", "0\t4\t4.0000000000"},  // only the digit is taken
+  };
+  int runs = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.b);
+    SetDialogRunHook([&](QDialog *dialog) {
+      auto *form = qobject_cast<TfmInputProcParams *>(dialog);
+      ASSERT_TRUE(form) << dialog->metaObject()->className();
+      ASSERT_EQ(form->EditControls().size(), 3);
+      EXPECT_TRUE(qobject_cast<TIntSpinEdit *>(form->EditControls()[0]))
+          << form->EditControls()[0]->metaObject()->className();
+      const char *typed[] = {c.b, c.n, c.d};
+      for (int row = 0; row < 3; ++row) {
+        QWidget *editor = form->EditControls()[row];
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+          line = editor->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        form->NullControls()[row]->setChecked(true); // as a fresh row
+        line->setFocus();
+        QTest::keyClicks(line, QLatin1String(typed[row]));
+      }
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    });
+    w->aExecute()->trigger();
+    ++runs;
+    EXPECT_FALSE(Message(w).contains(QStringLiteral("Incorrect"))) << Message(w).toStdString();
+    EXPECT_EQ(Client(QStringLiteral("SELECT b, n, d FROM t_flags WHERE id = %1").arg(runs))
+                  .trimmed()
+                  .toStdString(),
+              c.stored);
+  }
+  Dialogs.Install();
+}
+
 // A routine whose parameter and result have a collation of their own keeps
 // them when only its body changes: made again without COLLATE, they took
 // their character set's default, and 'a' came out equal to 'A'.

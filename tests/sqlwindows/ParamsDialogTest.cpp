@@ -86,6 +86,8 @@ TEST(ParamEditors, TypesGetTheirEditorsAndRanges) {
   } cases[] = {
       {"tinyint", pekInteger, -128, 127, 0, false},
       {"tinyint unsigned", pekInteger, 0, 255, 0, false},
+      {"boolean", pekInteger, -128, 127, 0, false},
+      {"bool", pekInteger, -128, 127, 0, false},
       {"smallint", pekInteger, -32768, 32767, 0, false},
       {"mediumint unsigned", pekInteger, 0, 16777215, 0, false},
       {"int", pekInteger, -2147483648LL, 2147483647, 0, false},
