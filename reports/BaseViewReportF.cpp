@@ -435,6 +435,8 @@ void TfmBaseViewReport::BuildAndShow() {
   if (!ok)
     throw EReportError(FfrxReport->Error());
   FfrxPreview->SetReport(FfrxReport.get());
+  // Printed under the name it is stored by.
+  FfrxPreview->SetDocumentName(ObjectName());
   // The preview lives in the window, which has no Close of its own to
   // hand the preview's over to.
   FfrxPreview->aClose()->setVisible(false);

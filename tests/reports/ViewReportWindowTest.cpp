@@ -16,6 +16,7 @@
 #include "platform/ui/TreeList.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -23,7 +24,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -541,6 +548,63 @@ TEST_F(ViewReportWindowTest, TheEmbeddedPreviewOffersNoCloseThatDoesNothing) {
   Process();
   EXPECT_FALSE(ShownPreviewTexts(w).contains("Close")) << S(ShownPreviewTexts(w).join("|"));
   EXPECT_TRUE(ShownPreviewTexts(w).contains("Print...")) << S(ShownPreviewTexts(w).join("|"));
+}
+
+// Print of a stored report names the print job after the report, and a
+// print into a file proposes the report's name as the file, in the folder
+// of the file printed last (at first the home folder); a name with a slash
+// stays one file's name. The dialog proposed "print.pdf", or only the home
+// folder, whatever the report.
+TEST_F(ViewReportWindowTest, PrintProposesTheReportsNameForTheJobAndTheFile) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                           "VALUES ('', 'orders/2026', X'%1')")
+                                .arg(QString::fromLatin1(TitleReport("Orders").toHex())))),
+            "");
+  Db->MyReports()->Refresh();
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setDocName(QString());
+  });
+  ASSERT_EQ(printer->outputFormat(), QPrinter::PdfFormat); // no printers here
+  printer->setOutputFileName(QString());                   // as the program starts
+  const struct {
+    const char *Report;
+    QString Proposed; // the file the dialog shows
+    QString Written;  // the file the user prints into
+  } cases[] = {
+      {"sales", QDir::home().filePath("sales.pdf"), Dir.filePath("first.pdf")},
+      {"orders/2026", Dir.filePath("orders_2026.pdf"), Dir.filePath("orders_2026.pdf")},
+      {"sales", Dir.filePath("sales.pdf"), Dir.filePath("sales.pdf")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Report);
+    ShowStoredReport(c.Report, TMetaReport::DatabaseReportKind, Db);
+    Process();
+    auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow(c.Report, 31, Db));
+    ASSERT_NE(w, nullptr);
+    w->ObjectActionsUpdate();
+    ASSERT_TRUE(w->aPrint()->isEnabled());
+    QString job, proposed;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      job = dialog->printer()->docName();
+      auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      ASSERT_NE(file, nullptr);
+      proposed = file->text();
+      file->setText(c.Written);
+      dialog->accept();
+    });
+    w->aPrint()->trigger();
+    Process();
+    EXPECT_EQ(S(job), c.Report);
+    EXPECT_EQ(S(proposed), S(c.Proposed));
+    EXPECT_EQ(PdfPageCount(c.Written), 1);
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+  }
 }
 
 #include "ViewReportWindowTest.moc"

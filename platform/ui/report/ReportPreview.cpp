@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -274,6 +275,7 @@ void TReportPreview::PrintExecute() {
   QPrinter *printer = ReportPrinter();
   // The page range is chosen for each print.
   printer->setPrintRange(QPrinter::AllPages);
+  SetPrintDocument(*printer, DocumentName());
   QPrintDialog dialog(printer, this);
   dialog.setMinMax(1, PageCount());
   if (dialog.exec() != QDialog::Accepted)
@@ -283,6 +285,16 @@ void TReportPreview::PrintExecute() {
   } catch (const EReportError &e) {
     QMessageBox::critical(this, QStringLiteral("Print"), e.Message());
   }
+}
+
+QString TReportPreview::DocumentName() const {
+  if (!FDocumentName.trimmed().isEmpty())
+    return FDocumentName.trimmed();
+  if (FReport && !FReport->ReportName().trimmed().isEmpty())
+    return FReport->ReportName().trimmed();
+  if (FReport && !FReport->FileName().isEmpty())
+    return QFileInfo(FReport->FileName()).completeBaseName();
+  return QStringLiteral("Report");
 }
 
 bool TReportPreview::ExportTo(int Kind, const QString &FileName, QString &Error) {
@@ -336,6 +348,24 @@ void TReportPreview::ExportExecute() {
 QPrinter *ReportPrinter() {
   static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
   return printer;
+}
+
+void SetPrintDocument(QPrinter &Printer, const QString &Name) {
+  Printer.setDocName(Name);
+  if (Printer.outputFormat() != QPrinter::PdfFormat)
+    return;
+  QString file;
+  for (const QChar c : Name.trimmed())
+    file += c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ? u'_' : c;
+  while (file.startsWith(u'.'))
+    file.remove(0, 1);
+  if (file.trimmed().isEmpty())
+    file = QStringLiteral("Report");
+  if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+    file += QStringLiteral(".pdf");
+  const QString last = Printer.outputFileName();
+  const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
+  Printer.setOutputFileName(QDir(folder).filePath(file));
 }
 
 void ShowReportPreview(TReport *Report, QWidget *Parent) {

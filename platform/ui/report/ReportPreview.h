@@ -52,6 +52,12 @@ public:
   QAction *aNext() const { return FaNext; }
   QAction *aLast() const { return FaLast; }
 
+  // The name the printer gives the print job, and the file a print into a
+  // file proposes: the one set here (a stored report's own name), else the
+  // report's name, else its file's name, else "Report".
+  QString DocumentName() const;
+  void SetDocumentName(const QString &Value) { FDocumentName = Value; }
+
   // Writes the prepared pages in a format of the export list; false with
   // the reason shown to the user (Error) when it fails.
   bool ExportTo(int Kind, const QString &FileName, QString &Error);
@@ -73,6 +79,7 @@ private:
   int PageAtTop() const;
 
   QPointer<TReport> FReport;
+  QString FDocumentName;
   int FZoom = 100;
   // The page the navigation went to (0: the page at the top), and whether
   // the navigation is moving the view.
@@ -93,6 +100,13 @@ private:
 // it, so that the printer and the settings chosen there stay for the next
 // print, in this preview or another one.
 QPrinter *ReportPrinter();
+
+// Names the print job for a print dialog on the printer. A printer that
+// writes a file is given the name as its file, in the folder of the file
+// written last (at first the home folder): the dialog proposes it, where it
+// proposed the last file's name or none at all. Characters that would lead
+// into another folder are replaced.
+void SetPrintDocument(QPrinter &Printer, const QString &Name);
 
 // The preview in a window of its own: modal when the report's preview
 // options say so (the call then returns when the window closes).

@@ -275,3 +275,50 @@ TEST(ReportPreview, APrintWithoutAPrinterLeavesThePrinterFree) {
   report.Print(*printer);
   EXPECT_EQ(PdfPageCount(file), 1);
 }
+
+// The preview's Print names the job by the name its window gives it, else
+// by the report's own name, else by the name of the file it was loaded
+// from; a report without any is a "Report".
+TEST(ReportPreview, PrintNamesTheJobByTheWindowTheReportOrItsFile) {
+  QTemporaryDir dir;
+  const struct {
+    const char *Given, *ReportName, *File;
+    const char *Job;
+  } cases[] = {
+      {"Stock list", "Items", "items.fr3", "Stock list"},
+      {"", "Items", "items.fr3", "Items"},
+      {"", "", "monthly orders.fr3", "monthly orders"},
+      {"", "", "", "Report"},
+  };
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setDocName(QString());
+  });
+  printer->setOutputFileName(dir.filePath(QStringLiteral("earlier.pdf")));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Job);
+    TReport report;
+    BuildPages(report, 2);
+    report.SetReportName(QLatin1String(c.ReportName));
+    if (*c.File) {
+      report.SaveToFile(dir.filePath(QLatin1String(c.File)));
+      report.LoadFromFile(dir.filePath(QLatin1String(c.File)));
+    }
+    ASSERT_TRUE(report.PrepareReport());
+    TReportPreview preview;
+    preview.SetReport(&report);
+    preview.SetDocumentName(QLatin1String(c.Given));
+    QString job, file;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      job = dialog->printer()->docName();
+      file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->text();
+      dialog->reject();
+    });
+    preview.aPrint()->trigger();
+    EXPECT_EQ(job.toStdString(), c.Job);
+    EXPECT_EQ(file, dir.filePath(QLatin1String(c.Job) + QStringLiteral(".pdf")));
+  }
+}
