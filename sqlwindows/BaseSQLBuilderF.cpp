@@ -5,7 +5,9 @@
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "appcore/ToolOptions.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
@@ -348,8 +350,11 @@ void TfmBaseSQLBuilder::AddSelectedObjects() {
 
 void TfmBaseSQLBuilder::RefreshOptions() {
   TfmBaseDBDependTool::RefreshOptions();
-  if (FQueryBuilderFrame)
-    FQueryBuilderFrame->RefreshOptions();
+  if (!FQueryBuilderFrame)
+    return;
+  FQueryBuilderFrame->RefreshOptions();
+  if (TBaseAppSettings *settings = GetAppSettings())
+    FQueryBuilderFrame->SetOnlySelect(settings->Tools()->QueryBuilder()->OnlySelect());
 }
 
 void TfmBaseSQLBuilder::DoLoadSettings() {

@@ -1006,11 +1006,22 @@ void TQueryBuilderFrame::RollbackTransactionCommand() {
 
 void TQueryBuilderFrame::RefreshOptions() {
   TBaseAppSettings *settings = GetAppSettings();
-  TManagerAppearanceOptions *appearance = settings ? settings->Appearance() : nullptr;
+  if (!settings)
+    return;
+  TBaseQueryBuilderOptions *options = settings->Tools()->QueryBuilder();
+  TManagerAppearanceOptions *appearance = settings->Appearance();
   auto *theme =
       appearance ? dynamic_cast<TManagerAppearanceTheme *>(appearance->GetActiveTheme()) : nullptr;
   if (theme)
     AssignBuilderPalette(theme->QueryBuilder());
+  // The result page's tab is always there: the options page offers the
+  // other four.
+  AssignBuilderOptions(int(options->General()), options->Style(), int(options->Tabs() | qbtData),
+                       int(options->ScriptFormat()->KeywordsFormat()),
+                       int(options->ScriptFormat()->FunctionsFormat()),
+                       options->UnionAllByDefault(), options->UseIcons());
+  if (FDataFm)
+    FDataFm->RefreshOptions();
 }
 
 bool TQueryBuilderFrame::CheckTransaction(bool Closing) {

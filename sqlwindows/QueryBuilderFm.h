@@ -275,6 +275,10 @@ protected:
 private:
   // The palette's colours from a theme's set (the builder's side).
   void AssignBuilderPalette(TPersistent *Colors);
+  // The tool options' switches (the bits of the options' sets), look and
+  // case of the generated words (the builder's side).
+  void AssignBuilderOptions(int General, TPersistent *Style, int Tabs, int KeywordsFormat,
+                            int FunctionsFormat, bool UnionAllByDefault, bool UseIcons);
   void PagesChanged(int Index);
   void ClearMessage(bool KeepVisible);
   void BuildActions();

@@ -55,6 +55,23 @@ void TQueryBuilderFrame::AssignBuilderPalette(TPersistent *Colors) {
     FFullBuilder->Palette()->Assign(Colors);
 }
 
+void TQueryBuilderFrame::AssignBuilderOptions(int General, TPersistent *Style, int Tabs,
+                                              int KeywordsFormat, int FunctionsFormat,
+                                              bool UnionAllByDefault, bool UseIcons) {
+  if (!FFullBuilder)
+    return;
+  // The option sets keep the builder's bits: one per member, in its order.
+  FFullBuilder->SetOptions(General);
+  if (Style)
+    FFullBuilder->Style()->Assign(Style);
+  FFullBuilder->SetVisibleTabs(Tabs);
+  // Each page's parser takes the changed format from the builder's own.
+  FFullBuilder->ScriptFormat()->SetKeywordsFormat(::TQBFormatMode(KeywordsFormat));
+  FFullBuilder->ScriptFormat()->SetFunctionsFormat(::TQBFormatMode(FunctionsFormat));
+  FFullBuilder->SetUnionAllByDefault(UnionAllByDefault);
+  FFullBuilder->SetUseIcons(UseIcons);
+}
+
 TCustomQueryBuilder *TQueryBuilderFrame::QueryBuilder() const {
   return FFullBuilder ? FFullBuilder->MainQueryBuilder() : nullptr;
 }

@@ -1176,6 +1176,9 @@ void TFullQueryBuilder::SetOptions(TQBOptions V) {
 }
 
 void TFullQueryBuilder::SetVisibleTabs(TQBVisibleTabs V) {
+  // The same tabs again leave each page on the tab it shows.
+  if (V == FVisibleTabs)
+    return;
   FVisibleTabs = V;
   for (TCustomQueryBuilder *p : FPages)
     p->SetVisibleTabs(V);
