@@ -298,7 +298,8 @@ void TDepTreeView::PaintBox(QPainter *painter, const TDepBox &box) const {
   const QRect textRect = box.Rect.adjusted(textX, 4, -2, -2);
   // The text colour, or a shade of it that reads on the box: the root's,
   // a cycle's and a repeat's fills are light in either skin.
-  painter->setPen(ReadableColour(palette().color(QPalette::Text), fill));
+  painter->setPen(
+      ReadableColour(FontColor.isValid() ? FontColor : palette().color(QPalette::Text), fill));
   bool drawText = true;
   if (OnDrawText)
     OnDrawText(box.Item, textRect, painter, drawText);

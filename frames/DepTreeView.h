@@ -133,6 +133,8 @@ public:
   QColor DuplicationColor = QColor(0xC0, 0xDC, 0xC0);
   QColor HighlightColor = QColor(0xA6, 0xCA, 0xF0);
   QColor RecursionColor = QColor(0xFF, 0xFF, 0xE1);
+  // The colour of the titles; without one, the palette's text colour.
+  QColor FontColor;
 
   std::function<void(TDepTreeView *sender, TDepItem *item)> OnItemClick;
   std::function<void(TDepTreeView *sender, TDepItem *item)> OnItemDblClick;

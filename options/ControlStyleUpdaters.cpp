@@ -1,6 +1,7 @@
 #include "options/ControlStyleUpdaters.h"
 
 #include "foundation/core/AppSettingsClasses.h"
+#include "frames/DepTreeView.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "frames/controls/vantixNavBarControlSplitter.h"
 #include "platform/ui/BarManager.h"
@@ -287,6 +288,21 @@ void RegisterCommonStyleUpdaters() {
   RegisterClassUpdater<QSlider>(
       [](QSlider *slider, TAppearanceTheme *theme) {
         SetEditStyle(slider, theme->EditCtrlOptions());
+      },
+      nullptr);
+  // The dependency tree: its ground and the fills of the root, of a cycle
+  // and of a repeat from the theme; lines and titles in the theme's text
+  // colour.
+  RegisterClassUpdater<TImgObjDepTreeView>(
+      [](TImgObjDepTreeView *view, TAppearanceTheme *theme) {
+        TAppearanceDepTreeViewOptions *options = theme->DepTreeViewOptions();
+        view->Color = ThemeQColor(options->Color());
+        view->DuplicationColor = ThemeQColor(options->DuplicationColor());
+        view->HighlightColor = ThemeQColor(options->HighlightColor());
+        view->RecursionColor = ThemeQColor(options->RecursionColor());
+        view->LineColor = ThemeQColor(theme->TextColor());
+        view->FontColor = view->LineColor;
+        view->viewport()->update();
       },
       nullptr);
   RegisterClassUpdater<TvantixNavBarControlSplitter>(
