@@ -318,19 +318,24 @@ TBarSubItem::~TBarSubItem() {
 }
 
 namespace {
-// Adds the visible links to a menu, a separator before each group.
+// Adds the visible links to a menu, a separator before each group. A group
+// whose first entry is hidden still stands apart: its break goes to the
+// next entry shown.
 void FillMenu(QMenu *menu, const TBarItemLinks *links, const TBarItem *self) {
   menu->clear();
   bool first = true;
+  bool group = false;
   for (int i = 0; i < links->Count(); ++i) {
     TBarItemLink *link = links->Items(i);
     TBarItem *item = link->Item();
+    group = group || link->BeginGroup();
     if (item == self || !link->Visible() || !item->Visible())
       continue;
-    if (link->BeginGroup() && !first)
+    if (group && !first)
       menu->addSeparator();
     menu->addAction(item->LinkAction());
     first = false;
+    group = false;
   }
 }
 } // namespace
@@ -655,14 +660,17 @@ void TBar::Rebuild() {
   QToolBar *toolBar = ToolBar();
   toolBar->clear();
   bool first = true;
+  bool group = false;
   for (int i = 0; i < FItemLinks->Count(); ++i) {
     TBarItemLink *link = FItemLinks->Items(i);
     TBarItem *item = link->Item();
+    group = group || link->BeginGroup();
     if (!link->Visible() || !item->Visible())
       continue;
-    if (link->BeginGroup() && !first)
+    if (group && !first)
       toolBar->addSeparator();
     first = false;
+    group = false;
     QAction *action = item->LinkAction();
     toolBar->addAction(action);
     QWidget *widget = toolBar->widgetForAction(action);

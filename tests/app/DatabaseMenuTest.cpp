@@ -1,0 +1,104 @@
+// The main window's Database menu and the explorer's database popup in the
+// running program, as the user reads them: their entries in order, with a
+// bar between the groups, also where a group's first entry is not offered.
+
+#include "tests/app/ProgramTestSupport.h"
+#include "tests/support/MenuPath.h"
+#include "tests/support/WindowShots.h"
+
+#include "explorer/BaseDBExplorerF.h"
+#include "platform/ui/TreeList.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+class DatabaseMenu : public TProgramWithScratchTest {
+protected:
+  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY)"); }
+};
+
+// The entries of a menu as the user reads them, "-" for a bar.
+QString Entries(const QMenu *menu) {
+  QStringList entries;
+  for (QAction *a : menu->actions())
+    if (a->isSeparator())
+      entries << QStringLiteral("-");
+    else if (a->isVisible())
+      entries << ReadCaption(a);
+  return entries.join(QStringLiteral(", "));
+}
+
+// The menu of the main menu bar's entry, prepared as it is when it opens.
+QMenu *MenuBarMenu(QWidget *main, const QString &caption) {
+  for (QMenuBar *bar : main->findChildren<QMenuBar *>())
+    for (QAction *a : bar->actions())
+      if (a->menu() && ReadCaption(a) == caption) {
+        Q_EMIT a->menu()->aboutToShow();
+        QCoreApplication::processEvents();
+        return a->menu();
+      }
+  return nullptr;
+}
+
+QPoint PressNode(TExplorerTree *tree, TTreeListNode *node) {
+  tree->scrollTo(tree->Model()->IndexOf(node));
+  QCoreApplication::processEvents();
+  const QPoint at = tree->visualRect(tree->Model()->IndexOf(node)).center();
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+  QCoreApplication::processEvents();
+  return at;
+}
+
+} // namespace
+
+// Register Host is not offered here, so Unregister Host, the rest of its
+// group, ran into the registration entries above it without a bar; the
+// same in the popup of a host node, where Register Database stands alone
+// in its group.
+TEST_F(DatabaseMenu, GroupsStayApartWhereTheirFirstEntryIsNotOffered) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("shop"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+
+    QMenu *menu = MenuBarMenu(main, QStringLiteral("Database"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Entries(menu).toStdString(),
+              "Register Database, Unregister Database, Database Registration Info, "
+              "Database Registration Manager, -, Unregister Host, -, Connect to Database, "
+              "Disconnect from Database, Disconnect from All Databases, -, Create Database, "
+              "Drop Database, -, New Object, Duplicate Object, -, Exit");
+
+    TExplorerTree *tree = explorer->MainTree();
+    tree->setFocus();
+    TTreeListNode *database = tree->FindNodeByText(db->Alias());
+    ASSERT_NE(database, nullptr);
+    TTreeListNode *server = database->Parent();
+    while (server && explorer->GetNodeKind(server) != enkServer)
+      server = server->Parent();
+    ASSERT_NE(server, nullptr);
+    QMenu *popup = RightClick(tree->viewport(), PressNode(tree, server));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Entries(popup).toStdString(),
+              "Disconnect from all databases on this host, -, Create Database, -, "
+              "Register Database, -, Unregister Host, Server properties, -, View Mode, -, "
+              "Refresh Server Objects of " +
+                  server->Text().toStdString() +
+                  " on Connection, -, Tabs, -, Find Object, Find Next Object, -, Server Tools");
+    Shoot(popup, QStringLiteral("explorer-host-popup"));
+    ClosePopups();
+  });
+}
