@@ -205,8 +205,9 @@ const QList<TdbcPropertyIndex> kTableProperties{
     piComment,  piType,         piRowFormat,        piCheckSum,     piDelayKeyWrite,
     piPackKeys, piMinRows,      piMaxRows,          piUnionTables,  piCollation,
     piCharset,  piAvgRowLength, piConnectionString, piAutoincrement};
-// The column properties that can be left out of the columns' comparison.
-const QList<TdbcPropertyIndex> kColumnProperties{piComment, piCollation};
+// The column properties that can be left out of the columns' comparison
+// (the column order: the columns found on both sides stay where they are).
+const QList<TdbcPropertyIndex> kColumnProperties{piComment, piFieldOrder, piCollation};
 // The index and foreign-key properties that can be left out.
 const QList<TdbcPropertyIndex> kIndexProperties{
     piOrder, piFields, piIndexType, piIndexUsing, piKeyBlockSize, piParserName, piComment};
@@ -967,8 +968,13 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   mask.Indexes = OffProperties(this, otIndexList, kIndexProperties);
   mask.ForeignKeys = OffProperties(this, otForeignKeyList, kForeignKeyProperties);
   const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this), mask);
+  QStringList columns = parts.Columns;
+  if (mask.Columns.contains(piFieldOrder))
+    std::sort(columns.begin(), columns.end(), [](const QString &a, const QString &b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
   QStringList text;
-  for (const QString &c : parts.Columns)
+  for (const QString &c : columns)
     text << parts.Clause.value(c.toLower());
   QStringList indexes = parts.Indexes.values(), keys, checks = parts.Checks.values();
   for (auto it = parts.ForeignKeys.cbegin(); it != parts.ForeignKeys.cend(); ++it)
@@ -1224,7 +1230,9 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   for (const QString &c : have.Columns)
     if (!want.Columns.contains(c, Qt::CaseInsensitive) || remade.contains(c.toLower()))
       clauses << QStringLiteral("DROP COLUMN ") + QuoteMySqlIdentifier(c);
-  // in the wanted order, so that each column follows one already in place
+  // in the wanted order, so that each column follows one already in place;
+  // with the column order left out, only a new column is placed
+  const bool keepOrder = columnsOff.contains(piFieldOrder);
   const QSet<QString> unmoved = UnmovedColumns(want.Columns, have.Columns);
   for (const QString &c : want.Columns) {
     const QString clause = want.Clause.value(c.toLower());
@@ -1232,9 +1240,10 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
       clauses << QStringLiteral("ADD COLUMN ") + clause + Position(want.Columns, c);
       continue;
     }
-    const bool moved = !unmoved.contains(c.toLower());
+    const bool moved = !keepOrder && !unmoved.contains(c.toLower());
     if (moved || have.Clause.value(c.toLower()) != clause)
-      clauses << QStringLiteral("MODIFY COLUMN ") + clause + Position(want.Columns, c);
+      clauses << QStringLiteral("MODIFY COLUMN ") + clause +
+                     (keepOrder ? QString() : Position(want.Columns, c));
   }
   const bool columnsChange = clauses.size() > beforeColumns;
   const bool primaryKeyChanges = indexChanged(QStringLiteral("PRIMARY"));

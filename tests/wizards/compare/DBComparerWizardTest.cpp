@@ -1201,6 +1201,68 @@ TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButT
   w->Free();
 }
 
+// "Field Order" under the columns on the options page: on, as the wizard
+// opens, the script moves the changed database's columns into the other's
+// order; switched off, the columns stay where they are and only the change
+// of a column is written.
+TEST_F(DBComparerWizardTest, TheColumnOrderIsSynchronizedOnlyWithFieldOrderOn) {
+  struct Case {
+    bool On;
+    const char *Columns; // of the changed table afterwards, in order
+    std::vector<const char *> Contains, NotContains;
+  };
+  const Case cases[] = {
+      {true, "c\tint\na\tint\nb\tbigint\n", {"FIRST", "MODIFY COLUMN `b` BIGINT"}, {}},
+      {false,
+       "a\tint\nb\tbigint\nc\tint\n",
+       {"MODIFY COLUMN `b` BIGINT(20) NULL DEFAULT NULL;"},
+       {"FIRST", "AFTER", "MODIFY COLUMN `c`"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.On ? "on" : "off");
+    ASSERT_EQ(Source->Exec("DROP TABLE IF EXISTS o; CREATE TABLE o (c INT, a INT, b BIGINT)"),
+              QString());
+    ASSERT_EQ(Target->Exec("DROP TABLE IF EXISTS o; CREATE TABLE o (a INT, b INT, c INT)"),
+              QString());
+    OnOptions = [&](TfmDBComparer *wizard) {
+      QTreeWidgetItem *order = OptionItem(wizard, "Fields", "Field Order");
+      ASSERT_NE(order, nullptr);
+      EXPECT_EQ(order->checkState(0), Qt::Checked);
+      if (!c.On)
+        order->setCheckState(0, Qt::Unchecked);
+      wizard->tvOptions()->expandAll();
+      wizard->tvOptions()->scrollToItem(order, QAbstractItemView::PositionAtCenter);
+      EXPECT_TRUE(SaveScreenshots(wizard, "compare-3c-field-order"));
+    };
+    TfmDBComparer *w = ShowDatabaseComparer(Src);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sync.sql");
+    ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+    w->Free();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // the statements of the table o
+    QString script;
+    for (const QString &statement : QString::fromUtf8(f.readAll()).split(QStringLiteral(";\r\n")))
+      if (statement.contains(QStringLiteral("`o`")))
+        script += statement + QStringLiteral(";\n");
+    EXPECT_TRUE(script.contains(QStringLiteral("ALTER TABLE `o`"))) << script.toStdString();
+    for (const char *want : c.Contains)
+      EXPECT_TRUE(script.contains(QString::fromUtf8(want))) << want << "\n" << script.toStdString();
+    for (const char *never : c.NotContains)
+      EXPECT_FALSE(script.contains(QString::fromUtf8(never))) << never << "\n"
+                                                              << script.toStdString();
+    ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+              QString());
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                          "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE "
+                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'o' ORDER BY "
+                          "ORDINAL_POSITION")
+                  .toStdString(),
+              c.Columns);
+  }
+}
+
 // A template whose exclude list count disagrees with the names there,
 // opened with Load Template: the names there are excluded and the kind's
 // section is named once; the template the wizard saved opens without a word.
