@@ -211,10 +211,14 @@ protected:
   // reference; the database it went to, empty when the run failed.
   QString WriteChosenElsewhere(const QStringList &tables, const QStringList &triggers,
                                bool dependent) {
+    return WriteChosenElsewhere({{kTables.Image, tables}, {kTriggers.Image, triggers}}, dependent);
+  }
+  // The same with the objects chosen kind by kind (the kind's image and the
+  // names of its objects).
+  QString WriteChosenElsewhere(const std::vector<std::pair<int, QStringList>> &chosen,
+                               bool dependent) {
     TMyDatabase *db = Register(QStringLiteral("chosen"), Source->Name());
     const auto choose = [&](TMySelectObjectsFrame *frame, QComboBox *kinds) {
-      const std::pair<int, QStringList> chosen[] = {{kTables.Image, tables},
-                                                    {kTriggers.Image, triggers}};
       for (const auto &[image, names] : chosen) {
         kinds->setCurrentIndex(kinds->findData(image));
         Process();
@@ -558,6 +562,41 @@ DELIMITER ;
           .toStdString(),
       "#5\n5\n");
   EXPECT_EQ(error, QString());
+}
+
+// Objects chosen on their own, without the objects they reference: those
+// and nothing else arrive, each after the chosen ones its definition reads
+// (views over views in the other order of their names, the function a view
+// calls), the rows with their tables.
+TEST_P(EveryObjectKindTest, ChosenObjectsAloneArriveAfterTheChosenOnesTheyRead) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE z_parent (id INT PRIMARY KEY, v VARCHAR(10));
+CREATE TABLE a_child (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES z_parent (id));
+CREATE TABLE left_out (id INT);
+INSERT INTO z_parent VALUES (1, 'a'), (2, 'b'); INSERT INTO a_child VALUES (10, 2);
+INSERT INTO left_out VALUES (7);
+CREATE FUNCTION f_next(x INT) RETURNS INT DETERMINISTIC RETURN x + 1;
+CREATE FUNCTION f_left(x INT) RETURNS INT DETERMINISTIC RETURN x;
+CREATE VIEW z_base AS SELECT id, v FROM z_parent;
+CREATE VIEW `m mid` AS SELECT id, f_next(id) AS n FROM z_base;
+CREATE VIEW a_top AS SELECT * FROM `m mid` WHERE n > 2;
+CREATE VIEW b_left AS SELECT * FROM a_top;
+CREATE PROCEDURE p_left() SELECT 1;
+)sql"));
+  const QString target = WriteChosenElsewhere({{kTables.Image, {"a_child", "z_parent"}},
+                                               {kFunctions.Image, {"f_next"}},
+                                               {kViews.Image, {"a_top", "m mid", "z_base"}}},
+                                              false);
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(Read(target, "SELECT table_name, table_type FROM information_schema.tables WHERE "
+                         "table_schema = DATABASE() UNION ALL SELECT routine_name, routine_type "
+                         "FROM information_schema.routines WHERE routine_schema = DATABASE() "
+                         "ORDER BY 1")
+                .toStdString(),
+            "a_child\tBASE TABLE\na_top\tVIEW\nf_next\tFUNCTION\nm mid\tVIEW\n"
+            "z_base\tVIEW\nz_parent\tBASE TABLE\n");
+  EXPECT_EQ(Read(target, "SELECT id, n FROM a_top; SELECT * FROM a_child").toStdString(),
+            "2\t3\n10\t2\n");
 }
 
 // A MERGE table's rows arrive once: with the tables it joins, not a second
