@@ -710,7 +710,7 @@ void TfmExtractMetadata::SaveTemplate(const QString &fileName) {
       !FcbExtractAllMetaobjects->isChecked())
     for (const TObjectKind &kind : DatabaseObjectKinds())
       WriteObjectSection(ini, KindCaption(kind), ChosenObjects(FfrmMetaObjects, kind.Image));
-  if (!FcbExtractAll && FchExtractData->isChecked() && FrbSelData->isChecked())
+  if (!FcbExtractAll->isChecked() && FchExtractData->isChecked() && FrbSelData->isChecked())
     WriteObjectSection(ini, QStringLiteral("DataTables"),
                        ChosenObjects(FfrmDataObjects, kTables.Image));
   ini.UpdateFile();

@@ -28,6 +28,7 @@
 #include "tests/support/ServerObjectsLock.h"
 #include "tests/support/TabWalk.h"
 #include "tests/support/WaitUntil.h"
+#include "wizards/compare/CompareWizardPages.h"
 #include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/DBComparerF.h"
 
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -729,6 +731,52 @@ TEST_F(ExtractWizardTest, TemplatesReopenTheChoicesOnceTheFirstPageIsLeft) {
   } catch (const Exception &e) {
     EXPECT_EQ(e.Message(), "Could not find the template file " + dir.filePath("none.emt") + "!");
   }
+}
+
+// "Extract data of the selected tables" with its tables, saved with Save
+// Template and opened with Load Template, comes back with the same tables
+// chosen, not only the same choice.
+TEST_F(ExtractWizardTest, ATemplateReopensTheChosenDataTables) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(
+      source.Exec("CREATE TABLE t (id INT); CREATE TABLE u (id INT); CREATE TABLE w (id INT)"),
+      QString());
+  TMyDatabase *db = Register(QStringLiteral("data tpl"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  Next(w);
+  Next(w);
+  w->chExtractServerObjects()->setChecked(false);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsMetaObjects());
+  ASSERT_TRUE(w->frmMetaObjects()->dlObjects()->MoveToRight("t"));
+  ASSERT_TRUE(w->frmMetaObjects()->dlObjects()->MoveToRight("u"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  ASSERT_TRUE(w->rbSelData()->isChecked());
+  ASSERT_TRUE(w->frmDataObjects()->dlObjects()->MoveToRight("w"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("data.emt");
+  Dialogs.Special = [file](QDialog *dialog) { return ChooseFileIn(dialog, file); };
+  Dialogs.Install();
+  // the actions follow the page when the window is idle
+  ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aSaveTemplate()->isEnabled(); }));
+  w->aSaveTemplate()->trigger();
+  Process();
+  Dialogs.Special = {};
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  TfmExtractMetadata *other = ShowExtractMetadataWizard(db);
+  Process();
+  EXPECT_TRUE(LoadTemplateAsUser(other, file).isEmpty());
+  Next(other);
+  EXPECT_EQ(ChosenObjects(other->frmMetaObjects(), kTables.Image), (QStringList{"t", "u"}));
+  EXPECT_TRUE(other->rbSelData()->isChecked());
+  EXPECT_EQ(ChosenObjects(other->frmDataObjects(), kTables.Image), QStringList{"w"});
 }
 
 // The chosen objects of a template: only the entries there are read, so
