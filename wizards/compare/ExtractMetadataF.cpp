@@ -710,6 +710,12 @@ void TfmExtractMetadata::SaveTemplate(const QString &fileName) {
       !FcbExtractAllMetaobjects->isChecked())
     for (const TObjectKind &kind : DatabaseObjectKinds())
       WriteObjectSection(ini, KindCaption(kind), ChosenObjects(FfrmMetaObjects, kind.Image));
+  // the server-level kinds the source's server has
+  if (!FcbExtractAll->isChecked() && FchExtractServerObjects->isChecked() &&
+      FchExtractServerObjects->isEnabled() && !FcbExtractAllServerObjects->isChecked())
+    for (const TObjectKind &kind : {kServers, kLogFileGroups, kTablespaces})
+      if (FcbServerObjects->findData(kind.Image) >= 0)
+        WriteObjectSection(ini, KindCaption(kind), ChosenObjects(FfrmServerObjects, kind.Image));
   if (!FcbExtractAll->isChecked() && FchExtractData->isChecked() && FrbSelData->isChecked())
     WriteObjectSection(ini, QStringLiteral("DataTables"),
                        ChosenObjects(FfrmDataObjects, kTables.Image));
@@ -779,6 +785,9 @@ void TfmExtractMetadata::ApplyTemplate(const QString &fileName) {
   QStringList damaged;
   for (const TObjectKind &kind : DatabaseObjectKinds())
     FfrmMetaObjects->SetObjects(kind.Image, ReadObjectSection(ini, KindCaption(kind), damaged));
+  for (const TObjectKind &kind : {kServers, kLogFileGroups, kTablespaces})
+    if (FcbServerObjects->findData(kind.Image) >= 0)
+      FfrmServerObjects->SetObjects(kind.Image, ReadObjectSection(ini, KindCaption(kind), damaged));
   if (FrbSelData->isChecked())
     FfrmDataObjects->SetObjects(kTables.Image,
                                 ReadObjectSection(ini, QStringLiteral("DataTables"), damaged));

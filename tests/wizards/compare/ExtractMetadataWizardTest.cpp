@@ -779,6 +779,66 @@ TEST_F(ExtractWizardTest, ATemplateReopensTheChosenDataTables) {
   EXPECT_EQ(ChosenObjects(other->frmDataObjects(), kTables.Image), QStringList{"w"});
 }
 
+// A federated server chosen on the server objects page, saved with Save
+// Template and opened with Load Template, is chosen again.
+TEST_F(ExtractWizardTest, ATemplateReopensTheChosenServerObjects) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT)"), QString());
+  const QString tag = QString::number(qHash(source.Name()) % 100000);
+  const QString chosen = QStringLiteral("tpl_fs") + tag, other = QStringLiteral("tpl_gs") + tag;
+  struct Cleanup {
+    const MySqlServer &On;
+    QStringList Names;
+    ~Cleanup() {
+      for (const QString &name : Names)
+        ExecOnSandbox(On, QStringLiteral("DROP SERVER IF EXISTS ") + name);
+    }
+  } cleanup{Sandbox, {chosen, other}};
+  for (const QString &name : {chosen, other})
+    ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql "
+                                                    "OPTIONS (HOST '192.0.2.1', DATABASE 'far', "
+                                                    "USER 'far', PORT 3306)")
+                                         .arg(name)),
+              QString());
+  TMyDatabase *db = Register(QStringLiteral("server tpl"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  Next(w);
+  Next(w);
+  ASSERT_TRUE(w->chExtractServerObjects()->isChecked());
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsMetaObjects());
+  ASSERT_TRUE(w->frmMetaObjects()->dlObjects()->MoveToRight("t"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+  ASSERT_TRUE(w->frmServerObjects()->dlObjects()->MoveToRight(chosen));
+  Process();
+  Next(w);
+  w->rbDataSame()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("servers.emt");
+  Dialogs.Special = [file](QDialog *dialog) { return ChooseFileIn(dialog, file); };
+  Dialogs.Install();
+  // the actions follow the page when the window is idle
+  ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aSaveTemplate()->isEnabled(); }));
+  w->aSaveTemplate()->trigger();
+  Process();
+  Dialogs.Special = {};
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  TfmExtractMetadata *again = ShowExtractMetadataWizard(db);
+  Process();
+  EXPECT_TRUE(LoadTemplateAsUser(again, file).isEmpty());
+  Next(again);
+  EXPECT_EQ(ChosenObjects(again->frmServerObjects(), kServers.Image), QStringList{chosen});
+  EXPECT_EQ(ChosenObjects(again->frmMetaObjects(), kTables.Image), QStringList{"t"});
+}
+
 // The chosen objects of a template: only the entries there are read, so
 // Count=2000000000 loads at once; a count larger than the entries is told
 // once (when the template is applied, after the first page) with the file
