@@ -78,6 +78,11 @@ std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name
   return query;
 }
 
+bool TMyQueryBuilderFrame::TableNamesKeepCase() const {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  return db && !db->LowerCaseTableNames();
+}
+
 bool TMyQueryBuilderFrame::Explain(const QString &Sql, TTreeList *Plan) {
   Plan->Clear();
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());

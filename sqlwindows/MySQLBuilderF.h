@@ -26,6 +26,11 @@ protected:
   // A table of another database of the same server joins the query under
   // its qualified name.
   bool IsCrossDatabaseAllowed() const override { return true; }
+
+private:
+  // The frame's database keeps the letter case of table names (false
+  // without a database).
+  bool TableNamesKeepCase() const;
 };
 
 class TfmMySQLBuilder : public TfmThreadedSQLBuilder {

@@ -5,5 +5,8 @@
 #include "querybuilder/core/QBMySQLParser.h"
 
 std::unique_ptr<TQBSelectParser> TMyQueryBuilderFrame::CreateParser() {
-  return MakeQBParser<TQBMySelectParser>();
+  std::unique_ptr<TQBMySelectParser> parser = MakeQBParser<TQBMySelectParser>();
+  // Asked each time: the frame's database may change under its pages.
+  parser->TableNamesKeepCase = [this] { return TableNamesKeepCase(); };
+  return parser;
 }

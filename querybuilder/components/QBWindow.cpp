@@ -61,7 +61,7 @@ TQBSelectParser *TQBTableList::Parser() const {
 
 bool TQBTableList::Same(const QString &A, const QString &B) const {
   if (TQBSelectParser *p = Parser())
-    return p->TableDefs()->SameIdentifier(A, B);
+    return p->TableDefs()->SameTableName(A, B);
   return A == B;
 }
 

@@ -105,6 +105,13 @@ public:
   bool Distinct() const override { return FMySQLOptions->Filter() == myfoDistinct; }
   void SetDistinct(bool Value) override;
   bool CaseSensitiveIdentifiers() const override { return false; }
+  // Whether the server keeps the letter case of table names (and so of
+  // their aliases): "Item" and "item" are then two tables. Without an
+  // answer they are one.
+  std::function<bool()> TableNamesKeepCase;
+  bool CaseSensitiveTableNames() const override {
+    return TableNamesKeepCase && TableNamesKeepCase();
+  }
   bool AllowConstJoins() const override { return true; }
   void ClearModel() override;
   bool IsFullOuterJoinSupported() const override { return false; }

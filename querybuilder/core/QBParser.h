@@ -157,6 +157,7 @@ public:
   virtual void SetParser(TQBSelectParser *Value) { FParser = Value; }
   virtual QString ProcessName(const QString &S) const;
   virtual bool SameIdentifier(const QString &A, const QString &B) const;
+  bool SameTableName(const QString &A, const QString &B) const;
   QString ProcessKeyword(const QString &S) const;
   QString ProcessFunction(const QString &S) const;
   QString QuoteName(const QString &S) const;
@@ -173,11 +174,17 @@ public:
   TQBSelectParser *Parser() const { return FParser; }
   virtual void SetParser(TQBSelectParser *Value);
   virtual bool SameIdentifier(const QString &A, const QString &B) const;
+  // Names of tables and their aliases (qualifiers too), whose letter case a
+  // server may keep where it ignores that of other names.
+  bool SameTableName(const QString &A, const QString &B) const;
   QString ProcessName(const QString &S) const;
   QString ProcessKeyword(const QString &S) const;
   QString ProcessFunction(const QString &S) const;
   QString QuoteName(const QString &S) const;
   void Assign(TPersistent *Source) override;
+
+private:
+  bool SameName(const QString &A, const QString &B, bool Exact) const;
 
 protected:
   // Adds an item and gives it the collection's parser.
@@ -736,6 +743,9 @@ public:
   TQBParserErrorEvent OnError;
   virtual bool CaseSensitiveIdentifiers() const { return FCaseSensitiveIdentifiers; }
   virtual void SetCaseSensitiveIdentifiers(bool V) { FCaseSensitiveIdentifiers = V; }
+  // Table names and aliases follow the other identifiers unless the
+  // dialect knows better.
+  virtual bool CaseSensitiveTableNames() const { return CaseSensitiveIdentifiers(); }
   bool SetIsQueryFalse() const { return FSetIsQueryFalse; }
   void SetSetIsQueryFalse(bool V) { FSetIsQueryFalse = V; }
   bool UnionAll() const { return FUnionAll; }

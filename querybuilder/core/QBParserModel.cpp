@@ -100,6 +100,12 @@ bool TQBCollectionItem::SameIdentifier(const QString &A, const QString &B) const
   return A == B;
 }
 
+bool TQBCollectionItem::SameTableName(const QString &A, const QString &B) const {
+  if (TQBCollection *c = QBCollection())
+    return c->SameTableName(A, B);
+  return A == B;
+}
+
 QString TQBCollectionItem::ProcessKeyword(const QString &S) const {
   TQBSelectParser *p = Parser();
   return p ? p->ProcessKeyword(S) : S;
@@ -135,8 +141,15 @@ void TQBCollection::SetParser(TQBSelectParser *Value) {
 }
 
 bool TQBCollection::SameIdentifier(const QString &A, const QString &B) const {
-  const bool exact = !FParser || FParser->CaseSensitiveIdentifiers();
-  if (exact ? A == B : A.compare(B, Qt::CaseInsensitive) == 0)
+  return SameName(A, B, !FParser || FParser->CaseSensitiveIdentifiers());
+}
+
+bool TQBCollection::SameTableName(const QString &A, const QString &B) const {
+  return SameName(A, B, !FParser || FParser->CaseSensitiveTableNames());
+}
+
+bool TQBCollection::SameName(const QString &A, const QString &B, bool Exact) const {
+  if (Exact ? A == B : A.compare(B, Qt::CaseInsensitive) == 0)
     return true;
   // A quoted and a bare spelling of one name are the same identifier.
   const QChar q = IdentOpen(FParser);
@@ -406,7 +419,7 @@ TQBTableDef::~TQBTableDef() {
   if (p && !clearing && p->Scanner()) {
     const QString ref = p->Scanner()->ProcessName(FAlias.isEmpty() ? FName : FAlias);
     if (!ref.isEmpty()) {
-      const bool cs = p->CaseSensitiveIdentifiers();
+      const bool cs = p->CaseSensitiveTableNames();
       const QChar open = IdentOpen(p), close = IdentClose(p);
       // The reference as a qualifier token of a text: not inside a string
       // literal or a quoted name, and not the end of a longer name; as the
@@ -472,12 +485,12 @@ void TQBTableDef::SetAlias(const QString &Value) {
       bool otherHasIt = false;
       if (TQBTableDefs *owner = Owner())
         for (int t = 0; t < owner->Count(); ++t)
-          if (owner->Items(t) != this && SameIdentifier(owner->Items(t)->Alias(), qualifier))
+          if (owner->Items(t) != this && SameTableName(owner->Items(t)->Alias(), qualifier))
             otherHasIt = true;
-      if (otherHasIt || !SameIdentifier(qualifier, old))
+      if (otherHasIt || !SameTableName(qualifier, old))
         continue;
       const int at = int(entry.indexOf(
-          qualifier, 0, p->CaseSensitiveIdentifiers() ? Qt::CaseSensitive : Qt::CaseInsensitive));
+          qualifier, 0, p->CaseSensitiveTableNames() ? Qt::CaseSensitive : Qt::CaseInsensitive));
       if (at >= 0) {
         QString changed = entry;
         // Without an alias the table's columns are qualified by its name.
@@ -494,7 +507,7 @@ void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
   if (!FScanner || Old.isEmpty() || New.isEmpty() || Old == New)
     return;
   const QChar open = IdentOpen(this), close = IdentClose(this);
-  const bool cs = CaseSensitiveIdentifiers();
+  const bool cs = CaseSensitiveTableNames();
   const QString bare = Dequote(Old, open, close);
   const QString to = FScanner->AliasName(Dequote(New, open, close));
   // The old name as typed (c.id) and as the builder quotes it (`c`.`id`).
@@ -649,7 +662,7 @@ TQBTableDefs::TQBTableDefs(TQBSelectParser *AParser, TCollectionItemClass ItemCl
 
 TQBTableDef *TQBTableDefs::FindByAlias(const QString &Alias) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameIdentifier(Items(i)->Alias(), Alias))
+    if (SameTableName(Items(i)->Alias(), Alias))
       return Items(i);
   if (!FParser || !FParser->MatchUnqualifiedAliases())
     return nullptr;
@@ -659,11 +672,11 @@ TQBTableDef *TQBTableDefs::FindByAlias(const QString &Alias) const {
   };
   TQBTableDef *candidate = nullptr;
   for (int i = 0; i < Count() && !candidate; ++i)
-    if (SameIdentifier(afterDot(Alias), afterDot(Items(i)->Alias())))
+    if (SameTableName(afterDot(Alias), afterDot(Items(i)->Alias())))
       candidate = Items(i);
   if (candidate && Alias.contains(QLatin1Char('.')) &&
       candidate->Alias().contains(QLatin1Char('.'))) {
-    const bool cs = FParser->CaseSensitiveIdentifiers();
+    const bool cs = FParser->CaseSensitiveTableNames();
     if (Alias.compare(afterDot(candidate->Alias()), cs ? Qt::CaseSensitive : Qt::CaseInsensitive))
       return nullptr;
   }
@@ -672,7 +685,7 @@ TQBTableDef *TQBTableDefs::FindByAlias(const QString &Alias) const {
 
 TQBTableDef *TQBTableDefs::FindByName(const QString &Name) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameIdentifier(Items(i)->Name(), Name))
+    if (SameTableName(Items(i)->Name(), Name))
       return Items(i);
   return nullptr;
 }
@@ -850,10 +863,10 @@ TQBJoinDef *TQBJoinDefs::Find(const QString &TableLeft, const QString &FieldLeft
                               const QString &FieldRightName, const QString &TableRight) const {
   for (int i = 0; i < Count(); ++i) {
     TQBJoinDef *j = Items(i);
-    if (SameIdentifier(j->TableLeft(), TableLeft) &&
+    if (SameTableName(j->TableLeft(), TableLeft) &&
         SameIdentifier(j->FieldLeftName(), FieldLeftName) &&
         SameIdentifier(j->FieldRightName(), FieldRightName) &&
-        SameIdentifier(j->TableRight(), TableRight))
+        SameTableName(j->TableRight(), TableRight))
       return j;
   }
   return nullptr;

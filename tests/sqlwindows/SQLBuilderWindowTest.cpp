@@ -2971,3 +2971,47 @@ TEST_F(Builder, ARenamedBoxTakesTheSubQueriesThatNameItAlong) {
 }
 
 } // namespace
+
+// On a server that keeps the letter case of table names, "Item" and "item"
+// are two tables: each box takes its own columns, joins and conditions, a
+// text naming both comes back as two boxes, and a box deleted takes only
+// what names it. The statements give the client's rows.
+TEST_F(Builder, TablesWhoseNamesDifferInCaseAreTwoBoxes) {
+  if (ClientQuery(server, scratch->Name(), QStringLiteral("SELECT @@lower_case_table_names"))
+          .trimmed() != QLatin1String("0"))
+    GTEST_SKIP() << "the server folds the letter case of table names";
+  for (const char *sql :
+       {"CREATE TABLE `Item` (id INT, big INT)", "CREATE TABLE `item` (id INT, small INT)",
+        "INSERT INTO `Item` VALUES (1, 10), (2, 11)", "INSERT INTO `item` VALUES (1, 20), (3, 21)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  const auto runs = [this](const char *rows) {
+    const QString sql = qbwin::BuilderSQL(F());
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(GridRows().toStdString(), rows) << sql.toStdString();
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), sql).trimmed().toStdString(), rows);
+  };
+
+  F()->AddTables({QStringLiteral("Item"), QStringLiteral("item")}, 20, 20);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  EXPECT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("Item"), QStringLiteral("big"), true));
+  EXPECT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("item"), QStringLiteral("small"), true));
+  ASSERT_TRUE(qbwin::Link(F(), QStringLiteral("Item"), QStringLiteral("id"), QStringLiteral("item"),
+                          QStringLiteral("id")));
+  runs("10\t20");
+
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT Item.big, item.small FROM Item, item "
+                                         "WHERE item.small > 20 ORDER BY Item.big DESC"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_EQ(qbwin::BoxCount(F()), 2);
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("Item"), QStringLiteral("big")));
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("item"), QStringLiteral("small")));
+  EXPECT_FALSE(qbwin::ColumnChecked(F(), QStringLiteral("Item"), QStringLiteral("id")));
+  runs("11\t21\n10\t21");
+
+  // The condition on item goes with its box; the sorting by Item stays.
+  ASSERT_TRUE(qbwin::DeleteBox(F(), QStringLiteral("item")));
+  EXPECT_EQ(qbwin::BoxCount(F()), 1);
+  runs("11\n10");
+}
