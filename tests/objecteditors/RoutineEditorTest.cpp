@@ -24,6 +24,7 @@
 #include "shell/WindowMessages.h"
 #include "sqlwindows/InputFuncParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
+#include "tests/support/WaitUntil.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/MenuPath.h"
@@ -315,7 +316,10 @@ TEST_F(RoutineEditorTest, ABooleanRowTakesTheNumbersOfATinyIntAndTheRunGetsThem)
       QMetaObject::invokeMethod(
           dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
     });
+    // Execute is offered again once the last run's data page is done.
+    ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aExecute()->isEnabled(); }));
     w->aExecute()->trigger();
+    ASSERT_TRUE(tessaly::test::WaitUntil([w] { return !w->IsDataBusy(); }));
     ++runs;
     EXPECT_FALSE(Message(w).contains(QStringLiteral("Incorrect"))) << Message(w).toStdString();
     EXPECT_EQ(Client(QStringLiteral("SELECT b, n, d FROM t_flags WHERE id = %1").arg(runs))
