@@ -617,7 +617,7 @@ bool InCommentOrQuotes(const TSQLUniMemo *Memo, int Pos) {
     if (!quote.isNull()) {
       if (c == quote)
         quote = QChar(); // a doubled quote closes and opens again
-      else if (c == u'\\' && quote != u'`')
+      else if (c == u'\\' && quote != u'`' && !Memo->NoBackslashEscapes())
         ++i;
       continue;
     }

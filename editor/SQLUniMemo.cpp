@@ -88,13 +88,14 @@ std::function<int()> &LayoutSource() {
 
 // Whether the place (a byte offset of the UTF-8 text) lies inside a quoted
 // text or name, read from the start as the server reads it: backslash
-// escapes in strings, comments skipped. The text ends with a zero byte.
-bool InQuoteAt(const char *Text, long At) {
+// escapes in strings where the session has them, comments skipped. The text
+// ends with a zero byte.
+bool InQuoteAt(const char *Text, long At, bool BackslashEscapes) {
   char quote = 0;
   for (long i = 0; i < At; ++i) {
     const char c = Text[i];
     if (quote) {
-      if (c == '\\' && quote != '`')
+      if (c == '\\' && quote != '`' && BackslashEscapes)
         ++i;
       else if (c == quote)
         quote = 0;
@@ -591,6 +592,7 @@ void TSQLUniMemo::SetSyntObj(TSQLUniSyn *Value) {
   }
   FClient = Value->AddClient(this);
   FClient->SetThreaded(FThreadedAnalysis);
+  FClient->SetNoBackslashEscapes(FNoBackslashEscapes);
   FClient->TextSource = [this](int Start, int Length) { return TextRange(Start, Length); };
   connect(
       FClient.get(), &TSQLClientSyntAnalyzer::Analyzed, this, [this] { ApplyAnalysis(); },
@@ -606,6 +608,16 @@ void TSQLUniMemo::SetSyntObj(TSQLUniSyn *Value) {
   setLexer(FLexer);
   ApplyFormats();
   FClient->SetText(text());
+  RequestAnalysis();
+}
+
+void TSQLUniMemo::SetNoBackslashEscapes(bool Value) {
+  if (Value == FNoBackslashEscapes)
+    return;
+  FNoBackslashEscapes = Value;
+  if (!FClient)
+    return;
+  FClient->SetNoBackslashEscapes(Value);
   RequestAnalysis();
 }
 
@@ -3051,7 +3063,7 @@ void TSQLUniMemo::TrimEditedLine() {
     return;
   // Blanks inside a quoted text that runs on are part of it.
   const auto *text = reinterpret_cast<const char *>(Sci(SB::SCI_GETCHARACTERPOINTER));
-  if (!text || InQuoteAt(text, from))
+  if (!text || InQuoteAt(text, from, !FNoBackslashEscapes))
     return;
   Sci(SB::SCI_DELETERANGE, from, end - from);
 }

@@ -151,6 +151,12 @@ public:
   bool ColourInFull() const { return FColourInFull; }
   // Brings styles, links and folding up to date with the text now.
   void UpdateHighlighting();
+  // Whether a backslash in a string is a character of its own, as for a
+  // session whose sql_mode has NO_BACKSLASH_ESCAPES, or an escape (the
+  // default): the colouring, the trimming of trailing blanks and what the
+  // control takes for a quoted text read strings so.
+  bool NoBackslashEscapes() const { return FNoBackslashEscapes; }
+  void SetNoBackslashEscapes(bool Value);
 
   // Text
   QString Text() const { return text(); }
@@ -556,6 +562,7 @@ private:
   std::optional<QFont> FLineNumberFont;
   QColor FTextColor, FPaperColor, FGutterColor, FLineNumberColor;
   bool FThreadedAnalysis = true;
+  bool FNoBackslashEscapes = false;
   bool FColourInFull = false;
   bool FInFullAnalysis = false;
   bool FAnalysisPending = false;

@@ -402,6 +402,20 @@ void TSQLClientSyntAnalyzer::SetTextWindow(const TTextWindow &Window) {
   FWindow = Window;
 }
 
+void TSQLClientSyntAnalyzer::SetNoBackslashEscapes(bool Value) {
+  QMutexLocker lock(&FLock);
+  if (FNoBackslashEscapes == Value)
+    return;
+  FNoBackslashEscapes = Value;
+  // The results read the other way are out of date as a changed text's are.
+  ++FVersion;
+}
+
+bool TSQLClientSyntAnalyzer::NoBackslashEscapes() const {
+  QMutexLocker lock(&FLock);
+  return FNoBackslashEscapes;
+}
+
 void TSQLClientSyntAnalyzer::SetThreaded(bool Value) {
   if (Value == FThreaded)
     return;
@@ -523,7 +537,7 @@ void TSQLClientSyntAnalyzer::ApplyChange(const TChange &Change, const TLexerDefi
   int j = k;
   bool resync = false;
   int scanTo = restart;
-  Definition.ScanTokens(w.Text, restart, [&](TSyntToken &t) {
+  const auto take = [&](TSyntToken &t) {
     while (j < count && w.Tokens.At(j).StartPos + delta < t.StartPos)
       ++j;
     if (j < count) {
@@ -538,7 +552,8 @@ void TSQLClientSyntAnalyzer::ApplyChange(const TChange &Change, const TLexerDefi
     scanTo = t.EndPos;
     // Past what was known before the change: the rest is still to scan.
     return w.Complete || t.EndPos < oldValidTo + delta;
-  });
+  };
+  Definition.ScanTokens(w.Text, restart, take, true, w.NoBackslashEscapes);
   const int replaced = (resync ? j : count) - k;
   const int countDelta = int(fresh.size()) - replaced;
   w.Tokens.Replace(k, replaced, fresh, delta);
@@ -580,13 +595,14 @@ void TSQLClientSyntAnalyzer::ScanMore(int Until, const TLexerDefinition &Definit
   while (!w.Complete && (Until < 0 || w.ValidTo < Until)) {
     batch.clear();
     bool ended = false;
-    Definition.ScanTokens(w.Text, w.ValidTo, [&](TSyntToken &t) {
+    const auto take = [&](TSyntToken &t) {
       MarkStatementStart(t, w.Text, PreParser);
       batch.push_back(t);
       if (t.Length() == 0)
         ended = true;
       return int(batch.size()) < kBatch;
-    });
+    };
+    Definition.ScanTokens(w.Text, w.ValidTo, take, true, w.NoBackslashEscapes);
     if (batch.empty()) {
       w.Complete = true; // no end-of-text rule: the text simply ends
       break;
@@ -603,11 +619,13 @@ bool TSQLClientSyntAnalyzer::RunOnce(bool ScanAll, const std::function<bool()> &
   std::vector<TChange> changes;
   TTextWindow window;
   quint64 version = 0;
+  bool noBackslashEscapes = false;
   {
     QMutexLocker lock(&FLock);
     changes.swap(FPending);
     window = FWindow;
     version = FVersion;
+    noBackslashEscapes = FNoBackslashEscapes;
     FRequested = false;
   }
   if (!FOwner)
@@ -615,9 +633,11 @@ bool TSQLClientSyntAnalyzer::RunOnce(bool ScanAll, const std::function<bool()> &
   const auto definition = FOwner->Definition();
   const auto preParser = FOwner->PreParser();
   TWork &w = FWork;
-  // Another definition: every token is scanned anew.
-  if (w.Definition != definition) {
+  // Another definition, or strings read the other way: every token is
+  // scanned anew.
+  if (w.Definition != definition || w.NoBackslashEscapes != noBackslashEscapes) {
     w.Definition = definition;
+    w.NoBackslashEscapes = noBackslashEscapes;
     w.Tokens.Clear();
     w.Ranges.clear();
     w.ValidTo = 0;

@@ -208,6 +208,12 @@ public:
   void TextChanged(int Pos, int RemovedCount, const QString &Inserted);
   quint64 Version() const { return FVersion; }
   void SetTextWindow(const TTextWindow &Window);
+  // How strings are read: with the backslash as a character of its own, as
+  // a session whose sql_mode has NO_BACKSLASH_ESCAPES reads them, or as an
+  // escape (the default). A change scans the whole text again at the next
+  // analysis.
+  void SetNoBackslashEscapes(bool Value);
+  bool NoBackslashEscapes() const;
   // True: analysis runs on the highlighter thread after RequestAnalysis.
   void SetThreaded(bool Value);
   bool Threaded() const { return FThreaded; }
@@ -272,6 +278,7 @@ private:
     bool Complete = false;
     std::vector<TSyntRange> Ranges;
     std::shared_ptr<const TLexerDefinition> Definition; // the tokens were scanned with
+    bool NoBackslashEscapes = false;                    // and so
   };
   // Takes the pending changes and runs one analysis; answers whether the
   // tokens are complete.
@@ -295,6 +302,7 @@ private:
   mutable QMutex FLock;
   std::vector<TChange> FPending;
   TTextWindow FWindow;
+  bool FNoBackslashEscapes = false;
   bool FRequested = false;
   std::shared_ptr<const TSQLAnalysis> FCurrent;
 

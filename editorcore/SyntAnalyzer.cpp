@@ -388,6 +388,8 @@ void TLexerDefinition::Resolve() {
     }
   }
 
+  FStringRule = TokenRuleIndex(QStringLiteral("String"));
+  FDQStringRule = TokenRuleIndex(QStringLiteral("DQString"));
   FEndOfTextRule = -1;
   for (size_t i = 0; i < TokenRules.size(); ++i)
     if (TokenRules[i].RegExp.match(QString()).hasMatch()) {
@@ -433,13 +435,14 @@ quint64 TLexerDefinition::WordMask(QStringView Word) const {
   return FWordMasks.value(QString::fromRawData(buffer, n), 0);
 }
 
-bool TLexerDefinition::NextToken(const QString &Text, int &Pos, TSyntToken &Token,
-                                 bool UseScanner) const {
+bool TLexerDefinition::NextToken(const QString &Text, int &Pos, TSyntToken &Token, bool UseScanner,
+                                 bool NoBackslashEscapes) const {
   const int length = int(Text.size());
   while (Pos < length && IsBlank(Text[Pos]))
     ++Pos;
-  const bool found = UseScanner && FScanner.Valid ? ScanBuiltIn(Text, Pos, Token)
-                                                  : ScanExpressions(Text, Pos, Token);
+  const bool found = UseScanner && FScanner.Valid
+                         ? ScanBuiltIn(Text, Pos, Token, NoBackslashEscapes)
+                         : ScanExpressions(Text, Pos, Token, NoBackslashEscapes);
   if (!found)
     return false;
   Token.TokenType = RuleTokenType(Token.Rule);
@@ -449,7 +452,41 @@ bool TLexerDefinition::NextToken(const QString &Text, int &Pos, TSyntToken &Toke
   return true;
 }
 
-bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken &Token) const {
+namespace {
+
+// The end of a string that opens at Pos with its quote: at the quote that
+// closes it, or at the end of the text. A doubled quote stands for one; a
+// backslash takes the character after it in, unless backslashes are no
+// escapes.
+int QuotedEnd(const QString &Text, int Pos, bool BackslashEscapes) {
+  const int length = int(Text.size());
+  const QChar *s = Text.constData();
+  const QChar q = s[Pos];
+  int i = Pos + 1;
+  while (i < length) {
+    const QChar ch = s[i];
+    if (ch == u'\\' && BackslashEscapes) {
+      if (i + 1 >= length)
+        break; // a lone backslash at the end is no part of the string
+      i += 2;
+    } else if (ch == q) {
+      if (i + 1 < length && s[i + 1] == q) {
+        i += 2;
+      } else {
+        ++i;
+        break;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
+} // namespace
+
+bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken &Token,
+                                       bool NoBackslashEscapes) const {
   const int length = int(Text.size());
   for (size_t i = 0; i < TokenRules.size(); ++i) {
     if (Pos >= length && int(i) != FEndOfTextRule)
@@ -465,6 +502,10 @@ bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken
       Token.StartPos = Pos;
       Token.EndPos = Pos + int(m.capturedLength());
       Token.Rule = int(i);
+      // The expressions read a backslash as an escape.
+      if (NoBackslashEscapes && (Token.Rule == FStringRule || Token.Rule == FDQStringRule) &&
+          (Text[Pos] == u'\'' || Text[Pos] == u'"'))
+        Token.EndPos = QuotedEnd(Text, Pos, false);
       return true;
     }
   }
@@ -478,7 +519,8 @@ bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken
 
 // The SQL scanner: the tokens of the definition's twelve SQL rules, tried in
 // their order, without running the expressions.
-bool TLexerDefinition::ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &Token) const {
+bool TLexerDefinition::ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &Token,
+                                   bool NoBackslashEscapes) const {
   const int length = int(Text.size());
   const QChar *s = Text.constData();
   Token.StartPos = Pos;
@@ -490,27 +532,7 @@ bool TLexerDefinition::ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &To
   if (Pos >= length)
     return FEndOfTextRule >= 0 && done(FEndOfTextRule, length);
   const QChar c = s[Pos];
-  auto quoted = [&](QChar q, int rule) {
-    int i = Pos + 1;
-    while (i < length) {
-      const QChar ch = s[i];
-      if (ch == u'\\') {
-        if (i + 1 >= length)
-          break; // a lone backslash at the end is no part of the string
-        i += 2;
-      } else if (ch == q) {
-        if (i + 1 < length && s[i + 1] == q) {
-          i += 2;
-        } else {
-          ++i;
-          break;
-        }
-      } else {
-        ++i;
-      }
-    }
-    return done(rule, i);
-  };
+  auto quoted = [&](int rule) { return done(rule, QuotedEnd(Text, Pos, !NoBackslashEscapes)); };
   auto digitsFrom = [&](int i) {
     while (i < length && IsDigit(s[i]))
       ++i;
@@ -535,9 +557,9 @@ bool TLexerDefinition::ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &To
 
   switch (c.unicode()) {
   case '\'':
-    return quoted(c, FScanner.String);
+    return quoted(FScanner.String);
   case '"':
-    return quoted(c, FScanner.DQString);
+    return quoted(FScanner.DQString);
   case '`': {
     // Doubled backquotes stand for one; without a closing backquote the
     // expression backs up to the last doubled pair, whose first one closes.

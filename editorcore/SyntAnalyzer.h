@@ -115,14 +115,19 @@ public:
 
   // The next token at or after Pos (blanks skipped), Pos moved past it;
   // false at the end of the text when no end-of-text token follows. The
-  // end-of-text token has length 0 and is the last one.
-  bool NextToken(const QString &Text, int &Pos, TSyntToken &Token, bool UseScanner = true) const;
+  // end-of-text token has length 0 and is the last one. NoBackslashEscapes
+  // reads strings as a session whose sql_mode has NO_BACKSLASH_ESCAPES does:
+  // a backslash in a string is a character of its own, and only a doubled
+  // quote stands for the quote.
+  bool NextToken(const QString &Text, int &Pos, TSyntToken &Token, bool UseScanner = true,
+                 bool NoBackslashEscapes = false) const;
   // Scans from From (a place between tokens), handing each token to Emit
   // until Emit answers false or the end-of-text token was handed over.
   template <class EmitFn>
-  void ScanTokens(const QString &Text, int From, EmitFn &&Emit, bool UseScanner = true) const {
+  void ScanTokens(const QString &Text, int From, EmitFn &&Emit, bool UseScanner = true,
+                  bool NoBackslashEscapes = false) const {
     TSyntToken token;
-    for (int pos = From; NextToken(Text, pos, token, UseScanner);)
+    for (int pos = From; NextToken(Text, pos, token, UseScanner, NoBackslashEscapes);)
       if (!Emit(token) || token.Length() == 0)
         return;
   }
@@ -142,12 +147,16 @@ public:
 private:
   void Read(const TObjectTextNode &Root);
   void Resolve();
-  bool ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &Token) const;
-  bool ScanExpressions(const QString &Text, int &Pos, TSyntToken &Token) const;
+  bool ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &Token, bool NoBackslashEscapes) const;
+  bool ScanExpressions(const QString &Text, int &Pos, TSyntToken &Token,
+                       bool NoBackslashEscapes) const;
 
   QHash<QString, quint64> FWordMasks; // upper-case word -> tag lists holding it
   int FLongestWord = 0;
   int FEndOfTextRule = -1;
+  // The string rules ("String", "DQString"): without backslash escapes a
+  // string they match ends at its first single quote of its kind.
+  int FStringRule = -1, FDQStringRule = -1;
   struct TScannerRules {
     bool Valid = false;
     int String = -1, DQString = -1, QuotedName = -1, Name = -1, Float = -1, Hex = -1, Integer = -1,

@@ -15,6 +15,7 @@
 #include "frames/CommonFunx.h"
 #include "frames/FindTextF.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ImagesDm.h"
@@ -158,6 +159,8 @@ void TEditFrame::SetDatabase(TManagerDatabase *Value) {
   if (Value == Database())
     return;
   TBaseEditFrame::SetDatabase(Value);
+  const auto *db = qobject_cast<TMyDatabase *>(Value);
+  smmEdit()->SetNoBackslashEscapes(db && db->EscapeMode() == emNoBackslashEscapes);
   if (!Value)
     return;
   TBaseServer *kind = GetServerKind();

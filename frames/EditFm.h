@@ -40,6 +40,10 @@ public:
   explicit TEditFrame(QWidget *Parent = nullptr);
   ~TEditFrame() override;
 
+  // The editor reads strings as the database's sessions do from then on:
+  // where their sql_mode has NO_BACKSLASH_ESCAPES, a backslash is a
+  // character of its own (a window whose database connects later tells the
+  // editor again).
   void SetDatabase(TManagerDatabase *Value) override;
   TEditorProperties *EditorProperties() const override;
 

@@ -1192,6 +1192,7 @@ void TfmBaseSQLEditor::StartParse() {
   FParserThread = std::make_unique<BaseSQLEditorF::TParserThread>(smmEdit()->text());
   FParserThread->SetDatabase(ManagerDatabase());
   FParserThread->SetNoBackslashEscapes(NoBackslashEscapes());
+  smmEdit()->SetNoBackslashEscapes(NoBackslashEscapes());
   FParserThread->start(QThread::LowPriority);
   UpdateActions();
 }

@@ -846,6 +846,8 @@ void TfmBaseSQLScript::StartParsing() {
     FParsedEditCount = FEditCount;
     FParserThread->start();
   }
+  // the colouring reads the strings as the parse does
+  FsmmEdit->SetNoBackslashEscapes(FParsedNoBackslashEscapes);
   FParserThread->SetNotifyProgress(true);
   MarkParseStart();
   FRunSinceParseStart = false;

@@ -955,6 +955,7 @@ TEST(EditFrame, AutoCorrectionLeavesCommentsAndQuotedTexts) {
   f.frame->SetEditorProperties(&settings);
   const struct {
     const char *Typed, *Expected;
+    bool NoBackslashEscapes = false; // the session's strings
   } cases[] = {
       {"select * form t;", "select * from t;"},
       {"select 'form ' x;", "select 'form ' x;"},
@@ -965,15 +966,20 @@ TEST(EditFrame, AutoCorrectionLeavesCommentsAndQuotedTexts) {
       {"select 1; # form here", "select 1; # form here"},
       {"/* form */ select 1 form t;", "/* form */ select 1 from t;"},
       {"/* a form ", "/* a form "},
+      {"select 'a\\' form t;", "select 'a\\' form t;"},
+      {"select 'a\\' form t;", "select 'a\\' from t;", true},
+      {"select `a\\` form t;", "select `a\\` from t;"},
   };
   for (const auto &c : cases) {
+    f.frame->smmEdit()->SetNoBackslashEscapes(c.NoBackslashEscapes);
     f.frame->SetText(QString());
     f.frame->smmEdit()->setFocus();
     for (const QChar ch : QString::fromUtf8(c.Typed)) {
       QTest::keyClicks(f.frame->smmEdit(), QString(ch));
       QApplication::processEvents();
     }
-    EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.Expected)) << c.Typed;
+    EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.Expected))
+        << c.Typed << " " << c.NoBackslashEscapes;
   }
 }
 

@@ -436,3 +436,35 @@ TEST(LexerThread, ALongTextStaysOutOfTheResults) {
   client->TextSource = [&](int start, int length) { return text.mid(start, length); };
   EXPECT_EQ(client->TagStr(0), QStringLiteral("INSERT"));
 }
+
+// Where backslashes are no escapes a string ends at its first single quote
+// of its kind, with the built-in scanner as with the expressions; a doubled
+// quote stays one character of the string either way.
+TEST(LexerDefinition, WithoutBackslashEscapesAStringEndsAtItsQuote) {
+  struct Case {
+    const char *sql;
+    bool noEscapes;
+    const char *string; // the first token
+  } cases[] = {
+      {"'a\\' , 'b'", true, "'a\\'"},
+      {"'a\\' , 'b'", false, "'a\\' , '"},
+      {"\"a\\\" , \"b\"", true, "\"a\\\""},
+      {"\"a\\\" , \"b\"", false, "\"a\\\" , \""},
+      {"'it''s\\' x", true, "'it''s\\'"},
+      {"'a\\\nb' x", true, "'a\\\nb'"},
+      {"'a\\", true, "'a\\"},
+      {"'a\\", false, "'a"},
+  };
+  const auto d = Analyzer().Definition();
+  for (const Case &c : cases)
+    for (bool scanner : {true, false}) {
+      SCOPED_TRACE(std::string(c.sql) + (c.noEscapes ? " without" : " with") +
+                   (scanner ? " scanner" : " expressions"));
+      const QString text = QString::fromLatin1(c.sql);
+      int pos = 0;
+      TSyntToken t;
+      ASSERT_TRUE(d->NextToken(text, pos, t, scanner, c.noEscapes));
+      EXPECT_EQ(text.mid(t.StartPos, t.Length()).toStdString(), c.string);
+      EXPECT_EQ(t.TokenType, 4);
+    }
+}

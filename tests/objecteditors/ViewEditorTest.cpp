@@ -10,6 +10,9 @@
 #include "objecteditors/ViewRules.h"
 
 #include "dataview/BaseDataFm.h"
+#include "appcore/GlobalDm.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/SQLUniSynLexer.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/ui/NavBar.h"
@@ -216,6 +219,38 @@ TEST_F(ViewEditorTest, TheQueryBuilderEditsTheSelectAndKeepsWhatStandsBeforeIt) 
   EXPECT_TRUE(w->aQueryBuilder()->isVisible());
   EXPECT_TRUE(w->aQueryBuilder()->isEnabled());
   Shoot(w, "view-editor-query-builder");
+}
+
+// The view's text is coloured as the database's sessions read its strings:
+// where a backslash is a character of its own, 'a\' ends at its second
+// quote and the number after it is a number; elsewhere the backslash
+// escapes the quote and the rest is a string.
+TEST_F(ViewEditorTest, TheTextIsColouredAsTheSessionReadsItsStrings) {
+  static tessaly::test::PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(own.Server());
+  TdmGlobal global; // the program's highlighter
+  struct Case {
+    bool noEscapes;
+    const char *style; // of the number after 'a\'
+  };
+  const Case cases[] = {{true, "Number"}, {false, "String"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.noEscapes);
+    TMyDatabase *db = c.noEscapes ? ConnectedOn(own.Server(), "own", scratch.Name()) : Db;
+    const QString text = QStringLiteral("SELECT 'a\\' AS x, 2 AS y");
+    TfmViewView *w = Track(NewViewEditor(db, text));
+    ASSERT_TRUE(w);
+    w->show();
+    TSQLUniMemo *memo = w->EditFm()->smmEdit();
+    ASSERT_NE(memo->SyntClient(), nullptr);
+    const int two = int(text.indexOf(u'2'));
+    const int style = memo->SyntLexer()->StyleIndex(QString::fromLatin1(c.style));
+    ASSERT_GE(style, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+      return memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(two)) == style;
+    })) << memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(two));
+  }
 }
 
 TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {

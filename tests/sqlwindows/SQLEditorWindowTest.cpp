@@ -17,6 +17,7 @@
 #include "dataview/TimerDm.h"
 #include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/SQLUniSynLexer.h"
 #include "editor/VantixDialogs.h"
 #include "editorcore/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
@@ -1172,6 +1173,60 @@ TEST_F(Editor, StatementsEndWhereTheSessionEndsThemWithOrWithoutBackslashEscapes
     Run("aRunUnderCursor");
     EXPECT_EQ(Values(target, name), rows[1]) << c.noEscapes << " " << Messages().toStdString();
     EXPECT_EQ(w->smmEdit()->SelText(), second);
+  }
+}
+
+// The editor reads the strings as the database's sessions do. Where a
+// backslash is a character of its own, 'a\' ends at its second quote: the
+// statement after it is coloured as SQL, and the blanks typed at the end of
+// a line inside the literal that opens after it stay when the caret leaves
+// the line ("Trim trailing spaces"). Elsewhere the backslash escapes the
+// quote: the rest is coloured as the string it is, and blanks after the
+// literal that it closes are trimmed.
+TEST_F(Editor, StringsAreColouredAndTrimmedAsTheSessionReadsThem) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  ScratchDatabase ownScratch(own.Server());
+  TdmGlobal global; // the program's highlighter
+  struct Case {
+    bool noEscapes;
+    const char *after; // the style of the statement after 'a\'
+    const char *typed; // the text after typing its two lines
+  };
+  const Case cases[] = {
+      {true, "Number", "SELECT 'a\\', 'b  \nc';"},
+      {false, "String", "SELECT 'a\\', 'b\nc';"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.noEscapes);
+    w->SetManagerDatabase(nullptr);
+    if (db->Active())
+      db->Disconnect();
+    PointAtSandbox(db, c.noEscapes ? own.Server() : server,
+                   c.noEscapes ? ownScratch.Name() : scratch->Name());
+    Open();
+    TSQLUniMemo *memo = w->smmEdit();
+    memo->SetSyntObj(global.SQLPars());
+    // as the editor options give them with "Trim trailing spaces"
+    memo->SetMemoOptions(memo->MemoOptions() & ~SyntaxMemoTypes::TSyntaxMemoOptions(
+                                                   SyntaxMemoTypes::soKeepTrailingBlanks));
+    w->show();
+    const QString text = QStringLiteral("SELECT 'a\\';\nSELECT 2;\n");
+    SetText(text);
+    const int two = int(text.indexOf(u'2'));
+    const int style = memo->SyntLexer()->StyleIndex(QString::fromLatin1(c.after));
+    ASSERT_GE(style, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+      return memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(two)) == style;
+    })) << memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(two));
+    Shoot(w, QStringLiteral("sql-editor-strings-%1").arg(c.noEscapes ? "plain" : "escaped"));
+
+    SetText(QString());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("SELECT 'a\\', 'b  "));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("c';"));
+    EXPECT_EQ(memo->Text().toStdString(), c.typed);
   }
 }
 

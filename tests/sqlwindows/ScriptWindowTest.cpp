@@ -11,6 +11,8 @@
 #include "sqlwindows/BaseAfterExecScriptF.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/SQLUniSynLexer.h"
+#include "appcore/GlobalDm.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/NavBar.h"
@@ -164,6 +166,59 @@ TEST(ScriptWindow, StatementsEndWhereASessionWithoutBackslashEscapesEndsThem) {
     win.Run("aExecute");
     EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("a\\\\ b")) << connectedFirst;
     EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+  }
+}
+
+// The script is coloured as the database's sessions read it: where a
+// backslash is a character of its own, 'a\' ends at its second quote and
+// the statement after it is SQL; elsewhere the backslash escapes the quote
+// and the rest is a string. A database that connects after the text was
+// parsed colours it so from the next parse on, after the next edit.
+TEST(ScriptWindow, TheScriptIsColouredAsTheSessionReadsItsStrings) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  TESSALY_REQUIRE_MYSQL(sandbox);
+  TMyServer kind;   // which loads the lexer of its server kind
+  TdmGlobal global; // the program's highlighter
+  struct Case {
+    bool noEscapes;
+    bool connectedFirst;
+    const char *style; // of the statement after 'a\'
+  };
+  const Case cases[] = {
+      {true, true, "SQL keyword"},
+      {true, false, "SQL keyword"},
+      {false, true, "String"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.noEscapes) + " " + std::to_string(c.connectedFirst));
+    const MySqlServer &server = c.noEscapes ? own.Server() : sandbox;
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(10))")), QString());
+    Window win(server, scratch.Name());
+    TSQLUniMemo *memo = win.w->smmEdit();
+    ASSERT_NE(memo->SyntClient(), nullptr);
+    if (c.connectedFirst) {
+      ASSERT_TRUE(win.db->Connect());
+    }
+    win.w->show();
+    const QString text = QStringLiteral("INSERT INTO t VALUES ('a\\');\n"
+                                        "INSERT INTO t VALUES ('b');\n");
+    win.w->SetScriptText(text);
+    ASSERT_TRUE(WaitUntil([&] { return win.w->ParserUpdated(); }));
+    if (!c.connectedFirst) {
+      ASSERT_TRUE(win.db->Connect());
+      memo->setFocus();
+      memo->SetCaretPos(int(text.size()));
+      QTest::keyClick(memo, Qt::Key_Space);
+    }
+    const int second = int(text.lastIndexOf(QStringLiteral("INSERT")));
+    const int style = memo->SyntLexer()->StyleIndex(QString::fromLatin1(c.style));
+    ASSERT_GE(style, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+      return memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(second)) ==
+             style;
+    })) << memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo->PosToByte(second));
   }
 }
 
