@@ -533,7 +533,7 @@ void TfmBaseDBExplorer::CreateActions() {
           [this] { SendWindowMessage(this, wmExplorerCommand, 2); });
   connect(add("aDBRegInfo", "Database Registration Info..."), &QAction::triggered, this,
           [this] { ExecuteRegistrationInfo(-1); });
-  connect(add("aRegManager", "Database Registration Manager..."), &QAction::triggered, this,
+  connect(add("aRegManager", "Database Registration Manager"), &QAction::triggered, this,
           [this] { ShowRegisterDBManagerDialog(); });
   connect(add("aRegisterHost", "Register Host..."), &QAction::triggered, this,
           [this] { ShowRegisterDBDialog(false); });

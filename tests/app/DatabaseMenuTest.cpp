@@ -31,7 +31,7 @@ QString Entries(const QMenu *menu) {
     if (a->isSeparator())
       entries << QStringLiteral("-");
     else if (a->isVisible())
-      entries << ReadCaption(a);
+      entries << ShownText(a->text().section(QLatin1Char('\t'), 0, 0));
   return entries.join(QStringLiteral(", "));
 }
 
@@ -61,8 +61,9 @@ QPoint PressNode(TExplorerTree *tree, TTreeListNode *node) {
 // Register Host is not offered here, so Unregister Host, the rest of its
 // group, ran into the registration entries above it without a bar; the
 // same in the popup of a host node, where Register Database stands alone
-// in its group.
-TEST_F(DatabaseMenu, GroupsStayApartWhereTheirFirstEntryIsNotOffered) {
+// in its group. The Registration Manager opens a window, not a dialog: its
+// entry ends without dots.
+TEST_F(DatabaseMenu, EntriesReadAsTheyShouldAndGroupsStayApart) {
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
     main->show();
@@ -77,10 +78,10 @@ TEST_F(DatabaseMenu, GroupsStayApartWhereTheirFirstEntryIsNotOffered) {
     QMenu *menu = MenuBarMenu(main, QStringLiteral("Database"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Entries(menu).toStdString(),
-              "Register Database, Unregister Database, Database Registration Info, "
+              "Register Database..., Unregister Database, Database Registration Info..., "
               "Database Registration Manager, -, Unregister Host, -, Connect to Database, "
-              "Disconnect from Database, Disconnect from All Databases, -, Create Database, "
-              "Drop Database, -, New Object, Duplicate Object, -, Exit");
+              "Disconnect from Database, Disconnect from All Databases, -, Create Database..., "
+              "Drop Database, -, New Object..., Duplicate Object..., -, Exit");
 
     TExplorerTree *tree = explorer->MainTree();
     tree->setFocus();
@@ -94,10 +95,10 @@ TEST_F(DatabaseMenu, GroupsStayApartWhereTheirFirstEntryIsNotOffered) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Entries(popup).toStdString(),
               "Disconnect from all databases on this host, -, Create Database, -, "
-              "Register Database, -, Unregister Host, Server properties, -, View Mode, -, "
+              "Register Database..., -, Unregister Host, Server properties..., -, View Mode, -, "
               "Refresh Server Objects of " +
                   server->Text().toStdString() +
-                  " on Connection, -, Tabs, -, Find Object, Find Next Object, -, Server Tools");
+                  " on Connection, -, Tabs, -, Find Object..., Find Next Object, -, Server Tools");
     Shoot(popup, QStringLiteral("explorer-host-popup"));
     ClosePopups();
   });
