@@ -939,7 +939,7 @@ bool TBaseEditFrame::ExtraCommand(int Command, void *Data) {
     return true;
   }
   default:
-    return false;
+    return OtherExtraCommand(Command, Data);
   }
 }
 

@@ -403,6 +403,9 @@ protected:
   virtual QStringList GetParamList() { return {}; }
   // The login a template's author placeholder takes.
   virtual QString TemplateAuthor() const;
+  // A program command (1001 to 2000) the frame itself does not run: true
+  // when the subclass ran it.
+  virtual bool OtherExtraCommand(int Command, void *Data) { return false; }
 
   bool event(QEvent *Event) override;
   bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -500,6 +500,16 @@ bool TEditFrame::IsCommandAllowed(int CommandID) {
   return !kind || kind->IsEnableKeyCommand(CommandID);
 }
 
+// The server kind's own commands: the Quick Code lists and the table in the
+// SQL assistant.
+bool TEditFrame::OtherExtraCommand(int Command, void *) {
+  TBaseServer *kind = GetServerKind();
+  if (!kind)
+    return false;
+  kind->ExecExtraCommands(this, Command, QVariant());
+  return true;
+}
+
 void TEditFrame::PrepareComment(TEditComment &Comment) {
   TEditorProperties *settings = EditorProperties();
   if (settings && settings->General()->CommentIndex() == 1) {

@@ -102,6 +102,7 @@ protected:
   bool ShowFindDialog() override;
   bool ShowReplaceDialog(QObject *Sender, const QString &Text, bool InSelection) override;
   bool IsCommandAllowed(int CommandID) override;
+  bool OtherExtraCommand(int Command, void *Data) override;
   void DisableHighlitingIfNeed() override;
   void SaveAsFavorite() override;
   void PrepareComment(TEditComment &Comment) override;

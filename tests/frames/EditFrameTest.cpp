@@ -13,6 +13,7 @@
 #include "editorcore/EditorCodeCompletionStyles.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
+#include "editorcore/KeyMapping.h"
 #include "editorcore/SQLUniSyn.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -230,6 +232,55 @@ TEST_F(EditFrame, TheGeneralListOffersTheStatementsColumnsAndAliases) {
   QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
   EXPECT_EQ(Frame->GetText(), text.left(7) + Kind->GetAutoCompleteInsertItem(nullptr, "name", 4) +
                                   text.mid(9));
+}
+
+// The Quick Code keys of the key mapping each list the names of one kind of
+// the frame's database, and only those.
+TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
+  for (const char *sql : {"CREATE PROCEDURE p_one() SELECT 1",
+                          "CREATE TRIGGER t_one BEFORE INSERT ON users FOR EACH ROW SET NEW.id = 1",
+                          "CREATE EVENT e_one ON SCHEDULE EVERY 1 DAY DO SELECT 1"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString());
+  TEditorCodeCompletionStyles *styles = Settings->Editor2()->GetActiveScheme()->CodeCompletion();
+  for (int image : {3, 26, 60, 137, 203})
+    styles->Add()->SetImageIndex(image);
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    Kind->KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  Frame->smmEdit()->SetKeyMapping(&keys);
+  const auto unbind = qScopeGuard([this] { Frame->smmEdit()->SetKeyMapping(nullptr); });
+  const struct {
+    Qt::Key Key;
+    QStringList Expected;
+  } cases[] = {
+      {Qt::Key_T, {"odd", "orders", "users"}},
+      {Qt::Key_V, {"v_users"}},
+      {Qt::Key_N, {"f_one"}},
+      {Qt::Key_P, {"p_one"}},
+      {Qt::Key_G, {"t_one"}},
+      {Qt::Key_E, {"e_one"}},
+      {Qt::Key_S, {"SELECT"}},
+      {Qt::Key_U, {"ABS"}},
+      {Qt::Key_D, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QKeySequence(c.Key).toString().toStdString());
+    Frame->SetText(QStringLiteral("SELECT * FROM "));
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(14);
+    Frame->Items.clear();
+    QTest::keyClick(Frame->smmEdit(), c.Key, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Frame->Items.join('|').toStdString(), c.Expected.join('|').toStdString());
+    EXPECT_EQ(Frame->CompletionActive(), !c.Expected.isEmpty());
+    if (c.Key == Qt::Key_T) {
+      EXPECT_TRUE(
+          tessaly::test::SaveScreenshots(&Window, QStringLiteral("EditFrameQuickCodeTables")));
+    }
+    Frame->CloseCompletion();
+    EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM "));
+  }
 }
 
 // Where the server keeps the case of table names, a statement that reads
