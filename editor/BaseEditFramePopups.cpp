@@ -294,6 +294,9 @@ QString TBaseEditFrame::TemplateAuthor() const {
 }
 
 void TBaseEditFrame::ShowTemplatePopup() {
+  // The completion list closes, and one still waiting for its delay after
+  // the typing does not come up over the templates.
+  FCompletionTimer->stop();
   if (FsmmEdit->SendScintilla(SB::SCI_AUTOCACTIVE))
     FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
   TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;

@@ -385,6 +385,44 @@ TEST_F(EditFrame, TheTemplateListOpensOnTheTemplatesOfTheTypedName) {
 
 // Format SQL lays the whole text, or only the selection, out with the
 // formatter options of the settings: by its key and from Quick Code.
+// Ctrl+J pressed before the automatic completion list has come up after the
+// typing: the template list stays, and a template put in at once stays
+// without a completion list over it.
+TEST_F(EditFrame, CtrlJRightAfterTypingIsNotOvertakenByTheCompletionList) {
+  TKeyTemplates *templates = Settings->KeyTemplates();
+  templates->Clear();
+  for (const auto &[name, value] : {std::pair{"sel", "SELECT 1"}, std::pair{"selw", "SELECT 2"},
+                                    std::pair{"ins", "INSERT INTO "}}) {
+    TKeyTemplate *t = templates->Add();
+    t->SetName(QLatin1String(name));
+    t->SetValue(QLatin1String(value));
+    t->SetActive(true);
+  }
+  Settings->Editor2()->CodeCompletion()->SetCodeCompletion(true);
+  Settings->Editor2()->CodeCompletion()->SetDelay(1);
+  Frame->SetEditorProperties(Settings->Editor2());
+  const struct {
+    const char *Typed;
+    bool List;
+    const char *Expected;
+  } cases[] = {{"sel", true, "SELECT 1"}, {"in", false, "INSERT INTO "}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Frame->SetText(QString());
+    Frame->smmEdit()->setFocus();
+    QTest::keyClicks(Frame->smmEdit(), QLatin1String(c.Typed));
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+    Frame->Items.clear();
+    QTest::qWait(100); // the automatic completion's delay is 1 ms
+    EXPECT_EQ(Frame->Items, QStringList());
+    EXPECT_EQ(Frame->CompletionActive(), c.List);
+    if (c.List)
+      QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frame->GetText(), QLatin1String(c.Expected));
+    Frame->CloseCompletion();
+  }
+}
+
 TEST_F(EditFrame, FormatSqlFormatsTheTextOrTheSelectionWithTheOptions) {
   Settings->Formatter()->SetCaseReservedWord(cwUpper);
   const auto formatted = [this](const QString &text, int column = 0) {
