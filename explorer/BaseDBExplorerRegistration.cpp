@@ -658,6 +658,9 @@ void TfmBaseDBExplorer::InstallExplorerLinks() {
     links.RefreshSubObjects = [this](const QString &name, int image, TManagerDatabase *db) {
       RefreshSubObjects(name, image, db);
     };
+    links.SelectTableInAssistant = [this](TManagerDatabase *db, const QString &name) {
+      GetTableInAssistant(db, name);
+    };
     links.CloseObjectWindow = [this](const QString &displayName, int objectType,
                                      TManagerDatabase *db) {
       if (!ExplorerEntryPoints().FindObjectWindow)
@@ -701,6 +704,7 @@ void TfmBaseDBExplorer::RemoveExplorerLinks() {
     links.UnregisterDatabase = nullptr;
     links.CascadeRefresh = nullptr;
     links.RefreshSubObjects = nullptr;
+    links.SelectTableInAssistant = nullptr;
     links.CloseObjectWindow = nullptr;
   }
   if (TdmGlobal *dm = dmGlobal())

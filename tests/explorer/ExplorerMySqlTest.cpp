@@ -18,6 +18,7 @@
 #include "platform/ui/Splitter.h"
 #include "shell/WaitingFm.h"
 #include "editor/SQLUniMemo.h"
+#include "editorcore/KeyMapping.h"
 #include "explorer/ExplorerDatabase.h"
 #include "frames/EditFm.h"
 #include "explorer/ServObjDBExplorerF.h"
@@ -361,6 +362,39 @@ TEST_F(ExplorerLostServerTest, ConnectingAnotherOfItsDatabasesShowsOneError) {
   ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join("\n--\n").toStdString();
   EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
       << Dialogs.Shown.first().toStdString();
+}
+
+// --- the SQL editor's Select table key --------------------------------------------------------
+
+// Ctrl+Alt+Enter on a table's name in an SQL editor focuses that table in the
+// explorer, quoted or not.
+TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
+  ShowAndConnect(Shop());
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    ServerKind().KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  TEditFrame frame;
+  frame.smmEdit()->SetKeyMapping(&keys);
+  frame.SetDatabase(Shop());
+  frame.resize(400, 200);
+  frame.show();
+  const struct {
+    const char *Text;
+    const char *Table;
+  } cases[] = {{"SELECT * FROM orders", "orders"}, {"SELECT * FROM `customers`", "customers"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    Tree()->SetFocusedNode(DatabaseNode(Shop()));
+    frame.SetText(QLatin1String(c.Text));
+    frame.smmEdit()->setFocus();
+    frame.smmEdit()->SetCaretPos(int(qstrlen(c.Text)) - 2);
+    QTest::keyClick(frame.smmEdit(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    Process();
+    EXPECT_EQ(Tree()->FocusedNode(), Object(Shop(), 1, QLatin1String(c.Table)));
+    EXPECT_EQ(frame.GetText(), QLatin1String(c.Text));
+  }
 }
 
 // --- dragging into an SQL editor -------------------------------------------------------------
