@@ -10,6 +10,8 @@
 #include "sqlwindows/ThreadedSQLBuilderF.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
+#include <memory>
+
 class TMyQueryBuilderFrame : public TQueryBuilderFrame {
   Q_OBJECT
 public:
@@ -31,6 +33,10 @@ private:
   // The frame's database keeps the letter case of table names (false
   // without a database).
   bool TableNamesKeepCase() const;
+
+  // Gone with this part of the frame, before the builder's pages (children
+  // of the frame) are freed: their parsers ask no more.
+  std::shared_ptr<int> FParsersMayAsk = std::make_shared<int>(0);
 };
 
 class TfmMySQLBuilder : public TfmThreadedSQLBuilder {

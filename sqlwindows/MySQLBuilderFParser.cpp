@@ -7,6 +7,8 @@
 std::unique_ptr<TQBSelectParser> TMyQueryBuilderFrame::CreateParser() {
   std::unique_ptr<TQBMySelectParser> parser = MakeQBParser<TQBMySelectParser>();
   // Asked each time: the frame's database may change under its pages.
-  parser->TableNamesKeepCase = [this] { return TableNamesKeepCase(); };
+  parser->TableNamesKeepCase = [this, alive = std::weak_ptr<int>(FParsersMayAsk)] {
+    return !alive.expired() && TableNamesKeepCase();
+  };
   return parser;
 }
