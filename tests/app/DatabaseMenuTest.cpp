@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,31 @@ QMenu *MenuBarMenu(QWidget *main, const QString &caption) {
         return a->menu();
       }
   return nullptr;
+}
+
+// The entry of the main menu bar's menu, as the user finds it there.
+QAction *MenuBarItem(QWidget *main, const QString &menu, const QString &caption) {
+  QMenu *shown = MenuBarMenu(main, menu);
+  return shown ? MenuItem(shown, caption) : nullptr;
+}
+
+// The sessions the server holds in the database, as the mariadb client,
+// another session, counts them.
+int SessionsIn(const MySqlServer &server, const QString &database) {
+  QProcess client;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  client.setProcessEnvironment(env);
+  client.start(
+      QStringLiteral("mariadb"),
+      {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+       QStringLiteral("-u"), server.User, QStringLiteral("-N"), QStringLiteral("-B"),
+       QStringLiteral("-e"),
+       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1'")
+           .arg(database)});
+  if (!client.waitForFinished(60000) || client.exitCode() != 0)
+    return -1;
+  return QString::fromUtf8(client.readAllStandardOutput()).trimmed().toInt();
 }
 
 QPoint PressNode(TExplorerTree *tree, TTreeListNode *node) {
@@ -101,5 +127,77 @@ TEST_F(DatabaseMenu, EntriesReadAsTheyShouldAndGroupsStayApart) {
                   " on Connection, -, Tabs, -, Find Object..., Find Next Object, -, Server Tools");
     Shoot(popup, QStringLiteral("explorer-host-popup"));
     ClosePopups();
+  });
+}
+
+// The connection commands of the Database menu, run from the menu bar on
+// the focused node, as the server sees them; Unregister Host on the host
+// node, answered Yes, takes every registration of that host away.
+TEST_F(DatabaseMenu, TheConnectionAndHostCommandsDoTheirWorkOnTheServer) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *shop = RegisterConnected(QStringLiteral("shop"), Sandbox, *Scratch);
+    TMyDatabase *stock = RegisterConnected(QStringLiteral("stock"), Sandbox, *Scratch);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(stock, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(shop, true);
+    explorer->OpenDatabase(stock, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    tree->setFocus();
+    auto run = [&](const QString &node, const QString &caption) {
+      TTreeListNode *focused = tree->FindNodeByText(node);
+      if (!focused)
+        return QStringLiteral("no node ") + node;
+      tree->SetFocusedNode(focused);
+      explorer->UpdateActions();
+      QAction *item = MenuBarItem(main, QStringLiteral("Database"), caption);
+      if (!item || !item->isVisible())
+        return QStringLiteral("no entry ") + caption;
+      if (!item->isEnabled())
+        return caption + QStringLiteral(" is disabled");
+      item->trigger();
+      QCoreApplication::processEvents();
+      return QString();
+    };
+    ASSERT_GT(SessionsIn(Sandbox, Scratch->Name()), 0);
+
+    EXPECT_EQ(run(QStringLiteral("shop"), QStringLiteral("Disconnect from All Databases")),
+              QString());
+    EXPECT_FALSE(shop->Active());
+    EXPECT_FALSE(stock->Active());
+    EXPECT_TRUE(WaitUntil([&] { return SessionsIn(Sandbox, Scratch->Name()) == 0; }));
+
+    EXPECT_EQ(run(QStringLiteral("shop"), QStringLiteral("Connect to Database")), QString());
+    EXPECT_TRUE(shop->Active());
+    EXPECT_FALSE(stock->Active());
+    EXPECT_GT(SessionsIn(Sandbox, Scratch->Name()), 0);
+    EXPECT_EQ(run(QStringLiteral("shop"), QStringLiteral("Disconnect from Database")), QString());
+    EXPECT_FALSE(shop->Active());
+    EXPECT_TRUE(WaitUntil([&] { return SessionsIn(Sandbox, Scratch->Name()) == 0; }));
+
+    QStringList asked;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *message = qobject_cast<TMessageForm *>(dialog)) {
+        asked << message->Model().Message;
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+      }
+    });
+    const QString host = Sandbox.Host + QLatin1Char(':') + QString::number(Sandbox.Port);
+    EXPECT_EQ(run(host, QStringLiteral("Unregister Host")), QString());
+    SetDialogRunHook(nullptr);
+    EXPECT_EQ(
+        asked,
+        QStringList{QStringLiteral("Are you sure you want to unregister host '%1'?").arg(host)});
+    TManagerDatabases *registered = GetServerKind()->Repository()->Databases();
+    EXPECT_EQ(registered->FindByAlias(QStringLiteral("shop"), true), nullptr);
+    EXPECT_EQ(registered->FindByAlias(QStringLiteral("stock"), true), nullptr);
+    EXPECT_EQ(tree->FindNodeByText(QStringLiteral("shop")), nullptr);
+    EXPECT_EQ(tree->FindNodeByText(host), nullptr);
   });
 }
