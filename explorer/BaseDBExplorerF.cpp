@@ -405,7 +405,11 @@ void TfmBaseDBExplorer::CreateComponents() {
   FspBottom->SetControl(FpaAssistant, TSplitter::saBottom);
   FspBottom->SetControlSize(150);
   FspBottom->SetPositionAfterOpen(150);
-  FspBottom->OnAfterOpen = [this] { ShowFocusedNodeDetails(); };
+  FspBottom->OnAfterOpen = [this] {
+    AssistantShownOrHidden();
+    ShowFocusedNodeDetails();
+  };
+  FspBottom->OnAfterClose = [this] { AssistantShownOrHidden(); };
 
   FChangeTimer = new QTimer(this);
   FChangeTimer->setObjectName(QStringLiteral("ChangeTimer"));
@@ -1014,7 +1018,19 @@ void TfmBaseDBExplorer::aResizeExecute() {
 
 void TfmBaseDBExplorer::aToggleSQLAExecute() {
   FspBottom->Toggle();
-  Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
+}
+
+// The panel opens and closes with the toggle, the main window's "SQL
+// Assistant" and the splitter's own button: each check follows the panel,
+// or the next click of a stale one would only put it right.
+void TfmBaseDBExplorer::AssistantShownOrHidden() {
+  const bool opened = FspBottom->IsOpened();
+  if (QAction *toggle = Action(QStringLiteral("aToggleSQLA")))
+    toggle->setChecked(opened);
+  const TExplorerWindowLinks &links = ExplorerWindowLinks();
+  if (QAction *button =
+          links.MainAction ? links.MainAction(QStringLiteral("bbDBAssistant")) : nullptr)
+    button->setChecked(opened);
 }
 
 void TfmBaseDBExplorer::aToggleToolbarExecute() {

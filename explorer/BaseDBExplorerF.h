@@ -1192,6 +1192,7 @@ private:
   void CreateTabActions();
   void CreateAssistantActions();
   void FreeDDLFrame();
+  void AssistantShownOrHidden();
   // The DDL frame alone in the panel, with the node's caption.
   TBaseDDLFrame *ShowDDLFrame(TTreeListNode *node);
   // An object gone from the server: its node goes (with the user told) and

@@ -1,0 +1,105 @@
+// The SQL assistant panel under the explorer's tree in the running program:
+// the main window's View menu and the explorer's own ways of showing and
+// hiding it.
+
+#include "tests/app/ProgramTestSupport.h"
+#include "tests/support/MenuPath.h"
+#include "tests/support/WindowShots.h"
+
+#include "explorer/BaseDBExplorerF.h"
+#include "platform/ui/Splitter.h"
+#include "shell/ActionList.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+class AssistantPanel : public TProgramWithScratchTest {
+protected:
+  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY)"); }
+};
+
+// The item of the main window's menu bar menu, by the captions of the path.
+QAction *MainMenuItem(QWidget *main, const QStringList &path, QString *why) {
+  for (QMenuBar *bar : main->findChildren<QMenuBar *>())
+    for (QAction *top : bar->actions())
+      if (top->menu() && ReadCaption(top) == path.first()) {
+        Q_EMIT top->menu()->aboutToShow();
+        return FollowMenu(top->menu(), path.mid(1), why);
+      }
+  *why = QStringLiteral("no menu \"%1\"").arg(path.first());
+  return nullptr;
+}
+
+} // namespace
+
+// However the panel was closed or opened, "SQL Assistant" of the View menu
+// is checked just while it shows, and one click of it shows or hides it.
+// Closed with the splitter's button, the item stayed checked and its next
+// click did nothing.
+TEST_F(AssistantPanel, TheViewMenusCheckFollowsThePanelHoweverItWasClosed) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("panel"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TSplitter *splitter = explorer->spBottom();
+    ASSERT_TRUE(splitter->IsOpened());
+    QString why;
+    QAction *view = MainMenuItem(main, {"View", "SQL Assistant"}, &why);
+    ASSERT_NE(view, nullptr) << why.toStdString();
+    ASSERT_TRUE(view->isChecked());
+
+    enum TWay { wSplitterButton, wExplorerToggle, wViewMenu };
+    const struct {
+      const char *Name;
+      TWay Way;
+    } ways[] = {{"the splitter's button", wSplitterButton},
+                {"the explorer's toggle", wExplorerToggle},
+                {"the View menu", wViewMenu}};
+    for (const auto &way : ways) {
+      SCOPED_TRACE(way.Name);
+      for (const bool open : {false, true}) {
+        switch (way.Way) {
+        case wSplitterButton:
+          QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->rect().center());
+          break;
+        case wExplorerToggle:
+          explorer->ActionList()->ActionByName(QStringLiteral("aToggleSQLA"))->trigger();
+          break;
+        case wViewMenu:
+          view->trigger();
+          break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(splitter->IsOpened(), open);
+        EXPECT_EQ(view->isChecked(), open);
+        EXPECT_EQ(explorer->ActionList()->ActionByName(QStringLiteral("aToggleSQLA"))->isChecked(),
+                  open);
+        if (way.Way == wSplitterButton && !open)
+          Shoot(main, QStringLiteral("assistant-closed-by-splitter"));
+      }
+    }
+
+    // Closed with the splitter's button, one click of the View menu's item
+    // shows the panel again.
+    QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(splitter->IsOpened());
+    view->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(splitter->IsOpened());
+    EXPECT_TRUE(explorer->tlAssistant()->isVisible());
+  });
+}
