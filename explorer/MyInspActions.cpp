@@ -167,6 +167,18 @@ void TfmDBExplorer::LayOutMenus() {
           {"aShowHosts", "aSortByAlias", "aHideDisconnected"});
   subMenu("bsiTabs", GetMessageString(QStringLiteral("sTabs"), QStringLiteral("Tabs")),
           {"aNewTab", "aRenameTab", "aDeleteTab"});
+  // What the panel under the tree shows of a table and of other objects,
+  // chosen from the panel's own popup.
+  subMenu(
+      "bsbTableDetails",
+      GetMessageString(QStringLiteral("sTablesDetails"), QStringLiteral("Tables' Details")),
+      {"aShowFields", "aShowIndices", "aShowForeignKeys", "aShowTableDDL", "aShowTableComment"});
+  subMenu("bsiObjDetails",
+          GetMessageString(QStringLiteral("sObjDetails"), QStringLiteral("Other Objects' Details")),
+          {"aShowObjDDL", "aShowObjComment"});
+  TBarItemLinks *assistant = PopupMenu(QStringLiteral("pmAssistant"))->ItemLinks();
+  assistant->Add(item("bsbTableDetails"), true);
+  assistant->Add(item("bsiObjDetails"), false);
   LayOutLinks(PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks(), {"aConnectToDb",
                                                                      "aDisconnectFromDB",
                                                                      "aTestConnect",

@@ -8,14 +8,19 @@
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/FavoriteEditorF.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/SkinController.h"
 #include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
+
+using namespace tessaly::test;
 
 namespace {
 
@@ -41,6 +46,21 @@ protected:
     Explorer()->ShowFocusedNodeDetails();
   }
   QStringList Rows() { return Texts(Explorer()->tlAssistant()); }
+  // The panel's popup as a right click opens it: on the list while it shows,
+  // else on the caption line above it.
+  QMenu *PanelPopup() {
+    TTreeList *list = Explorer()->tlAssistant();
+    if (list->isVisible())
+      return RightClick(list->viewport(), QPoint(10, 5));
+    QLabel *caption = Explorer()->paObjects();
+    return RightClick(caption, caption->rect().center());
+  }
+  // The panel after its deferred refresh has come.
+  void Settle() {
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return !Explorer()->ChangeTimer()->isActive(); }, 5000));
+    Process();
+  }
   TTreeListNode *Table(const QString &name) { return Object(Shop(), 1, name); }
 };
 
@@ -319,6 +339,87 @@ TEST_F(ExplorerAssistantTest, AddObjectsWithoutASelectionCreatesAsNewObjectDoes)
   Explorer()->aAddObjectsExecute();
   ASSERT_FALSE(Calls.isEmpty());
   EXPECT_TRUE(Calls.first().startsWith("NewTableEditor")) << S(Calls.join('\n'));
+}
+
+// What the panel shows of a table and of other objects is chosen in its
+// own popup, "Tables' Details" and "Other Objects' Details"; with the list
+// hidden the popup opens on the caption line. The choices had no place a
+// user could reach: a procedure's description never showed.
+TEST_F(ExplorerAssistantTest, ThePanelsPopupChoosesWhatItShowsOfAnObject) {
+  ASSERT_TRUE(ClientQuery(Server, "ALTER PROCEDURE p_count COMMENT 'counts the orders'",
+                          Schema->Main.Name())
+                  .isEmpty());
+  ShowAndConnect(Shop());
+  OpenPanel();
+  enum TShows { sList, sComment, sDDL };
+  const struct {
+    int Folder;
+    const char *Object;
+    QStringList Path;
+    TShows Shows;
+    QString Expected; // the first rows, the comment or the start of the DDL
+  } cases[] = {
+      {1, "customers", {"Tables' Details", "Show Indices"}, sList, "PRIMARY,ix_name_city"},
+      {1, "customers", {"Tables' Details", "Show Description"}, sComment, "who buys"},
+      {1, "customers", {"Tables' Details", "Show DDL"}, sDDL, "CREATE TABLE `customers`"},
+      {1, "customers", {"Tables' Details", "Show Foreign Keys"}, sList, ""},
+      {1, "orders", {"Tables' Details", "Show Foreign Keys"}, sList, "fk_customer,fk_product"},
+      {1, "orders", {"Tables' Details", "Show Fields"}, sList, "id,customer_id,product_id,qty"},
+      {8, "p_count", {"Other Objects' Details", "Show Description"}, sComment, "counts the orders"},
+      {9, "f_double", {"Other Objects' Details", "Show DDL"}, sDDL, "CREATE DEFINER="},
+      {8, "p_count", {"Other Objects' Details", "Show DDL"}, sDDL, "CREATE DEFINER="},
+  };
+  QApplication::setActiveWindow(Explorer());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path.join(" > ").toStdString() + " of " + c.Object);
+    TTreeListNode *node = Object(Shop(), c.Folder, QString::fromUtf8(c.Object));
+    ASSERT_NE(node, nullptr);
+    Focus(node);
+    Settle();
+    QMenu *popup = PanelPopup();
+    ASSERT_NE(popup, nullptr);
+    QString why;
+    QAction *item = FollowMenu(popup, c.Path, &why);
+    ASSERT_NE(item, nullptr) << S(why);
+    ASSERT_TRUE(item->isEnabled());
+    ClosePopups();
+    item->trigger();
+    Settle();
+    TBaseDDLFrame *ddl = Explorer()->DDLFrame(false);
+    switch (c.Shows) {
+    case sList:
+      EXPECT_TRUE(Explorer()->tlAssistant()->isVisible());
+      EXPECT_EQ(S(Rows().mid(0, int(c.Expected.split(',', Qt::SkipEmptyParts).size())).join(',')),
+                S(c.Expected));
+      EXPECT_EQ(Rows().isEmpty(), c.Expected.isEmpty()) << S(Rows().join(','));
+      break;
+    case sComment:
+      EXPECT_TRUE(Explorer()->mmComment()->isVisible());
+      EXPECT_EQ(S(Explorer()->mmComment()->toPlainText()), S(c.Expected));
+      break;
+    case sDDL:
+      ASSERT_NE(ddl, nullptr);
+      EXPECT_TRUE(ddl->isVisible());
+      EXPECT_TRUE(ddl->Text().startsWith(c.Expected)) << S(ddl->Text());
+      break;
+    }
+    // and the popup shows the choice checked
+    popup = PanelPopup();
+    ASSERT_NE(popup, nullptr);
+    item = FollowMenu(popup, c.Path, &why);
+    ASSERT_NE(item, nullptr) << S(why);
+    EXPECT_TRUE(item->isChecked());
+    if (c.Shows == sComment && c.Folder == 8)
+      for (const char *skin : {"Dark", "Light"}) {
+        TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+        Process();
+        Shoot(Explorer(), QStringLiteral("explorer-assistant-description"));
+        Shoot(popup, QStringLiteral("explorer-assistant-popup"));
+        Shoot(FollowMenu(popup, {c.Path.first()})->menu(),
+              QStringLiteral("explorer-assistant-object-details"));
+      }
+    ClosePopups();
+  }
 }
 
 } // namespace
