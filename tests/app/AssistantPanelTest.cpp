@@ -6,11 +6,15 @@
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
+#include "editor/SQLUniMemo.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "frames/EditFm.h"
 #include "platform/ui/Splitter.h"
 #include "shell/ActionList.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -22,7 +26,11 @@ namespace {
 
 class AssistantPanel : public TProgramWithScratchTest {
 protected:
-  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY)"); }
+  void SetUp() override {
+    SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY); CREATE TABLE Abc (id INT); "
+                 "CREATE TABLE abc (x INT, y INT); CREATE TABLE `it's` (id INT); "
+                 "CREATE TABLE `a``b` (id INT); CREATE TABLE `back\\slash` (id INT)");
+  }
 };
 
 // The item of the main window's menu bar menu, by the captions of the path.
@@ -101,5 +109,72 @@ TEST_F(AssistantPanel, TheViewMenusCheckFollowsThePanelHoweverItWasClosed) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(splitter->IsOpened());
     EXPECT_TRUE(explorer->tlAssistant()->isVisible());
+  });
+}
+
+// Ctrl+Alt+Enter in the SQL editor ("Select table in SQL Assistant") focuses
+// the table under the caret in the explorer, whose panel then shows its
+// fields: the name as it stands between its quotes, and of two names that
+// differ only in letter case the one written. The key did nothing.
+TEST_F(AssistantPanel, CtrlAltEnterInTheEditorShowsTheTableUnderTheCaretInThePanel) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("keys"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    QAction *open = main->alMain()->ActionByName(QStringLiteral("aSQLEditor"));
+    ASSERT_NE(open, nullptr);
+    main->UpdateActions();
+    open->trigger();
+    QCoreApplication::processEvents();
+    auto *sql = ShownWindows<TfmBaseSQLEditor>().value(0);
+    ASSERT_NE(sql, nullptr);
+    TSQLUniMemo *memo = sql->findChild<TEditFrame *>()->smmEdit();
+    const struct {
+      const char *Written;
+      const char *Table;
+      const char *Fields;
+    } cases[] = {{"abc", "abc", "x,y"},
+                 {"Abc", "Abc", "id"},
+                 {"`it's`", "it's", "id"},
+                 {"`a``b`", "a`b", "id"},
+                 {"`back\\slash`", "back\\slash", "id"},
+                 {"t", "t", "id"}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Written);
+      const QString text = QStringLiteral("select * from ") + QString::fromUtf8(c.Written);
+      memo->SetText(text);
+      ASSERT_TRUE(FocusIn(main, memo));
+      memo->SetCaretPos(int(text.size()) - 1);
+      // as a user sees the word read once the editor has read the new text
+      ASSERT_TRUE(
+          WaitUntil([&] { return memo->CurrentWord() == QString::fromUtf8(c.Written); }, 5000))
+          << memo->CurrentWord().toStdString();
+      QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+      const auto focused = [explorer] {
+        TTreeListNode *node = explorer->MainTree()->FocusedNode();
+        return node ? node->Text().toStdString() : std::string("no node");
+      };
+      EXPECT_TRUE(WaitUntil([&] { return focused() == c.Table; }, 5000)) << focused();
+      EXPECT_EQ(memo->text(), text);
+      const QString tail = QLatin1Char('\\') + QString::fromUtf8(c.Table);
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            QStringList rows;
+            TTreeListNode *root = explorer->tlAssistant()->Root();
+            for (int i = 0; i < root->Count(); ++i)
+              rows << root->Items(i)->Text();
+            return explorer->paObjects()->toolTip().endsWith(tail) &&
+                   rows.join(',') == QLatin1String(c.Fields);
+          },
+          5000))
+          << explorer->paObjects()->toolTip().toStdString();
+    }
+    Shoot(main, QStringLiteral("assistant-table-from-editor"));
   });
 }
