@@ -819,7 +819,7 @@ void TMyMetaData::WriteDefinitions() {
       if (!TMyDefinitionBuilder(object).GetDefinition(*features, definition))
         definition = object->GetDefinition();
       if (entry.Kind == mdotProcedure || entry.Kind == mdotFunction || entry.Kind == mdotEvent)
-        text = Delimited(comment, definition);
+        text = InOwnSqlMode(object, Delimited(comment, definition));
       else if (table)
         // the sequences its columns take their values from come first
         text = SequencesText(SequencesOf(table)) + comment +
@@ -867,6 +867,21 @@ void TMyMetaData::WriteDefinitions() {
   }
 }
 
+QString TMyMetaData::InOwnSqlMode(const TMetaObject *Object, const QString &Text) const {
+  // Its text reads only under that mode (names in double quotes with
+  // ANSI_QUOTES), and its body runs under it (|| joins texts with
+  // PIPES_AS_CONCAT): made under the session's mode it would be refused or
+  // do something else.
+  const auto *item = qobject_cast<const TMyMetaItem *>(Object);
+  TMyDatabase *db = Database();
+  if (!item || !item->SqlMode() || *item->SqlMode() == db->ServerInfo().SqlMode)
+    return Text;
+  return QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf +
+         QStringLiteral("SET SESSION sql_mode = %1;")
+             .arg(EscapeMySqlString(*item->SqlMode(), true, db->EscapeMode())) +
+         kTwoCrLf + Text + QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;") + kTwoCrLf;
+}
+
 void TMyMetaData::WriteTriggers() {
   TMyDatabase *db = Database();
   if (FTriggerList->Count() == 0)
@@ -891,11 +906,12 @@ void TMyMetaData::WriteTriggers() {
     if (!trigger)
       continue;
     try {
-      const QString text = Delimited(
-          InsertComments() ? Comment(MessageText("sDefinitionForTriggerFmt",
-                                                 "Definition for the `%s` trigger :", {name}))
-                           : QString(),
-          trigger->GetDefinition());
+      const QString text = InOwnSqlMode(
+          trigger, Delimited(InsertComments()
+                                 ? Comment(MessageText("sDefinitionForTriggerFmt",
+                                                       "Definition for the `%s` trigger :", {name}))
+                                 : QString(),
+                             trigger->GetDefinition()));
       if (OnExtractMetadata)
         OnExtractMetadata(this, QString(), trigger, FAborted);
       if (FAborted)

@@ -184,6 +184,10 @@ private:
   // The sequences a view's definition reads, as a table or through a call.
   QStringList SequencesRead(const QString &Definition) const;
   void WriteTriggers();
+  // The text that makes a routine, trigger or event, between a switch of the
+  // session to the sql_mode the object was made under and one back, when
+  // that mode is not the one of the session that read it.
+  QString InOwnSqlMode(const TMetaObject *Object, const QString &Text) const;
   void WriteAllTableRows();
   // The rows of one data table (MySqlExtractMetaDataRows.cpp).
   void WriteTableRows(TDataTable *Entry);

@@ -599,6 +599,35 @@ CREATE PROCEDURE p_left() SELECT 1;
             "2\t3\n10\t2\n");
 }
 
+// Routines, triggers and events made under an sql_mode of their own (double
+// quotes around names, || joining texts) arrive made under that mode: their
+// texts read only so, and their bodies keep doing what they did.
+TEST_P(EveryObjectKindTest, ProgramsMadeUnderTheirOwnSqlModeKeepIt) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(20));
+SET SESSION sql_mode = 'PIPES_AS_CONCAT,ANSI_QUOTES';
+CREATE FUNCTION "f_cat"(a VARCHAR(10), b VARCHAR(10)) RETURNS VARCHAR(20) DETERMINISTIC
+  RETURN a || b;
+CREATE PROCEDURE p_q() SELECT "s" || '?' FROM "t" ORDER BY "id";
+CREATE TRIGGER t_bi BEFORE INSERT ON t FOR EACH ROW SET NEW."s" = NEW."s" || '!';
+CREATE EVENT "e" ON SCHEDULE EVERY 1 DAY STARTS '2031-01-01 00:00:00' DISABLE
+  DO INSERT INTO "t" VALUES (9, 'e' || 'v');
+SET SESSION sql_mode = DEFAULT;
+CREATE PROCEDURE p_plain() SELECT 'a' || 'b';
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  const char *modes =
+      "SELECT ROUTINE_NAME, SQL_MODE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+      "DATABASE() UNION ALL SELECT TRIGGER_NAME, SQL_MODE FROM information_schema.TRIGGERS "
+      "WHERE TRIGGER_SCHEMA = DATABASE() UNION ALL SELECT EVENT_NAME, SQL_MODE FROM "
+      "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() ORDER BY 1";
+  EXPECT_EQ(Read(target, modes).toStdString(), Read(Source->Name(), modes).toStdString());
+  const char *run = "INSERT INTO t VALUES (1, 'x'); CALL p_q(); SELECT f_cat('a', 'b'); "
+                    "CALL p_plain()";
+  EXPECT_EQ(Read(target, run).toStdString(), "x!?\nab\n0\n");
+}
+
 // A MERGE table's rows arrive once: with the tables it joins, not a second
 // time through it (the server would add them to the last table again, or
 // refuse them). Copy Database has no choice about them; Extract Database
