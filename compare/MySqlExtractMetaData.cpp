@@ -752,6 +752,31 @@ QStringList TMyMetaData::SequencesRead(const QString &Definition) const {
   return names;
 }
 
+QStringList TMyMetaData::SequencesCalled(const QString &Body) const {
+  QStringList names;
+  if (FSequences.isEmpty())
+    return names;
+  // a name as written: in back quotes, or bare; perhaps after its
+  // database's name
+  const auto written = [](const QString &name) {
+    return QStringLiteral("(?:%1|%2(?![\\w$]))")
+        .arg(QRegularExpression::escape(QuoteMySqlIdentifier(name)),
+             QRegularExpression::escape(name));
+  };
+  TMyDatabase *db = Database();
+  const QString call =
+      QStringLiteral("(?i:\\b(?:(?:nextval|lastval|setval)\\s*\\(|(?:next|previous)\\s+value"
+                     "\\s+for\\s))\\s*(?:%1\\s*\\.\\s*)?")
+          .arg(written(db->Name()));
+  const QRegularExpression::PatternOptions options = db->ServerInfo().LowerCaseTableNames != 0
+                                                         ? QRegularExpression::CaseInsensitiveOption
+                                                         : QRegularExpression::NoPatternOption;
+  for (const QString &sequence : FSequences)
+    if (QRegularExpression(call + written(sequence), options).match(Body).hasMatch())
+      names << sequence;
+  return names;
+}
+
 QString TMyMetaData::SequencesText(const QStringList &Names) {
   TMyDatabase *db = Database();
   QString text;
@@ -819,7 +844,9 @@ void TMyMetaData::WriteDefinitions() {
       if (!TMyDefinitionBuilder(object).GetDefinition(*features, definition))
         definition = object->GetDefinition();
       if (entry.Kind == mdotProcedure || entry.Kind == mdotFunction || entry.Kind == mdotEvent)
-        text = InOwnSqlMode(object, Delimited(comment, definition));
+        // with what it references, the sequences it calls first
+        text = (WithDependencies ? SequencesText(SequencesCalled(definition)) : QString()) +
+               InOwnSqlMode(object, Delimited(comment, definition));
       else if (table)
         // the sequences its columns take their values from come first
         text = SequencesText(SequencesOf(table)) + comment +
@@ -906,12 +933,16 @@ void TMyMetaData::WriteTriggers() {
     if (!trigger)
       continue;
     try {
-      const QString text = InOwnSqlMode(
-          trigger, Delimited(InsertComments()
-                                 ? Comment(MessageText("sDefinitionForTriggerFmt",
-                                                       "Definition for the `%s` trigger :", {name}))
-                                 : QString(),
-                             trigger->GetDefinition()));
+      const QString text =
+          (WithDependencies ? SequencesText(SequencesCalled(trigger->GetDefinition()))
+                            : QString()) +
+          InOwnSqlMode(
+              trigger,
+              Delimited(InsertComments()
+                            ? Comment(MessageText("sDefinitionForTriggerFmt",
+                                                  "Definition for the `%s` trigger :", {name}))
+                            : QString(),
+                        trigger->GetDefinition()));
       if (OnExtractMetadata)
         OnExtractMetadata(this, QString(), trigger, FAborted);
       if (FAborted)

@@ -183,6 +183,10 @@ private:
   QStringList SequencesOf(const TMyTable *Table) const;
   // The sequences a view's definition reads, as a table or through a call.
   QStringList SequencesRead(const QString &Definition) const;
+  // The sequences a routine's, trigger's or event's body takes values from
+  // (NEXTVAL, LASTVAL, SETVAL, NEXT and PREVIOUS VALUE FOR), named as
+  // written.
+  QStringList SequencesCalled(const QString &Body) const;
   void WriteTriggers();
   // The text that makes a routine, trigger or event, between a switch of the
   // session to the sql_mode the object was made under and one back, when

@@ -628,6 +628,30 @@ CREATE PROCEDURE p_plain() SELECT 'a' || 'b';
   EXPECT_EQ(Read(target, run).toStdString(), "x!?\nab\n0\n");
 }
 
+// A trigger and a procedure chosen with the objects they reference bring the
+// sequence their bodies take values from, so that they run where they
+// arrived as in the source.
+TEST_P(EveryObjectKindTest, ProgramsChosenWithWhatTheyReferenceBringTheSequencesTheyCall) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE SEQUENCE `se q` START WITH 50 NOCACHE;
+CREATE SEQUENCE other START WITH 7 NOCACHE;
+CREATE TABLE t (id INT PRIMARY KEY, n INT);
+CREATE TRIGGER t_bi BEFORE INSERT ON t FOR EACH ROW SET NEW.n = NEXTVAL(`se q`);
+CREATE PROCEDURE p_seq() SELECT NEXT VALUE FOR `se q`;
+CREATE PROCEDURE p_other() SELECT NEXTVAL(other);
+)sql"));
+  const QString target = WriteChosenElsewhere(
+      {{kTriggers.Image, {"t_bi on t"}}, {kProcedures.Image, {"p_seq"}}}, true);
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(Read(target, "SELECT table_name, table_type FROM information_schema.tables WHERE "
+                         "table_schema = DATABASE() ORDER BY 1")
+                .toStdString(),
+            "se q\tSEQUENCE\nt\tBASE TABLE\n");
+  EXPECT_EQ(
+      Read(target, "INSERT INTO t (id) VALUES (1); SELECT n FROM t; CALL p_seq()").toStdString(),
+      "50\n51\n");
+}
+
 // A MERGE table's rows arrive once: with the tables it joins, not a second
 // time through it (the server would add them to the last table again, or
 // refuse them). Copy Database has no choice about them; Extract Database
