@@ -501,11 +501,15 @@ bool TEditFrame::IsCommandAllowed(int CommandID) {
 }
 
 // The server kind's own commands: the Quick Code lists and the table in the
-// SQL assistant.
-bool TEditFrame::OtherExtraCommand(int Command, void *) {
+// SQL assistant, while enabled.
+bool TEditFrame::OtherExtraCommand(int Command, void *Data) {
   TBaseServer *kind = GetServerKind();
   if (!kind)
     return false;
+  // A key runs its command as it stands: a list whose kind the completion
+  // options switched off is not offered.
+  if (!smmEdit()->IsCommandEnabled(Command, Data))
+    return true;
   kind->ExecExtraCommands(this, Command, QVariant());
   return true;
 }

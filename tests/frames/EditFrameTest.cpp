@@ -281,6 +281,14 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
     Frame->CloseCompletion();
     EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM "));
   }
+  // A kind switched off in the completion options is offered by its key no
+  // more.
+  styles->FindByImageIndex(28)->SetEnabled(false);
+  Frame->smmEdit()->SetCaretPos(14);
+  Frame->Items.clear();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(Frame->CompletionActive()) << Frame->Items.join('|').toStdString();
+  Frame->CloseCompletion();
 }
 
 // Where the server keeps the case of table names, a statement that reads
