@@ -9,7 +9,9 @@
 #include "editor/SQLUniMemo.h"
 #include "editor/SQLActns.h"
 #include "editorcore/EditorAutoCorrection.h"
+#include "editorcore/EditorCodeCompletionStyles.h"
 #include "editorcore/EditorOptions.h"
+#include "editorcore/EditorSchemes.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
@@ -280,12 +282,27 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
       return;
     GeneralCompletion(&list, &display);
   }
-  Items = list.ToStringList();
-  const QStringList shown = display.ToStringList();
-  FLastDisplay = shown;
+  // A kind whose style the completion options switched off is not offered.
+  TEditorProperties *editor = EditorProperties();
+  TEditorScheme *scheme = editor ? editor->GetActiveScheme() : nullptr;
+  TEditorCodeCompletionStyles *styles = scheme ? scheme->CodeCompletion() : nullptr;
+  const QStringList names = list.ToStringList();
+  const QStringList lines = display.ToStringList();
+  QStringList shown;
+  Items.clear();
   Display.clear();
-  for (int i = 0; i < Items.size(); ++i)
-    Display << (i < shown.size() ? WithoutImageTags(shown[i]) : Items[i]);
+  for (int i = 0; i < names.size(); ++i) {
+    const bool hasLine = i < lines.size();
+    const TEditorCodeCompletionStyle *style =
+        styles && hasLine ? styles->FindByImageIndex(ImageOfDisplay(lines[i])) : nullptr;
+    if (style && !style->Enabled())
+      continue;
+    Items << names[i];
+    if (hasLine)
+      shown << lines[i];
+    Display << (hasLine ? WithoutImageTags(lines[i]) : names[i]);
+  }
+  FLastDisplay = shown;
 }
 
 bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings *Display) {

@@ -291,6 +291,36 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
   Frame->CloseCompletion();
 }
 
+// Ctrl+Space leaves out the kinds switched off in the completion options
+// (Disable element) and offers the others.
+TEST_F(EditFrame, CtrlSpaceLeavesOutTheKindsSwitchedOff) {
+  TEditorCodeCompletionStyles *styles = Settings->Editor2()->GetActiveScheme()->CodeCompletion();
+  const struct {
+    int Off;
+    QStringList Gone, Kept;
+  } cases[] = {
+      {200, {"SELECT"}, {"ABS", "users", "v_users"}},
+      {2, {"users", "orders", "odd"}, {"v_users", "SELECT", "f_one"}},
+      {-1, {}, {"users", "SELECT", "ABS", "v_users"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Off);
+    for (int i = 0; i < styles->Count(); ++i)
+      styles->GetItems(i)->SetEnabled(styles->GetItems(i)->ImageIndex() != c.Off);
+    Frame->SetText(QStringLiteral("SELECT "));
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(7);
+    Frame->Items.clear();
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(Frame->CompletionActive());
+    for (const QString &name : c.Gone)
+      EXPECT_FALSE(Frame->Items.contains(name)) << name.toStdString();
+    for (const QString &name : c.Kept)
+      EXPECT_TRUE(Frame->Items.contains(name)) << name.toStdString();
+    Frame->CloseCompletion();
+  }
+}
+
 // Where the server keeps the case of table names, a statement that reads
 // "Item" and "item" offers the columns of both.
 TEST_F(EditFrame, TheColumnsOfTablesWhoseNamesDifferInCaseAreBothOffered) {
