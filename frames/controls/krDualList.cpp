@@ -144,14 +144,18 @@ int TExtraDualList::OrderIndexOf(const TTreeListNode *node) {
 
 // --- properties --------------------------------------------------------------
 
+// A list's caption heads its column and is the name a screen reader reads
+// for the list.
 void TExtraDualList::SetLeftCaption(const QString &caption) {
   FLeftCaption = caption;
   FLeftList->Columns(0)->SetCaption(caption);
+  FLeftList->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
 }
 
 void TExtraDualList::SetRightCaption(const QString &caption) {
   FRightCaption = caption;
   FRightList->Columns(0)->SetCaption(caption);
+  FRightList->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
 }
 
 void TExtraDualList::SetCenterAlign(bool value) {

@@ -29,6 +29,9 @@
 #include "platform/ui/TreeList.h"
 #include "shell/BaseChildF.h"
 #include "shell/VantixBaseF.h"
+#include "shell/WizardF.h"
+#include "platform/ui/ActionButton.h"
+#include "frames/controls/krDualList.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 #include "sqlwindows/BaseSQLEditorF.h"
@@ -45,6 +48,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -501,6 +506,8 @@ protected:
       main->show();
       TMyDatabase *db = RegisterConnected(QStringLiteral("guard"), Sandbox, *Scratch);
       ASSERT_NE(db, nullptr);
+      // The other end of the wizards that compare or copy.
+      ASSERT_NE(RegisterConnected(QStringLiteral("guard target"), Sandbox, *Scratch), nullptr);
       auto *host = qobject_cast<TMyHost *>(
           HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
       ASSERT_NE(host, nullptr);
@@ -562,6 +569,7 @@ protected:
           {"copy database", [&] { entries.CopyDatabase(); }},
           {"HTML report", [&] { entries.ShowHTMLReportWizard(db, nullptr); }},
           {"dump database", [&] { entries.DumpDatabase(db); }},
+          {"restore database", [&] { entries.RestoreDatabaseDump(db); }},
           {"table service", [&] { entries.TableService(QStringLiteral("Analyze"), db); }},
           {"report designer", [&] { entries.ShowReportDesigner(); }},
           {"save settings", [&] { entries.SaveSettingsWizard(); }},
@@ -672,7 +680,7 @@ QString WhereIs(const QString &window, const QWidget *control, const QString &te
 // Calls visit for the window as it shows, then again for each other page of
 // its tabbed panes that a user reaches by a tab; each pane goes back to the
 // page it showed.
-void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
+void VisitEveryTab(QWidget *window, const std::function<void()> &visit) {
   visit();
   // A page may build or drop panes of its own as it shows.
   QList<QPointer<TPageControl>> pageControls;
@@ -708,6 +716,137 @@ void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
     }
     if (tabs)
       tabs->setCurrentIndex(was);
+  }
+}
+
+// The least a user gives on a wizard's page before Next goes on: by wizard
+// and page, the control and what goes in it (a text typed into a box, "check"
+// for a check box or radio button, "add all" for a two-list chooser, an item
+// chosen in a list box).
+struct TWizardInput {
+  const char *Wizard;
+  const char *Page;
+  const char *Control;
+  const char *Value;
+};
+const TWizardInput WizardInputs[] = {
+    {"TfmMyDataImport", "tsBegin", "rgImportType_6", "check"},
+    {"TfmMyDataImport", "tsBegin", "edSourceFileName", "@csv"},
+    {"TfmLoadData", "tsBegin", "edFileName", "@csv"},
+    {"TfmLoadData", "tsFields", "dlFieldsList", "add all"},
+    {"TfmExtractMetadata", "tsServerObjects", "cbExtractAllServerObjects", "check"},
+    {"TfmExtractMetadata", "tsDataObjects", "rbAllData", "check"},
+    {"TfmMyDataImport", "tsCSVOptions", "btnAutoFill", "click"},
+    {"TfmDBComparer", "tsTargetDatabase", "cbTargetDatabase", "guard target"},
+    {"TfmCopyDB", "tsDatabases", "cbRegDBs", "guard target"},
+    {"TfmCopyDB", "tsStructureObjects", "chCopyAll", "check"},
+    {"TfmCopyDB", "tsServerObjects", "cbCopyAllServer", "check"},
+    {"TfmCopyDB", "tsDataObjects", "rbAllData", "check"},
+    {"TfmSaveDataWizard", "tsBegin", "cbFileName", "@out"},
+    {"TfmExtractMetadata", "tsMetaObjects", "cbExtractAllMetaobjects", "check"},
+    {"TfmDumpDatabaseWizard", "tsDatabases", "cbSelectAllDatabases", "check"},
+    {"TfmDumpDatabaseWizard", "tsTables", "cbSelectAllTablesViews", "check"},
+    {"TfmDumpDatabaseWizard", "tsFile", "feFilePath", "@out"},
+    {"TfmRestoreDatabaseDumpWizard", "tsFile", "feFilePath", "@sql"},
+    {"TfmRestoreDatabaseDumpWizard", "tsTables", "cbSelectAllTables", "check"},
+    {"TfmTableWizard", "tsTables", "dlObjects", "add all"},
+    {"TfmOptionsExport", "tsDatabases", "dlDatabases", "add all"},
+};
+
+// What an input's value stands for: "@csv" a small text file of the
+// scratch table's columns, "@sql" a script of one statement, "@out" a file
+// the wizard may write; any other value as it stands.
+QString WizardInputValue(const QString &value) {
+  static QTemporaryDir dir;
+  static const bool written = [] {
+    QFile csv(dir.filePath(QStringLiteral("t.csv")));
+    QFile sql(dir.filePath(QStringLiteral("t.sql")));
+    return csv.open(QIODevice::WriteOnly) && csv.write("id,name\n3,cow\n") > 0 &&
+           sql.open(QIODevice::WriteOnly) && sql.write("INSERT INTO t VALUES (3, 'cow');\n") > 0;
+  }();
+  EXPECT_TRUE(written) << dir.path().toStdString();
+  if (value == QLatin1String("@csv"))
+    return dir.filePath(QStringLiteral("t.csv"));
+  if (value == QLatin1String("@sql"))
+    return dir.filePath(QStringLiteral("t.sql"));
+  if (value == QLatin1String("@out"))
+    return dir.filePath(QStringLiteral("out.sql"));
+  return value;
+}
+
+void GiveWizardInput(TfmWizard *wizard) {
+  const QString kind = QString::fromLatin1(wizard->metaObject()->className());
+  const QString page = wizard->pcWizard()->ActivePage()->objectName();
+  for (const TWizardInput &in : WizardInputs) {
+    if (kind != QLatin1String(in.Wizard) || page != QLatin1String(in.Page))
+      continue;
+    QWidget *control = nullptr;
+    for (QWidget *w : wizard->findChildren<QWidget *>(QLatin1String(in.Control)))
+      if (w->isVisible())
+        control = w;
+    if (!control) {
+      ADD_FAILURE() << kind.toStdString() << ": no " << in.Control << " on " << in.Page;
+      continue;
+    }
+    const QString value = WizardInputValue(QLatin1String(in.Value));
+    if (auto *list = qobject_cast<TExtraDualList *>(control)) {
+      list->Buttons(0)->click();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+      if (value == QLatin1String("click") || !button->isChecked())
+        button->click();
+    } else if (auto *combo = qobject_cast<QComboBox *>(control); combo && !combo->isEditable()) {
+      const int at = combo->findText(value, Qt::MatchStartsWith);
+      if (at < 0) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+          items << combo->itemText(i);
+        ADD_FAILURE() << kind.toStdString() << ": no " << value.toStdString() << " in "
+                      << in.Control << " (" << items.join(QStringLiteral(", ")).toStdString()
+                      << ")";
+      }
+      combo->setCurrentIndex(at);
+    } else {
+      QWidget *edit = control;
+      if (auto *combo = qobject_cast<QComboBox *>(control))
+        edit = combo->lineEdit();
+      if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->clear();
+      QTest::keyClicks(edit, value);
+    }
+    QApplication::processEvents();
+  }
+}
+
+// Calls visit for every tab of every page of a wizard a user steps through
+// with Next, giving each page the least input it asks for, up to the finish
+// page; answers the pages it could not leave ("" when it reached the end).
+QString VisitEveryWizardPage(TfmWizard *wizard, const std::function<void()> &visit) {
+  TPageControl *pages = wizard->pcWizard();
+  while (pages->ActivePage() != wizard->tsFinish()) {
+    GiveWizardInput(wizard);
+    TTabSheet *was = pages->ActivePage();
+    if (!wizard->buNext()->isVisible() || !wizard->buNext()->isEnabled())
+      return was->objectName() + QStringLiteral(" (Next disabled)");
+    wizard->buNext()->click();
+    QApplication::processEvents();
+    if (pages->ActivePage() == was)
+      return was->objectName() + QStringLiteral(" (Next stayed)");
+    VisitEveryTab(wizard, visit);
+  }
+  return QString();
+}
+
+// The wizards whose every page is walked.
+const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral("TfmDBComparer"),
+                                    QStringLiteral("TfmOptionsExport")};
+
+// Every tab of the window's pages, and of a wizard every page.
+void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
+  VisitEveryTab(window, visit);
+  auto *wizard = qobject_cast<TfmWizard *>(window);
+  if (wizard && SteppedWizards.contains(QString::fromLatin1(window->metaObject()->className()))) {
+    const QString stuck = VisitEveryWizardPage(wizard, visit);
+    EXPECT_EQ(stuck.toStdString(), "") << window->metaObject()->className() << " stopped at";
   }
 }
 
