@@ -88,6 +88,8 @@ void TfmDumpDatabaseWizard::BuildPages() {
   FdlDatabases = new TExtraDualList(FtsDatabases);
   FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
   FdlDatabases->SetImages(SharedMenuImages());
+  FdlDatabases->SetLeftCaption(QStringLiteral("Available databases"));
+  FdlDatabases->SetRightCaption(QStringLiteral("Selected databases"));
   auto *allRow = new QHBoxLayout;
   allRow->addWidget(FcbSelectAllDatabases);
   FhhSelectAllDatabases = new TcxHelpHint(FtsDatabases);
@@ -157,10 +159,18 @@ void TfmDumpDatabaseWizard::BuildPages() {
   auto *form = new QFormLayout;
   form->addRow(FrbDumpToFile);
   form->addRow(note("( all selected database objects will be exported into a single file )"));
-  form->addRow(QStringLiteral("File path"), fileRow);
+  // The path boxes stand in rows with their browse buttons: their labels
+  // lead to them by buddy.
+  const auto pathLabel = [this](const char *name, const char *text, QWidget *buddy) {
+    auto *label = new QLabel(QString::fromLatin1(text), FtsFile);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+  };
+  form->addRow(pathLabel("laFilePath", "File path", FedFilePath), fileRow);
   form->addRow(FrbDumpToFolder);
   form->addRow(note("( each table will be exported into a separate file )"));
-  form->addRow(QStringLiteral("Folder path"), folderRow);
+  form->addRow(pathLabel("laFolderPath", "Folder path", FedFolderPath), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());
@@ -198,9 +208,11 @@ void TfmDumpDatabaseWizard::BuildPages() {
   FrgComponents->setObjectName(QStringLiteral("rgComponents"));
   FrgComponents->addItems(
       {"Dump both structure and data", "Dump structure only", "Dump data only"});
-  components->addRow(
-      QStringLiteral("You can select to dump database structure, object data, or both."),
-      static_cast<QWidget *>(nullptr));
+  auto *componentsLabel =
+      new QLabel(QStringLiteral("You can select to dump database structure, object data, or both."),
+                 FtsOptions);
+  componentsLabel->setBuddy(FrgComponents);
+  components->addRow(componentsLabel);
   components->addRow(FrgComponents);
   options->addLayout(components);
   auto *structure = new QGroupBox(QStringLiteral("Structure"), FtsOptions);

@@ -73,13 +73,21 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   auto *form = new QFormLayout;
   form->addRow(FrbRestoreFromFile);
   form->addRow(note("( the whole file will be imported )"));
-  form->addRow(QStringLiteral("File path"), fileRow);
+  // The path boxes stand in rows with their browse buttons: their labels
+  // lead to them by buddy.
+  const auto pathLabel = [this](const char *name, const char *text, QWidget *buddy) {
+    auto *label = new QLabel(QString::fromLatin1(text), FtsFile);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+  };
+  form->addRow(pathLabel("laFilePath", "File path", FedFilePath), fileRow);
   form->addRow(QStringLiteral("Default target database"), FcbDefaultTargetDatabase);
   form->addRow(note("NOTE: target database is only used if the file doesn't contain schema, "
                     "otherwise it is ignored."));
   form->addRow(FrbRestoreFromFolder);
   form->addRow(note("( you can do a selective restore )"));
-  form->addRow(QStringLiteral("Folder path"), folderRow);
+  form->addRow(pathLabel("laFolderPath", "Folder path", FedFolderPath), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());
@@ -104,6 +112,8 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   FdlDatabases = new TExtraDualList(FtsDatabases);
   FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
   FdlDatabases->SetImages(SharedMenuImages());
+  FdlDatabases->SetLeftCaption(QStringLiteral("Available databases"));
+  FdlDatabases->SetRightCaption(QStringLiteral("Selected databases"));
   dbs->addWidget(FdlDatabases);
   auto changed = [this](QObject *) { UpdateButtons(); };
   FdlDatabases->OnItemAdded = changed;

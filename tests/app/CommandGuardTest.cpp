@@ -838,7 +838,9 @@ QString VisitEveryWizardPage(TfmWizard *wizard, const std::function<void()> &vis
 
 // The wizards whose every page is walked.
 const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral("TfmDBComparer"),
-                                    QStringLiteral("TfmOptionsExport")};
+                                    QStringLiteral("TfmOptionsExport"),
+                                    QStringLiteral("TfmDumpDatabaseWizard"),
+                                    QStringLiteral("TfmRestoreDatabaseDumpWizard")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
