@@ -82,6 +82,8 @@ TServiceProgressFrame::TServiceProgressFrame(QWidget *parent) : TProgressFrame(p
       0, GetMessageString(QStringLiteral("sOperations"), QStringLiteral("Operations")));
   FpcDetails->addTab(FtsResult,
                      GetMessageString(QStringLiteral("sResult"), QStringLiteral("Result")));
+  // The list fills its tab: the tab's caption names it.
+  FtlResult->setAccessibleName(FpcDetails->tabText(FpcDetails->indexOf(FtsResult)));
   FpcDetails->setDocumentMode(false);
   FpcDetails->tabBar()->show();
   FpcDetails->setCurrentIndex(0);

@@ -840,7 +840,8 @@ QString VisitEveryWizardPage(TfmWizard *wizard, const std::function<void()> &vis
 const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral("TfmDBComparer"),
                                     QStringLiteral("TfmOptionsExport"),
                                     QStringLiteral("TfmDumpDatabaseWizard"),
-                                    QStringLiteral("TfmRestoreDatabaseDumpWizard")};
+                                    QStringLiteral("TfmRestoreDatabaseDumpWizard"),
+                                    QStringLiteral("TfmTableWizard")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
