@@ -841,7 +841,8 @@ const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral(
                                     QStringLiteral("TfmOptionsExport"),
                                     QStringLiteral("TfmDumpDatabaseWizard"),
                                     QStringLiteral("TfmRestoreDatabaseDumpWizard"),
-                                    QStringLiteral("TfmTableWizard")};
+                                    QStringLiteral("TfmTableWizard"),
+                                    QStringLiteral("TfmExtractMetadata")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {

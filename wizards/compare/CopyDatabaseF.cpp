@@ -297,7 +297,9 @@ void TfmCopyDB::BuildPages() {
   structureLayout->addWidget(trim);
   auto *trimRow = new QHBoxLayout;
   trimRow->addSpacing(24);
-  trimRow->addWidget(new QLabel(QStringLiteral("Max comment length"), structure));
+  auto *trimLabel = new QLabel(QStringLiteral("Max comment length"), structure);
+  trimLabel->setBuddy(FseTrimCommnets);
+  trimRow->addWidget(trimLabel);
   trimRow->addWidget(FseTrimCommnets);
   trimRow->addStretch(1);
   structureLayout->addLayout(trimRow);

@@ -222,6 +222,7 @@ void TfmExtractMetadata::BuildPages() {
   FseTrimCommnets->setObjectName(QStringLiteral("seTrimCommnets"));
   FseTrimCommnets->setRange(1, 65535);
   FseTrimCommnets->setValue(30);
+  FlaTrimCommnets->setBuddy(FseTrimCommnets);
   scriptLayout->addWidget(trim);
   trimRow->addSpacing(24);
   trimRow->addWidget(FlaTrimCommnets);
