@@ -183,6 +183,8 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   FCSSHighlighter = new TCSSHighlighter(FmemCSS->document());
   textLayout->addWidget(FmemCSS, 1);
   FpcCSSEditor->addTab(text, QStringLiteral("CSS Text"));
+  // The box fills its tab: the tab's caption names it.
+  FmemCSS->setAccessibleName(QStringLiteral("CSS Text"));
   const QString cssFilter = QStringLiteral("CSS Files (*.css);;All Files (*)");
   connect(load, &QToolButton::clicked, this, [this, cssFilter] {
     const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), cssFilter);
@@ -237,10 +239,14 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   auto *options = new QVBoxLayout(FtsOptions);
   FmemHeader = Memo(FtsOptions, "memHeader");
   FmemFooter = Memo(FtsOptions, "memFooter");
-  options->addWidget(new QLabel(QStringLiteral("Report header"), FtsOptions));
-  options->addWidget(FmemHeader, 1);
-  options->addWidget(new QLabel(QStringLiteral("Report footer"), FtsOptions));
-  options->addWidget(FmemFooter, 1);
+  const auto titled = [this, options](const char *title, QPlainTextEdit *memo) {
+    auto *label = new QLabel(QString::fromLatin1(title), FtsOptions);
+    label->setBuddy(memo);
+    options->addWidget(label);
+    options->addWidget(memo, 1);
+  };
+  titled("Report header", FmemHeader);
+  titled("Report footer", FmemFooter);
   auto *sizeRow = new QHBoxLayout;
   sizeRow->addWidget(new QLabel(QStringLiteral("DDL font size"), FtsOptions));
   sizeRow->addWidget(new QLabel(QStringLiteral("small"), FtsOptions));

@@ -842,7 +842,8 @@ const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral(
                                     QStringLiteral("TfmDumpDatabaseWizard"),
                                     QStringLiteral("TfmRestoreDatabaseDumpWizard"),
                                     QStringLiteral("TfmTableWizard"),
-                                    QStringLiteral("TfmExtractMetadata")};
+                                    QStringLiteral("TfmExtractMetadata"),
+                                    QStringLiteral("TfmMyHTMLReportWizard")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
