@@ -837,13 +837,17 @@ QString VisitEveryWizardPage(TfmWizard *wizard, const std::function<void()> &vis
 }
 
 // The wizards whose every page is walked.
-const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"), QStringLiteral("TfmDBComparer"),
+const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"),
+                                    QStringLiteral("TfmDBComparer"),
                                     QStringLiteral("TfmOptionsExport"),
                                     QStringLiteral("TfmDumpDatabaseWizard"),
                                     QStringLiteral("TfmRestoreDatabaseDumpWizard"),
                                     QStringLiteral("TfmTableWizard"),
                                     QStringLiteral("TfmExtractMetadata"),
-                                    QStringLiteral("TfmMyHTMLReportWizard")};
+                                    QStringLiteral("TfmMyHTMLReportWizard"),
+                                    QStringLiteral("TfmMyDataExport"),
+                                    QStringLiteral("TfmMyExportSQLScriptWizard"),
+                                    QStringLiteral("TfmMyExportPHPPageWizard")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {

@@ -184,9 +184,13 @@ void TfmCustomExport::BuildPages() {
   FmmFooter = new QPlainTextEdit(FtsHeaderFooter);
   FmmFooter->setObjectName(QStringLiteral("mmFooter"));
   FHeaderFooterButtons = new QWidget(FtsHeaderFooter);
-  hf->addWidget(new QLabel(ExportMessage("sHeader", "Header"), FtsHeaderFooter));
+  auto *headerLabel = new QLabel(ExportMessage("sHeader", "Header"), FtsHeaderFooter);
+  headerLabel->setBuddy(FmmHeader);
+  auto *footerLabel = new QLabel(ExportMessage("sFooter", "Footer"), FtsHeaderFooter);
+  footerLabel->setBuddy(FmmFooter);
+  hf->addWidget(headerLabel);
   hf->addWidget(FmmHeader, 1);
-  hf->addWidget(new QLabel(ExportMessage("sFooter", "Footer"), FtsHeaderFooter));
+  hf->addWidget(footerLabel);
   hf->addWidget(FmmFooter, 1);
   hf->addWidget(FHeaderFooterButtons);
   connect(FmmHeader, &QPlainTextEdit::textChanged, this, [this] {
@@ -251,7 +255,11 @@ void TfmCustomExport::BuildPages() {
   FraExportOnly = new QRadioButton(ExportMessage("sExportOnly", "Export only"), FtsOptions);
   FraExportOnly->setObjectName(QStringLiteral("raExportOnly"));
   FlaExportCount = new QLabel(ExportMessage("sRecords", "record(s)"), FtsOptions);
-  counts->addWidget(new QLabel(ExportMessage("sSkip", "Skip"), FtsOptions), 0, 0);
+  auto *skipLabel = new QLabel(ExportMessage("sSkip", "Skip"), FtsOptions);
+  skipLabel->setBuddy(FseSkipCount);
+  // The count of "Export only ... record(s)" is named by its choice.
+  FseExportCount->setAccessibleName(QString(FraExportOnly->text()).remove(QLatin1Char('&')));
+  counts->addWidget(skipLabel, 0, 0);
   counts->addWidget(FseSkipCount, 0, 1);
   counts->addWidget(new QLabel(ExportMessage("sRecords", "record(s)"), FtsOptions), 0, 2);
   counts->addWidget(FraExportAll, 1, 0, 1, 3);

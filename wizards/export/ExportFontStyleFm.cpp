@@ -41,6 +41,8 @@ TExportFontStyleFrame::TExportFontStyleFrame(QWidget *parent) : QWidget(parent) 
   FcbSize->setEditable(true);
   for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
     FcbSize->addItem(QString::number(size));
+  laFont->setBuddy(FcbFont);
+  laSize->setBuddy(FcbSize);
   grid->addWidget(laFont, 0, 0);
   grid->addWidget(FcbFont, 0, 1);
   grid->addWidget(laSize, 0, 2);

@@ -151,6 +151,8 @@ void TExportOfficeStylePage::Build() {
   FBaseExtra->setParent(base);
   baseLayout->addWidget(FBaseExtra);
   FpcStyles->addTab(base, ExportMessage("sBaseStyles", "Base Styles"));
+  // Each list fills its tab: the tab's caption names it.
+  FtlBaseStyles->setAccessibleName(FpcStyles->tabText(FpcStyles->indexOf(base)));
 
   auto *strips = Named(new QWidget(FpcStyles), Name("ts%StripStyles"));
   auto *stripLayout = new QHBoxLayout(strips);
@@ -194,6 +196,7 @@ void TExportOfficeStylePage::Build() {
   typeLayout->addStretch(1);
   stripLayout->addWidget(type);
   FpcStyles->addTab(strips, ExportMessage("sStripStyles", "Strip Styles"));
+  FtlStripStyles->setAccessibleName(FpcStyles->tabText(FpcStyles->indexOf(strips)));
 
   auto *editor = Named(new QWidget(this), Name("pa%Properties"));
   auto *editorLayout = new QVBoxLayout(editor);
@@ -525,6 +528,7 @@ TExportXlsxPage::TExportXlsxPage(TExportEngine *engine, QWidget *parent)
        QStringLiteral("MediumDashed"), QStringLiteral("MediumDashDot"),
        QStringLiteral("SlantDashDot"), QStringLiteral("MediumDashDotDot")});
   FcbBorderStyle->setToolTip(ExportMessage("sBorderStyle", "Border Style"));
+  FcbBorderStyle->setAccessibleName(FcbBorderStyle->toolTip());
   extra->addWidget(FbWrapText);
   extra->addWidget(FchBorder);
   extra->addWidget(FcbBorderStyle);

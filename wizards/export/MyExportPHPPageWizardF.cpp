@@ -219,7 +219,9 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   FcbTemplate = new QComboBox(preview);
   FcbTemplate->setObjectName(QStringLiteral("cbTemplate"));
   FcbTemplate->addItems(CSSTemplateCaptions());
-  templateRow->addWidget(new QLabel(QStringLiteral("Template"), preview));
+  auto *templateLabel = new QLabel(QStringLiteral("Template"), preview);
+  templateLabel->setBuddy(FcbTemplate);
+  templateRow->addWidget(templateLabel);
   templateRow->addWidget(FcbTemplate, 1);
   auto *load = new QPushButton(QStringLiteral("&Load template..."), preview);
   load->setObjectName(QStringLiteral("buLoadHTMLTemplate"));
@@ -270,6 +272,8 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   }
   FtlLocal->resizeColumnToContents(0);
   FpcOptions->addTab(FtlLocal, QStringLiteral("Localization"));
+  // The grid fills its tab: the tab's caption names it.
+  FtlLocal->setAccessibleName(QStringLiteral("Localization"));
 
   FtsHeaderFooter = AddPage(QStringLiteral("Header and Footer"), QStringLiteral("tsHeaderFooter"));
   FtsHeaderFooter->SetHelpContext(8640);
@@ -278,9 +282,13 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   FmemHeader->setObjectName(QStringLiteral("memHeader"));
   FmemFooter = new QPlainTextEdit(FtsHeaderFooter);
   FmemFooter->setObjectName(QStringLiteral("memFooter"));
-  hf->addWidget(new QLabel(QStringLiteral("Header text"), FtsHeaderFooter));
+  auto *headerLabel = new QLabel(QStringLiteral("Header text"), FtsHeaderFooter);
+  headerLabel->setBuddy(FmemHeader);
+  auto *footerLabel = new QLabel(QStringLiteral("Footer text"), FtsHeaderFooter);
+  footerLabel->setBuddy(FmemFooter);
+  hf->addWidget(headerLabel);
   hf->addWidget(FmemHeader, 1);
-  hf->addWidget(new QLabel(QStringLiteral("Footer text"), FtsHeaderFooter));
+  hf->addWidget(footerLabel);
   hf->addWidget(FmemFooter, 1);
   const QString start = QStringLiteral(
       "<table width=\"100%\" border=\"0\" cellspacing=\"1\" cellpadding=\"4\"><tr><td "
