@@ -217,6 +217,7 @@ void TfmLoadData::BuildPages() {
   FcbCharset->setMaximumWidth(200);
   FlaCharset = new QLabel(QStringLiteral("Character set"), FtsGeneralOptions);
   FlaCharset->setObjectName(QStringLiteral("laCharset"));
+  FlaCharset->setBuddy(FcbCharset);
   top->addRow(FlaCharset, FcbCharset);
   general->addLayout(top);
   FpcFormat = new QStackedWidget(FtsGeneralOptions);
@@ -285,6 +286,8 @@ void TfmLoadData::BuildPages() {
           });
   set->addWidget(FtlSetExpression);
   FpcOptions->addTab(FtsSetExpression, QStringLiteral("Set Expression"));
+  // The list fills its tab: the tab's caption names it.
+  FtlSetExpression->setAccessibleName(QStringLiteral("Set Expression"));
 }
 
 void TfmLoadData::SetTableName(const QString &value) {

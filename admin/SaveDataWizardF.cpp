@@ -122,7 +122,10 @@ void TfmSaveDataWizard::BuildPages() {
   enclosed->addWidget(FchOptionally);
   enclosed->addStretch(1);
   form->addRow(QStringLiteral("Fields terminated by"), FedFieldsTerm);
-  form->addRow(QStringLiteral("Fields enclosed by"), enclosed);
+  // The box stands in a row with its check box: its label leads to it.
+  auto *enclosedLabel = new QLabel(QStringLiteral("Fields enclosed by"), FtsOptions);
+  enclosedLabel->setBuddy(FedFieldsEnc);
+  form->addRow(enclosedLabel, enclosed);
   form->addRow(QStringLiteral("Fields escaped by"), FedFieldsEsc);
   form->addRow(QStringLiteral("Lines terminated by"), FedLinesTerm);
   form->addRow(QStringLiteral("Lines starting by"), FedLinesStartingBy);

@@ -847,7 +847,8 @@ const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"),
                                     QStringLiteral("TfmMyHTMLReportWizard"),
                                     QStringLiteral("TfmMyDataExport"),
                                     QStringLiteral("TfmMyExportSQLScriptWizard"),
-                                    QStringLiteral("TfmMyExportPHPPageWizard")};
+                                    QStringLiteral("TfmMyExportPHPPageWizard"),
+                                    QStringLiteral("TfmMyDataImport")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {

@@ -163,6 +163,9 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   l->setContentsMargins(0, 0, 0, 0);
   FtlFields = new QTreeView(left);
   FtlFields->setObjectName(QStringLiteral("tlFields"));
+  // The lists fill their half of the page with no label: their names say
+  // what they hold.
+  FtlFields->setAccessibleName(ImportMessage("sFields", "Fields"));
   const bool fixedWidth = ImportMapKind(type) == mkPosSize;
   FFieldModel = new QStandardItemModel(0, fixedWidth ? 3 : 2, this);
   if (fixedWidth)
@@ -278,6 +281,7 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   r->addWidget(FtbSheets);
   FgrPreview = new QTableView(right);
   FgrPreview->setObjectName(QStringLiteral("grPreview"));
+  FgrPreview->setAccessibleName(QStringLiteral("Preview"));
   FPreviewModel = new TImportPreviewModel(this);
   FgrPreview->setModel(FPreviewModel);
   FgrPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -951,6 +955,7 @@ void TfmCustomImport::BuildFieldFormatsPage() {
   auto *layout = new QHBoxLayout(page);
   FtlFieldFormats = new QTreeView(page);
   FtlFieldFormats->setObjectName(QStringLiteral("tlFieldFormats"));
+  FtlFieldFormats->setAccessibleName(ImportMessage("sFields", "Fields"));
   FFieldFormatModel = new QStandardItemModel(0, 1, this);
   FFieldFormatModel->setHorizontalHeaderLabels({ImportMessage("sFieldName", "Field Name")});
   FtlFieldFormats->setModel(FFieldFormatModel);
@@ -990,6 +995,7 @@ void TfmCustomImport::BuildFieldFormatsPage() {
   auto *rl = new QVBoxLayout(replacements);
   FtlReplacements = new QTreeView(replacements);
   FtlReplacements->setObjectName(QStringLiteral("tlReplacements"));
+  FtlReplacements->setAccessibleName(QString(replacements->title()).trimmed());
   FReplacementModel = new QStandardItemModel(0, 3, this);
   FReplacementModel->setHorizontalHeaderLabels({ImportMessage("sTextToFind", "Text to find"),
                                                 ImportMessage("sReplaceWith", "Replace with"),
