@@ -848,7 +848,9 @@ const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"),
                                     QStringLiteral("TfmMyDataExport"),
                                     QStringLiteral("TfmMyExportSQLScriptWizard"),
                                     QStringLiteral("TfmMyExportPHPPageWizard"),
-                                    QStringLiteral("TfmMyDataImport")};
+                                    QStringLiteral("TfmMyDataImport"),
+                                    QStringLiteral("TfmLoadData"),
+                                    QStringLiteral("TfmSaveDataWizard")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
