@@ -40,6 +40,13 @@ TBaseToolOptions *Tools() {
   return settings ? settings->Tools() : nullptr;
 }
 
+// The heading shows the kind the list holds, and names the list for a
+// screen reader.
+void ShowKindHeading(QLabel *heading, QListWidget *list, const QString &kinds) {
+  heading->setText(QLatin1Char(' ') + kinds);
+  list->setAccessibleName(kinds.isEmpty() ? QStringLiteral("Objects") : kinds);
+}
+
 } // namespace
 
 TfmBaseSelDBObject::TfmBaseSelDBObject(QWidget *owner)
@@ -87,6 +94,7 @@ TfmBaseSelDBObject::TfmBaseSelDBObject(QWidget *owner)
   QFont bold = FlaObjType->font();
   bold.setBold(true);
   FlaObjType->setFont(bold);
+  ShowKindHeading(FlaObjType, FlvObj, QString());
   FlvObj->setObjectName(QStringLiteral("lvObj"));
   FlvObj->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FlvObj->setResizeMode(QListView::Adjust);
@@ -331,7 +339,7 @@ void TfmBaseSelDBObject::ShowKindObjects() {
       }
     }
   }
-  FlaObjType->setText(QLatin1Char(' ') + (server ? server->GetObjectNames(image) : QString()));
+  ShowKindHeading(FlaObjType, FlvObj, server ? server->GetObjectNames(image) : QString());
   ArrangeIcons();
   UpdateOk();
   // The box runs outside the catch block: its own events may raise again.
@@ -361,7 +369,7 @@ void TfmBaseSelDBObject::SetSelObject(const QString &objName, int objType) {
   if (FFillPending) {
     // Listed once the dialog shows, under its waiting panel.
     ClearObjects();
-    FlaObjType->setText(QLatin1Char(' ') + (server ? server->GetObjectNames(wanted) : QString()));
+    ShowKindHeading(FlaObjType, FlvObj, server ? server->GetObjectNames(wanted) : QString());
     UpdateOk();
     return;
   }

@@ -158,10 +158,18 @@ void TfmFindText::SetFindInMetaDataOnly(bool Value) {
       hidden->hide();
       form->setWidget(row, QFormLayout::LabelRole, shown);
       shown->show();
+      NameFindBox();
     }
   }
   SetFindInMetaData(Value);
   setWindowTitle(Value ? QStringLiteral("Search in Metadata") : QStringLiteral("Find Object"));
+}
+
+// On the metadata page the text box stands in a holder of its own, apart
+// from its label: the label's text is its name there.
+void TfmFindText::NameFindBox() {
+  QLabel *label = FFindInMetaDataOnly ? FlaTextToSearch : FlaTextToFind;
+  FcbFind->setAccessibleName(FindInMetaData() ? label->text().remove(QLatin1Char('&')) : QString());
 }
 
 void TfmFindText::PageChanged() {
@@ -182,6 +190,7 @@ void TfmFindText::PageChanged() {
     }
   }
   FbuAll->setVisible(!metadata);
+  NameFindBox();
   if (FcbFind->isEnabled())
     FcbFind->setFocus();
 }

@@ -49,6 +49,7 @@ public:
 private:
   void Confirm(int Result);
   void PageChanged();
+  void NameFindBox();
 
   QWidget *FtsFindInMetadata = nullptr;
   QComboBox *FicbDatabases = nullptr;

@@ -19,6 +19,7 @@
 #include "objecteditors/PartitionsFm.h"
 #include "objecteditors/SubitemListFm.h"
 #include "sqlwindows/QueryBuilderFm.h"
+#include "reports/MyCreateReportF.h"
 #include "wizards/import/ImportXLSMapPage.h"
 #include "objecteditors/serverobjects/FedServersViewF.h"
 #include "objecteditors/serverobjects/TableSpaceViewF.h"
@@ -492,16 +493,41 @@ protected:
 
   // Opens each kind of window the program has and hands it to visit once it
   // shows (the main window first); modal dialogs that a command opens are
-  // visited as they run and then cancelled. Returns the windows visited.
+  // visited once they show and then cancelled. Returns the windows visited.
   QStringList VisitEveryKindOfWindow(const std::function<void(QWidget *, const QString &)> &visit) {
     QStringList walked;
-    SetDialogRunHook([&](QDialog *dialog) {
+    QSet<QDialog *> modals;
+    const auto walk = [&](QDialog *dialog) {
       const QString name = QString::fromLatin1(dialog->metaObject()->className());
       walked << name;
       visit(dialog, name);
+      dialog->done(mrCancel);
+    };
+    const auto take = [&](QDialog *dialog) {
+      modals.insert(dialog);
+      QObject::connect(dialog, &QObject::destroyed, [&modals, dialog] { modals.remove(dialog); });
+    };
+    SetDialogRunHook([&](QDialog *dialog) {
+      take(dialog);
+      QPointer<QDialog> shown(dialog);
       QMetaObject::invokeMethod(
-          dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+          dialog,
+          [&walk, shown] {
+            if (shown)
+              walk(shown);
+          },
+          Qt::QueuedConnection);
     });
+    // Windows that run modally on their own (the registration wizard).
+    QTimer modal;
+    QObject::connect(&modal, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (dialog && !modals.contains(dialog)) {
+        take(dialog);
+        walk(dialog);
+      }
+    });
+    modal.start(50);
     StartProgram([&](TfmMain *main) {
       main->show();
       TMyDatabase *db = RegisterConnected(QStringLiteral("guard"), Sandbox, *Scratch);
@@ -570,6 +596,9 @@ protected:
           {"HTML report", [&] { entries.ShowHTMLReportWizard(db, nullptr); }},
           {"dump database", [&] { entries.DumpDatabase(db); }},
           {"restore database", [&] { entries.RestoreDatabaseDump(db); }},
+          {"register database",
+           [&] { DBExplorer()->Action(QStringLiteral("aRegisterDB"))->trigger(); }},
+          {"create report", [&] { CreateMyReport(db, false); }},
           {"table service", [&] { entries.TableService(QStringLiteral("Analyze"), db); }},
           {"report designer", [&] { entries.ShowReportDesigner(); }},
           {"save settings", [&] { entries.SaveSettingsWizard(); }},
@@ -593,7 +622,7 @@ protected:
               for (QWidget *w : OpenWindows())
                 if (!before.contains(w) && w != main)
                   opened << w;
-              return !opened.isEmpty();
+              return !opened.isEmpty() || walked.size() > dialogs;
             },
             5000);
         // A modal dialog was walked as it ran.
