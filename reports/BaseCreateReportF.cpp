@@ -296,6 +296,8 @@ void TfmBaseCreateReport::BuildBandsPage() {
     auto *list = new QTreeWidget(FtsBands);
     list->setObjectName(QLatin1String(name));
     list->setHeaderLabels({caption});
+    // The column's caption names the list for a screen reader.
+    list->setAccessibleName(caption);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setMinimumWidth(170);
@@ -436,6 +438,10 @@ void TfmBaseCreateReport::BuildFinishPage() {
   FedHeight = NumberField(paper, "edHeight");
   FlaWidth = new QLabel(QStringLiteral("Width, mm"), paper);
   FlaHeight = new QLabel(QStringLiteral("Height, mm"), paper);
+  FlaWidth->setBuddy(FedWidth);
+  FlaHeight->setBuddy(FedHeight);
+  // No label stands for the paper size: it is named for a screen reader.
+  FcbSize->setAccessibleName(QStringLiteral("Paper size"));
   FrbPortrait = new QRadioButton(QStringLiteral("Portrait"), paper);
   FrbPortrait->setObjectName(QStringLiteral("rbPortrait"));
   FrbLandscape = new QRadioButton(QStringLiteral("Landscape"), paper);
@@ -464,6 +470,7 @@ void TfmBaseCreateReport::BuildFinishPage() {
   const QList<QLineEdit *> marginFields = {FedLeft, FedTop, FedRight, FedBottom};
   for (int i = 0; i < 4; ++i) {
     auto *label = new QLabel(marginCaptions[i], margins);
+    label->setBuddy(marginFields[i]);
     FMarginLabels << label;
     ml->addWidget(label, i / 2, (i % 2) * 2);
     ml->addWidget(marginFields[i], i / 2, (i % 2) * 2 + 1);

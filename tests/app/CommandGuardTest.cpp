@@ -780,6 +780,7 @@ const TWizardInput WizardInputs[] = {
     {"TfmRestoreDatabaseDumpWizard", "tsTables", "cbSelectAllTables", "check"},
     {"TfmTableWizard", "tsTables", "dlObjects", "add all"},
     {"TfmOptionsExport", "tsDatabases", "dlDatabases", "add all"},
+    {"TfmMyCreateReport", "tsBands", "bSelectAll", "click"},
 };
 
 // What an input's value stands for: "@csv" a small text file of the
@@ -879,7 +880,9 @@ const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"),
                                     QStringLiteral("TfmMyExportPHPPageWizard"),
                                     QStringLiteral("TfmMyDataImport"),
                                     QStringLiteral("TfmLoadData"),
-                                    QStringLiteral("TfmSaveDataWizard")};
+                                    QStringLiteral("TfmSaveDataWizard"),
+                                    QStringLiteral("TfmMyRegDBWizard"),
+                                    QStringLiteral("TfmMyCreateReport")};
 
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
