@@ -866,29 +866,10 @@ QString VisitEveryWizardPage(TfmWizard *wizard, const std::function<void()> &vis
   return QString();
 }
 
-// The wizards whose every page is walked.
-const QStringList SteppedWizards = {QStringLiteral("TfmCopyDB"),
-                                    QStringLiteral("TfmDBComparer"),
-                                    QStringLiteral("TfmOptionsExport"),
-                                    QStringLiteral("TfmDumpDatabaseWizard"),
-                                    QStringLiteral("TfmRestoreDatabaseDumpWizard"),
-                                    QStringLiteral("TfmTableWizard"),
-                                    QStringLiteral("TfmExtractMetadata"),
-                                    QStringLiteral("TfmMyHTMLReportWizard"),
-                                    QStringLiteral("TfmMyDataExport"),
-                                    QStringLiteral("TfmMyExportSQLScriptWizard"),
-                                    QStringLiteral("TfmMyExportPHPPageWizard"),
-                                    QStringLiteral("TfmMyDataImport"),
-                                    QStringLiteral("TfmLoadData"),
-                                    QStringLiteral("TfmSaveDataWizard"),
-                                    QStringLiteral("TfmMyRegDBWizard"),
-                                    QStringLiteral("TfmMyCreateReport")};
-
 // Every tab of the window's pages, and of a wizard every page.
 void VisitEveryPage(QWidget *window, const std::function<void()> &visit) {
   VisitEveryTab(window, visit);
-  auto *wizard = qobject_cast<TfmWizard *>(window);
-  if (wizard && SteppedWizards.contains(QString::fromLatin1(window->metaObject()->className()))) {
+  if (auto *wizard = qobject_cast<TfmWizard *>(window)) {
     const QString stuck = VisitEveryWizardPage(wizard, visit);
     EXPECT_EQ(stuck.toStdString(), "") << window->metaObject()->className() << " stopped at";
   }
