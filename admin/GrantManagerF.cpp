@@ -367,6 +367,9 @@ void TfmGrantManager::BuildClient() {
   FdgGrants->installEventFilter(this);
   FgColumnGrants = new QTableView(FspColumnGrants);
   FgColumnGrants->setObjectName(QStringLiteral("gColumnGrants"));
+  // The grid fills its part of the pane with no label: its name says what
+  // it grants.
+  FgColumnGrants->setAccessibleName(QStringLiteral("Column grants"));
   FgColumnGrants->setModel(FColumnModel);
   FgColumnGrants->setSelectionMode(QAbstractItemView::SingleSelection);
   FgColumnGrants->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -255,6 +255,9 @@ void TfmServerProps::BuildPages() {
     tree = new TTreeList(splitter);
     tree->setObjectName(status ? QStringLiteral("tlStatusTree") : QStringLiteral("tlSystemTree"));
     tree->CreateColumn(QStringLiteral("Group"));
+    // The tree and the list fill their page: the tree holds the groups of
+    // the variables the list shows, the list is named by the page.
+    tree->setAccessibleName(QStringLiteral("Groups"));
     tree->SetShowHeader(false);
     tree->SetImages(SharedMenuImages());
     const TServerVarTree &groups = status ? StatusVariableTree() : SystemVariableTree();
@@ -286,6 +289,8 @@ void TfmServerProps::BuildPages() {
   FtsSysVar = variablesPage(false, FtlSystemTree, FtlSysVar, FSystemModel);
   FPages->addTab(FtsVar, QStringLiteral("&Status variables"));
   FPages->addTab(FtsSysVar, QStringLiteral("System variables"));
+  FtlStatVars->setAccessibleName(QStringLiteral("Status variables"));
+  FtlSysVar->setAccessibleName(QStringLiteral("System variables"));
   FProcModel = new TRowsTableModel(this);
   FtsProc = new QWidget(FPages);
   auto *procLayout = new QVBoxLayout(FtsProc);

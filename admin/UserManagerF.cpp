@@ -42,6 +42,8 @@ TfmUserManager::TfmUserManager(QWidget *owner)
   setObjectName(QStringLiteral("fmUserManager"));
   AssignHelpContext(10110);
   TTreeList *list = tlList();
+  // The list fills the window: it holds the users.
+  list->setAccessibleName(QStringLiteral("Users"));
   list->BeginUpdate();
   while (list->ColumnCount() < 2)
     list->CreateColumn();

@@ -43,6 +43,8 @@ TfmBaseDBManager::TfmBaseDBManager(QWidget *owner)
       std::make_unique<TDBManagerRows>(GetServerKind() ? GetServerKind()->Repository() : nullptr);
 
   TTreeList *list = tlList();
+  // The list fills the window: it holds the databases.
+  list->setAccessibleName(QStringLiteral("Databases"));
   list->SetImages(SharedMenuImages());
   FtlDatabasesName = list->CreateColumn(QStringLiteral("Database"));
   FtlDatabasesName->setObjectName(QStringLiteral("tlDatabasesName"));

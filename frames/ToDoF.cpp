@@ -29,6 +29,8 @@ TfmToDo::TfmToDo(QWidget *owner) : TfmBaseDBDependTool(owner), FtlActions(new TT
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FtlActions);
   FtlActions->setObjectName(QStringLiteral("tlActions"));
+  // The list fills the window: the window's name is the list's.
+  FtlActions->setAccessibleName(ObjectName());
   FtlActions->setRootIsDecorated(false);
   FtlActions->setSortingEnabled(false);
   FtlActions->setUniformRowHeights(true);

@@ -2354,6 +2354,17 @@ TDataGridLevel::~TDataGridLevel() {
   delete FSite;
 }
 
+namespace {
+
+// A view fills its level's page with no label: the level's caption names
+// it for a screen reader, the data where the level has none.
+void NameLevelView(TDataGridTableView *view, const QString &caption) {
+  if (view)
+    view->setAccessibleName(caption.isEmpty() ? QStringLiteral("Data") : caption);
+}
+
+} // namespace
+
 void TDataGridLevel::SetView(TDataGridTableView *view) {
   if (FView == view)
     return;
@@ -2361,6 +2372,7 @@ void TDataGridLevel::SetView(TDataGridTableView *view) {
   FView = view;
   if (view) {
     view->FLevel = this;
+    NameLevelView(view, FCaption);
     FSplitter->insertWidget(0, view);
     FSplitter->setStretchFactor(0, 3);
     FSplitter->setStretchFactor(1, 2);
@@ -2375,6 +2387,7 @@ void TDataGridLevel::SetCaption(const QString &caption) {
   if (FCaption == caption)
     return;
   FCaption = caption;
+  NameLevelView(FView, FCaption);
   FGrid->LevelCaptionChanged(this);
 }
 

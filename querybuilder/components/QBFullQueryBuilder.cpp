@@ -149,6 +149,7 @@ TFullQueryBuilder::TFullQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
   treeLayout->addWidget(FQueryType);
   FQueryTree = new QTreeWidget(FQueryTreePanel);
   FQueryTree->setObjectName(QStringLiteral("QueryTree"));
+  FQueryTree->setAccessibleName(QStringLiteral("Query tree"));
   FQueryTree->setHeaderHidden(true);
   FQueryTree->setColumnCount(1);
   FQueryTree->setContextMenuPolicy(Qt::CustomContextMenu);

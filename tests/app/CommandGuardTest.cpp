@@ -928,18 +928,6 @@ TEST_F(CommandGuard, NoInputAWindowShowsIsNameless) {
           continue;
         if (!InputName(control).isEmpty())
           continue;
-        // Lists and grids that fill their pane with no label or caption
-        // standing for them: a screen reader reads their headers and rows.
-        static const QStringList unlabelledViews = {
-            QStringLiteral("View_0T"),          QStringLiteral("QueryTree"),
-            QStringLiteral("tlActions"),        QStringLiteral("tlStatVars"),
-            QStringLiteral("tlStatusTree"),     QStringLiteral("tlSysVar"),
-            QStringLiteral("tlSystemTree"),     QStringLiteral("tlList"),
-            QStringLiteral("gColumnGrants"),    QStringLiteral("tbProperties"),
-            QStringLiteral("tbDataProperties"), QStringLiteral("lbComponents")};
-        if (qobject_cast<QAbstractItemView *>(control) &&
-            unlabelledViews.contains(control->objectName()))
-          continue;
         nameless << WhereIs(name, control);
       }
     });

@@ -293,6 +293,7 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   scroll->setWidget(FCanvas);
   FProps = new QTableWidget(0, 2, design);
   FProps->setObjectName(QStringLiteral("tbProperties"));
+  FProps->setAccessibleName(QStringLiteral("Properties"));
   FProps->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
   FProps->horizontalHeader()->setStretchLastSection(true);
   FProps->verticalHeader()->hide();
@@ -309,9 +310,11 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   data->setObjectName(QStringLiteral("spData"));
   FComponents = new QListWidget(data);
   FComponents->setObjectName(QStringLiteral("lbComponents"));
+  FComponents->setAccessibleName(QStringLiteral("Components"));
   auto *dataRight = new QSplitter(Qt::Vertical, data);
   FDataProps = new QTableWidget(0, 2, dataRight);
   FDataProps->setObjectName(QStringLiteral("tbDataProperties"));
+  FDataProps->setAccessibleName(QStringLiteral("Properties"));
   FDataProps->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
   FDataProps->horizontalHeader()->setStretchLastSection(true);
   FDataProps->verticalHeader()->hide();
