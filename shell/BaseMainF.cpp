@@ -984,12 +984,28 @@ void TfmBaseMain::SwitchWindow(bool backwards) {
   if (FSwitching || !FWindowsManager || FWindowsManager->Count() < 2 ||
       QGuiApplication::applicationState() != Qt::ApplicationActive)
     return;
+  // The switcher lists the window bar's buttons in the bar's order, which a
+  // drag along the bar may have made differ from the order of the windows:
+  // it starts at the active window's button, and the button chosen names
+  // the window to activate.
+  TBar *bar = WindowsPanelBar();
+  TBarItemLinks *links = bar ? bar->ItemLinks() : nullptr;
+  const int active = FWindowsManager->ActiveIndex();
+  int start = active;
+  if (TBarButton *button = FWindowsManager->WindowButton(active); links && button)
+    if (const int link = links->IndexOfItem(button); link >= 0)
+      start = link;
   FSwitching = true;
-  const int index =
-      ShowWindowSwitcher(FWindowsManager->ActiveIndex(), WindowsPanelBar(), backwards);
+  const int index = ShowWindowSwitcher(start, bar, backwards);
   FSwitching = false;
-  if (index >= 0 && index < FWindowsManager->Count())
-    FWindowsManager->SetActiveWindow(FWindowsManager->GetWindow(index));
+  if (!links || index < 0 || index >= links->Count())
+    return;
+  const TBarItem *chosen = links->Items(index)->Item();
+  for (int i = 0; i < FWindowsManager->Count(); ++i)
+    if (FWindowsManager->WindowButton(i) == chosen) {
+      FWindowsManager->SetActiveWindow(FWindowsManager->GetWindow(i));
+      return;
+    }
 }
 
 bool TfmBaseMain::ShowHelp(int helpContext) {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QPushButton>
 #include <QToolBar>
@@ -105,7 +106,15 @@ public:
 // Runs the action on the window switcher once it shows (polling, since it
 // opens from a posted message in a loop of its own).
 void WhenSwitcherShows(std::function<void(TfmSelectWnd *)> action) {
+  // A watch left over from an earlier test whose switcher never came would
+  // take this one's.
+  static QPointer<QTimer> pending;
+  if (pending) {
+    pending->stop();
+    pending->deleteLater();
+  }
   auto *timer = new QTimer;
+  pending = timer;
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
     if (TfmSelectWnd *switcher = ActiveWindowSwitcher(); switcher && switcher->isVisible()) {
@@ -623,6 +632,47 @@ TEST_F(MainWindowTest, WindowButtonsAreReorderedByDraggingThemAlongTheBar) {
   EXPECT_EQ(order(), (QStringList{"w1", "w2", "w0"}));
   EXPECT_EQ(Main->WindowsManager()->Count(), 3); // the windows stay, in their order
   EXPECT_EQ(Main->WindowsManager()->GetWindow(0), w[0]);
+}
+
+// The switcher lists the window bar in its order: after a button was dragged
+// elsewhere, Ctrl+Tab starts at the active window's button and activates the
+// window whose button was chosen.
+TEST_F(MainWindowTest, CtrlTabFollowsTheOrderOfADraggedWindowBar) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  TBar *bar = Main->WindowsPanelBar();
+  auto buttonOf = [&](int link) {
+    return bar->ToolBar()->widgetForAction(bar->ItemLinks()->Items(link)->Item()->LinkAction());
+  };
+  QWidget *first = buttonOf(0);
+  const QPoint target = first->mapFromGlobal(
+      buttonOf(2)->mapToGlobal(QPoint(buttonOf(2)->width() - 2, buttonOf(2)->height() / 2)));
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseMove(first, target);
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, target);
+  ASSERT_EQ(bar->ItemLinks()->Items(0)->Item()->Caption(), QStringLiteral("w1"));
+  ASSERT_EQ(bar->ItemLinks()->Items(2)->Item()->Caption(), QStringLiteral("w0"));
+  TWindowsManager *manager = Main->WindowsManager();
+  struct Case {
+    int Active;
+    bool Shift;
+    QString Shown;
+    int Activated;
+  } cases[] = {{0, false, "w1", 1}, {2, false, "w0", 0}, {1, true, "w0", 0}, {0, true, "w2", 2}};
+  for (const Case &c : cases) {
+    manager->SetActiveWindow(w[c.Active]);
+    ProcessEvents();
+    QString shown;
+    WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+      shown = bar->ItemLinks()->Items(switcher->WndIndex())->Item()->Caption();
+      QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+    });
+    QTest::keyPress(w[c.Active], Qt::Key_Tab,
+                    c.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, c.Shown) << c.Active;
+    EXPECT_EQ(manager->ActiveWindow(), w[c.Activated]) << c.Active;
+  }
 }
 
 TEST_F(MainWindowTest, AChildsMenuIsMergedIntoTheMainMenuWhileItIsActive) {
