@@ -191,7 +191,15 @@ int TTabItem::Index() const {
 void TTabItem::SetName(const QString &name) {
   FName = name;
   if (FGroup)
-    FGroup->SetCaption(name);
+    FGroup->SetCaption(GroupCaption(name));
+}
+
+QString TTabItem::GroupCaption(const QString &name) {
+  // A group's caption marks its mnemonic with "&"; a tab's name is shown as
+  // it stands.
+  QString caption = name;
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return caption;
 }
 
 int TTabItem::Level() const {

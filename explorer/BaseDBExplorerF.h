@@ -111,6 +111,8 @@ public:
   QString Name() const { return FName; }
   // Captions the group too.
   void SetName(const QString &name);
+  // The caption of a tab's group for its name.
+  static QString GroupCaption(const QString &name);
   TExplorerTree *TreeList() const { return FTreeList; }
   void SetTreeList(TExplorerTree *tree) { FTreeList = tree; }
   QList<TPathEntry> &Path() { return FPath; }

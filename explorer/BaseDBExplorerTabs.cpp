@@ -78,7 +78,7 @@ TTabItem *TfmBaseDBExplorer::CreateTabFromNode(TTreeListNode *node, const QStrin
 }
 
 void TfmBaseDBExplorer::CreateTabGroup(TTabItem *tab, int image) {
-  TNavBarGroup *group = FNavBar->AddGroup(tab->Name());
+  TNavBarGroup *group = FNavBar->AddGroup(TTabItem::GroupCaption(tab->Name()));
   group->SetSmallImageIndex(image);
   TExplorerTree *tree = CreateTabTreeList(nullptr);
   tree->setObjectName(QStringLiteral("tlTab%1").arg(FTabs->IndexOf(tab)));

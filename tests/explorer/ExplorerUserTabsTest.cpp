@@ -11,6 +11,7 @@
 #include "explorer/ExplorerTabs.h"
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/ColourContrast.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLineEdit>
@@ -276,6 +277,46 @@ TEST_F(ExplorerUserTabsTest, RenamingAndDeletingTheCurrentTabAreStored) {
   EXPECT_EQ(UserTabCount(), 0);
   EXPECT_TRUE(StoredNames().isEmpty());
   EXPECT_EQ(Explorer()->CurrentTree(), Tree());
+}
+
+// An ampersand of a tab's name, typed or taken from a database's alias,
+// shows as itself on the tab's caption and its button, and the name is
+// stored as it was given.
+TEST_F(ExplorerUserTabsTest, AnAmpersandOfATabsNameShowsAsItself) {
+  TMyDatabase *db = Register(QStringLiteral("R&D"), Schema->Main.Name(), Server);
+  ShowAndConnect(db);
+  QString answer;
+  SetDialogRunHook([&answer](QDialog *dialog) {
+    auto *input = qobject_cast<TInputQueryForm *>(dialog);
+    ASSERT_NE(input, nullptr);
+    if (!answer.isEmpty())
+      qobject_cast<QLineEdit *>(input->Edit())->setText(answer);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  auto shown = [this](const QString &name) {
+    QStringList texts;
+    for (QAbstractButton *button : Explorer()->findChildren<QAbstractButton *>())
+      if (button->isVisibleTo(Explorer()) &&
+          tessaly::test::ShownText(button->text()).contains(name.right(4)))
+        texts << tessaly::test::ShownText(button->text());
+    return texts;
+  };
+  const QString generated =
+      GetServerKind()->GetObjectNames(Folder(db, 1)->ImageIndex()) + QStringLiteral(" [R&D]");
+  Tree()->SetFocusedNode(Folder(db, 1));
+  Explorer()->Action(QStringLiteral("aNewTab"))->trigger();
+  Process();
+  ASSERT_EQ(UserTabCount(), 1);
+  EXPECT_EQ(S(Explorer()->Tabs()->Items(1)->Name()), S(generated));
+  EXPECT_EQ(shown(generated), QStringList(2, generated));
+  answer = QStringLiteral("Tom & Jerry && Co");
+  Explorer()->Action(QStringLiteral("aRenameTab"))->trigger();
+  Process();
+  Shoot(Explorer(), QStringLiteral("explorer-tab-ampersand"));
+  EXPECT_EQ(shown(answer), QStringList(2, answer));
+  EXPECT_EQ(StoredNames(), QStringList{answer});
+  Dialogs.Install();
 }
 
 // --- the window list --------------------------------------------------------------------
