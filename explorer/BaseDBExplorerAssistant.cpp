@@ -406,15 +406,19 @@ void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
     ShowObjectDetails(node);
 }
 
-void TfmBaseDBExplorer::RemoveUnavailableObject(TTreeListNode *node, TExplorerObject *object,
-                                                int image) {
-  NodeDeleted(node, true);
-  ShowInformation(GetMessageStringFmt(
+QString TfmBaseDBExplorer::ObjectUnavailableText(TExplorerObject *object, int image) {
+  return GetMessageStringFmt(
       QStringLiteral("sObjectUnavailable"),
       QStringLiteral("%s '%s' is unavailable in the database.\r\nPossibly the object was "
                      "dropped or it's broken or you don't have permissions for it.\r\nPush "
                      "the Refresh button or F5 key to refresh the database tree."),
-      {Server()->GetObjectName(image), object->DisplayName()}));
+      {Server()->GetObjectName(image), object->DisplayName()});
+}
+
+void TfmBaseDBExplorer::RemoveUnavailableObject(TTreeListNode *node, TExplorerObject *object,
+                                                int image) {
+  NodeDeleted(node, true);
+  ShowInformation(ObjectUnavailableText(object, image));
   if (QWidget *window = FindWindowOfObject(object))
     window->close();
 }

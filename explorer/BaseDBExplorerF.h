@@ -1200,6 +1200,8 @@ private:
   // An object gone from the server: its node goes (with the user told) and
   // so does its editor.
   void RemoveUnavailableObject(TTreeListNode *node, TExplorerObject *object, int image);
+  // What the user is told about an object the server no longer offers.
+  QString ObjectUnavailableText(TExplorerObject *object, int image);
   void tlAssistantDrawExtras(QPainter *painter, const QStyleOptionViewItem &option,
                              TTreeListNode *row);
   void BindSearchEdits();

@@ -791,7 +791,21 @@ void TfmBaseDBExplorer::OpenObjectByDisplayName(const QString &alias, const QStr
   // objects carry the kind's image as their type.
   const int kind = GetObjectKindFromImageIndex(image);
   eo->CreateByDisplayName(db, kind >= 0 ? kind : image, displayName);
-  OpenObject(eo.get(), true);
+  if (OpenObject(eo.get(), true) || !db->Active())
+    return;
+  // The object is gone (dropped elsewhere, broken or not ours to see): its
+  // entry goes, and the user is told as after a double click on its node,
+  // which goes too.
+  const QString entry = RecentEntryText(displayName, alias);
+  for (int i = FRecentList.size() - 1; i >= 0; --i)
+    if (FRecentList.at(i) == entry && FRecentImages.at(i) == image) {
+      FRecentList.removeAt(i);
+      FRecentImages.removeAt(i);
+    }
+  if (TTreeListNode *node = GetObjectNode(db, eo->ObjType(), eo->NameSpace(), eo->DisplayName()))
+    RemoveUnavailableObject(node, eo.get(), eo->ObjType());
+  else
+    ShowInformation(ObjectUnavailableText(eo.get(), eo->ObjType()));
 }
 
 void TfmBaseDBExplorer::bsiDBsPopup() {

@@ -395,6 +395,45 @@ TEST_F(ExplorerUserTabsTest, RecentEntriesOfDisconnectedDatabasesGoWhenTheMenuOp
   EXPECT_TRUE(Explorer()->RecentList().isEmpty());
 }
 
+// A recent object dropped meanwhile by another session: its entry says so,
+// as a double click on its node would, and goes from the list with its
+// node; the other entries stay.
+TEST_F(ExplorerUserTabsTest, ARecentObjectDroppedElsewhereSaysSoAndLeavesTheList) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE `gone now` (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  ASSERT_NE(Object(Shop(), 1, "gone now"), nullptr);
+  Explorer()->AddRecentItem("shop", "orders", 2);
+  Explorer()->AddRecentItem("shop", "gone now", 2);
+  ASSERT_EQ(ClientQuery(Server, "DROP TABLE `gone now`", Schema->Main.Name()), QStringList());
+  // The table editor opens a table the server has, as the program's does.
+  QStringList opened;
+  ExplorerEntryPoints().ShowTableEditor = [&](const QString &name, TManagerDatabase *) {
+    if (ClientQuery(Server, QStringLiteral("SHOW TABLES LIKE '%1'").arg(name), Schema->Main.Name())
+            .isEmpty())
+      return false;
+    opened << name;
+    return true;
+  };
+  auto *recent = qobject_cast<TBarSubItem *>(
+      Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bsiRecent")));
+  ASSERT_NE(recent, nullptr);
+  Q_EMIT recent->Menu()->aboutToShow();
+  TBarItem *button = Explorer()->bmDBExplorer()->ItemByName("bbRecent0");
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(S(button->Caption()), "gone now [shop]");
+  Dialogs.Shown.clear();
+  button->Click();
+  Process();
+  EXPECT_TRUE(opened.isEmpty()) << S(opened.join(','));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+      QStringLiteral("%1 'gone now' is unavailable in the database.")
+          .arg(GetServerKind()->GetObjectName(2))))
+      << S(Dialogs.Shown.first());
+  EXPECT_EQ(Explorer()->RecentList(), QStringList{"orders [shop]"});
+  EXPECT_EQ(Object(Shop(), 1, "gone now"), nullptr);
+}
+
 TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgain) {
   TMyDatabase *far = RegisterOffline("far", "127.0.0.1", "1");
   ShowAndConnect(Shop());
