@@ -127,6 +127,10 @@ TManagerDatabase *TBaseServer::GlobalCurrentDatabase() const {
   return FLinks.CurrentDatabase ? FLinks.CurrentDatabase() : nullptr;
 }
 
+TManagerDatabase *TBaseServer::CompletionDatabase() const {
+  return FCompletionDatabase ? FCompletionDatabase : GlobalCurrentDatabase();
+}
+
 QObject *TBaseServer::SettingsRoot() {
   return GetAppSettings();
 }

@@ -233,6 +233,11 @@ public:
 
   TServerKindLinks &Links() { return FLinks; }
   const TServerKindLinks &Links() const { return FLinks; }
+  // The database whose names the completion lists offer and put in: the
+  // editor's own while it builds its list or puts a name in (none: the
+  // program's current database).
+  void SetCompletionDatabase(TManagerDatabase *DB) { FCompletionDatabase = DB; }
+  TManagerDatabase *CompletionDatabase() const;
 
   // --- the virtual operations, in the order of the class's table ---------
 
@@ -623,6 +628,7 @@ private:
   std::unique_ptr<TStringList> FFillLinksCollInfo;
   QPointer<TMetaDatabase> FFillLinksDB;
   TServerKindLinks FLinks;
+  TManagerDatabase *FCompletionDatabase = nullptr;
 };
 
 // The process-wide server kind (the last one created); nullptr before start-up

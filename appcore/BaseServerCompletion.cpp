@@ -60,7 +60,7 @@ void TBaseServer::AddItemsToAutoComplete(int ObjectType, TStrings *List, TString
       Display->Clear();
   }
   const QString tag = CompletionImageTag(ObjectType);
-  TManagerDatabase *db = GlobalCurrentDatabase();
+  TManagerDatabase *db = CompletionDatabase();
   const int code = ImageIndexToObjectType(ObjectType);
   if (db && IsDBObject(ObjectType) && code >= 0 && code < 256 &&
       GetInsightListDBObjects(false).test(size_t(code))) {
@@ -233,7 +233,7 @@ QString TBaseServer::GetAutoCompleteInsertItem(QObject *, const QString &Item, i
       text = text.toLower();
   }
   if (ImgIndex != 200 && ImgIndex != 202)
-    text = FormatIdentifier(text, GlobalCurrentDatabase());
+    text = FormatIdentifier(text, CompletionDatabase());
   return text;
 }
 

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -248,6 +249,10 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
   TManagerDatabase *db = Database();
   if (db)
     kind->SetCurrentDatabase(db);
+  // The names are the editor's database's, whichever the explorer has
+  // selected meanwhile.
+  kind->SetCompletionDatabase(db);
+  const auto own = qScopeGuard([kind] { kind->SetCompletionDatabase(nullptr); });
   TStringList list, display;
 
   const QChar before = caret > 0 ? text[caret - 1] : QChar();
@@ -456,7 +461,11 @@ QString TEditFrame::AcceptItem(const QString &Item, int Image) {
   if (Item.isEmpty() || Item == u'*' || Image == 128)
     return Item;
   TBaseServer *kind = GetServerKind();
+  if (kind)
+    kind->SetCompletionDatabase(Database());
   QString text = kind ? kind->GetAutoCompleteInsertItem(this, Item, Image) : Item;
+  if (kind)
+    kind->SetCompletionDatabase(nullptr);
   // Inside an identifier whose quote is open the name goes in bare and the
   // quote is closed.
   const QString before = smmEdit()->text().left(smmEdit()->CaretPos());

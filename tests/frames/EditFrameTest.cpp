@@ -291,6 +291,35 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
   Frame->CloseCompletion();
 }
 
+// The lists are those of the editor's database, also while another one is
+// the program's current database (selected in the explorer meanwhile).
+TEST_F(EditFrame, TheListsAreThoseOfTheEditorsDatabase) {
+  Kind->Links().CurrentDatabase = [this] { return OtherDB; };
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    Kind->KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  Frame->smmEdit()->SetKeyMapping(&keys);
+  const auto unbind = qScopeGuard([this] { Frame->smmEdit()->SetKeyMapping(nullptr); });
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+  } cases[] = {{Qt::Key_T, Qt::ControlModifier | Qt::AltModifier},
+               {Qt::Key_Space, Qt::ControlModifier}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString());
+    Frame->SetText(QStringLiteral("SELECT * FROM "));
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(14);
+    Frame->Items.clear();
+    QTest::keyClick(Frame->smmEdit(), c.Key, c.Modifiers);
+    EXPECT_TRUE(Frame->Items.contains(QStringLiteral("users")));
+    EXPECT_FALSE(Frame->Items.contains(QStringLiteral("elsewhere")));
+    Frame->CloseCompletion();
+  }
+}
+
 // Ctrl+Space leaves out the kinds switched off in the completion options
 // (Disable element) and offers the others.
 TEST_F(EditFrame, CtrlSpaceLeavesOutTheKindsSwitchedOff) {
