@@ -752,6 +752,9 @@ public:
   void QuickJumpClick(TBarItem *item);
   // "name [alias]" as the recent list writes an entry.
   static QString RecentEntryText(const QString &objectName, const QString &alias);
+  // The object's name and the alias of a recent entry, also when the alias
+  // holds brackets itself.
+  static void SplitRecentEntry(const QString &entry, QString &name, QString &alias);
   // The entry moves to the top (made when new); beyond 100 times RecentCount the last goes.
   void AddRecentItem(const QString &alias, const QString &name, int image);
 

@@ -745,7 +745,7 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
   int made = 0;
   for (int i = 0; i < FRecentList.size() && made < shown;) {
     QString name, alias;
-    TExplorerTabs::SplitNameAndBracketPart(FRecentList.at(i), name, alias);
+    SplitRecentEntry(FRecentList.at(i), name, alias);
     const int available = RecentEntryAvailability(alias, FRecentImages.at(i));
     if (available < 0) {
       FRecentList.removeAt(i);
@@ -777,8 +777,25 @@ void TfmBaseDBExplorer::RecentItemClick(TBarItem *item) {
   if (!item)
     return;
   QString name, alias;
-  TExplorerTabs::SplitNameAndBracketPart(item->Caption(), name, alias);
+  SplitRecentEntry(item->Caption(), name, alias);
   OpenObjectByDisplayName(alias, name, item->ImageIndex());
+}
+
+void TfmBaseDBExplorer::SplitRecentEntry(const QString &entry, QString &name, QString &alias) {
+  TExplorerTabs::SplitNameAndBracketPart(entry, name, alias);
+  if (!entry.endsWith(QLatin1Char(']')) || RegisteredDatabase(alias))
+    return;
+  // An alias with brackets of its own ("Prod [EU]") starts at an earlier
+  // " [": the one that leaves the name of a registered database.
+  for (qsizetype open = entry.lastIndexOf(QStringLiteral(" ["), -1); open > 0;
+       open = entry.lastIndexOf(QStringLiteral(" ["), open - 1)) {
+    const QString candidate = entry.mid(open + 2, entry.size() - open - 3);
+    if (RegisteredDatabase(candidate)) {
+      name = entry.left(open);
+      alias = candidate;
+      return;
+    }
+  }
 }
 
 void TfmBaseDBExplorer::OpenObjectByDisplayName(const QString &alias, const QString &displayName,

@@ -465,7 +465,7 @@ void TfmServObjDBExplorer::ClearRecent(const QString &alias) {
   }
   for (int i = int(FRecentList.size()) - 1; i >= 0; --i) {
     QString name, context;
-    TExplorerTabs::SplitNameAndBracketPart(FRecentList.at(i), name, context);
+    SplitRecentEntry(FRecentList.at(i), name, context);
     const int kind = GetObjectKindFromImageIndex(FRecentImages.at(i));
     if (context == alias && !Server()->IsHostObject(kind >= 0 ? kind : FRecentImages.at(i))) {
       FRecentList.removeAt(i);

@@ -434,6 +434,32 @@ TEST_F(ExplorerUserTabsTest, ARecentObjectDroppedElsewhereSaysSoAndLeavesTheList
   EXPECT_EQ(Object(Shop(), 1, "gone now"), nullptr);
 }
 
+// Brackets in an alias or in an object's name: the entry still names its
+// database, is offered and opens its object.
+TEST_F(ExplorerUserTabsTest, RecentEntriesKeepTheirDatabaseWhenNamesHoldBrackets) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE `old [2]` (id INT)").isEmpty());
+  TMyDatabase *eu = Register(QStringLiteral("Prod [EU]"), Schema->Main.Name(), Server);
+  ShowAndConnect(eu);
+  QStringList opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *db) {
+    opened << name + QStringLiteral(" in ") + db->Alias();
+    return true;
+  };
+  auto *recent = qobject_cast<TBarSubItem *>(
+      Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bsiRecent")));
+  ASSERT_NE(recent, nullptr);
+  Explorer()->AddRecentItem("Prod [EU]", "old [2]", 2);
+  Explorer()->AddRecentItem("Prod [EU]", "orders", 2);
+  Q_EMIT recent->Menu()->aboutToShow();
+  EXPECT_EQ(Explorer()->RecentList(), QStringList({"orders [Prod [EU]]", "old [2] [Prod [EU]]"}));
+  for (int i = 0; i < 2; ++i) {
+    TBarItem *button = Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bbRecent%1").arg(i));
+    ASSERT_NE(button, nullptr) << i;
+    button->Click();
+  }
+  EXPECT_EQ(opened, QStringList({"orders in Prod [EU]", "old [2] in Prod [EU]"}));
+}
+
 TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgain) {
   TMyDatabase *far = RegisterOffline("far", "127.0.0.1", "1");
   ShowAndConnect(Shop());
