@@ -538,6 +538,14 @@ QString TfmBaseSQLScript::GetSettingsKey() const {
   return ScriptSettingsKey();
 }
 
+void TfmBaseSQLScript::RefreshOptions() {
+  TfmBaseChildWithNavBar::RefreshOptions();
+  ShowExplorer(ScriptOptions()->ParseSQL());
+  QAction *codeFeatures = Action(QStringLiteral("aDisableAllCodeFeatures"));
+  if (codeFeatures->isChecked() != ScriptOptions()->DisableLexer())
+    codeFeatures->setChecked(ScriptOptions()->DisableLexer());
+}
+
 void TfmBaseSQLScript::DoLoadSettings() {
   TfmBaseChildWithNavBar::DoLoadSettings();
   try {

@@ -167,6 +167,9 @@ protected:
   void dropEvent(QDropEvent *event) override;
   void DoLoadSettings() override;
   void DoSaveSettings() override;
+  // The explorer and the code features follow the script options changed
+  // in the options dialog.
+  void RefreshOptions() override;
 
   TBatchThread *BatchThread() const { return FBatchThread.get(); }
 

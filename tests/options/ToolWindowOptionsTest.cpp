@@ -1,0 +1,162 @@
+// The tool pages of the environment options against the windows that use
+// them: what OK on a page changes in a window that is open (the dialog opened
+// through the window's own Options command) and in one opened afterwards, and
+// what the settings file keeps.
+
+#include "options/MyOptionsF.h"
+#include "options/OptionWindows.h"
+
+#include "tests/options/OptionsTestSupport.h"
+
+#include "tests/support/TestServer.h"
+#include "tests/support/WaitUntil.h"
+
+#include "appcore/MyClassFactory.h"
+#include "appcore/ToolOptions.h"
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/EditFm.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "shell/BaseChildF.h"
+#include "sqlwindows/MySQLEditorF.h"
+#include "sqlwindows/MySQLScriptF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+
+#include <functional>
+
+namespace {
+
+class ToolWindowOptions : public OptionsTest {
+protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    Factory.DataFrame.Register<TMyDataFrame>();
+    SetClassFactory(&Factory);
+    RegisterOptionWindows();
+    dmTimer = new TdmTimer();
+  }
+  void TearDown() override {
+    for (QWidget *w : Windows)
+      Close(w);
+    Windows.clear();
+    delete dmTimer;
+    dmTimer = nullptr;
+    UnregisterOptionWindows();
+    SetClassFactory(nullptr);
+    OptionsTest::TearDown();
+    Scratch.reset();
+  }
+  static void Close(QWidget *w) {
+    if (auto *child = qobject_cast<TfmBaseChild *>(w))
+      child->SetCloseWithoutQuestions(true);
+    delete w;
+  }
+  // A database of the sandbox server, connected.
+  TMyDatabase *Connected() {
+    QString why;
+    if (!tessaly::test::FindSandboxServer(Sandbox, why)) {
+      ADD_FAILURE() << S(why);
+      return nullptr;
+    }
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    TMyDatabase *db = Register(Scratch->Name());
+    db->SetHost(Sandbox.Host);
+    db->SetPort(QString::number(Sandbox.Port));
+    db->SetLogin(Sandbox.User);
+    db->SetPassword(Sandbox.Password);
+    db->SetLoginPrompt(false);
+    EXPECT_TRUE(db->Connect());
+    return db;
+  }
+  // An SQL editor of the database that has run the text.
+  TfmMySQLEditor *EditorWithResult(TMyDatabase *db, const QString &sql) {
+    auto *w = Open<TfmMySQLEditor>();
+    w->SetManagerDatabase(db);
+    w->smmEdit()->SetText(sql);
+    w->Action(QStringLiteral("aRunQuery"))->trigger();
+    tessaly::test::WaitUntil(
+        [w] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    return w;
+  }
+  template <class T> T *Open() {
+    auto *w = new T;
+    Windows << w;
+    w->AfterConstruction();
+    w->resize(900, 600);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+  }
+  // Runs the window's Options command: the dialog opens at the window's page,
+  // takes the edits and is closed with OK. Gives the page it opened at.
+  static QString OptionsOk(QAction *command, const std::function<void(TfmMyOptions *)> &edit) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+      if (!dialog) {
+        ADD_FAILURE() << "no options dialog";
+        return;
+      }
+      shown = dialog->Pages()->ActivePage()->objectName();
+      edit(dialog);
+      dialog->done(mrOk);
+    });
+    EXPECT_TRUE(command->isEnabled());
+    command->trigger();
+    QCoreApplication::processEvents();
+    return shown;
+  }
+
+  TMyClassFactory Factory;
+  tessaly::test::MySqlServer Sandbox;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  QList<QWidget *> Windows;
+};
+
+} // namespace
+
+TEST_F(ToolWindowOptions, ScriptPageReachesTheOpenScriptWindowsAndTheNextOnes) {
+  auto *open = Open<TfmMySQLScript>();
+  const struct {
+    bool Explorer, CodeFeaturesOff;
+  } cases[] = {{false, true}, {true, false}, {false, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "explorer " << c.Explorer << ", code features off " << c.CodeFeaturesOff);
+    EXPECT_EQ(S(OptionsOk(open->Action(QStringLiteral("aShowOptions")),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chParseSQL")->setChecked(c.Explorer);
+                            Child<QCheckBox>(dialog, "chDisableCodeFeatures")
+                                ->setChecked(c.CodeFeaturesOff);
+                          })),
+              "tsSQLScript");
+    auto *next = Open<TfmMySQLScript>();
+    for (TfmMySQLScript *w : {open, next}) {
+      SCOPED_TRACE(w == open ? "open" : "next");
+      EXPECT_EQ(w->ExplorerShown(), c.Explorer);
+      EXPECT_EQ(w->ngExplorer()->Visible(), c.Explorer);
+      EXPECT_EQ(S(w->Action(QStringLiteral("aViewExplorer"))->text()),
+                c.Explorer ? "Hide Explorer" : "Show Explorer");
+      EXPECT_EQ(w->frmEdit()->DisableLexer(), c.CodeFeaturesOff);
+      EXPECT_EQ(w->Action(QStringLiteral("aDisableAllCodeFeatures"))->isChecked(),
+                c.CodeFeaturesOff);
+      EXPECT_EQ(S(w->Action(QStringLiteral("aDisableAllCodeFeatures"))->text()),
+                c.CodeFeaturesOff ? "Enable All Code Features" : "Disable All Code Features");
+    }
+    open->grab().save(QDir(PictureDir())
+                          .filePath(QStringLiteral("script-options-%1.png")
+                                        .arg(QLatin1String(c.Explorer ? "explorer" : "none"))));
+    Windows.removeOne(next);
+    Close(next);
+    const auto stored = Stored();
+    EXPECT_EQ(stored->Tools()->SQLScript()->ParseSQL(), c.Explorer);
+    EXPECT_EQ(stored->Tools()->SQLScript()->DisableLexer(), c.CodeFeaturesOff);
+  }
+}
