@@ -761,6 +761,8 @@ bool TfmBaseSQLEditor::GetIsModified() const {
 
 void TfmBaseSQLEditor::RefreshOptions() {
   TfmBaseDBDependTool::RefreshOptions();
+  if (FDataFm)
+    FDataFm->RefreshOptions();
   FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
   const bool keep = EditorOptions()->SQLEditorKeepContents();
   Action(QStringLiteral("aSaveHistory"))->setVisible(!keep);

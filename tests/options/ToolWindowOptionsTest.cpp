@@ -160,3 +160,40 @@ TEST_F(ToolWindowOptions, ScriptPageReachesTheOpenScriptWindowsAndTheNextOnes) {
     EXPECT_EQ(stored->Tools()->SQLScript()->DisableLexer(), c.CodeFeaturesOff);
   }
 }
+
+TEST_F(ToolWindowOptions, GridPageReachesTheResultOfAnOpenSqlEditorAndTheNextOnes) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  const QString sql = QStringLiteral("SELECT 1 AS a, NULL AS b");
+  TfmMySQLEditor *open = EditorWithResult(db, sql);
+  ASSERT_NE(open->DataFrame()->RootView(), nullptr);
+  const struct { bool GroupByBox, Indicator; } cases[] = {{true, false}, {false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "group by box " << c.GroupByBox << ", indicator " << c.Indicator);
+    // The grid's own Properties command opens the options at the grid page.
+    EXPECT_EQ(S(OptionsOk(open->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chRootGroupByBox")->setChecked(c.GroupByBox);
+                            Child<QCheckBox>(dialog, "chRootIndicator")->setChecked(c.Indicator);
+                          })),
+              "tsGrids");
+    TfmMySQLEditor *next = EditorWithResult(db, sql);
+    for (TfmMySQLEditor *w : {open, next}) {
+      SCOPED_TRACE(w == open ? "open" : "next");
+      TDataGridTableView *view = w->DataFrame()->RootView();
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->GroupByBoxWidget() != nullptr, c.GroupByBox);
+      EXPECT_EQ(view->verticalHeader()->isVisible(), c.Indicator);
+    }
+    open->grab().save(
+        QDir(PictureDir())
+            .filePath(QStringLiteral("editor-grid-options-%1.png")
+                          .arg(QLatin1String(c.GroupByBox ? "group-box" : "indicator"))));
+    Windows.removeOne(next);
+    Close(next);
+    const auto stored = Stored();
+    EXPECT_EQ(stored->Grid()->RootGroupByBox(), c.GroupByBox);
+    EXPECT_EQ(stored->Grid()->RootIndicator(), c.Indicator);
+  }
+}
