@@ -1147,6 +1147,11 @@ void TfmBaseDBExplorer::RefreshOptions() {
     subObjects->setChecked(options->ShowTableSubobjs());
     ApplyShowTableSubObjects();
   }
+  // The search bar's toggles show the search options in force.
+  for (const auto &[name, down] : {std::pair{"bbSearchByCategory", options->SearchByCategory()},
+                                   std::pair{"bbSearchStartWith", options->SearchStartWith()}})
+    if (auto *button = qobject_cast<TBarButton *>(FbmDBExplorer->ItemByName(QLatin1String(name))))
+      button->SetDown(down);
   const bool floating = ShellSettings()->FloatingBars();
   for (int i = 0; i < FbmDBExplorer->BarCount(); ++i)
     FbmDBExplorer->Bars(i)->SetCanFloat(floating);

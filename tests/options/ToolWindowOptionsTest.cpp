@@ -15,12 +15,15 @@
 #include "appcore/ToolOptions.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
+#include "explorer/MyInspF.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/BaseChildF.h"
+#include "shell/MainEntryPoints.h"
 #include "sqlwindows/MySQLEditorF.h"
 #include "sqlwindows/MySQLScriptF.h"
 
@@ -94,9 +97,10 @@ protected:
     QCoreApplication::processEvents();
     return w;
   }
-  // Runs the window's Options command: the dialog opens at the window's page,
-  // takes the edits and is closed with OK. Gives the page it opened at.
-  static QString OptionsOk(QAction *command, const std::function<void(TfmMyOptions *)> &edit) {
+  // Runs a command that opens the options dialog: the dialog takes the
+  // edits and is closed with OK. Gives the page it opened at.
+  static QString OptionsOk(const std::function<void()> &command,
+                           const std::function<void(TfmMyOptions *)> &edit) {
     QString shown;
     QTimer::singleShot(0, [&] {
       auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
@@ -108,10 +112,19 @@ protected:
       edit(dialog);
       dialog->done(mrOk);
     });
-    EXPECT_TRUE(command->isEnabled());
-    command->trigger();
+    command();
     QCoreApplication::processEvents();
     return shown;
+  }
+  // The same through a window's own Options command, which opens the dialog
+  // at the window's page.
+  static QString OptionsOk(QAction *command, const std::function<void(TfmMyOptions *)> &edit) {
+    return OptionsOk(
+        [command] {
+          EXPECT_TRUE(command->isEnabled());
+          command->trigger();
+        },
+        edit);
   }
 
   TMyClassFactory Factory;
@@ -196,4 +209,41 @@ TEST_F(ToolWindowOptions, GridPageReachesTheResultOfAnOpenSqlEditorAndTheNextOne
     EXPECT_EQ(stored->Grid()->RootGroupByBox(), c.GroupByBox);
     EXPECT_EQ(stored->Grid()->RootIndicator(), c.Indicator);
   }
+}
+
+TEST_F(ToolWindowOptions, SearchPageReachesTheTogglesOfTheExplorersSearchBar) {
+  auto *explorer = Open<TfmDBExplorer>();
+  explorer->SearchPanel()->SetVisible(true);
+  const auto down = [explorer](const char *name) {
+    auto *button =
+        qobject_cast<TBarButton *>(explorer->bmDBExplorer()->ItemByName(QLatin1String(name)));
+    EXPECT_NE(button, nullptr) << name;
+    return button && button->Down();
+  };
+  const struct {
+    bool ByCategory, StartWith;
+  } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "by category " << c.ByCategory << ", start-with " << c.StartWith);
+    // The main window's Environment Options command.
+    ASSERT_TRUE(MainEntryPoints().EnvironmentOptions);
+    OptionsOk(MainEntryPoints().EnvironmentOptions, [&](TfmMyOptions *dialog) {
+      Child<QCheckBox>(dialog, "chSearchByGroup")->setChecked(c.ByCategory);
+      Child<QCheckBox>(dialog, "chSearchStartWith")->setChecked(c.StartWith);
+    });
+    EXPECT_EQ(down("bbSearchByCategory"), c.ByCategory);
+    EXPECT_EQ(down("bbSearchStartWith"), c.StartWith);
+    const auto stored = Stored();
+    EXPECT_EQ(stored->DBExplorer()->SearchByCategory(), c.ByCategory);
+    EXPECT_EQ(stored->DBExplorer()->SearchStartWith(), c.StartWith);
+  }
+  explorer->grab().save(QDir(PictureDir()).filePath(QStringLiteral("explorer-search-options.png")));
+  // A click on a toggle turns its option over, and the toggle shows it.
+  auto *byCategory = qobject_cast<TBarButton *>(
+      explorer->bmDBExplorer()->ItemByName(QStringLiteral("bbSearchByCategory")));
+  ASSERT_NE(byCategory, nullptr);
+  byCategory->Click();
+  EXPECT_TRUE(Settings->DBExplorer()->SearchByCategory());
+  EXPECT_TRUE(down("bbSearchByCategory"));
 }
