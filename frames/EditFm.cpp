@@ -276,10 +276,14 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
     if (!db)
       return;
     const int dot = before == u'.' ? caret - 1 : caret - 2;
-    const QString token = IdentifierBefore(dot);
+    int tokenStart = 0;
+    const QString token = IdentifierBefore(dot, &tokenStart);
     if (token.isEmpty())
       return;
-    if (!MemberCompletion(token, &list, &display))
+    const QString qualifier = tokenStart > 0 && text[tokenStart - 1] == u'.'
+                                  ? IdentifierBefore(tokenStart - 1)
+                                  : QString();
+    if (!MemberCompletion(token, qualifier, &list, &display))
       return;
   } else {
     if (caret > 0 && !IsEditWordChar(before) && before != u'\t' && before != u'\n' &&
@@ -310,7 +314,8 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
   FLastDisplay = shown;
 }
 
-bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings *Display) {
+bool TEditFrame::MemberCompletion(const QString &Token, const QString &Qualifier, TStrings *List,
+                                  TStrings *Display) {
   TBaseServer *kind = GetServerKind();
   TManagerDatabase *db = Database();
   TEditorProperties *settings = EditorProperties();
@@ -325,6 +330,33 @@ bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings
     List->Assign(&items);
     Display->Assign(&lines);
     return items.Count() > 0;
+  }
+  // Columns found: in name order when so set, after "*" (<ALL>).
+  const auto columnsFound = [&] {
+    if (sortColumns)
+      SortPair(items, lines, false);
+    items.Insert(0, QStringLiteral("*"));
+    lines.Insert(0, kind->CompletionImageTag(4) + QStringLiteral("<ALL>"));
+    List->Assign(&items);
+    Display->Assign(&lines);
+    return true;
+  };
+  TManagerDatabases *registered = db->Repository() ? db->Repository()->Databases() : nullptr;
+  // A table named with another database of the same server ("db.tbl."): the
+  // columns of that database's table when it is registered and connected,
+  // never those of a table of the same name here.
+  const QString owner =
+      Qualifier.isEmpty() ? QString() : kind->DeleteQuotes(kind->PrepareIdentifier(Qualifier, db));
+  if (!owner.isEmpty() && owner.compare(db->Name(), Qt::CaseInsensitive) != 0) {
+    TManagerDatabase *other =
+        registered ? registered->FindDatabase(owner, db->Host(), db->Port(), db->DBConnectionType())
+                   : nullptr;
+    if (!other || !other->Active())
+      return false;
+    kind->SetCurrentDatabase(other);
+    kind->AddObjectsToAutoComplete(name, 2, &items, &lines, true);
+    kind->SetCurrentDatabase(db);
+    return items.Count() > 0 && columnsFound();
   }
   // d. An alias of the statement.
   QString table;
@@ -347,18 +379,10 @@ bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings
     kind->AddObjectsToAutoComplete(table.isEmpty() ? name : table, 2, &items, &lines, true);
     columns = items.Count() > 0;
   }
-  if (columns) {
-    if (sortColumns)
-      SortPair(items, lines, false);
-    items.Insert(0, QStringLiteral("*"));
-    lines.Insert(0, kind->CompletionImageTag(4) + QStringLiteral("<ALL>"));
-    List->Assign(&items);
-    Display->Assign(&lines);
-    return true;
-  }
+  if (columns)
+    return columnsFound();
   // i. A database of the same server, the editor's own or another registered
   // one: its tables and views, when it is connected.
-  TManagerDatabases *registered = db->Repository() ? db->Repository()->Databases() : nullptr;
   TManagerDatabase *other =
       db->Name().compare(name, Qt::CaseInsensitive) == 0 ? db
       : registered ? registered->FindDatabase(name, db->Host(), db->Port(), db->DBConnectionType())

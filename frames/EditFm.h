@@ -120,7 +120,10 @@ protected:
 private:
   // Completion rules of the member context (after a full stop); false when
   // none applied.
-  bool MemberCompletion(const QString &Token, TStrings *List, TStrings *Display);
+  // Qualifier: the name before Token's own full stop ("db" of "db.tbl."),
+  // empty when there is none.
+  bool MemberCompletion(const QString &Token, const QString &Qualifier, TStrings *List,
+                        TStrings *Display);
   void GeneralCompletion(TStrings *List, TStrings *Display);
   // The identifier that ends at the position (quotes kept), and where it
   // starts.

@@ -291,6 +291,29 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
   Frame->CloseCompletion();
 }
 
+// A full stop after a table named with its database lists the columns of
+// that database's table, whichever database the editor works on.
+TEST_F(EditFrame, AFullStopAfterDatabaseAndTableListsThatDatabasesColumns) {
+  ASSERT_EQ(Other->Exec(QStringLiteral("CREATE TABLE users (zzz INT)")), QString());
+  OtherDB->Tables()->RefreshNames();
+  const struct {
+    QString Typed;
+    QStringList Expected;
+  } cases[] = {
+      {Scratch->Name() + ".users", {"*", "id", "name"}},
+      {"`" + Scratch->Name() + "`.`users`", {"*", "id", "name"}},
+      {Other->Name() + ".users", {"*", "zzz"}},
+      {Other->Name() + ".elsewhere", {"*", "x"}},
+      {Other->Name() + ".orders", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    TypeAndComplete(QStringLiteral("SELECT ") + c.Typed, QStringLiteral("."));
+    EXPECT_EQ(Frame->Items.join('|').toStdString(), c.Expected.join('|').toStdString());
+    Frame->CloseCompletion();
+  }
+}
+
 // The lists are those of the editor's database, also while another one is
 // the program's current database (selected in the explorer meanwhile).
 TEST_F(EditFrame, TheListsAreThoseOfTheEditorsDatabase) {
