@@ -6,7 +6,10 @@
 #include "sqlwindows/ScriptTreeModel.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 QString ScriptStatusFromSql(const QString &sql) {
   if (sql.size() < 16)
@@ -31,6 +34,44 @@ QString FormatErrorPos(qint64 position) {
   return QStringLiteral("%1 (0x%2)")
       .arg(position)
       .arg(QString::number(quint64(position), 16).toUpper(), digits, QLatin1Char('0'));
+}
+
+TErrorPlace ErrorPlaceInStatement(const QString &message, const QString &sql) {
+  QStringList lines = sql.split(QLatin1Char('\n'));
+  for (QString &line : lines)
+    if (line.endsWith(QLatin1Char('\r')))
+      line.chop(1);
+  TErrorPlace place;
+  static const QRegularExpression atLine(QStringLiteral("at line (\\d+)"));
+  static const QRegularExpression nearAtLine(QStringLiteral("near '(.*)' at line (\\d+)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch n = nearAtLine.match(message);
+  if (const QRegularExpressionMatch m = n.hasMatch() ? n : atLine.match(message); m.hasMatch()) {
+    place.Line =
+        std::clamp(m.captured(m.lastCapturedIndex()).toInt() - 1, 0, int(lines.size()) - 1);
+    const QString &line = lines[place.Line];
+    if (n.hasMatch()) {
+      const QString quoted = n.captured(1).section(QLatin1Char('\n'), 0, 0).trimmed();
+      if (quoted.isEmpty())
+        place.Column = int(line.size());
+      else
+        place.Column = std::max(0, int(line.indexOf(quoted)));
+    }
+    return place;
+  }
+  static const QRegularExpression unknownColumn(QStringLiteral("Unknown column '([^']+)'"));
+  if (const QRegularExpressionMatch m = unknownColumn.match(message); m.hasMatch()) {
+    // a qualified name may stand quoted in the text: its last part is searched then
+    const QString name = m.captured(1);
+    for (const QString &wanted : {name, name.section(QLatin1Char('.'), -1)})
+      for (int i = 0; i < lines.size(); ++i)
+        if (const int at = int(lines[i].indexOf(wanted, 0, Qt::CaseInsensitive)); at >= 0) {
+          place.Line = i;
+          place.Column = at;
+          return place;
+        }
+  }
+  return place;
 }
 
 int StatementIndexAtOffset(const TBaseCompileSequence &statements, qint64 offset) {

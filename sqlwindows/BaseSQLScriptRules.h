@@ -30,6 +30,17 @@ QString FormatResultStatus(const QString &result, qint64 milliseconds);
 // "4294967296 (0x0000000100000000)": 8 hexadecimal digits below 2^32.
 QString FormatErrorPos(qint64 position);
 
+// The place in a statement that the server's error message names: the line
+// of "... at line N" (counted from the statement's first line) and on it the
+// start of the text quoted after "near" (the end of the line when the quote
+// is empty: the statement ended too soon), or where the name first stands
+// that "Unknown column" quotes. Line -1 when the message names no place.
+struct TErrorPlace {
+  int Line = -1; // from 0
+  int Column = 0;
+};
+TErrorPlace ErrorPlaceInStatement(const QString &message, const QString &sql);
+
 // The index of the first statement that ends after the 0-based offset
 // (whatever white space lies between); -1 when none does.
 int StatementIndexAtOffset(const TBaseCompileSequence &statements, qint64 offset);

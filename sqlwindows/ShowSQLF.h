@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
+class TEditFrame;
 class TManagerDatabase;
 class TSQLUniMemo;
 
@@ -17,27 +18,31 @@ class TfmShowSQL : public TfmDialog {
 public:
   explicit TfmShowSQL(QWidget *owner = nullptr);
 
-  TSQLUniMemo *frmSQL() const { return FfrmSQL; }
+  TEditFrame *frmSQL() const { return FfrmSQL; }
+  TSQLUniMemo *smmSQL() const;
   QString Text() const;
   // The caret goes to the start, nothing selected.
   void SetText(const QString &text);
   QString InfoMessage() const;
   void SetInfoMessage(const QString &text);
-  TManagerDatabase *Database() const { return FDatabase; }
-  void SetDatabase(TManagerDatabase *database) { FDatabase = database; }
+  // The text is coloured and completed as the database's sessions read it.
+  TManagerDatabase *Database() const;
+  void SetDatabase(TManagerDatabase *database);
   bool WordWrap() const;
   void SetWordWrap(bool on);
+
+  QString GetSettingsSection(int index) const override;
 
 protected:
   QWidget *paTop() const { return FpaTop; }
   QVBoxLayout *TopLayout() const { return FTopLayout; }
+  QLabel *laInfo() const { return FlaInfo; }
 
 private:
   QWidget *FpaTop;
   QVBoxLayout *FTopLayout;
   QLabel *FlaInfo;
-  TSQLUniMemo *FfrmSQL;
-  TManagerDatabase *FDatabase = nullptr;
+  TEditFrame *FfrmSQL;
 };
 
 class TfmScriptErrorSQL : public TfmShowSQL {
@@ -50,6 +55,16 @@ public:
   QString ErrorMessage() const;
   void SetErrorMessage(const QString &text);
   QLineEdit *edSQLPos() const { return FedSQLPos; }
+  QPlainTextEdit *mmErrorMsg() const { return FmmErrorMsg; }
+
+  QString GetSettingsSection(int index) const override;
+  // Marks the place the error message names in the statement, the caret
+  // on it, and gives the statement the focus.
+  void MarkErrorPlace();
+
+protected:
+  void FormShow() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   qint64 FErrorPos = 0;

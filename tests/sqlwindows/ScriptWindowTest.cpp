@@ -9,6 +9,7 @@
 #include "frames/controls/krDualList.h"
 #include "frames/FrameExplorerLinks.h"
 #include "sqlwindows/BaseAfterExecScriptF.h"
+#include "sqlwindows/ShowSQLF.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/SQLUniSynLexer.h"
@@ -44,6 +45,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -786,6 +788,110 @@ TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
   EXPECT_TRUE(text.endsWith(QLatin1String("\"\r\n\r\nSELECT nope;\r\n"))) << text.toStdString();
   ASSERT_EQ(win.w->Messages()->rowCount(), 1);
   EXPECT_EQ(win.w->Messages()->item(0, 2)->text().trimmed(), QStringLiteral("SELECT nope;"));
+}
+
+// A failed statement of a file run opens from its message row with a double
+// click: coloured as the database reads it, the place the server's message
+// names marked with the caret and the focus on it, and above it the
+// statement's place in the file and the message.
+TEST(ScriptWindow, ADoubleClickedFileErrorShowsTheStatementWithTheErrorMarked) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ClientQuery(server, scratch.Name(), QStringLiteral("CREATE TABLE t (a INT)"));
+  TMyServer kind;   // its lexer and its error-position search
+  TdmGlobal global; // the program's highlighter
+  struct Case {
+    const char *Statement;
+    int Line, Column; // where the caret and the mark are
+  } cases[] = {
+      // "... near 't WHERE' at line 3"
+      {"SELECT a,\n  a + 1\n  FROMM t WHERE", 2, 8},
+      // "Unknown column 'nope' in 'field list'"
+      {"SELECT a,\n  nope + 1\nFROM t", 1, 2},
+  };
+  Window win(server, scratch.Name());
+  // the window's database is registered: the run offers no new one
+  TMetaRepository *main = MainRepository();
+  SetMainRepository(&win.repository);
+  const auto unregister = qScopeGuard([main] { SetMainRepository(main); });
+  win.w->resize(800, 600);
+  win.w->show();
+  const TBaseScriptOptions saved = win.w->ScriptOptions()->BatchOptions();
+  const auto restore = qScopeGuard([&] { win.w->ScriptOptions()->SetBatchOptions(saved); });
+  win.w->ScriptOptions()->SetBatchOptions(
+      TBaseScriptOptions{bsoSkipErroneous, bsoAutoConnect, bsoAutostart});
+  QTemporaryDir dir;
+  int shot = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Statement);
+    const QString script = dir.filePath(QStringLiteral("fails.sql"));
+    ASSERT_TRUE(WriteTestFile(script, QByteArray("SELECT 1;\n") + c.Statement + ";\n"));
+    win.w->ExecuteFile(script);
+    win.WaitForRun();
+    ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+    struct {
+      bool Shown = false;
+      QString Caption, Position, Message, Text;
+      bool Coloured = false, Focused = false;
+      int ErrorLine = -1, CaretLine = -1, CaretColumn = -1;
+      int AgainLine = -1, AgainColumn = -1; // after a double click on the message
+    } seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto *d = qobject_cast<TfmScriptErrorSQL *>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible())
+        return;
+      look.stop();
+      TSQLUniMemo *memo = d->smmSQL();
+      seen.Shown = true;
+      seen.Caption = d->windowTitle();
+      seen.Position = d->edSQLPos()->text();
+      seen.Message = d->ErrorMessage();
+      seen.Text = d->Text();
+      // the keyword in another colour than the column name after it
+      seen.Coloured = memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0) !=
+                      memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 7);
+      seen.Focused = d->focusWidget() == memo;
+      seen.ErrorLine = memo->ErrorLine();
+      memo->getCursorPosition(&seen.CaretLine, &seen.CaretColumn);
+      memo->SetCaretPos(0);
+      d->mmErrorMsg()->setFocus();
+      QTest::mouseDClick(d->mmErrorMsg()->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+      if (d->focusWidget() == memo)
+        memo->getCursorPosition(&seen.AgainLine, &seen.AgainColumn);
+      EXPECT_TRUE(ClippedTexts(d).isEmpty()) << ClippedTexts(d).join(u',').toStdString();
+      for (const char *skin : {"Dark", "Light"}) {
+        TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+        QCoreApplication::processEvents();
+        Shoot(d, QStringLiteral("script-error-%1").arg(++shot));
+      }
+      d->accept();
+    });
+    look.start(20);
+    auto *view = win.w->findChild<QTreeView *>(QStringLiteral("tlMessages"));
+    ASSERT_NE(view, nullptr);
+    win.Pump(50);
+    const QRect row = view->visualRect(win.w->Messages()->index(0, 1));
+    ASSERT_TRUE(view->isVisible() && view->viewport()->rect().contains(row.center()))
+        << row.x() << "," << row.y() << " " << view->viewport()->width() << "x"
+        << view->viewport()->height();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    look.stop();
+    ASSERT_TRUE(seen.Shown);
+    EXPECT_EQ(seen.Caption, QStringLiteral("Error in SQL Statement"));
+    // the first character of the statement, counted from 1
+    EXPECT_EQ(seen.Position, QStringLiteral("11 (0x0000000B)"));
+    EXPECT_EQ(seen.Message, win.w->Messages()->item(0, 1)->text());
+    EXPECT_EQ(seen.Text.trimmed(), QString::fromLatin1(c.Statement) + QLatin1Char(';'));
+    EXPECT_TRUE(seen.Coloured);
+    EXPECT_TRUE(seen.Focused);
+    EXPECT_EQ(seen.ErrorLine, c.Line) << seen.Message.toStdString();
+    EXPECT_EQ(seen.CaretLine, c.Line);
+    EXPECT_EQ(seen.CaretColumn, c.Column);
+    EXPECT_EQ(seen.AgainLine, c.Line);
+    EXPECT_EQ(seen.AgainColumn, c.Column);
+  }
 }
 
 TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
