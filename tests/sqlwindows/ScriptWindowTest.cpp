@@ -697,6 +697,12 @@ TEST(ScriptWindow, TheNewDatabasesChosenAfterTheRunAreRegisteredThroughTheExplor
         for (const QString &alias : offered)
           if (alias.startsWith(chosen + QLatin1Char(' ')))
             d->dlDatabases()->MoveToRight(alias);
+        EXPECT_TRUE(ClippedTexts(d).isEmpty()) << ClippedTexts(d).join(u',').toStdString();
+        for (const char *skin : {"Dark", "Light"}) {
+          TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+          QCoreApplication::processEvents();
+          Shoot(d, QStringLiteral("script-register"));
+        }
         d->OkCancel()->buOK()->click();
       }
   });
@@ -935,6 +941,13 @@ TEST(ScriptWindow, ARawBlobDumpRunFromAFileAsksItsEncodingAndKeepsItsBytes) {
       QTest::keyClick(name, Qt::Key_Return);
     } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
       shown << GetEncodingDisplayName(codePage->CharSet());
+      EXPECT_TRUE(ClippedTexts(codePage).isEmpty())
+          << ClippedTexts(codePage).join(u',').toStdString();
+      for (const char *skin : {"Dark", "Light"}) {
+        TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+        QCoreApplication::processEvents();
+        Shoot(codePage, QStringLiteral("script-encoding"));
+      }
       codePage->done(mrOk);
     }
   });
