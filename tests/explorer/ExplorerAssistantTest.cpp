@@ -422,4 +422,83 @@ TEST_F(ExplorerAssistantTest, ThePanelsPopupChoosesWhatItShowsOfAnObject) {
   }
 }
 
+// "Drop Objects" of the panel's popup, with rows of a folder's list chosen,
+// asks once and drops just those objects on the server: names with a quote,
+// a backquote or a backslash, and of two names that differ only in letter
+// case the one chosen. Answered No, it drops nothing.
+TEST_F(ExplorerAssistantTest, DropObjectsOfThePanelsPopupDropsTheChosenRowsOnTheServer) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE Abc (id INT); CREATE TABLE abc (id INT); "
+                        "CREATE TABLE `it's` (id INT); CREATE TABLE `a``b` (id INT); "
+                        "CREATE TABLE `back\\slash` (id INT)")
+                  .isEmpty());
+  const auto tables = [&] {
+    // the client writes a backslash of a value doubled
+    return ClientQuery(Server, QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                              "WHERE table_schema = '%1' AND table_type = "
+                                              "'BASE TABLE' ORDER BY BINARY table_name")
+                                   .arg(Schema->Main.Name()))
+        .replaceInStrings(QStringLiteral("\\\\"), QStringLiteral("\\"));
+  };
+  ShowAndConnect(Shop());
+  OpenPanel();
+  const struct {
+    QStringList Rows;
+    int Answer;
+    const char *Asked;
+    QStringList Left;
+  } cases[] = {
+      {{"abc"},
+       mrNo,
+       "Are you sure to drop table abc?",
+       {"Abc", "a`b", "abc", "back\\slash", "customers", "it's", "orders"}},
+      {{"abc"},
+       mrYes,
+       "Are you sure to drop table abc?",
+       {"Abc", "a`b", "back\\slash", "customers", "it's", "orders"}},
+      {{"it's", "a`b"},
+       mrYes,
+       "Are you sure to drop selected tables?",
+       {"Abc", "back\\slash", "customers", "orders"}},
+      {{"back\\slash"},
+       mrYes,
+       "Are you sure to drop table back\\slash?",
+       {"Abc", "customers", "orders"}},
+  };
+  QApplication::setActiveWindow(Explorer());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Rows.join(", ").toStdString() + (c.Answer == mrYes ? " yes" : " no"));
+    Focus(Folder(Shop(), 1));
+    Settle();
+    TTreeList *list = Explorer()->tlAssistant();
+    list->ClearSelectionOfNodes();
+    for (const QString &name : c.Rows) {
+      const int row = int(Rows().indexOf(name));
+      ASSERT_GE(row, 0) << S(Rows().join(','));
+      if (name == c.Rows.first())
+        list->SetFocusedNode(list->Items(row));
+      list->SelectNode(list->Items(row), true);
+    }
+    ASSERT_EQ(list->SelectionCount(), c.Rows.size());
+    QMenu *popup = PanelPopup();
+    ASSERT_NE(popup, nullptr);
+    QString why;
+    QAction *drop = FollowMenu(popup, {"Drop Objects"}, &why);
+    ASSERT_NE(drop, nullptr) << S(why);
+    ASSERT_TRUE(drop->isEnabled());
+    ClosePopups();
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {{c.Answer}};
+    drop->trigger();
+    Settle();
+    EXPECT_EQ(S(Dialogs.Shown.join('\n')), c.Asked);
+    EXPECT_EQ(S(tables().join(',')), S(c.Left.join(',')));
+    QStringList shown = Rows();
+    shown.sort(Qt::CaseSensitive);
+    QStringList left = c.Left;
+    left.sort(Qt::CaseSensitive);
+    EXPECT_EQ(S(shown.join(',')), S(left.join(',')));
+  }
+}
+
 } // namespace
