@@ -22,6 +22,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/UiStrings.h"
 #include "explorer/ExplorerDatabase.h"
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/ExplorerScripts.h"
@@ -77,7 +78,9 @@ void TfmBaseDBExplorer::SetAssistantCaption(TTreeListNode *node) {
     }
     path = parts.join(QLatin1Char('\\'));
   }
-  FpaObjects->setText(QLatin1Char(' ') + path);
+  // The line is the list's label: an ampersand of a name would be taken for
+  // an accelerator and dropped from the text.
+  FpaObjects->setText(QLatin1Char(' ') + EscapeAccelerators(path));
   FpaObjects->setToolTip(path);
   // A screen reader reads a list by its own name only, not by its label's;
   // while no node is shown the list is the assistant's.

@@ -17,6 +17,7 @@
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/UiStrings.h"
 #include "shell/ActionList.h"
 #include "shell/ShellHooks.h"
 #include "explorer/ExplorerDatabase.h"
@@ -824,7 +825,7 @@ void TfmDBExplorer::ShowObjectDetails(TTreeListNode *node) {
     // The database was closed with its nodes: the panel says why it is empty.
     ClearAssistant();
     if (current) {
-      paObjects()->setText(QLatin1Char(' ') + current->Alias());
+      paObjects()->setText(QLatin1Char(' ') + EscapeAccelerators(current->Alias()));
       tlAssistant()->hide();
       mmComment()->setPlainText(GetMessageStringFmt(
           QStringLiteral("sDatabaseConnectionLostFmt"),

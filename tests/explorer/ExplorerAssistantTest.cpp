@@ -501,4 +501,30 @@ TEST_F(ExplorerAssistantTest, DropObjectsOfThePanelsPopupDropsTheChosenRowsOnThe
   }
 }
 
+// The line above the panel's list shows the focused node's path as it
+// stands, an ampersand of a name included; the line is the list's label, so
+// the ampersand was taken for an accelerator and not shown.
+TEST_F(ExplorerAssistantTest, TheCaptionLineShowsAnAmpersandOfAName) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE `R&D` (id INT)").isEmpty());
+  TMyDatabase *db = Register(QStringLiteral("Sales & Co"), Schema->Main.Name(), Server);
+  ShowAndConnect(db);
+  OpenPanel();
+  QApplication::setActiveWindow(Explorer());
+  const struct {
+    TTreeListNode *Node;
+    const char *Shown;
+  } cases[] = {{Object(db, 1, QStringLiteral("R&D")), "Sales & Co\\Tables\\R&D"},
+               {DatabaseNode(db), "Sales & Co"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Shown);
+    ASSERT_NE(c.Node, nullptr);
+    Focus(c.Node);
+    Settle();
+    const QString caption = Explorer()->paObjects()->text();
+    EXPECT_EQ(S(ShownText(caption).trimmed()), c.Shown) << S(caption);
+    EXPECT_EQ(S(Explorer()->paObjects()->toolTip()), c.Shown);
+  }
+  Shoot(Explorer(), QStringLiteral("explorer-assistant-ampersand"));
+}
+
 } // namespace
