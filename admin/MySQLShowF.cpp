@@ -114,6 +114,12 @@ void TfmMySQLShow::UpdateShowActions() {
     group->SetVisible(host);
 }
 
+void TfmMySQLShow::RefreshOptions() {
+  TfmMyHostDatabase::RefreshOptions();
+  if (FDataFm)
+    FDataFm->RefreshOptions();
+}
+
 void TfmMySQLShow::SetSQLShowCmd(TSQLShowCommand command) {
   if ((FDataFm && FDataFm->Executing()) || command == FSQLShowCmd)
     return;

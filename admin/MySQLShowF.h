@@ -36,6 +36,8 @@ public:
   // How many times a command ran (Refresh included).
   int Runs() const { return FRuns; }
   void UpdateShowActions();
+  // The grid of the result follows the options changed in the options dialog.
+  void RefreshOptions() override;
 
 private:
   void AfterExecute(const QString &error);

@@ -11,6 +11,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/WaitUntil.h"
 
+#include "admin/MySQLShowF.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/MyDataFm.h"
@@ -246,4 +247,42 @@ TEST_F(ToolWindowOptions, SearchPageReachesTheTogglesOfTheExplorersSearchBar) {
   byCategory->Click();
   EXPECT_TRUE(Settings->DBExplorer()->SearchByCategory());
   EXPECT_TRUE(down("bbSearchByCategory"));
+}
+
+TEST_F(ToolWindowOptions, GridPageReachesTheResultOfAnOpenShowWindow) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  auto *w = Open<TfmMySQLShow>();
+  w->Execute(db);
+  const auto ran = [w] {
+    tessaly::test::WaitUntil([w] { return w->DataFm() && !w->DataFm()->Executing(); });
+    return w->DataFm() ? w->DataFm()->RootView() : nullptr;
+  };
+  w->SetSQLShowCmd(sscShowCharacterSet);
+  ASSERT_NE(ran(), nullptr);
+  const struct { bool GroupByBox, Indicator; } cases[] = {{true, false}, {false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "group by box " << c.GroupByBox << ", indicator " << c.Indicator);
+    EXPECT_EQ(S(OptionsOk(w->DataFm()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chRootGroupByBox")->setChecked(c.GroupByBox);
+                            Child<QCheckBox>(dialog, "chRootIndicator")->setChecked(c.Indicator);
+                          })),
+              "tsGrids");
+    TDataGridTableView *view = w->DataFm()->RootView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GroupByBoxWidget() != nullptr, c.GroupByBox);
+    EXPECT_EQ(view->verticalHeader()->isVisible(), c.Indicator);
+    w->grab().save(
+        QDir(PictureDir())
+            .filePath(QStringLiteral("show-grid-options-%1.png")
+                          .arg(QLatin1String(c.GroupByBox ? "group-box" : "indicator"))));
+    // Another command shows its result with the same options.
+    w->SetSQLShowCmd(c.GroupByBox ? sscShowCollation : sscShowCharacterSet);
+    view = ran();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GroupByBoxWidget() != nullptr, c.GroupByBox);
+    EXPECT_EQ(view->verticalHeader()->isVisible(), c.Indicator);
+  }
 }
