@@ -111,7 +111,8 @@ public:
   QString Name() const { return FName; }
   // Captions the group too.
   void SetName(const QString &name);
-  // The caption of a tab's group for its name.
+  // The caption of a tab's group (or of a menu entry) for its name: its
+  // ampersands doubled, so that none marks a mnemonic.
   static QString GroupCaption(const QString &name);
   TExplorerTree *TreeList() const { return FTreeList; }
   void SetTreeList(TExplorerTree *tree) { FTreeList = tree; }

@@ -756,8 +756,10 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
       ++i;
       continue;
     }
-    TBarButton *button = FbmDBExplorer->CreateButton(QStringLiteral("bbRecent%1").arg(i),
-                                                     FRecentList.at(i), category);
+    TBarButton *button = FbmDBExplorer->CreateButton(
+        QStringLiteral("bbRecent%1").arg(i), TTabItem::GroupCaption(FRecentList.at(i)), category);
+    // The caption doubles an ampersand; the entry itself names the object.
+    button->setProperty("RecentEntry", FRecentList.at(i));
     button->SetImageIndex(FRecentImages.at(i));
     button->OnClick = [this](TBarItem *item) { RecentItemClick(item); };
     sub->ItemLinks()->Add(button, false);
@@ -777,7 +779,8 @@ void TfmBaseDBExplorer::RecentItemClick(TBarItem *item) {
   if (!item)
     return;
   QString name, alias;
-  SplitRecentEntry(item->Caption(), name, alias);
+  const QVariant entry = item->property("RecentEntry");
+  SplitRecentEntry(entry.isValid() ? entry.toString() : item->Caption(), name, alias);
   OpenObjectByDisplayName(alias, name, item->ImageIndex());
 }
 
@@ -839,9 +842,11 @@ void TfmBaseDBExplorer::bsiDBsPopup() {
     const QList<TManagerDatabase *> databases = RegisteredDatabases();
     for (int i = 0; i < databases.size(); ++i) {
       TManagerDatabase *db = databases.at(i);
-      TBarButton *button = FbmDBExplorer->CreateButton(
-          QStringLiteral("bbDB%1").arg(i),
-          db->Alias() + QStringLiteral(" - [") + db->Name() + QLatin1Char(']'), category);
+      TBarButton *button =
+          FbmDBExplorer->CreateButton(QStringLiteral("bbDB%1").arg(i),
+                                      TTabItem::GroupCaption(db->Alias() + QStringLiteral(" - [") +
+                                                             db->Name() + QLatin1Char(']')),
+                                      category);
       button->setProperty("Tag", i);
       button->SetImageIndex(db->Active() ? 4 : 99);
       button->OnClick = [this](TBarItem *item) { QuickJumpClick(item); };

@@ -460,6 +460,34 @@ TEST_F(ExplorerUserTabsTest, RecentEntriesKeepTheirDatabaseWhenNamesHoldBrackets
   EXPECT_EQ(opened, QStringList({"orders in Prod [EU]", "old [2] in Prod [EU]"}));
 }
 
+// An ampersand of an object's name or of an alias shows as itself in the
+// Recent and the Quick Jump menus, and the entry opens its object.
+TEST_F(ExplorerUserTabsTest, AnAmpersandShowsAsItselfInTheRecentAndQuickJumpMenus) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE `a & b` (id INT)").isEmpty());
+  TMyDatabase *rd = Register(QStringLiteral("R&D"), Schema->Main.Name(), Server);
+  ShowAndConnect(rd);
+  QStringList opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *db) {
+    opened << name + QStringLiteral(" in ") + db->Alias();
+    return true;
+  };
+  auto shown = [this](const char *menu) {
+    auto *sub =
+        qobject_cast<TBarSubItem *>(Explorer()->bmDBExplorer()->ItemByName(QLatin1String(menu)));
+    Q_EMIT sub->Menu()->aboutToShow();
+    QStringList texts;
+    for (QAction *action : sub->Menu()->actions())
+      if (!action->isSeparator())
+        texts << tessaly::test::ShownText(action->text());
+    return texts;
+  };
+  Explorer()->AddRecentItem("R&D", "a & b", 2);
+  EXPECT_EQ(shown("bsiRecent"), QStringList{"a & b [R&D]"});
+  Explorer()->bmDBExplorer()->ItemByName("bbRecent0")->Click();
+  EXPECT_EQ(opened, QStringList{"a & b in R&D"});
+  EXPECT_EQ(shown("bsiDBs"), QStringList{QStringLiteral("R&D - [%1]").arg(Schema->Main.Name())});
+}
+
 TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgain) {
   TMyDatabase *far = RegisterOffline("far", "127.0.0.1", "1");
   ShowAndConnect(Shop());
