@@ -48,8 +48,9 @@ void TfmSelectWnd::Prepare(TBar *bar, int startIndex, bool backwards) {
   FWndIndex = std::clamp(startIndex, 0, std::max(0, FWndCount - 1));
   const QFontMetrics metrics(font());
   int width = 0;
+  // The entries are the window bar's captions, whose ampersands are doubled.
   for (int i = 0; i < FWndCount; ++i)
-    width = std::max(width, metrics.horizontalAdvance(EntryCaption(i)));
+    width = std::max(width, metrics.size(Qt::TextShowMnemonic, EntryCaption(i)).width());
   setFixedSize(std::max(150, width + 28), kRowHeight * FWndCount + 4);
   if (backwards)
     MovePrev();
@@ -116,8 +117,8 @@ void TfmSelectWnd::paintEvent(QPaintEvent *) {
       painter.setPen(FTextColor.isValid() ? FTextColor : palette().color(QPalette::Text));
     }
     SharedMenuImages()->Draw(&painter, 4, y, EntryImage(i));
-    painter.drawText(QRect(25, y, width() - 27, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     EntryCaption(i));
+    painter.drawText(QRect(25, y, width() - 27, 16),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, EntryCaption(i));
   }
 }
 

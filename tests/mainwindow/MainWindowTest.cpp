@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPaintEngine>
+#include <QPaintDevice>
 #include <QTest>
 #include <QPushButton>
 #include <QToolBar>
@@ -128,6 +130,53 @@ void WhenSwitcherShows(std::function<void(TfmSelectWnd *)> action) {
   });
   timer->start(5);
 }
+
+// The texts a widget paints, as its paint event hands them to the device.
+class TTextRecorder : public QPaintDevice {
+public:
+  QStringList Texts;
+  QPaintEngine *paintEngine() const override { return &FEngine; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+    case PdmHeight:
+      return 2000;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDepth:
+      return 32;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return int(QPaintDevice::devicePixelRatioFScale());
+    default:
+      return 1000;
+    }
+  }
+
+private:
+  class TEngine : public QPaintEngine {
+  public:
+    explicit TEngine(TTextRecorder *owner) : QPaintEngine(AllFeatures), FOwner(owner) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override {
+      FOwner->Texts << item.text();
+    }
+    Type type() const override { return User; }
+
+  private:
+    TTextRecorder *FOwner;
+  };
+  mutable TEngine FEngine{this};
+};
 
 class MainWindowTest : public MainWindowEnv {
 protected:
@@ -515,6 +564,29 @@ TEST_F(MainWindowTest, CtrlTabOpensTheSwitcherOnTheNextWindowAndReleasingCtrlAct
   QTest::keyPress(w[0], Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return shown != -1; }, 5000));
   EXPECT_EQ(shown, 1);
+}
+
+// A caption with an ampersand reads in the switcher as on the window bar.
+TEST_F(MainWindowTest, TheSwitcherShowsAnAmpersandOfACaptionAsItself) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(2);
+  w[0]->setWindowTitle(QStringLiteral("R&D && more"));
+  w[1]->setWindowTitle(QStringLiteral("Tom & Jerry"));
+  ProcessEvents();
+  QStringList painted;
+  int width = 0;
+  WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+    TTextRecorder recorder;
+    switcher->render(&recorder);
+    painted = recorder.Texts;
+    width = switcher->width();
+    tessaly::test::SaveScreenshots(switcher, QStringLiteral("window-switcher-ampersand"));
+    QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+  });
+  QTest::keyPress(w[1], Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.isEmpty(); }, 5000));
+  EXPECT_EQ(painted, QStringList({"R&D && more", "Tom & Jerry"}));
+  EXPECT_GE(width, 150);
 }
 
 TEST_F(MainWindowTest, CtrlTabWithOneWindowDoesNothing) {
