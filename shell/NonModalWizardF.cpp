@@ -9,6 +9,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLayout>
@@ -163,6 +164,14 @@ void TfmNonModalWizard::reject() {
 }
 
 void TfmNonModalWizard::closeEvent(QCloseEvent *event) {
+  // While a modal dialog runs (the wizard's own Open or Save As of a
+  // template, a question) the wizard takes no close: a click cannot reach
+  // Cancel then, and a press through the accessibility interface would free
+  // the wizard under the running dialog.
+  if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+    event->ignore();
+    return;
+  }
   AddFormProcess(mfpClosure);
   TfmWizardWithTemplate::closeEvent(event);
   if (!event->isAccepted())

@@ -23,6 +23,7 @@
 #include "shell/AppShellSettings.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowMessages.h"
+#include "tests/support/AccessiblePress.h"
 #include "tests/support/TabWalk.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -491,6 +492,55 @@ TEST_F(ImportWizardEnv, HelpShowsTheTopicOfEachStep) {
     EXPECT_TRUE(HelpTopicAddress(shown[0]).isValid()) << "no help page for " << shown[0];
   }
   ShellHooks().ShowHelp = previous;
+}
+
+// Cancel pressed through the accessibility interface while the wizard's own
+// Open dialog of Load Template runs is refused, as a click would be: the
+// dialog and the wizard stay, and once the dialog is closed Cancel closes the
+// wizard. The wizard freed itself under the running dialog and the program
+// crashed.
+TEST_F(ImportWizardEnv, CancelPressedThroughAccessibilityWaitsForTheTemplateDialog) {
+  QPointer<TfmDataImport> w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  ASSERT_TRUE(w);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  bool pressed = false, dialogStayed = false, wizardStayed = false;
+  QString dialogClass;
+  SetDialogRunHook([&](QDialog *d) {
+    dialogClass = QString::fromLatin1(d->metaObject()->className());
+    QPointer<QDialog> open(d);
+    QMetaObject::invokeMethod(
+        d,
+        [&, open] {
+          // The press clicks the button a moment later, as a shown click.
+          bool clicked = false;
+          QObject::connect(w->buCancel(), &QPushButton::clicked, [&clicked] { clicked = true; });
+          pressed = tessaly::test::AccessiblePress(w->buCancel());
+          WaitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return clicked || !w;
+          });
+          QApplication::processEvents();
+          dialogStayed = open && open->isVisible();
+          wizardStayed = w && w->isVisible();
+          if (open)
+            open->reject();
+        },
+        Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  ASSERT_TRUE(w->aLoadTemplate()->isEnabled());
+  w->aLoadTemplate()->trigger();
+  EXPECT_EQ(dialogClass.toStdString(), "QFileDialog");
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(dialogStayed);
+  EXPECT_TRUE(wizardStayed);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(tessaly::test::AccessiblePress(w->buCancel()));
+  EXPECT_TRUE(WaitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+  }));
 }
 
 TEST_F(ImportWizardEnv, TabGoesDownTheFinishPage) {
