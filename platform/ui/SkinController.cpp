@@ -1,11 +1,14 @@
 #include "platform/ui/SkinController.h"
 
+#include "platform/ui/ReadableColour.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 
 TSkinStyle::TSkinStyle(bool dark)
     : TSkinStyle(dark, dark ? TSkinController::DarkPalette() : TSkinController::LightPalette()) {}
@@ -33,6 +36,47 @@ const QColor DarkTipBorder(0x00, 0x7A, 0xCC);
 constexpr int DarkBarExtent = 14;
 constexpr int DarkHandleMargin = 3;
 constexpr int DarkHandleMinLength = 20;
+
+// A check or radio box's edge wants 3:1 against what it parts, as any
+// control's edge: the box's face (the base colour) and, for the box of a
+// selected list or tree entry, the selection around it. The base style's
+// grey shades fall short (a light grey on white, a dark one on the dark
+// base, nothing against the selection), so the shade goes towards black on
+// a light face or white on a dark one, just far enough. A selected entry's
+// box is edged in that black or white itself: the focus frame of a list
+// that shows the focus over the whole row tints the box and its edge with
+// the selection colour, and a shade just at 3:1 would drop below. The box
+// with the keyboard's focus starts from the selection colour and keeps its
+// blue where that reads.
+QColor Mixed(const QColor &from, const QColor &to, double part) {
+  auto channel = [part](int a, int b) { return int(std::lround(a + (b - a) * part)); };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                channel(from.blue(), to.blue()));
+}
+
+QColor BoxEdge(const QStyleOption *option, bool darkWindow) {
+  constexpr double Least = 3.0;
+  const QPalette &p = option->palette;
+  const QColor face = p.color(QPalette::Base);
+  const bool selected = option->state & QStyle::State_Selected;
+  const bool focused = (option->state & QStyle::State_HasFocus) &&
+                       (option->state & QStyle::State_KeyboardFocusChange);
+  QColor shade =
+      darkWindow ? p.color(QPalette::Light).lighter(170) : p.color(QPalette::Window).darker(140);
+  if (focused)
+    shade = p.color(QPalette::Highlight);
+  const QColor towards =
+      ColourContrast(Qt::white, face) >= ColourContrast(Qt::black, face) ? Qt::white : Qt::black;
+  if (selected)
+    return towards;
+  constexpr int Steps = 64;
+  for (int step = 0; step <= Steps; ++step) {
+    const QColor edge = Mixed(shade, towards, double(step) / Steps);
+    if (ColourContrast(edge, face) >= Least)
+      return edge;
+  }
+  return towards;
+}
 
 } // namespace
 
@@ -123,14 +167,16 @@ void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     return;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
-  // The base style outlines check and radio boxes in a shade of the window
-  // colour, which on a dark window is as dark as the box itself: an unticked
-  // box could not be seen. Dark palettes get an outline in the light shade.
-  if ((element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) ||
-      option->palette.color(QPalette::Window).lightness() >= 128)
+  if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
     return;
   const bool enabled = option->state & State_Enabled;
-  QColor outline = option->palette.color(QPalette::Light).lighter(enabled ? 170 : 115);
+  const bool darkWindow = option->palette.color(QPalette::Window).lightness() < 128;
+  // A disabled box keeps the base style's faint outline; on a dark window
+  // that is as dark as the box, so it gets a dim light one instead.
+  if (!enabled && !darkWindow)
+    return;
+  const QColor outline =
+      enabled ? BoxEdge(option, darkWindow) : option->palette.color(QPalette::Light).lighter(115);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setBrush(Qt::NoBrush);

@@ -18,6 +18,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
+#include "tests/support/CheckBoxLook.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
@@ -186,6 +187,51 @@ TEST_F(UserManagerTest, AccountsAreListedWithTheirGlobalPrivilegesAndTheGroupsFi
   EXPECT_FALSE(w->tlList()->Columns(ColumnOf(w, myprConnectionAdmin))->Visible());
   w->PrivFilterClick(pftAll);
   Shots(w, "user-manager");
+}
+
+// The privilege boxes of the accounts' list show in either skin, ticked or
+// not, on a plain row and on the focused account's: each box's edge stands
+// out from its face and from the row around it.
+TEST_F(UserManagerTest, ThePrivilegeBoxesShowInEitherSkin) {
+  const QString user = UserName("umbox");
+  Exec("CREATE USER " + Account(user));
+  Exec("GRANT RELOAD ON *.* TO " + Account(user));
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TTreeList *list = w->tlList();
+  TTreeListNode *node = Node(w, user);
+  ASSERT_NE(node, nullptr) << S(Dialogs.Shown.join('\n'));
+  TTreeListNode *other =
+      node->Index() > 0 ? list->Items(node->Index() - 1) : list->Items(node->Index() + 1);
+  ASSERT_NE(other, nullptr);
+  const int reload = ColumnOf(w, myprReload), select = ColumnOf(w, myprSelect);
+  ASSERT_TRUE(node->Checked(reload));
+  ASSERT_FALSE(node->Checked(select));
+  for (const char *skin : {"Dark", "Light"}) {
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Process();
+    for (TTreeListNode *focused : {node, other}) {
+      list->setFocus(Qt::TabFocusReason);
+      list->SetFocusedNode(focused);
+      for (int column : {reload, select}) {
+        list->scrollTo(list->Model()->IndexOf(node, column));
+        Process();
+        const QImage picture = list->viewport()->grab().toImage();
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(QLatin1String(skin), column == reload ? "ticked" : "not ticked",
+                              focused == node ? "focused" : "not focused")
+                         .toStdString());
+        const tessaly::test::TCheckBoxLook look =
+            tessaly::test::CheckBoxLook(picture, list, list->Model()->IndexOf(node, column));
+        EXPECT_GE(look.EdgeOnFace(), 3.0)
+            << look.Edge.name().toStdString() << " on " << look.Face.name().toStdString();
+        EXPECT_GE(look.EdgeOnRow(), 3.0)
+            << look.Edge.name().toStdString() << " on " << look.Row.name().toStdString();
+      }
+      Shoot(w, QStringLiteral("user-manager-boxes-%1").arg(QLatin1String(skin)));
+    }
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
 }
 
 // An account that may not read the server's accounts sees itself only, and

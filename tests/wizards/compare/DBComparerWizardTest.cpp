@@ -14,10 +14,13 @@
 #include "frames/controls/cxDvsEdit.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/SkinController.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/CheckBoxLook.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 #include "foundation/forms/krDialogs.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/wizards/compare/NoBackslashEscapesSchema.h"
@@ -1198,6 +1201,50 @@ TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButT
   EXPECT_EQ(OptionItem(w, "Procedures", "Definer")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(OptionItem(w, "Procedures", "Definition")->checkState(0), Qt::Checked);
   EXPECT_FALSE(w->CompareOptions()->GetItem(otIndexList)->GetItemByIndex(piComment)->Enabled());
+  w->Free();
+}
+
+// The options page's boxes show in either skin, ticked or not, on a plain
+// row and on the selected row with the keyboard's focus: each box's edge
+// stands out from its face and from the row around it.
+TEST_F(DBComparerWizardTest, TheOptionsBoxesShowInEitherSkin) {
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  bool measured = false;
+  OnOptions = [&](TfmDBComparer *wizard) {
+    QTreeWidgetItem *users = OptionItem(wizard, "Users", "");
+    QTreeWidgetItem *tables = OptionItem(wizard, "Tables", "");
+    ASSERT_TRUE(users && tables);
+    ASSERT_EQ(users->checkState(0), Qt::Unchecked);
+    ASSERT_EQ(tables->checkState(0), Qt::Checked);
+    QTreeWidget *tree = wizard->tvOptions();
+    for (const char *skin : {"Dark", "Light"}) {
+      TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+      Process();
+      for (QTreeWidgetItem *current : {users, tables}) {
+        tree->setFocus(Qt::TabFocusReason);
+        tree->setCurrentItem(current);
+        Process();
+        const QImage picture = tree->viewport()->grab().toImage();
+        for (QTreeWidgetItem *item : {users, tables}) {
+          SCOPED_TRACE(QStringLiteral("%1, %2 %3, current %4")
+                           .arg(QLatin1String(skin), item->text(0),
+                                item->checkState(0) == Qt::Checked ? "ticked" : "not ticked",
+                                current->text(0))
+                           .toStdString());
+          const TCheckBoxLook look = CheckBoxLook(picture, tree, tree->indexFromItem(item));
+          EXPECT_GE(look.EdgeOnFace(), 3.0)
+              << look.Edge.name().toStdString() << " on " << look.Face.name().toStdString();
+          EXPECT_GE(look.EdgeOnRow(), 3.0)
+              << look.Edge.name().toStdString() << " on " << look.Row.name().toStdString();
+        }
+        Shoot(wizard, QStringLiteral("compare-options-boxes-%1").arg(QLatin1String(skin)));
+      }
+    }
+    measured = true;
+  };
+  ToFilePage(w, false);
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+  EXPECT_TRUE(measured);
   w->Free();
 }
 
