@@ -575,6 +575,7 @@ void TfmBaseSQLEditor::BuildActions() {
   TBarManager *bm = BarManager();
   bmBar1()->SetCaption(QStringLiteral("SQL Editor"));
   bool group = true;
+  TBarButton *execute = nullptr;
   static const char *const buttons[] = {"aRunQuery",
                                         "aExplainQuery",
                                         "aCancel",
@@ -596,8 +597,7 @@ void TfmBaseSQLEditor::BuildActions() {
                                         "|",
                                         "aVisualBuilder",
                                         "|",
-                                        "bbResultsOnSameTab",
-                                        "bbExplainOnExec"};
+                                        "bbResultsOnSameTab"};
   for (const char *name : buttons) {
     if (*name == '|') {
       group = true;
@@ -610,6 +610,18 @@ void TfmBaseSQLEditor::BuildActions() {
     b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
     bmBar1()->ItemLinks()->Add(b, group);
     group = false;
+    if (a == Action(QStringLiteral("aRunQuery")))
+      execute = b;
+  }
+  // Execute drops down the run menu: the other ways to run and the run's
+  // two switches.
+  FpmRun = new TBarPopupMenu(bm);
+  FpmRun->setObjectName(QStringLiteral("pmRun"));
+  for (const char *name : {"aRunSelected", "aRunUnderCursor", "bbSwitch", "bbExplainOnExec"})
+    FpmRun->ItemLinks()->Add(bm->CreateActionButton(Action(QLatin1String(name))));
+  if (execute) {
+    execute->SetButtonStyle(TBarButton::bsDropDown);
+    execute->SetDropDownMenu(FpmRun);
   }
 }
 

@@ -24,6 +24,7 @@
 
 class IExplorerTreeNode;
 class QLabel;
+class TBarPopupMenu;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
@@ -63,6 +64,7 @@ public:
   QPlainTextEdit *mmMessage() const { return FmmMessage; }
   QTreeWidget *tlPlan() const { return FtlPlan; }
   QMenu *pmPlan() const { return FpmPlan; }
+  TBarPopupMenu *pmRun() const { return FpmRun; }
   TStatusBar *stEditor() const { return FstEditor; }
   QAction *Action(const QString &name) const;
   TBaseDataFrame *DataFrame() const { return FDataFm; }
@@ -328,6 +330,7 @@ private:
   QLabel *FErrorImg = nullptr;
   QTreeWidget *FtlPlan = nullptr;
   QMenu *FpmPlan = nullptr;
+  TBarPopupMenu *FpmRun = nullptr;
   TStatusBar *FstEditor = nullptr;
   // What ending the pending transaction without a question did, shown with
   // the next run's messages.

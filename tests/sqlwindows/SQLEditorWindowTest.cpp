@@ -31,6 +31,7 @@
 #include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/DataGridNavigator.h"
 #include <QToolBar>
+#include <QToolButton>
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/registry/Registry.h"
@@ -1567,6 +1568,87 @@ TEST_F(Editor, ThePlanShowsNull) {
   ASSERT_GE(key, 0);
   EXPECT_EQ(plan->topLevelItem(0)->text(key), QStringLiteral("NULL"));
   EXPECT_TRUE(w->PlanVisible());
+}
+
+// Execute drops down the other runs and the run's switches; Explain Query
+// on Execution there follows the option and sets it, and a run with it on
+// shows the plan of its first statement that returns rows, once.
+TEST_F(Editor, ExplainQueryOnExecutionFromTheExecuteDropDown) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE first_t (a INT)"));
+  scratch->Exec(QStringLiteral("CREATE TABLE second_t (a INT)"));
+  TBarPopupMenu *run = w->pmRun();
+  ASSERT_NE(run, nullptr);
+  auto *bar = w->ToolBar()->ToolBar();
+  auto *execute =
+      qobject_cast<QToolButton *>(bar->widgetForAction(w->Action(QStringLiteral("aRunQuery"))));
+  ASSERT_NE(execute, nullptr);
+  run->RebuildMenu();
+  EXPECT_EQ(execute->menu(), run->Menu());
+  QStringList names;
+  QAction *explainOnExec = nullptr;
+  for (QAction *a : run->Menu()->actions()) {
+    if (a->isSeparator())
+      continue;
+    names << a->objectName();
+    if (a->objectName() == QStringLiteral("bbExplainOnExec"))
+      explainOnExec = a;
+  }
+  EXPECT_EQ(names, QStringList({"aRunSelected", "aRunUnderCursor", "bbSwitch", "bbExplainOnExec"}));
+  ASSERT_NE(explainOnExec, nullptr);
+  EXPECT_EQ(explainOnExec->text(), QStringLiteral("Explain Query on Execution"));
+  ASSERT_TRUE(explainOnExec->isCheckable());
+  EXPECT_FALSE(explainOnExec->isChecked());
+  // The option changed elsewhere reaches the item.
+  SQLEditorOptions()->SetExplainQuery(true);
+  w->RefreshOptions();
+  EXPECT_TRUE(explainOnExec->isChecked());
+  explainOnExec->trigger();
+  EXPECT_FALSE(SQLEditorOptions()->ExplainQuery());
+
+  auto planTable = [this] {
+    QTreeWidget *plan = w->tlPlan();
+    for (int i = 0; i < plan->columnCount(); ++i)
+      if (plan->headerItem()->text(i) == QStringLiteral("table") && plan->topLevelItemCount() > 0)
+        return plan->topLevelItem(0)->text(i);
+    return QString();
+  };
+  // In this order: no plan shown before the last run.
+  const struct {
+    bool on;
+    const char *sql;
+    bool plan;
+    const char *table;
+  } cases[] = {
+      {false, "SELECT * FROM first_t", false, ""},
+      {true, "INSERT INTO first_t VALUES (1)", false, ""},
+      {true, "INSERT INTO second_t VALUES (2);\nSELECT * FROM first_t;\nSELECT * FROM second_t",
+       true, "first_t"},
+  };
+  for (const auto &c : cases) {
+    if (explainOnExec->isChecked() != c.on)
+      explainOnExec->trigger();
+    EXPECT_EQ(SQLEditorOptions()->ExplainQuery(), c.on) << c.sql;
+    SetText(QString::fromUtf8(c.sql));
+    Run();
+    EXPECT_EQ(w->PlanVisible(), c.plan) << c.sql << "\n" << Messages().toStdString();
+    if (c.plan) {
+      EXPECT_EQ(planTable(), QLatin1String(c.table)) << c.sql;
+    }
+  }
+  EXPECT_EQ(ClientQuery(server, scratch->Name(), QStringLiteral("SELECT COUNT(*) FROM second_t"))
+                .trimmed(),
+            QStringLiteral("1"));
+  if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty()) {
+    w->resize(1000, 700);
+    w->show();
+    Pump(200);
+    w->grab().save(QDir(dir).filePath(QStringLiteral("sqleditor-explain-on-exec.png")));
+    run->Menu()->popup(w->mapToGlobal(QPoint(10, 40)));
+    Pump(200);
+    run->Menu()->grab().save(QDir(dir).filePath(QStringLiteral("sqleditor-run-menu.png")));
+    run->Menu()->hide();
+  }
 }
 
 TEST_F(Editor, ExportPlanWritesTheVisibleColumnsAsTextCsvAndXml) {
