@@ -193,7 +193,24 @@ void TfmBaseSQLBuilder::BuildActions() {
     return b;
   };
   auto frame = [this](const char *name) { return FQueryBuilderFrame->Action(QLatin1String(name)); };
-  button(frame("aRunQuery"), true);
+  // Execute drops down the run menu: whether a run shows the query's plan
+  // first, as the query builder option keeps it for every builder window.
+  FbbExplainOnExec = ObjectActions()->AddAction(QStringLiteral("bbExplainOnExec"),
+                                                QStringLiteral("Explain Query on Execution"));
+  FbbExplainOnExec->setToolTip(QStringLiteral("Show Execution Plan on Query Execution"));
+  FbbExplainOnExec->setCheckable(true);
+  connect(FbbExplainOnExec, &QAction::triggered, this, [this](bool on) {
+    if (TBaseAppSettings *settings = GetAppSettings())
+      settings->Tools()->QueryBuilder()->SetExplainQuery(on);
+    FollowExplainOption();
+  });
+  FollowExplainOption();
+  TBarButton *execute = button(frame("aRunQuery"), true);
+  FpmRun = new TBarPopupMenu(bm);
+  FpmRun->setObjectName(QStringLiteral("pmRun"));
+  FpmRun->ItemLinks()->Add(bm->CreateActionButton(FbbExplainOnExec));
+  execute->SetButtonStyle(TBarButton::bsDropDown);
+  execute->SetDropDownMenu(FpmRun);
   for (const char *name : {"aExplainQuery", "aClearQuery"})
     button(frame(name), false);
   for (const char *name : {"aCreateView", "aPrintPreview", "aPrintSetup"})
@@ -279,9 +296,21 @@ void TfmBaseSQLBuilder::UpdateBuilderActions() {
     FQueryBuilderFrame->UpdateActions();
 }
 
+void TfmBaseSQLBuilder::FollowExplainOption() {
+  // Without the program's settings the button keeps its own state.
+  TBaseAppSettings *settings = GetAppSettings();
+  const bool on = settings ? settings->Tools()->QueryBuilder()->ExplainQuery()
+                           : FbbExplainOnExec && FbbExplainOnExec->isChecked();
+  if (FbbExplainOnExec)
+    FbbExplainOnExec->setChecked(on);
+  if (FQueryBuilderFrame)
+    FQueryBuilderFrame->SetExplainOnRun(on);
+}
+
 void TfmBaseSQLBuilder::UpdateWindowActions() {
   if (!FQueryBuilderFrame || !Action(QStringLiteral("aCreateView")))
     return;
+  FollowExplainOption();
   QAction *view = Action(QStringLiteral("aCreateView"));
   view->setEnabled(view->isVisible() && ManagerDatabase() && FQueryBuilderFrame->IsSelectQuery() &&
                    FQueryBuilderFrame->HasViewSource(AllowProcInView()));
@@ -355,6 +384,7 @@ void TfmBaseSQLBuilder::RefreshOptions() {
   FQueryBuilderFrame->RefreshOptions();
   if (TBaseAppSettings *settings = GetAppSettings())
     FQueryBuilderFrame->SetOnlySelect(settings->Tools()->QueryBuilder()->OnlySelect());
+  FollowExplainOption();
 }
 
 void TfmBaseSQLBuilder::DoLoadSettings() {

@@ -43,6 +43,8 @@ public:
   TObjectListController *ObjectListController() const { return FObjectListController; }
   // The object list's menu ("Show Objects").
   TBarPopupMenu *pmObjects() const { return FpmObjects; }
+  // The Execute button's drop-down (Explain Query on Execution).
+  TBarPopupMenu *pmRun() const { return FpmRun; }
   QWidget *paMessage() const { return FpaMessage; }
   QPlainTextEdit *mmMessage() const { return FmmMessage; }
   QAction *Action(const QString &Name) const;
@@ -86,6 +88,8 @@ protected:
   void FormCreate() override;
   // The window's part of the update, after every update of the frame's.
   void UpdateWindowActions();
+  // Explain Query on Execution and the frame's run follow the option.
+  void FollowExplainOption();
   // The frame of the server kind.
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
   // The kinds (image indexes) the object list offers.
@@ -118,6 +122,8 @@ private:
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;
   TTreeList *FtlObjects = nullptr;
   TBarPopupMenu *FpmObjects = nullptr;
+  TBarPopupMenu *FpmRun = nullptr;
+  QAction *FbbExplainOnExec = nullptr;
   TObjectListController *FObjectListController = nullptr;
   class TBarButton *FbbShowObjects = nullptr;
   class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr,

@@ -778,6 +778,10 @@ bool TQueryBuilderFrame::RunQuery() {
   if (!ConfirmUnboundedChanges(sql))
     return false;
   ClearMessage(true);
+  // The plan first, beside the rows the run brings; an error getting it is
+  // reported and the run goes on.
+  if (FExplainOnRun && ReturnsRows(sql))
+    ShowPlanOf(sql, false);
   WriteToSQLLog(sql);
   ShowResultPage(false);
   if (FDataFm && FDataFm->NeedRecreate() && !InTransaction())
@@ -876,6 +880,10 @@ bool TQueryBuilderFrame::ExplainQuery() {
   if (sql.trimmed().isEmpty())
     return false;
   ClearMessage(false);
+  return ShowPlanOf(sql, true);
+}
+
+bool TQueryBuilderFrame::ShowPlanOf(const QString &sql, bool activate) {
   WriteToSQLLog(sql);
   FPages->setTabVisible(PagePlan, false);
   bool shown = false;
@@ -900,7 +908,8 @@ bool TQueryBuilderFrame::ExplainQuery() {
     }
     BuildPlanDiagram();
     FPages->setTabVisible(PagePlan, true);
-    FPages->setCurrentIndex(PagePlan);
+    if (activate)
+      FPages->setCurrentIndex(PagePlan);
   }
   return shown;
 }

@@ -227,6 +227,10 @@ public:
   // page; false (and the page hidden) when there is none. The explained
   // text goes to the SQL log. An error says why through OnExecuted.
   bool ExplainQuery();
+  // A run of a query that returns rows shows its plan first (the Plan page
+  // beside the result); the window's Explain Query on Execution sets it.
+  void SetExplainOnRun(bool On) { FExplainOnRun = On; }
+  bool ExplainOnRun() const { return FExplainOnRun; }
 
   // --- transactions of the result page
   // The database runs its statements in transactions.
@@ -260,6 +264,9 @@ protected:
   // Fills the plan list with the server's plan of the statement; false
   // when it gives none. Errors are raised.
   virtual bool Explain(const QString &Sql, TTreeList *Plan) = 0;
+  // The plan of the text on the Plan page (shown there when activate);
+  // false, the page hidden, when there is none.
+  bool ShowPlanOf(const QString &sql, bool activate);
   // The dialect the destructive-statement check reads the text in.
   virtual TServerType GetTokenizerServerType() const = 0;
   // A variant's own commands follow the frame's state.
@@ -331,6 +338,7 @@ private:
   std::vector<std::unique_ptr<TDataSet>> FTableData;
   bool FIsExecuting = false;
   bool FSqlFromBuilderPage = false;
+  bool FExplainOnRun = false;
   // The page shown before the current change, and a change the frame makes
   // itself without an exchange.
   int FCurrentPage = 0;

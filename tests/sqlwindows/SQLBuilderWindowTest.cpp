@@ -1892,6 +1892,97 @@ TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
       << executed.toStdString();
 }
 
+// Explain Query on Execution in the Execute button's drop-down keeps the
+// query builder option; with it on, a run of a query that returns rows
+// shows the server's plan on the Plan page beside the rows.
+TEST_F(Builder, ExplainQueryOnExecutionShowsThePlanOfTheRun) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  static_cast<TBaseForm *>(w)->RefreshOptions();
+  TBarPopupMenu *run = w->pmRun();
+  ASSERT_NE(run, nullptr);
+  QAction *execute = w->Action(QStringLiteral("aRunQuery"));
+  auto *button = qobject_cast<QToolButton *>(w->ToolBar()->ToolBar()->widgetForAction(execute));
+  ASSERT_NE(button, nullptr);
+  run->RebuildMenu();
+  EXPECT_EQ(button->menu(), run->Menu());
+  QAction *explainOnExec = nullptr;
+  for (QAction *a : run->Menu()->actions())
+    if (a->objectName() == QStringLiteral("bbExplainOnExec"))
+      explainOnExec = a;
+  ASSERT_NE(explainOnExec, nullptr);
+  EXPECT_EQ(explainOnExec->text(), QStringLiteral("Explain Query on Execution"));
+  EXPECT_EQ(explainOnExec->toolTip(), QStringLiteral("Show Execution Plan on Query Execution"));
+  ASSERT_TRUE(explainOnExec->isCheckable());
+  EXPECT_FALSE(explainOnExec->isChecked());
+  // The option set elsewhere (the Options dialog) reaches the button.
+  settings.QueryBuilder()->SetExplainQuery(true);
+  static_cast<TBaseForm *>(w)->RefreshOptions();
+  EXPECT_TRUE(explainOnExec->isChecked());
+  explainOnExec->trigger();
+  EXPECT_FALSE(settings.QueryBuilder()->ExplainQuery());
+
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  const QString built = qbwin::BuilderSQL(F());
+  const struct {
+    bool on;
+    const char *sql; // empty: the builder's query
+    bool plan;
+  } cases[] = {
+      {false, "", false},
+      {true, "", true},
+      {true, "UPDATE orders SET note = 'b' WHERE id = 11", false},
+      {true, "SELECT id FROM orders WHERE total > 100", true},
+  };
+  for (const auto &c : cases) {
+    // The builder's query runs as long as the edit page has not replaced it.
+    const QString sql = *c.sql ? QString::fromLatin1(c.sql) : built;
+    if (explainOnExec->isChecked() != c.on)
+      explainOnExec->trigger();
+    EXPECT_EQ(settings.QueryBuilder()->ExplainQuery(), c.on);
+    // A plan of an earlier run does not count.
+    F()->Pages()->setTabVisible(3, false);
+    if (*c.sql) {
+      ASSERT_TRUE(F()->SwitchToPage(1));
+      F()->smmEdit()->SetText(sql);
+    } else {
+      ASSERT_TRUE(F()->SwitchToPage(0));
+    }
+    ASSERT_TRUE(execute->isEnabled()) << sql.toStdString();
+    executed.clear();
+    execute->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !executed.isEmpty(); })) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString();
+    EXPECT_EQ(F()->Pages()->isTabVisible(3), c.plan) << sql.toStdString();
+    if (!c.plan)
+      continue;
+    // The rows come on their page; the plan waits beside them.
+    EXPECT_EQ(F()->Pages()->currentWidget(), F()->tsResult()) << sql.toStdString();
+    const QStringList client =
+        ClientQuery(server, scratch->Name(), QStringLiteral("EXPLAIN ") + sql)
+            .trimmed()
+            .split(QLatin1Char('\n'));
+    ASSERT_EQ(F()->tlPlan()->Count(), client.size()) << sql.toStdString();
+    EXPECT_EQ(F()->tlPlan()->Items(0)->Texts(2), QStringLiteral("orders"));
+  }
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SELECT note FROM orders WHERE id = 11"))
+          .trimmed(),
+      QStringLiteral("b"));
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-explain-on-run")));
+  if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty()) {
+    w->show();
+    run->Menu()->popup(w->mapToGlobal(QPoint(10, 40)));
+    QCoreApplication::processEvents();
+    run->Menu()->grab().save(QDir(dir).filePath(QStringLiteral("query-builder-run-menu.png")));
+    run->Menu()->hide();
+  }
+}
+
 // The criteria tab against the server: a condition typed into the grid
 // filters the rows as the client's WHERE does.
 TEST_F(Builder, AConditionFromTheCriteriaTabFiltersAsTheClientDoes) {
