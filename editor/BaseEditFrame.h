@@ -403,6 +403,10 @@ protected:
   virtual QStringList GetParamList() { return {}; }
   // The login a template's author placeholder takes.
   virtual QString TemplateAuthor() const;
+  // Where the name being completed at Pos begins: after its opening quote
+  // when the quote is still open on the line (blanks and all), else at the
+  // start of the word before Pos.
+  int CompletionStartAt(int Pos) const;
   // A program command (1001 to 2000) the frame itself does not run: true
   // when the subclass ran it.
   virtual bool OtherExtraCommand(int Command, void *Data) { return false; }

@@ -130,13 +130,7 @@ void TBaseEditFrame::ShowCompletion() {
   if (items.isEmpty())
     return;
   const int caret = FsmmEdit->CaretPos();
-  int start = caret;
-  const QString line = FsmmEdit->LineText(FsmmEdit->SelLine());
-  int col = std::min(FsmmEdit->SelCol(), int(line.size()));
-  while (col > 0 && IsEditWordChar(line[col - 1])) {
-    --col;
-    --start;
-  }
+  const int start = CompletionStartAt(caret);
   FCompletionWordStart = start;
   FCompletionItems = items;
   FCompletionDisplay = display;
@@ -154,6 +148,46 @@ void TBaseEditFrame::ShowCompletion() {
     const QByteArray word = FsmmEdit->TextRange(start, caret - start).toUtf8();
     FsmmEdit->SendScintilla(SB::SCI_AUTOCSELECT, 0UL, word.constData());
   }
+}
+
+int TBaseEditFrame::CompletionStartAt(int Pos) const {
+  const int line = FsmmEdit->LineOfPos(Pos);
+  const int lineStart = FsmmEdit->PosOfLine(line);
+  const QString text = FsmmEdit->LineText(line).left(std::max(0, Pos - lineStart));
+  int start = int(text.size());
+  while (start > 0 && IsEditWordChar(text[start - 1]))
+    --start;
+  // The line up to Pos: an identifier quote opened and not closed there
+  // (outside strings and comments) begins the name.
+  TBaseServer *kind = GetServerKind();
+  const QChar open = kind && !kind->GetStartQuote().isEmpty() ? kind->GetStartQuote()[0] : u'`';
+  QChar quote;
+  int opened = -1;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar(); // a doubled quote closes and opens again
+      else if (c == u'\\' && quote != open)
+        ++i;
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == open) {
+      quote = c;
+      opened = i;
+    } else if (c == u'#' ||
+               (c == u'-' && i + 2 < text.size() && text[i + 1] == u'-' && text[i + 2].isSpace())) {
+      break;
+    } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+      const int end = int(text.indexOf(QStringLiteral("*/"), i + 2));
+      if (end < 0)
+        break;
+      i = end + 1;
+    }
+  }
+  if (quote == open && opened + 1 < start)
+    start = opened + 1;
+  return lineStart + start;
 }
 
 QListWidget *TBaseEditFrame::CompletionList() const {

@@ -493,9 +493,7 @@ QString TEditFrame::AcceptItem(const QString &Item, int Image) {
   // Inside an identifier whose quote is open the name goes in bare and the
   // quote is closed.
   const QString before = smmEdit()->text().left(smmEdit()->CaretPos());
-  int start = int(before.size());
-  while (start > 0 && IsEditWordChar(before[start - 1]))
-    --start;
+  const int start = CompletionStartAt(int(before.size()));
   if (kind && start > 0 && kind->IsStartQuote(before.mid(start - 1, 1))) {
     // The quote inside the name is doubled, as in any quoted name, so that
     // the closing one ends it.

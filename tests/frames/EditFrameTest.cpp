@@ -291,6 +291,45 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
   Frame->CloseCompletion();
 }
 
+// A quoted name typed up to a blank and beyond before the list opens is
+// completed as a whole: the list opens on it and the chosen name replaces it.
+TEST_F(EditFrame, AQuotedNameWithABlankTypedBeforeTheListIsCompletedWhole) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `my table` (a INT)")), QString());
+  DB->Tables()->RefreshNames();
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    Kind->KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  Frame->smmEdit()->SetKeyMapping(&keys);
+  const auto unbind = qScopeGuard([this] { Frame->smmEdit()->SetKeyMapping(nullptr); });
+  const struct {
+    const char *Typed;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char *Expected;
+  } cases[] = {
+      {"SELECT * FROM `my t", Qt::Key_T, Qt::ControlModifier | Qt::AltModifier,
+       "SELECT * FROM `my table`"},
+      {"SELECT * FROM `my t", Qt::Key_Space, Qt::ControlModifier, "SELECT * FROM `my table`"},
+      {"SELECT * FROM odd o WHERE o.`my c", Qt::Key_Space, Qt::ControlModifier,
+       "SELECT * FROM odd o WHERE o.`my col`"},
+      {"SELECT * FROM `us", Qt::Key_T, Qt::ControlModifier | Qt::AltModifier,
+       "SELECT * FROM `users`"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Frame->SetText(QString::fromUtf8(c.Typed));
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(int(Frame->GetText().size()));
+    Frame->smmEdit()->UpdateHighlighting();
+    QTest::keyClick(Frame->smmEdit(), c.Key, c.Modifiers);
+    ASSERT_TRUE(Frame->CompletionActive());
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frame->GetText().toStdString(), c.Expected);
+  }
+}
+
 // A full stop after a table named with its database lists the columns of
 // that database's table, whichever database the editor works on.
 TEST_F(EditFrame, AFullStopAfterDatabaseAndTableListsThatDatabasesColumns) {
