@@ -127,10 +127,16 @@ void TStatusBar::PlacePanels() {
     x += widths[i] + PanelSpacing;
     if (panel.Control)
       continue;
+    // The label takes its new width only at the frame's next layout pass:
+    // the room for the text comes from the width just given. A text that
+    // its room holds by the measure the panel was sized with shows whole
+    // (the eliding measure, to the fraction of a pixel, could cut it).
+    const int advance = panel.Label->fontMetrics().horizontalAdvance(panel.Text);
+    const int room = widths[i] - (NeededWidth(panel) - (panel.Text.isEmpty() ? 0 : advance));
     const QString shownText =
-        panel.Width >= 0 ? panel.Text
-                         : panel.Label->fontMetrics().elidedText(
-                               panel.Text, Qt::ElideRight, panel.Label->contentsRect().width());
+        panel.Width >= 0 || advance <= room
+            ? panel.Text
+            : panel.Label->fontMetrics().elidedText(panel.Text, Qt::ElideRight, room);
     if (panel.Label->text() != shownText)
       panel.Label->setText(shownText);
     panel.Label->setToolTip(shownText == panel.Text ? QString() : panel.Text);

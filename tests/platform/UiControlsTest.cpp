@@ -391,6 +391,32 @@ TEST(StatusBar, APanelWidensForALongerTextAndGoesBackWhenItFits) {
   EXPECT_EQ(bar->Panel(1)->width(), 60);
 }
 
+// Panels of a narrow window that share the room left by the fixed ones
+// (the data grid's status bar in a window beside a side panel): a short text
+// set into one of them shows whole when the room holds it. It was cut to
+// "Read O..." by the width its label had before the panels were placed.
+TEST(StatusBar, ASharedPanelShowsItsTextWholeWhenTheRoomHoldsIt) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *bar = new TStatusBar(&window);
+  bar->SetPanelCount(6);
+  for (const auto &[index, width] :
+       {std::pair{0, 220}, {1, -1}, {2, -1}, {3, -1}, {4, 120}, {5, 150}})
+    bar->SetPanelWidth(index, width);
+  layout->addWidget(bar);
+  window.resize(690, 60);
+  window.show();
+  QApplication::processEvents();
+  bar->SetPanelText(0, QStringLiteral("Fetched: 506/506"));
+  bar->SetPanelText(2, QStringLiteral("Read Only"));
+  bar->SetPanelText(4, QStringLiteral("4 ms"));
+  QApplication::processEvents();
+  auto *label = bar->Panel(2)->findChild<QLabel *>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), QStringLiteral("Read Only"));
+  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance("Read Only"));
+}
+
 TEST(StatusBar, PanelsWiderThanTheWindowAreCutInsteadOfWideningIt) {
   QWidget window;
   auto *layout = new QVBoxLayout(&window);
