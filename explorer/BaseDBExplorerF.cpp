@@ -873,7 +873,7 @@ void TfmBaseDBExplorer::LoadSettings() {
 
   const TExplorerWindowLinks &links = ExplorerWindowLinks();
   if (QAction *toolbarButton =
-          links.MainAction ? links.MainAction(QStringLiteral("aDBExplorerToolbar")) : nullptr)
+          links.MainAction ? links.MainAction(QStringLiteral("bbInspectorTB")) : nullptr)
     toolbarButton->setChecked(FToolBar->Visible());
   Action(QStringLiteral("aToggleToolbar"))->setCheckable(true);
   Action(QStringLiteral("aToggleToolbar"))->setChecked(FToolBar->Visible());
@@ -1045,7 +1045,7 @@ void TfmBaseDBExplorer::aToggleToolbarExecute() {
   FToolBar->SetVisible(!FToolBar->Visible());
   Action(QStringLiteral("aToggleToolbar"))->setChecked(FToolBar->Visible());
   if (QAction *button = ExplorerWindowLinks().MainAction
-                            ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorerToolbar"))
+                            ? ExplorerWindowLinks().MainAction(QStringLiteral("bbInspectorTB"))
                             : nullptr)
     button->setChecked(FToolBar->Visible());
 }

@@ -9,6 +9,7 @@
 #include "editor/SQLUniMemo.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "frames/EditFm.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/Splitter.h"
 #include "shell/ActionList.h"
 #include "sqlwindows/BaseSQLEditorF.h"
@@ -176,5 +177,36 @@ TEST_F(AssistantPanel, CtrlAltEnterInTheEditorShowsTheTableUnderTheCaretInThePan
           << explorer->paObjects()->toolTip().toStdString();
     }
     Shoot(main, QStringLiteral("assistant-table-from-editor"));
+  });
+}
+
+// The explorer's "View Tool Bar" and the main window's Toolbars > DB
+// Explorer button (offered in the floating window style; the window style
+// here hides it) show and hide the same bar, and the button shows the bar's
+// state: it stayed down when the explorer hid its bar.
+TEST_F(AssistantPanel, TheExplorersToolBarAndTheMainWindowsButtonGoTogether) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    QAction *button = main->MainCommand(QStringLiteral("bbInspectorTB"));
+    ASSERT_NE(button, nullptr);
+    QAction *toggle = explorer->ActionList()->ActionByName(QStringLiteral("aToggleToolbar"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(explorer->ToolBar()->Visible());
+    ASSERT_TRUE(button->isChecked());
+    for (const bool shown : {false, true}) {
+      toggle->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(explorer->ToolBar()->Visible(), shown);
+      EXPECT_EQ(button->isChecked(), shown);
+    }
+    for (const bool shown : {false, true}) {
+      button->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(explorer->ToolBar()->Visible(), shown);
+    }
   });
 }
