@@ -128,6 +128,11 @@ void TfmDumpDatabaseWizard::BuildPages() {
   FViews->ListObjects = [this](const QString &db) { return ObjectsOf(db, true); };
   FTables->OnChanged = [this] { UpdateButtons(); };
   FViews->OnChanged = [this] { UpdateButtons(); };
+  // The lists say what they hold, as the databases page's do.
+  FTables->dlObjects()->SetLeftCaption(QStringLiteral("Available tables"));
+  FTables->dlObjects()->SetRightCaption(QStringLiteral("Selected tables"));
+  FViews->dlObjects()->SetLeftCaption(QStringLiteral("Available views"));
+  FViews->dlObjects()->SetRightCaption(QStringLiteral("Selected views"));
   kinds->addTab(FTables, QStringLiteral("Tables"));
   kinds->addTab(FViews, QStringLiteral("Views"));
   objects->addWidget(FcbSelectAllTablesViews);

@@ -134,6 +134,8 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
     return QStringList();
   };
   FTables->OnChanged = [this] { UpdateButtons(); };
+  FTables->dlObjects()->SetLeftCaption(QStringLiteral("Available tables"));
+  FTables->dlObjects()->SetRightCaption(QStringLiteral("Selected tables"));
   tables->addWidget(FcbSelectAllTables);
   tables->addWidget(FTables, 1);
   connect(FcbSelectAllTables, &QCheckBox::toggled, this, [this](bool all) {

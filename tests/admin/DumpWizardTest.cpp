@@ -112,6 +112,17 @@ protected:
       texts << list->LeftListView()->Items(i)->Text();
     return texts;
   }
+  // Every list of a wizard's dual lists says in its header what it holds:
+  // no header strip stands empty.
+  static void ExpectCaptionedLists(QWidget *wizard) {
+    const QList<TExtraDualList *> lists = wizard->findChildren<TExtraDualList *>();
+    ASSERT_FALSE(lists.isEmpty());
+    for (TExtraDualList *list : lists) {
+      SCOPED_TRACE(list->parentWidget()->objectName().toStdString());
+      for (TTreeList *side : {list->LeftListView(), list->RightListView()})
+        EXPECT_FALSE(side->Columns(0)->Caption().isEmpty());
+    }
+  }
   // The path boxes of a page start at one column.
   static void ExpectOneColumnOfBoxes(QWidget *page, const QList<QWidget *> &boxes) {
     ASSERT_FALSE(boxes.isEmpty());
@@ -143,6 +154,7 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
   Process();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-3-objects"));
+  ExpectCaptionedLists(w);
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
   EXPECT_TRUE(w->edFilePath()->text().endsWith(".sql")) << w->edFilePath()->text().toStdString();
@@ -189,6 +201,7 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   Process();
   ExpectOneColumnOfBoxes(r->tsFile(), {r->edFilePath(), r->edFolderPath()});
   EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-2-file"));
+  ExpectCaptionedLists(r);
   Next(r);
   ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
   RunAndWait(r);
