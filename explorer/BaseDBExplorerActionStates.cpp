@@ -179,6 +179,8 @@ void TfmBaseDBExplorer::UpdateActions() {
   UpdateObjectListActions(node, kind, category, sysNode, sysParent);
   if (QAction *toggle = Action(QStringLiteral("aToggleSQLA")))
     toggle->setChecked(FspBottom && FspBottom->IsOpened());
+  if (QAction *toggle = Action(QStringLiteral("aToggleToolbar")))
+    toggle->setChecked(FToolBar && FToolBar->Visible());
   if (QAction *hide = Action(QStringLiteral("aHideDisconnected")))
     hide->setChecked(FDisconnectedInvisible);
   UpdateExtraActions(node);

@@ -3,6 +3,7 @@
 #include "appcore/GlobalDm.h"
 #include "frames/FrameExplorerLinks.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
 #include "shell/AppShellSettings.h"
@@ -111,6 +112,12 @@ QAction *TExplorerDock::ExplorerAction(const QString &buttonName) const {
 
 TBar *TExplorerDock::ExplorerToolBar() const {
   return FExplorer ? FExplorer->ToolBar() : nullptr;
+}
+
+void TExplorerDock::SetToolBarVisible(bool visible) {
+  TBar *bar = ExplorerToolBar();
+  if (bar && bar->Visible() != visible)
+    FExplorer->aToggleToolbarExecute();
 }
 
 bool TExplorerDock::AssistantVisible() const {

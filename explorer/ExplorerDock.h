@@ -33,6 +33,7 @@ public:
   void ShowWindowList() override;
   QAction *ExplorerAction(const QString &buttonName) const override;
   TBar *ExplorerToolBar() const override;
+  void SetToolBarVisible(bool visible) override;
   bool AssistantVisible() const override;
   void SetAssistantVisible(bool visible) override;
   int AssistantHeight() const override;

@@ -626,8 +626,7 @@ void TfmBaseMain::ToolbarToggleClick(TBarButton *toggle) {
     }
   } else if (name == QLatin1String("bbInspectorTB")) {
     if (FExplorer)
-      if (TBar *bar = FExplorer->ExplorerToolBar())
-        bar->SetVisible(down);
+      FExplorer->SetToolBarVisible(down);
   } else if (name == QLatin1String("bbDBAssistant")) {
     if (FExplorer)
       FExplorer->SetAssistantVisible(down);

@@ -41,6 +41,9 @@ public:
   virtual QAction *ExplorerAction(const QString &buttonName) const = 0;
   // The explorer's own toolbar, or none.
   virtual TBar *ExplorerToolBar() const = 0;
+  // Shows or hides that toolbar as the explorer's "View Tool Bar" does, so
+  // that its check follows.
+  virtual void SetToolBarVisible(bool visible) = 0;
   // The bottom panel with the SQL assistant: open or closed, and its height.
   virtual bool AssistantVisible() const = 0;
   virtual void SetAssistantVisible(bool visible) = 0;

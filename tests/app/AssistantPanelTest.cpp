@@ -182,8 +182,9 @@ TEST_F(AssistantPanel, CtrlAltEnterInTheEditorShowsTheTableUnderTheCaretInThePan
 
 // The explorer's "View Tool Bar" and the main window's Toolbars > DB
 // Explorer button (offered in the floating window style; the window style
-// here hides it) show and hide the same bar, and the button shows the bar's
-// state: it stayed down when the explorer hid its bar.
+// here hides it) show and hide the same bar, and each shows the bar's
+// state: the button stayed down when the explorer hid its bar, and the
+// explorer's check stayed on when the button hid it.
 TEST_F(AssistantPanel, TheExplorersToolBarAndTheMainWindowsButtonGoTogether) {
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
@@ -207,6 +208,8 @@ TEST_F(AssistantPanel, TheExplorersToolBarAndTheMainWindowsButtonGoTogether) {
       button->trigger();
       QCoreApplication::processEvents();
       EXPECT_EQ(explorer->ToolBar()->Visible(), shown);
+      EXPECT_EQ(button->isChecked(), shown);
+      EXPECT_EQ(toggle->isChecked(), shown);
     }
   });
 }

@@ -61,6 +61,7 @@ public:
   void ShowWindowList() override {}
   QAction *ExplorerAction(const QString &) const override { return nullptr; }
   TBar *ExplorerToolBar() const override { return nullptr; }
+  void SetToolBarVisible(bool) override {}
   bool AssistantVisible() const override { return true; }
   void SetAssistantVisible(bool) override {}
   int AssistantHeight() const override { return 0; }
