@@ -65,8 +65,9 @@ bool TExplorerDock::CanDropDatabase() const {
     return false;
   TExplorerTree *tree = FExplorer->CurrentTree();
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
-  TManagerDatabase *db = FocusedDatabase();
-  return node && db && db->Active() && FExplorer->GetNodeKind(node) == enkDatabase;
+  // A database that is not connected is connected for the drop, as the
+  // explorer's own Drop Database does.
+  return node && FocusedDatabase() && FExplorer->GetNodeKind(node) == enkDatabase;
 }
 
 void TExplorerDock::DropDatabase() {

@@ -201,3 +201,60 @@ TEST_F(DatabaseMenu, TheConnectionAndHostCommandsDoTheirWorkOnTheServer) {
     EXPECT_EQ(tree->FindNodeByText(host), nullptr);
   });
 }
+
+// Drop Database of the Database menu on a database that is not connected
+// connects it, asks, drops it on the server and takes its registration
+// away, as the explorer popup's Drop Database does; the menu offered it
+// only for a connected database.
+TEST_F(DatabaseMenu, DropDatabaseDropsADisconnectedDatabase) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *shop = RegisterConnected(QStringLiteral("shop"), Sandbox, *Scratch);
+    ASSERT_NE(shop, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(shop, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    tree->setFocus();
+    TTreeListNode *node = tree->FindNodeByText(QStringLiteral("shop"));
+    ASSERT_NE(node, nullptr);
+    tree->SetFocusedNode(node);
+    explorer->UpdateActions();
+    QAction *disconnect =
+        MenuBarItem(main, QStringLiteral("Database"), QStringLiteral("Disconnect from Database"));
+    ASSERT_NE(disconnect, nullptr);
+    disconnect->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shop->Active());
+
+    // The states as the idle update leaves them.
+    explorer->UpdateActions();
+    main->UpdateActions();
+    QAction *drop = MenuBarItem(main, QStringLiteral("Database"), QStringLiteral("Drop Database"));
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(drop->isVisible());
+    ASSERT_TRUE(drop->isEnabled());
+    QStringList asked;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *message = qobject_cast<TMessageForm *>(dialog)) {
+        asked << message->Model().Message;
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      }
+    });
+    drop->trigger();
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith("Are you sure you want to drop the Database 'shop'?"))
+        << asked.first().toStdString();
+    EXPECT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("USE `%1`").arg(Scratch->Name())).left(16),
+              QStringLiteral("Unknown database"));
+    EXPECT_EQ(GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("shop"), true),
+              nullptr);
+    EXPECT_EQ(tree->FindNodeByText(QStringLiteral("shop")), nullptr);
+  });
+}
