@@ -368,6 +368,16 @@ void TfmBaseDBDepend::SelectDatabaseInCombo(TManagerDatabase *database) {
   FicbDatabases->setCurrentIndex(index);
 }
 
+void TfmBaseDBDepend::DBListChanged() {
+  TfmBaseChildWithNavBar::DBListChanged();
+  {
+    const QSignalBlocker blocker(FicbDatabases);
+    FicbDatabases->clear();
+  }
+  SelectDatabaseInCombo(ManagerDatabase());
+  FormatCaption();
+}
+
 void TfmBaseDBDepend::icbDatabasesPropertiesInitPopup() {
   const bool locked = FDBChangeEventLocked;
   FDBChangeEventLocked = true;

@@ -112,6 +112,9 @@ public:
 
   // Selects the database's entry in the combo box, refilling it when missing.
   void SelectDatabaseInCombo(TManagerDatabase *database);
+  // A registration was added, edited or removed: the caption and the
+  // database box show the aliases as they are now.
+  void DBListChanged() override;
   // The registered databases, in the order of their list.
   static QList<TManagerDatabase *> RegisteredDatabases();
 

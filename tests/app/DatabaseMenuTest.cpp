@@ -8,11 +8,19 @@
 
 #include "explorer/BaseDBExplorerF.h"
 #include "platform/ui/TreeList.h"
+#include "registration/BaseRegDBOptionsF.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/OkCancelFr.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -256,5 +264,70 @@ TEST_F(DatabaseMenu, DropDatabaseDropsADisconnectedDatabase) {
     EXPECT_EQ(GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("shop"), true),
               nullptr);
     EXPECT_EQ(tree->FindNodeByText(QStringLiteral("shop")), nullptr);
+  });
+}
+
+// An open SQL editor of a database whose alias is changed in Database
+// Registration Info names the new alias in its caption and its database
+// box; it kept the old one, and the box showed no database at all once
+// its list was filled again.
+TEST_F(DatabaseMenu, AnOpenEditorFollowsTheRenamedRegistration) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("shop"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    tree->setFocus();
+    tree->SetFocusedNode(tree->FindNodeByText(QStringLiteral("shop")));
+    explorer->UpdateActions();
+    main->UpdateActions();
+    QAction *open = MenuBarItem(main, QStringLiteral("Tools"), QStringLiteral("Show SQL Editor"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    QCoreApplication::processEvents();
+    auto *editor = ShownWindows<TfmBaseSQLEditor>().value(0);
+    ASSERT_NE(editor, nullptr);
+    const QString name = QStringLiteral(" [") + Scratch->Name() + QLatin1Char(']');
+    ASSERT_EQ(editor->windowTitle(), QStringLiteral("SQL Editor - [shop]"));
+    ASSERT_EQ(editor->icbDatabases()->currentText(), QStringLiteral("shop") + name);
+
+    bool renamed = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<TfmBaseRegDBOptions *>(QApplication::activeModalWidget());
+      if (!dialog || renamed)
+        return;
+      renamed = true;
+      dialog->edAlias()->setText(QStringLiteral("store & more"));
+      dialog->OkCancel()->buOK()->click();
+      if (dialog->isVisible())
+        dialog->done(mrCancel);
+    });
+    poll.start();
+    QAction *info =
+        MenuBarItem(main, QStringLiteral("Database"), QStringLiteral("Database Registration Info"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->isEnabled());
+    info->trigger();
+    poll.stop();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renamed);
+    ASSERT_EQ(db->Alias(), QStringLiteral("store & more"));
+    EXPECT_EQ(editor->windowTitle().toStdString(), "SQL Editor - [store & more]");
+    EXPECT_EQ(editor->icbDatabases()->currentText().toStdString(),
+              ("store & more" + name).toStdString());
+    EXPECT_EQ(editor->ManagerDatabase(), db);
+    // The panel under the tree names it too, once its list is read again.
+    EXPECT_TRUE(WaitUntil([explorer] {
+      return explorer->paObjects()->toolTip() == QLatin1String("store & more");
+    })) << explorer->paObjects()->toolTip().toStdString();
+    Shoot(main, QStringLiteral("editor-after-registration-rename"));
   });
 }
