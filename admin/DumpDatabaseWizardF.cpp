@@ -164,18 +164,10 @@ void TfmDumpDatabaseWizard::BuildPages() {
   auto *form = new QFormLayout;
   form->addRow(FrbDumpToFile);
   form->addRow(note("( all selected database objects will be exported into a single file )"));
-  // The path boxes stand in rows with their browse buttons: their labels
-  // lead to them by buddy.
-  const auto pathLabel = [this](const char *name, const char *text, QWidget *buddy) {
-    auto *label = new QLabel(QString::fromLatin1(text), FtsFile);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-  };
-  form->addRow(pathLabel("laFilePath", "File path", FedFilePath), fileRow);
+  form->addRow(BuddyLabel(FtsFile, "laFilePath", "File path", FedFilePath), fileRow);
   form->addRow(FrbDumpToFolder);
   form->addRow(note("( each table will be exported into a separate file )"));
-  form->addRow(pathLabel("laFolderPath", "Folder path", FedFolderPath), folderRow);
+  form->addRow(BuddyLabel(FtsFile, "laFolderPath", "Folder path", FedFolderPath), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());

@@ -306,6 +306,14 @@ QStringList TfmMyHostServiceWizard::HostDatabases() {
   return names;
 }
 
+QLabel *TfmMyHostServiceWizard::BuddyLabel(QWidget *page, const char *name, const char *text,
+                                           QWidget *buddy) {
+  auto *label = new QLabel(QString::fromLatin1(text), page);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setBuddy(buddy);
+  return label;
+}
+
 void TfmMyHostServiceWizard::NextFromFirstPage() {
   if (ClientPath().isEmpty()) {
     ShowErrorMessage(FlaClientMissing->text());

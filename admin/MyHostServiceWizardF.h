@@ -107,6 +107,9 @@ protected:
   void BaseActionsUpdate() override;
   // The database names of the connected host, without INFORMATION_SCHEMA.
   QStringList HostDatabases();
+  // The label of a box that shares its row with other controls (a path box
+  // with its browse button): it leads to the box by buddy.
+  static QLabel *BuddyLabel(QWidget *page, const char *name, const char *text, QWidget *buddy);
   bool BeforeStoppingThread() override { return true; }
 
 private:

@@ -73,21 +73,13 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   auto *form = new QFormLayout;
   form->addRow(FrbRestoreFromFile);
   form->addRow(note("( the whole file will be imported )"));
-  // The path boxes stand in rows with their browse buttons: their labels
-  // lead to them by buddy.
-  const auto pathLabel = [this](const char *name, const char *text, QWidget *buddy) {
-    auto *label = new QLabel(QString::fromLatin1(text), FtsFile);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-  };
-  form->addRow(pathLabel("laFilePath", "File path", FedFilePath), fileRow);
+  form->addRow(BuddyLabel(FtsFile, "laFilePath", "File path", FedFilePath), fileRow);
   form->addRow(QStringLiteral("Default target database"), FcbDefaultTargetDatabase);
   form->addRow(note("NOTE: target database is only used if the file doesn't contain schema, "
                     "otherwise it is ignored."));
   form->addRow(FrbRestoreFromFolder);
   form->addRow(note("( you can do a selective restore )"));
-  form->addRow(pathLabel("laFolderPath", "Folder path", FedFolderPath), folderRow);
+  form->addRow(BuddyLabel(FtsFile, "laFolderPath", "Folder path", FedFolderPath), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());
