@@ -39,6 +39,14 @@
 
 namespace {
 
+// The file the last print of grid data went into. The program's printer is
+// shared with the reports: a file it holds that another print chose is
+// that print's file, not one to print the grid over.
+QString &LastDataPrintFile() {
+  static QString file;
+  return file;
+}
+
 constexpr int PageGap = 12;
 constexpr int MinZoom = 10;
 constexpr int MaxZoom = 500;
@@ -742,8 +750,14 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
   QPrinter &printer = *ReportPrinter();
   printer.setPrintRange(QPrinter::AllPages);
   printer.setPageLayout(FReport.Settings().Layout);
-  printer.setDocName(FReport.Settings().Title.isEmpty() ? QStringLiteral("Data")
-                                                        : FReport.Settings().Title);
+  const QString document =
+      FReport.Settings().Title.isEmpty() ? QStringLiteral("Data") : FReport.Settings().Title;
+  printer.setDocName(document);
+  // A file of another print: the grid goes into a file named after it, in
+  // the same folder.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+      printer.outputFileName() != LastDataPrintFile())
+    SetPrintDocument(printer, document);
   if (PreparePrinter)
     PreparePrinter(printer);
   int from = 0, to = 0;
@@ -771,6 +785,8 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
   failure = PrinterWithoutTarget(printer);
   if (!failure.isEmpty())
     return;
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    LastDataPrintFile() = printer.outputFileName();
   SetStatus(Msg("sPrintingReportStatusText", "Printing report - Press Esc to cancel"));
   UpdateControls();
   const bool done = FReport.Print(printer, from, to, [this](int page) {

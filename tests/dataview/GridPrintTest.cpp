@@ -461,6 +461,83 @@ TEST_F(GridPrintTest, ThePrinterChosenInThePrintDialogStays) {
   EXPECT_EQ(offered, QStringList({QString(), pdf}));
 }
 
+// A print into a file that a report made before (the program's printer
+// keeps its file) leaves that file alone: Print Data names its own file,
+// in the same folder, and proposes it in the print dialog. It wrote the
+// grid over the report's PDF, without a word when printed without the
+// dialog. A file Print Data printed into itself stays its file.
+TEST_F(GridPrintTest, APrintAfterAReportsPrintKeepsTheReportsFile) {
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+  });
+  QTemporaryDir dir;
+  const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+  const QString reportPdf = dir.filePath(QStringLiteral("Monthly orders.pdf"));
+  const QString dataPdf = dir.filePath(QStringLiteral("Data.pdf"));
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  const struct {
+    const char *Command;
+    bool Dialog;
+  } cases[] = {{"aPrint", false}, {"aPrintDialog", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Command);
+    QFile::remove(reportPdf);
+    QFile::remove(dataPdf);
+    // A report printed into its PDF from its preview.
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(earlier);
+    TReport report;
+    TReportPage *page = report.AddPage();
+    auto *band = new TReportBand(bkMasterData, page);
+    band->CreateUniqueName();
+    band->SetBounds(0, 0, 700, 40);
+    auto *memo = new TReportMemoView(band);
+    memo->CreateUniqueName();
+    memo->SetBounds(0, 0, 400, 36);
+    memo->SetText(QStringLiteral("Row [Line#]"));
+    report.SetReportName(QStringLiteral("Monthly orders"));
+    ASSERT_TRUE(report.PrepareReport());
+    TReportPreview preview;
+    preview.SetReport(&report);
+    QTimer::singleShot(0, [] {
+      auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->accept();
+    });
+    preview.aPrint()->trigger();
+    ASSERT_EQ(PdfPages(reportPdf), 1);
+    QFile written(reportPdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+
+    QString offered;
+    f->PrnPreview()->ExecPrintDialog = [&](QPrinter &p) {
+      offered = p.outputFileName();
+      return true;
+    };
+    f->PrnPreview()->Action(QLatin1String(c.Command))->trigger();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == bytes) << "the report's PDF was written over";
+    written.close();
+    EXPECT_EQ(PdfPages(dataPdf), f->PrnPreview()->Report().PageCount());
+    EXPECT_EQ(offered.toStdString(), c.Dialog ? dataPdf.toStdString() : "");
+
+    // Its own file stays the one it prints into.
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    f->PrnPreview()->ExecPrintDialog = [&](QPrinter &p) {
+      p.setOutputFileName(chosen);
+      return true;
+    };
+    f->PrnPreview()->Action(QStringLiteral("aPrintDialog"))->trigger();
+    ASSERT_TRUE(QFile::remove(chosen));
+    f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+    EXPECT_EQ(PdfPages(chosen), f->PrnPreview()->Report().PageCount());
+  }
+}
+
 // A print that cannot start says why, and the preview is ready for the
 // next one, into a file then: it had gone back to "Ready" as though the
 // pages had been printed, and after a try without a printer the program's
