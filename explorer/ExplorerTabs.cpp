@@ -7,6 +7,8 @@
 #include "platform/ui/TreeList.h"
 #include "explorer/ExplorerNode.h"
 
+#include <QUrl>
+
 int TExplorerTabs::PathImage(int image) {
   if (image == 1 || image == 330)
     return 0;
@@ -157,13 +159,19 @@ void TExplorerTabs::SaveTabs(const QString &key, const QList<TStoredTab> &tabs,
   reg.WriteInteger(QStringLiteral("NavigationPaneMaxVisibleGroups"), maxVisibleGroups);
   for (int i = 0; i < tabs.size(); ++i) {
     const TStoredTab &tab = tabs[i];
-    QStringList lines, images;
+    QStringList lines, encoded, images;
+    bool lineBreaks = false;
     for (const TPathEntry &entry : tab.Path) {
       lines << entry.Text;
+      encoded << QString::fromLatin1(QUrl::toPercentEncoding(entry.Text));
       images << QString::number(entry.Image);
+      lineBreaks = lineBreaks || entry.Text.contains(QLatin1Char('\n')) ||
+                   entry.Text.contains(QLatin1Char('\r'));
     }
     reg.OpenKey(QStringLiteral("%1\\Tab%2").arg(key).arg(i), true);
     reg.WriteString(QStringLiteral("PathStr"), lines.join(QLatin1Char('\n')));
+    if (lineBreaks)
+      reg.WriteString(QStringLiteral("PathStrEncoded"), encoded.join(QLatin1Char('\n')));
     reg.WriteString(QStringLiteral("PathImgIdx"), images.join(QLatin1Char(',')));
     reg.WriteString(QStringLiteral("Name"), tab.Name);
     reg.WriteBool(QStringLiteral("Hidden"), tab.Hidden);
@@ -197,7 +205,13 @@ QList<TStoredTab> TExplorerTabs::LoadTabs(const QString &key, int &maxVisibleGro
       const QString lines = sub.ReadString(QStringLiteral("PathStr"));
       if (lines.isEmpty())
         continue;
-      const QStringList texts = lines.split(QLatin1Char('\n'));
+      QStringList texts;
+      if (sub.ValueExists(QStringLiteral("PathStrEncoded")))
+        for (const QString &line :
+             sub.ReadString(QStringLiteral("PathStrEncoded")).split(QLatin1Char('\n')))
+          texts << QUrl::fromPercentEncoding(line.toLatin1());
+      else
+        texts = lines.split(QLatin1Char('\n'));
       const QStringList images =
           sub.ReadString(QStringLiteral("PathImgIdx")).split(QLatin1Char(','));
       if (images.size() != texts.size())

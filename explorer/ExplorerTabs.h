@@ -63,7 +63,10 @@ public:
   static void SplitNameAndBracketPart(const QString &entry, QString &name, QString &alias);
 
   // Writes the tabs in one transaction below key (the old ones replaced):
-  // "Tab" n with "PathStr", "PathImgIdx", "Name" and "Hidden".
+  // "Tab" n with "PathStr", "PathImgIdx", "Name" and "Hidden". A path whose
+  // entries hold a line break (an object's name may) cannot be told apart
+  // in "PathStr", one entry a line: it is also written as
+  // "PathStrEncoded", each entry percent-encoded, and read from there.
   static void SaveTabs(const QString &key, const QList<TStoredTab> &tabs, int maxVisibleGroups);
   // The stored tabs in the order of their numbers; a tab whose values do
   // not fit together is left out. maxVisibleGroups is -1 when not stored.

@@ -178,6 +178,58 @@ TEST_F(ExplorerUserTabsTest, StoredTabsComeBackAndFindTheirRootWhenConnected) {
   Shoot(Explorer(), "explorer-user-tab");
 }
 
+// A tab made from the popup at a table whose name holds a line break, or
+// below it, is stored so that the next start reads it back whole; its path
+// ran into more lines than images, and the tab was left out. A path
+// without one is stored as before, in "PathStr" alone.
+TEST_F(ExplorerUserTabsTest, ATabAtANameWithALineBreakComesBack) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec(QStringLiteral("CREATE TABLE `two\nlines` (id INT, "
+                                       "KEY ix_id (id))"))
+                  .isEmpty());
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  TTreeListNode *table = Child(Tables(), "two\nlines");
+  ASSERT_NE(table, nullptr);
+  table->SetExpanded(true);
+  Process();
+  ASSERT_GT(table->Count(), 0);
+  const struct {
+    const char *Where;
+    TTreeListNode *Node;
+  } cases[] = {{"the table", table}, {"its first folder", table->Items(0)}, {"orders", nullptr}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Where);
+    TTreeListNode *node = c.Node ? c.Node : Child(Tables(), "orders");
+    ASSERT_NE(node, nullptr);
+    Explorer()->NavBar()->SetActiveGroup(Explorer()->Tabs()->Items(0)->Group());
+    Tree()->setFocus();
+    Tree()->SetFocusedNode(node);
+    QMenu *popup = tessaly::test::RightClick(Tree()->viewport(), Center(node));
+    ASSERT_NE(popup, nullptr);
+    QString why;
+    QAction *item = tessaly::test::FollowMenu(popup, {"Tabs", "New Tab from Here"}, &why);
+    ASSERT_NE(item, nullptr) << S(why);
+    item->trigger();
+    tessaly::test::ClosePopups();
+    Process();
+    TTabItem *tab = Explorer()->Tabs()->Items(Explorer()->Tabs()->Count() - 1);
+    int visible = 0;
+    const QList<TStoredTab> stored = TExplorerTabs::LoadTabs(Key, visible);
+    ASSERT_EQ(stored.size(), UserTabCount());
+    const TStoredTab &back = stored.last();
+    EXPECT_EQ(S(back.Name), S(tab->Name()));
+    ASSERT_EQ(back.Path.size(), tab->Path().size());
+    for (int i = 0; i < back.Path.size(); ++i) {
+      EXPECT_EQ(S(back.Path[i].Text), S(tab->Path()[i].Text)) << i;
+      EXPECT_EQ(back.Path[i].Image, tab->Path()[i].Image) << i;
+    }
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("%1\\Tab%2").arg(Key).arg(stored.size() - 1)));
+    EXPECT_EQ(reg.ValueExists(QStringLiteral("PathStrEncoded")), c.Node != nullptr);
+  }
+}
+
 TEST_F(ExplorerUserTabsTest, ATabOfADatabaseShowsItsFoldersOnceConnected) {
   Shop();
   for (bool hosts : {false, true}) {
