@@ -6,6 +6,7 @@
 #include "querybuilder/components/QBWherePanel.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "platform/ui/ImageList.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -20,6 +21,16 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int BuilderRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
+// The picture a tab sheet carries, as its node's.
+const char *const SheetImageProperty = "qbImage";
+
+// The pictures of the tree and the tabs: 0 a query, 1 a sub-query.
+QIcon QueryImage(int Image) {
+  static const QIcon images[] = {
+      QIcon(LoadResourcePixmap(QStringLiteral("QUERY"), QSize(16, 16))),
+      QIcon(LoadResourcePixmap(QStringLiteral("SUBQUERY"), QSize(16, 16)))};
+  return images[Image == 1 ? 1 : 0];
+}
 
 QString KindCaption(int Kind) {
   static const char *const ids[] = {"sSelect", "sInsert", "sUpdate", "sDelete"};
@@ -412,7 +423,8 @@ TCustomQueryBuilder *TFullQueryBuilder::NewPage(const QString &Name, int Image) 
   FQueryPages->addTab(sheet, Name);
   FSelecting = false;
   FQueryPages->setTabToolTip(FQueryPages->count() - 1, QString());
-  Q_UNUSED(Image);
+  sheet->setProperty(SheetImageProperty, Image);
+  FQueryPages->setTabIcon(FQueryPages->count() - 1, FUseIcons ? QueryImage(Image) : QIcon());
   FPages.push_back(page);
   return page;
 }
@@ -530,6 +542,8 @@ TCustomQueryBuilder *TFullQueryBuilder::AddQueryBuilder(bool AddUnion) {
   node->setText(0, name);
   node->setData(0, BuilderRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
   node->setData(0, ImageRole, image);
+  if (FUseIcons)
+    node->setIcon(0, QueryImage(image));
   if (first || AddUnion)
     FQueryTree->addTopLevelItem(node);
   else
@@ -575,6 +589,8 @@ TQBQueryPage *TFullQueryBuilder::AddSubQueryBuilder(bool AsSibling, bool ANeedAl
   node->setText(0, name);
   node->setData(0, BuilderRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
   node->setData(0, ImageRole, 0);
+  if (FUseIcons)
+    node->setIcon(0, QueryImage(0));
   parent->addChild(node);
   parent->setExpanded(true);
   if (!alias.isEmpty())
@@ -659,6 +675,8 @@ void TFullQueryBuilder::Clear() {
   auto *node = new QTreeWidgetItem;
   node->setData(0, BuilderRole, QVariant::fromValue(reinterpret_cast<quintptr>(main)));
   node->setData(0, ImageRole, 0);
+  if (FUseIcons)
+    node->setIcon(0, QueryImage(0));
   FQueryTree->addTopLevelItem(node);
   FSelecting = false;
   SetPageName(main, QStringLiteral("Query 1"));
@@ -1194,6 +1212,11 @@ void TFullQueryBuilder::SetBoxFont(const QFont &Font) {
 void TFullQueryBuilder::SetUseIcons(bool V) {
   FUseIcons = V;
   FQueryTree->setIconSize(V ? QSize(16, 16) : QSize(0, 0));
+  for (QTreeWidgetItemIterator it(FQueryTree); *it; ++it)
+    (*it)->setIcon(0, V ? QueryImage(ImageOf(*it)) : QIcon());
+  for (int i = 0; i < FQueryPages->count(); ++i)
+    FQueryPages->setTabIcon(
+        i, V ? QueryImage(FQueryPages->widget(i)->property(SheetImageProperty).toInt()) : QIcon());
 }
 
 void TFullQueryBuilder::ApplyOldStyleLook(bool) {

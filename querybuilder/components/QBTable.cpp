@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionTitleBar>
+#include <QStyleOptionToolButton>
 
 using namespace Graphics;
 
@@ -533,26 +535,150 @@ void TQBTable::DrawItem(QPainter &DC, TQBListItem *Item, QRect Rect, int State) 
   }
 }
 
+namespace {
+
+// The two colours of a one-pixel frame line: its top and left, its bottom
+// and right.
+void FrameLines(QPainter &P, const QRect &R, const QColor &TopLeft, const QColor &BottomRight) {
+  P.setPen(TopLeft);
+  P.drawLine(R.left(), R.top(), R.right() - 1, R.top());
+  P.drawLine(R.left(), R.top(), R.left(), R.bottom() - 1);
+  P.setPen(BottomRight);
+  P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+  P.drawLine(R.right(), R.top(), R.right(), R.bottom());
+}
+
+// A two-pixel edge as window frames draw it: an outer and an inner line,
+// each raised (light at the top and left, dark at the bottom and right) or
+// sunken (the other way round); the outer line of a raised edge pairs the
+// softer light with the deepest shadow, the inner line of a sunken one the
+// deepest shadow with the softer light. Bump is raised outside and sunken
+// inside, etched the opposite. A flat edge is a shadow line around a line
+// of the face colour, whatever its kind.
+void DrawEdge(QPainter &P, const QRect &R, const QPalette &Pal, TQBBorderKind Kind, bool Flat) {
+  const QRect inner = R.adjusted(1, 1, -1, -1);
+  if (Flat) {
+    FrameLines(P, R, Pal.color(QPalette::Dark), Pal.color(QPalette::Dark));
+    FrameLines(P, inner, Pal.color(QPalette::Button), Pal.color(QPalette::Button));
+    return;
+  }
+  const bool outerRaised = Kind == qbkRaised || Kind == qbkBump;
+  const bool innerRaised = Kind == qbkRaised || Kind == qbkEtched;
+  if (outerRaised)
+    FrameLines(P, R, Pal.color(QPalette::Midlight), Pal.color(QPalette::Shadow));
+  else
+    FrameLines(P, R, Pal.color(QPalette::Dark), Pal.color(QPalette::Light));
+  if (innerRaised)
+    FrameLines(P, inner, Pal.color(QPalette::Light), Pal.color(QPalette::Dark));
+  else
+    FrameLines(P, inner, Pal.color(QPalette::Shadow), Pal.color(QPalette::Midlight));
+}
+
+// The glyphs of the caption buttons: collapse (a bar at the bottom), expand
+// (a window) and close (a cross).
+void DrawButtonGlyph(QPainter &P, const QRect &R, int Button, bool Expanded, const QColor &Color) {
+  P.save();
+  P.setRenderHint(QPainter::Antialiasing, true);
+  P.setPen(QPen(Color, 1.5, Qt::SolidLine, Qt::FlatCap));
+  const QRectF g = QRectF(R).adjusted(3, 3, -3, -3);
+  if (Button == 2) {
+    P.drawLine(g.topLeft(), g.bottomRight());
+    P.drawLine(g.topRight(), g.bottomLeft());
+  } else if (Expanded) {
+    P.drawLine(QPointF(g.left(), g.bottom()), g.bottomRight());
+  } else {
+    P.setPen(QPen(Color, 1));
+    P.drawRect(g.adjusted(0, 0.5, 0, 0));
+    P.setPen(QPen(Color, 2, Qt::SolidLine, Qt::FlatCap));
+    P.drawLine(QPointF(g.left(), g.top() + 1), QPointF(g.right(), g.top() + 1));
+  }
+  P.restore();
+}
+
+// How the builder's style asks a box to be drawn: in the program's window
+// look (caption, frame and buttons as its style draws them) or the classic
+// one (the palette's caption colours inside an edge of the border kind),
+// with flat edges and flat caption buttons or not.
+struct TBoxLook {
+  bool Themed = true;
+  bool Flat = true;
+  bool FlatButtons = true;
+  TQBBorderKind Border = qbkRaised;
+};
+
+TBoxLook LookOf(TCustomQueryBuilder *b) {
+  TBoxLook look;
+  if (TQBStyle *style = b ? b->Style() : nullptr) {
+    look.Themed = style->TableStyle() == QBStyleTypes::qtsXPStyle;
+    look.Flat = style->ObjectStyle()->Flat();
+    look.FlatButtons = style->ObjectStyle()->FlatButtons();
+    look.Border = style->ObjectStyle()->BorderKind();
+  }
+  return look;
+}
+
+} // namespace
+
 void TQBTable::Paint(QPainter &DC) {
   TCustomQueryBuilder *b = Parent()->Builder();
   TQBPalette *pal = b ? b->Palette() : nullptr;
   auto color = [&](TColor c) { return Parent()->PaletteColor(c); };
+  // The frames take the colours of the program's look; the captions, in the
+  // classic look, the builder's palette.
+  const QPalette system = Parent()->palette();
+  const TBoxLook look = LookOf(b);
+  const bool active = Selection();
   const QRect bounds = BoundsRect();
-  DC.save();
-  // Frame and caption band.
-  DC.fillRect(bounds, color(pal ? pal->InactiveCaption() : clBtnFace));
-  const QColor band =
-      color(pal ? (Selection() ? pal->ActiveCaption() : pal->InactiveCaption()) : clSilver);
   const QRect caption(bounds.left(), bounds.top(), bounds.width(), FCaptionHeight);
-  DC.fillRect(caption, band);
-  DC.setPen(Selection() ? QColor(0x40, 0x40, 0x40) : QColor(0x90, 0x90, 0x90));
-  DC.drawRect(bounds.adjusted(0, 0, -1, -1));
+  DC.save();
+  DC.fillRect(bounds, system.color(QPalette::Button));
+  QColor captionText;
+  if (look.Themed) {
+    // A small window: the caption band as the program's style draws a
+    // title bar, in its colours (the palette's caption colours are not
+    // used), and two-pixel frame strips at the sides and the bottom.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(Parent());
+    bar.palette = system;
+    bar.rect = caption;
+    bar.subControls = QStyle::SC_TitleBarLabel;
+    bar.activeSubControls = QStyle::SC_None;
+    bar.titleBarFlags = Qt::Window;
+    bar.titleBarState = active ? int(QStyle::State_Active) : 0;
+    bar.state = QStyle::State_Enabled;
+    if (active)
+      bar.state |= QStyle::State_Active;
+    bar.state &= ~QStyle::State_HasFocus;
+    Parent()->style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &DC, nullptr);
+    captionText = system.color(active ? QPalette::HighlightedText : QPalette::WindowText);
+    if (Height() > FCaptionHeight) {
+      const QColor outline = active ? system.color(QPalette::Highlight).darker(180)
+                                    : system.color(QPalette::Window).darker(150);
+      const QRect below(bounds.left(), caption.bottom(), bounds.width(),
+                        bounds.height() - FCaptionHeight + 1);
+      DC.setPen(outline);
+      DC.drawLine(below.topLeft(), below.bottomLeft());
+      DC.drawLine(below.bottomLeft(), below.bottomRight());
+      DC.drawLine(below.topRight(), below.bottomRight());
+      DC.setPen(system.color(QPalette::Window));
+      DC.drawLine(below.left() + 1, below.top(), below.left() + 1, below.bottom() - 1);
+      DC.drawLine(below.left() + 1, below.bottom() - 1, below.right() - 1, below.bottom() - 1);
+      DC.drawLine(below.right() - 1, below.top(), below.right() - 1, below.bottom() - 1);
+    }
+  } else {
+    // The classic look: the band in the palette's caption colour inside an
+    // edge of the builder's border kind.
+    DC.fillRect(caption, color(pal ? (active ? pal->ActiveCaption() : pal->InactiveCaption())
+                                   : (active ? clActiveCaption : clInactiveCaption)));
+    DrawEdge(DC, bounds, system, look.Border, look.Flat);
+    captionText =
+        color(pal ? (active ? pal->ActiveCaptionText() : pal->InactiveCaptionText()) : clBlack);
+  }
   // Caption text.
   QFont bold = Parent()->BoxFont();
   bold.setBold(true);
   DC.setFont(bold);
-  DC.setPen(
-      color(pal ? (Selection() ? pal->ActiveCaptionText() : pal->InactiveCaptionText()) : clBlack));
+  DC.setPen(captionText);
   const QRect textRect = CaptionTextRect();
   const QString text = Caption().isEmpty() ? QStringLiteral(" ") : Caption();
   DC.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -566,38 +692,44 @@ void TQBTable::Paint(QPainter &DC) {
                                                              : QStyle::State_Off);
   QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &all, &DC);
   // Caption buttons 1 (collapse or expand) and 2 (close).
-  const QRect strip = ButtonsRect();
-  constexpr int bw = 12;
   for (int i = 1; i <= 2; ++i) {
-    QRect r(strip.left() + i * (bw + 1), strip.top() + (strip.height() - bw) / 2, bw, bw);
-    const bool hot = FMoveAboveBtn == i, pushed = FPushedBtn == i && FMoveAboveBtn == i;
-    if (hot || pushed) {
-      DC.setPen(pushed ? Qt::black : Qt::white);
-      DC.drawLine(r.topLeft(), r.topRight());
-      DC.drawLine(r.topLeft(), r.bottomLeft());
-      DC.setPen(pushed ? Qt::white : Qt::gray);
-      DC.drawLine(r.bottomLeft(), r.bottomRight());
-      DC.drawLine(r.topRight(), r.bottomRight());
-    }
-    DC.setPen(QPen(color(pal ? (Selection() ? pal->ActiveCaptionText() : pal->InactiveCaptionText())
-                             : clBlack),
-                   1.5));
-    const QRect g = r.adjusted(3, 3, -3, -3);
-    if (i == 2) {
-      DC.drawLine(g.topLeft(), g.bottomRight());
-      DC.drawLine(g.topRight(), g.bottomLeft());
-    } else if (FExpand) {
-      DC.drawLine(g.left(), g.bottom(), g.right(), g.bottom());
+    const QRect r = ButtonRect(i);
+    const bool pushed = FPushedBtn == i && FMoveAboveBtn == i;
+    const bool hot = !pushed && FMoveAboveBtn == i && FPushedBtn < 0;
+    if (look.Themed) {
+      // The style's tool button under the pointer and while held down.
+      if (hot || pushed) {
+        QStyleOptionToolButton button;
+        button.initFrom(Parent());
+        button.palette = system;
+        button.rect = r;
+        button.state =
+            QStyle::State_Enabled | QStyle::State_AutoRaise |
+            (pushed ? QStyle::State_Sunken : QStyle::State_Raised | QStyle::State_MouseOver);
+        Parent()->style()->drawPrimitive(QStyle::PE_PanelButtonTool, &button, &DC, nullptr);
+      }
     } else {
-      DC.drawRect(g);
+      // One pixel around the picture: raised under the pointer, and when the
+      // buttons are not flat; grey when they are; sunken while held down.
+      const QRect f = r.adjusted(-1, -1, 0, 0);
+      if (pushed)
+        FrameLines(DC, f, Qt::black, Qt::white);
+      else if (hot || !look.FlatButtons)
+        FrameLines(DC, f, Qt::white, Qt::gray);
+      else
+        FrameLines(DC, f, Qt::gray, Qt::gray);
     }
+    DrawButtonGlyph(DC, r, i, FExpand, captionText);
   }
-  // Field list.
+  // Field list, inside an inner edge: raised in the window look, sunken in
+  // the classic one.
   if (FExpand) {
     const QRect list = ListRect();
+    const QRect bevel(bounds.left() + BorderWidth, caption.bottom() + 1,
+                      bounds.width() - 2 * BorderWidth,
+                      bounds.bottom() - BorderWidth - caption.bottom());
+    DrawEdge(DC, bevel, system, look.Themed ? qbkRaised : qbkSunken, look.Flat);
     DC.fillRect(list, GetClientColor());
-    DC.setPen(QColor(0x80, 0x80, 0x80));
-    DC.drawRect(list.adjusted(-1, -1, 0, 0));
     DC.setClipRect(list);
     const int last = qMin(int(FItems.size()), FFirstVisibleItem + FCountVisibleItem + 1);
     const bool hide = b && b->HasOption(qboHideSelection);
@@ -611,6 +743,12 @@ void TQBTable::Paint(QPainter &DC) {
     }
   }
   DC.restore();
+}
+
+QRect TQBTable::ButtonRect(int Index) const {
+  constexpr int bw = 12;
+  const QRect strip = ButtonsRect();
+  return QRect(strip.left() + Index * (bw + 1), strip.top() + (strip.height() - bw) / 2, bw, bw);
 }
 
 // --- hit test and mouse ----------------------------------------------------------------

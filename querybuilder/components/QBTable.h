@@ -108,6 +108,8 @@ public:
   QRect CaptionRect(bool Mode) const;
   QRect CaptionTextRect() const;
   QRect ButtonsRect() const;
+  // Caption button 1 (collapse or expand) or 2 (close), work-area coordinates.
+  QRect ButtonRect(int Index) const;
   QRect CheckRect() const;
   QRect ListRect() const;
   // The row's rectangle in work-area coordinates.

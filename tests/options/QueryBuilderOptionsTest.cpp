@@ -6,6 +6,7 @@
 #include "options/OptionWindows.h"
 
 #include "tests/options/OptionsTestSupport.h"
+#include "tests/options/QBBoxProbe.h"
 #include "tests/support/TestServer.h"
 
 #include "appcore/MyClassFactory.h"
@@ -204,5 +205,82 @@ TEST_F(QueryBuilderOptions, OkReachesTheOpenBuildersAndTheNextOnes) {
                           .filePath(QStringLiteral("query-builder-options-%1.png")
                                         .arg(QLatin1String(c.UnionAll ? "union-all" : "union"))));
     open->QueryBuilderFrame()->Action(QStringLiteral("aClearQuery"))->trigger();
+  }
+}
+
+// The box options and "Show icons on tabs" draw the open builder's boxes
+// and tabs anew: the window look ignores the palette's caption colours,
+// the classic one draws an edge of the border kind (flat: a shadow line
+// around a face line, whatever the kind) and frames its caption buttons
+// (raised unless they are flat).
+TEST_F(QueryBuilderOptions, TheBoxOptionsDrawTheBoxesAndTabs) {
+  TfmMySQLBuilder *open = OpenBuilder();
+  TQueryBuilderFrame *frame = open->QueryBuilderFrame();
+  ASSERT_TRUE(frame->SwitchToPage(0));
+  frame->AddTables({QStringLiteral("customers")}, 40, 30);
+  using R = QPalette::ColorRole;
+  const struct {
+    const char *Name;
+    bool Window;
+    int BorderKind; // "Bump", "Etched", "Raised", "Sunken"
+    bool Flat, FlatButtons, Icons;
+    // The left edge of the box below its caption, outside in and the bottom
+    // line (classic look only).
+    R Outer, Inner, Bottom;
+  } cases[] = {
+      {"window", true, 2, true, true, true, R::NoRole, R::NoRole, R::NoRole},
+      {"raised", false, 2, false, false, false, R::Midlight, R::Light, R::Shadow},
+      {"sunken", false, 3, false, true, true, R::Dark, R::Shadow, R::Light},
+      {"bump", false, 0, false, false, false, R::Midlight, R::Shadow, R::Shadow},
+      {"etched", false, 1, false, true, false, R::Dark, R::Light, R::Light},
+      {"flat", false, 0, true, false, true, R::Dark, R::Button, R::Dark},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      Child<QCheckBox>(dialog, "cbXPTablesStyle")->setChecked(c.Window);
+      Child<QComboBox>(dialog, "cbObjectBorderKind")->setCurrentIndex(c.BorderKind);
+      Child<QCheckBox>(dialog, "chFlatObjects")->setChecked(c.Flat);
+      Child<QCheckBox>(dialog, "chFlatObjectButtons")->setChecked(c.FlatButtons);
+      Child<QCheckBox>(dialog, "cbShowIcons")->setChecked(c.Icons);
+      dialog->done(mrOk);
+    });
+    open->aShowOptions()->trigger();
+    QCoreApplication::processEvents();
+
+    TQBBoxProbe probe;
+    ASSERT_TRUE(ProbeFirstBox(frame->ActiveBuilderPage(), probe));
+    const QImage &shot = probe.Shot;
+    const QRect b = probe.Bounds;
+    auto at = [&](int x, int y) { return shot.pixelColor(x, y).name(); };
+    auto role = [&](R r) { return probe.System.color(r).name(); };
+    const int listY = b.top() + probe.CaptionHeight + 8;
+    // The caption band beside the all-fields box.
+    const QString band = at(b.left() + 3, b.top() + probe.CaptionHeight / 2);
+    const QString captionColour = probe.CaptionColour.name();
+    const QRect close = probe.Close;
+    if (c.Window) {
+      EXPECT_NE(S(band), S(captionColour));
+    } else {
+      EXPECT_EQ(S(band), S(captionColour));
+      EXPECT_EQ(S(at(b.left(), listY)), S(role(c.Outer)));
+      EXPECT_EQ(S(at(b.left() + 1, listY)), S(role(c.Inner)));
+      EXPECT_EQ(S(at(b.left() + b.width() / 2, b.bottom())), S(role(c.Bottom)));
+      // The close button's frame: its top line white when raised, grey
+      // when flat; its bottom line grey.
+      EXPECT_EQ(S(at(close.center().x(), close.top() - 1)),
+                S(QColor(c.FlatButtons ? Qt::gray : Qt::white).name()));
+      EXPECT_EQ(S(at(close.center().x(), close.bottom())), S(QColor(Qt::gray).name()));
+    }
+    auto *tree = open->findChild<QTreeWidget *>(QStringLiteral("QueryTree"));
+    auto *tabs = open->findChild<QTabWidget *>(QStringLiteral("QueryPageCtrl"));
+    ASSERT_TRUE(tree && tabs);
+    EXPECT_EQ(!tree->topLevelItem(0)->icon(0).isNull(), c.Icons);
+    EXPECT_EQ(!tabs->tabIcon(0).isNull(), c.Icons);
+    open->grab().save(
+        QDir(PictureDir())
+            .filePath(QStringLiteral("query-builder-box-%1.png").arg(QLatin1String(c.Name))));
   }
 }
