@@ -2,6 +2,7 @@
 
 #include "designer/window/vDBDPrint.h"
 #include "reports/BasePrintOptionsF.h"
+#include "sqlwindows/BaseQBPrintPreviewF.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 
 namespace {
@@ -38,9 +39,57 @@ bool EditDiagramPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool pri
   return true;
 }
 
+// The query builder keeps the alignment of its header and footer lines in
+// Qt's flags, the dialog in the text-drawing ones.
+int TextFlagsOf(int Alignment) {
+  using namespace BasePrintOptionsF;
+  const int index = (Alignment & Qt::AlignRight) ? 2 : (Alignment & Qt::AlignHCenter) ? 1 : 0;
+  return FlagsOfAlignIndex(index);
+}
+
+int AlignmentOf(int Flags) {
+  return int(BasePrintOptionsF::QtAlignmentOfFlags(Flags) & Qt::AlignHorizontal_Mask);
+}
+
+bool EditQueryBuilderPrintOptions(TQBPrintOptions &options, QWidget *) {
+  BasePrintOptionsF::TPrintOptions edited;
+  edited.LeftMargin = options.LeftMargin;
+  edited.RightMargin = options.RightMargin;
+  edited.TopMargin = options.TopMargin;
+  edited.BottomMargin = options.BottomMargin;
+  edited.ShowBounds = options.ShowBounds;
+  edited.SkipEmptyPages = options.SkipEmptyPages;
+  edited.PrintAllPages = options.PrintAllPages;
+  edited.PageFrom = options.PageFrom;
+  edited.PageTo = options.PageTo;
+  edited.TopColText = options.TopColText;
+  edited.TopColAlign = TextFlagsOf(options.TopColAlign);
+  edited.BotColText = options.BotColText;
+  edited.BotColAlign = TextFlagsOf(options.BotColAlign);
+  // The builder prints its diagram as it is: no layout or selection.
+  if (!BasePrintOptionsF::EditPrintOptions(&edited, false, false, false))
+    return false;
+  options.LeftMargin = edited.LeftMargin;
+  options.RightMargin = edited.RightMargin;
+  options.TopMargin = edited.TopMargin;
+  options.BottomMargin = edited.BottomMargin;
+  options.ShowBounds = edited.ShowBounds;
+  options.SkipEmptyPages = edited.SkipEmptyPages;
+  options.PrintAllPages = edited.PrintAllPages;
+  options.PageFrom = edited.PageFrom;
+  options.PageTo = edited.PageTo;
+  options.TopColText = edited.TopColText;
+  options.TopColAlign = AlignmentOf(edited.TopColAlign);
+  options.BotColText = edited.BotColText;
+  options.BotColAlign = AlignmentOf(edited.BotColAlign);
+  return true;
+}
+
 } // namespace
 
 void BindDiagramPrintSetup() {
   DiagramPrintHooks().PrintSetup = EditDiagramPrintOptions;
   DiagramPrintHooks().Printer = [] { return BasePrintOptionsF::ProgramPrinter(); };
+  QBPrintHooks().PrintSetup = EditQueryBuilderPrintOptions;
+  QBPrintHooks().Printer = [] { return BasePrintOptionsF::ProgramPrinter(); };
 }

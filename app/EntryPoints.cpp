@@ -424,7 +424,8 @@ void BindMainEntryPoints() {
   // The dependency tree's Print and Print Setup.
   DepTreePrintHooks().Print = [](TfmBaseDepTree *window) { ShowDepTreePrintPreview(window); };
   DepTreePrintHooks().PrintSetup = [](TfmBaseDepTree *window) { EditDepTreePrintOptions(window); };
-  // The designer's Print Setup, Print and Print All, and its preview's setup.
+  // The designer's Print Setup, Print and Print All, and its preview's setup;
+  // the query builder's Print setup and its preview's.
   BindDiagramPrintSetup();
   // The routine editors' Debug action opens the routine debugger.
   RoutineDebuggerHook() = [](TManagerDatabase *db, TMetaObject *object, const QString &editor) {

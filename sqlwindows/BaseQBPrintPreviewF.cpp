@@ -44,10 +44,27 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   FPrev = tool("bPrevPage", GetMessageString(QStringLiteral("sPrevPage"), QStringLiteral("Previous Page")));
   FNext = tool("bNextPage", GetMessageString(QStringLiteral("sNextPage"), QStringLiteral("Next Page")));
   QToolButton *print = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
+  // The print setup from the preview: the pages are cut anew for what it
+  // confirms.
+  QToolButton *setup = tool("bPrintSetup", GetMessageString(QStringLiteral("sPrintOptions"),
+                                                            QStringLiteral("Print options...")));
+  connect(setup, &QToolButton::clicked, this, [this] {
+    if (!EditQBPrintOptions(FOptions, this))
+      return;
+    const int shown = FCurrentPage;
+    QPrinter local(QPrinter::HighResolution);
+    QPrinter *printer = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
+    PreparePreview(printer ? *printer : local);
+    ShowPage(shown);
+  });
   connect(FPrev, &QToolButton::clicked, this, [this] { ShowPage(PrevPage(FCurrentPage)); });
   connect(FNext, &QToolButton::clicked, this, [this] { ShowPage(NextPage(FCurrentPage)); });
   connect(print, &QToolButton::clicked, this, [this] {
-    QPrinter printer(QPrinter::HighResolution);
+    // The program's printer when it has one: the printer chosen in the
+    // print setup.
+    QPrinter local(QPrinter::HighResolution);
+    QPrinter *bound = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
+    QPrinter &printer = bound ? *bound : local;
     QPrintDialog dialog(&printer, this);
     // The dialog offers the preview's pages, and the one shown.
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -79,6 +96,7 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   bar->addWidget(FNext);
   bar->addWidget(FPageLabel);
   bar->addStretch(1);
+  bar->addWidget(setup);
   bar->addWidget(print);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -226,12 +244,20 @@ void TfmBaseQBPrintPreview::ShowPage(int Page) {
 
 int ShowQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options, QWidget *Parent) {
   TfmBaseQBPrintPreview preview(Builder, Options, Parent);
-  QPrinter printer(QPrinter::HighResolution);
-  preview.PreparePreview(printer);
+  QPrinter local(QPrinter::HighResolution);
+  QPrinter *printer = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
+  preview.PreparePreview(printer ? *printer : local);
   return RunModalDialog(&preview);
 }
 
+TQBPrintHooks &QBPrintHooks() {
+  static TQBPrintHooks hooks;
+  return hooks;
+}
+
 bool EditQBPrintOptions(TQBPrintOptions *Options, QWidget *Parent) {
+  if (QBPrintHooks().PrintSetup)
+    return QBPrintHooks().PrintSetup(*Options, Parent);
   QDialog dialog(Parent);
   dialog.setObjectName(QStringLiteral("fmQBPrintOptions"));
   dialog.setWindowTitle(GetMessageString(QStringLiteral("sPrintSetup"), QStringLiteral("Print setup")));

@@ -71,6 +71,18 @@ private:
 int ShowQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options,
                        QWidget *Parent = nullptr);
 
+// The program's print setup dialog and its printer, which the program binds
+// (the library below it holds them). Unbound, the builder's own small setup
+// serves and every print asks for its printer.
+struct TQBPrintHooks {
+  // The print setup on the options; true on OK, and only then are the
+  // values written back.
+  std::function<bool(TQBPrintOptions &Options, QWidget *Parent)> PrintSetup;
+  std::function<QPrinter *()> Printer;
+};
+TQBPrintHooks &QBPrintHooks();
+
 // The print setup: margins, page frame, empty pages and the header and
-// footer lines; true when the user confirmed.
+// footer lines (in the program's dialog also the printer, the pages to print
+// and the alignment of the lines); true when the user confirmed.
 bool EditQBPrintOptions(TQBPrintOptions *Options, QWidget *Parent = nullptr);

@@ -41,7 +41,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -453,6 +458,101 @@ TEST_F(EntryPoints, TheDesignersPrintGoesToThePrinterChosenForIt) {
                   .toStdString());
     EXPECT_TRUE(pdfText(target).contains(QStringLiteral("customers")));
     program->setOutputFileName(QString());
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// The query builder's Print setup is the program's print setup dialog, as
+// the builder offers it (no print layout, no selected objects only): the
+// header's alignment and the pages to print confirmed there are the
+// window's, and open the dialog again as they were left; the preview's
+// Print options opens the same dialog.
+TEST_F(EntryPoints, TheQueryBuildersPrintSetupIsTheProgramsDialog) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
+            QString());
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("qbprn"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    MainEntryPoints().OpenToolWindow(2, db, true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *w = qobject_cast<TfmMySQLBuilder *>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    w->QueryBuilderFrame()->AddTables({QStringLiteral("customers")}, 40, 30);
+    QStringList seen;
+    // Notes what the dialog shows, then, when asked, fills it in.
+    auto answer = [&](bool fill) {
+      QTimer::singleShot(0, [&, fill] {
+        auto *dialog = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(
+            QApplication::activeModalWidget());
+        if (!dialog) {
+          seen << QStringLiteral("no print setup");
+          if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+          return;
+        }
+        seen << QStringLiteral("layout %1, selected only %2, header %3, right %4, pages %5-%6")
+                    .arg(dialog->gbLayout()->isVisibleTo(dialog))
+                    .arg(dialog->chSelOnly()->isVisibleTo(dialog))
+                    .arg(dialog->mmPageHeader()->toPlainText())
+                    .arg(dialog->HeaderAlign(2)->isChecked())
+                    .arg(dialog->raPages()->isChecked() ? dialog->edPageFrom()->value() : 0)
+                    .arg(dialog->raPages()->isChecked() ? dialog->edPageTo()->value() : 0);
+        if (fill) {
+          dialog->mmPageHeader()->setPlainText(QStringLiteral("Top #PAGE"));
+          dialog->HeaderAlign(2)->click();
+          dialog->raPages()->click();
+          dialog->edPageFrom()->setValue(2);
+          dialog->edPageTo()->setValue(3);
+          if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+            dialog->grab().save(
+                QDir(dir).filePath(QStringLiteral("query-builder-print-setup.png")));
+        }
+        dialog->buOK()->click();
+      });
+    };
+    QAction *setup = w->Action(QStringLiteral("aPrintSetup"));
+    ASSERT_TRUE(setup->isEnabled());
+    answer(true);
+    setup->trigger();
+    EXPECT_EQ(w->PrintOptions()->TopColText, QStringLiteral("Top #PAGE"));
+    EXPECT_EQ(w->PrintOptions()->TopColAlign, int(Qt::AlignRight));
+    EXPECT_FALSE(w->PrintOptions()->PrintAllPages);
+    EXPECT_EQ(w->PrintOptions()->PageFrom, 2);
+    EXPECT_EQ(w->PrintOptions()->PageTo, 3);
+    answer(false);
+    setup->trigger();
+    // From the preview's own button.
+    QTimer::singleShot(0, [&] {
+      QWidget *preview = QApplication::activeModalWidget();
+      if (!preview || preview->objectName() != QLatin1String("fmQBPrintPreview")) {
+        seen << QStringLiteral("no preview");
+        return;
+      }
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        preview->grab().save(QDir(dir).filePath(QStringLiteral("query-builder-print-preview.png")));
+      answer(false);
+      if (auto *button = preview->findChild<QToolButton *>(QStringLiteral("bPrintSetup")))
+        button->click();
+      static_cast<QDialog *>(preview)->reject();
+    });
+    w->Action(QStringLiteral("aPrintPreview"))->trigger();
+    const QString filled =
+        QStringLiteral("layout 0, selected only 0, header Top #PAGE, right 1, pages 2-3");
+    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
+              QStringList({QStringLiteral("layout 0, selected only 0, header , right 0, pages 0-0"),
+                           filled, filled})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
     w->SetCloseWithoutQuestions(true);
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();
