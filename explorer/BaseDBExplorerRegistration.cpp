@@ -477,6 +477,9 @@ void TfmBaseDBExplorer::NotifyDBListChanged() {
   for (QWidget *widget : QApplication::allWidgets())
     if (auto *child = qobject_cast<TfmBaseChild *>(widget))
       child->DBListChanged();
+  // The main caption names the current database by its alias.
+  if (QWidget *main = ShellMainWindow())
+    SendWindowMessage(main, wmFormatMainCaption);
 }
 
 // --- unregistering -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/ui/TreeList.h"
 #include "registration/BaseRegDBOptionsF.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/AppShellSettings.h"
 #include "shell/OkCancelFr.h"
 #include "sqlwindows/BaseSQLEditorF.h"
 
@@ -269,10 +270,12 @@ TEST_F(DatabaseMenu, DropDatabaseDropsADisconnectedDatabase) {
 
 // An open SQL editor of a database whose alias is changed in Database
 // Registration Info names the new alias in its caption and its database
-// box; it kept the old one, and the box showed no database at all once
-// its list was filled again.
+// box, and the main window's caption names it too; they kept the old one,
+// and the box showed no database at all once its list was filled again.
 TEST_F(DatabaseMenu, AnOpenEditorFollowsTheRenamedRegistration) {
   StartProgram([&](TfmMain *main) {
+    // Windows not maximized: the main caption names the current database.
+    ShellSettings()->SetMDIChildState(wsNormal);
     main->resize(1280, 1024);
     main->show();
     TMyDatabase *db = RegisterConnected(QStringLiteral("shop"), Sandbox, *Scratch);
@@ -296,6 +299,8 @@ TEST_F(DatabaseMenu, AnOpenEditorFollowsTheRenamedRegistration) {
     const QString name = QStringLiteral(" [") + Scratch->Name() + QLatin1Char(']');
     ASSERT_EQ(editor->windowTitle(), QStringLiteral("SQL Editor - [shop]"));
     ASSERT_EQ(editor->icbDatabases()->currentText(), QStringLiteral("shop") + name);
+    ASSERT_TRUE(main->windowTitle().endsWith(QStringLiteral(" - shop") + name))
+        << main->windowTitle().toStdString();
 
     bool renamed = false;
     QTimer poll;
@@ -324,6 +329,8 @@ TEST_F(DatabaseMenu, AnOpenEditorFollowsTheRenamedRegistration) {
     EXPECT_EQ(editor->icbDatabases()->currentText().toStdString(),
               ("store & more" + name).toStdString());
     EXPECT_EQ(editor->ManagerDatabase(), db);
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(" - store & more") + name))
+        << main->windowTitle().toStdString();
     // The panel under the tree names it too, once its list is read again.
     EXPECT_TRUE(WaitUntil([explorer] {
       return explorer->paObjects()->toolTip() == QLatin1String("store & more");
