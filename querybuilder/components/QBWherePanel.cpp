@@ -21,6 +21,9 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool Blank(const QString &S) {
@@ -1187,25 +1190,57 @@ void TQBCriterionPanel::PaintRow(QPainter &P, TQBCriterionRow *Row, int Top) {
   const QRect button(number->Left() + dx, Top + 2, number->Width(), FRowHeight - 4);
   const bool hot = number == FHotElement, pressed = hot && FPressed;
   const QColor face = Color(qpcDefaultBackground), pen = Color(qpcDefaultPen);
-  P.fillRect(button, face);
   const TQBButtonStyle style = b && b->Style() ? b->Style()->ButtonStyle() : qbsUltraFlat;
+  const QPalette &system = palette();
+  // One pixel line around R, its top and left in one colour, its bottom and
+  // right in another.
+  auto frame = [&P](const QRect &R, const QColor &TopLeft, const QColor &BottomRight) {
+    P.setPen(TopLeft);
+    P.drawLine(R.left(), R.top(), R.right() - 1, R.top());
+    P.drawLine(R.left(), R.top(), R.left(), R.bottom() - 1);
+    P.setPen(BottomRight);
+    P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+    P.drawLine(R.right(), R.top(), R.right(), R.bottom());
+  };
   if (style == qbsUltraFlat) {
+    // A frame only; under the mouse and held down the frame takes the
+    // highlight colour and the face a tint of it, unless the pen is black
+    // or white.
+    QColor back = face;
     if (hot) {
-      P.fillRect(button, pressed ? palette().color(QPalette::Midlight)
-                                 : palette().color(QPalette::Light));
-      P.setPen(palette().color(QPalette::Highlight));
-    } else {
-      P.setPen(palette().color(QPalette::ButtonText));
+      const QColor high = system.color(QPalette::Highlight);
+      const double wp = pressed ? 0.14 : -0.02, wb = pressed ? 0.44 : 0.30,
+                   wh = pressed ? 0.40 : 0.72;
+      auto mix = [&](int cp, int cb, int ch) {
+        return std::clamp(int(std::lround(wp * cp + wb * cb + wh * ch)), 0, 255);
+      };
+      const bool plainPen =
+          pen.rgb() == QColor(Qt::black).rgb() || pen.rgb() == QColor(Qt::white).rgb();
+      if (!plainPen)
+        back = QColor(mix(pen.red(), face.red(), high.red()),
+                      mix(pen.green(), face.green(), high.green()),
+                      mix(pen.blue(), face.blue(), high.blue()));
     }
+    P.fillRect(button, back);
+    P.setPen(system.color(hot ? QPalette::Highlight : QPalette::ButtonText));
     P.drawRect(button.adjusted(0, 0, -1, -1));
+  } else if (style == qbsFlat) {
+    // One pixel raised, sunken while held down.
+    P.fillRect(button, face);
+    const QColor light = system.color(QPalette::Light), dark = system.color(QPalette::Dark);
+    frame(button, pressed ? dark : light, pressed ? light : dark);
   } else {
-    const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
-    P.setPen(pressed ? dark : light);
-    P.drawLine(button.topLeft(), button.topRight());
-    P.drawLine(button.topLeft(), button.bottomLeft());
-    P.setPen(pressed ? light : dark);
-    P.drawLine(button.bottomLeft(), button.bottomRight());
-    P.drawLine(button.topRight(), button.bottomRight());
+    // A two-pixel raised bevel; held down, a black frame around a shadow
+    // line.
+    P.fillRect(button, face);
+    const QRect inner = button.adjusted(1, 1, -1, -1);
+    if (pressed) {
+      frame(button, Qt::black, Qt::black);
+      frame(inner, system.color(QPalette::Dark), system.color(QPalette::Dark));
+    } else {
+      frame(button, system.color(QPalette::Midlight), system.color(QPalette::Shadow));
+      frame(inner, system.color(QPalette::Light), system.color(QPalette::Dark));
+    }
   }
   P.setFont(font());
   P.setPen(pen);

@@ -24,3 +24,14 @@ struct TQBBoxProbe {
 
 // False when the page has no box.
 bool ProbeFirstBox(TCustomQueryBuilder *Page, TQBBoxProbe &Probe);
+
+// The numbering button of the criteria's first row, as shown.
+struct TQBConditionButtonProbe {
+  QImage Shot;
+  QPalette System;
+  // In Shot's pixels.
+  QRect Button;
+};
+
+// False when the page has no criteria panel with a row.
+bool ProbeConditionButton(TCustomQueryBuilder *Page, TQBConditionButtonProbe &Probe);

@@ -284,3 +284,53 @@ TEST_F(QueryBuilderOptions, TheBoxOptionsDrawTheBoxesAndTabs) {
             .filePath(QStringLiteral("query-builder-box-%1.png").arg(QLatin1String(c.Name))));
   }
 }
+
+// "Condition button style" draws the criteria's numbering buttons: its
+// first item a one-pixel frame in the button-text colour, the second a
+// two-pixel raised bevel, the third a one-pixel raised frame.
+TEST_F(QueryBuilderOptions, TheConditionButtonStyleDrawsTheNumberingButtons) {
+  TfmMySQLBuilder *open = OpenBuilder();
+  TQueryBuilderFrame *frame = open->QueryBuilderFrame();
+  ASSERT_TRUE(frame->SwitchToPage(0));
+  using R = QPalette::ColorRole;
+  const struct {
+    const char *Item;
+    int Index;
+    // The button's left edge, outside in, and its bottom line.
+    R Outer, Inner, Bottom;
+  } cases[] = {
+      {"3D-look", 0, R::ButtonText, R::NoRole, R::ButtonText},
+      {"Flat", 1, R::Midlight, R::Light, R::Shadow},
+      {"Raised", 2, R::Light, R::NoRole, R::Dark},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Item);
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto *box = Child<QComboBox>(dialog, "cbConditionButton");
+      ASSERT_EQ(S(box->itemText(c.Index)), c.Item);
+      box->setCurrentIndex(c.Index);
+      dialog->done(mrOk);
+    });
+    open->aShowOptions()->trigger();
+    QCoreApplication::processEvents();
+    TQBConditionButtonProbe probe;
+    ASSERT_TRUE(ProbeConditionButton(frame->ActiveBuilderPage(), probe));
+    const QRect b = probe.Button;
+    ASSERT_GT(b.width(), 4);
+    auto at = [&](int x, int y) { return S(probe.Shot.pixelColor(x, y).name()); };
+    auto role = [&](R r) { return S(probe.System.color(r).name()); };
+    const int y = b.center().y();
+    EXPECT_EQ(at(b.left(), y), role(c.Outer));
+    if (c.Inner != R::NoRole)
+      EXPECT_EQ(at(b.left() + 1, y), role(c.Inner));
+    else
+      EXPECT_NE(at(b.left() + 1, y), role(c.Outer));
+    EXPECT_EQ(at(b.center().x(), b.bottom()), role(c.Bottom));
+    probe.Shot.copy(0, 0, 300, 40)
+        .scaled(900, 120)
+        .save(QDir(PictureDir())
+                  .filePath(QStringLiteral("query-builder-condition-button-%1.png").arg(c.Index)));
+  }
+}
