@@ -12,6 +12,7 @@
 
 #include "platform/ui/StatusBar.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QToolBar>
@@ -400,6 +401,9 @@ protected:
   // The kind (image index) of the list's entry Index, -1 when unknown: the
   // list draws an entry in its kind's completion style of the scheme.
   virtual int CompletionImageIndex(int Index) const { return -1; }
+  // The picture the list shows in front of an entry of that kind; none for
+  // a kind without one.
+  virtual QPixmap CompletionPicture(int ImageIndex) const { return QPixmap(); }
   virtual QStringList GetParamList() { return {}; }
   // The login a template's author placeholder takes.
   virtual QString TemplateAuthor() const;

@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPixmap>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +37,9 @@ namespace {
 
 constexpr int CompletionListId = 1;
 constexpr int TemplateListId = 2;
+// Between an entry of a list and the number of its picture (a question mark,
+// the editor's own, may stand in a quoted name).
+constexpr char ListTypeSeparator = '\x1e';
 constexpr int MisprintIndicator = 5;
 constexpr int AliasIndicator = 6;
 constexpr int VariableIndicator = 7;
@@ -140,7 +145,24 @@ void TBaseEditFrame::ShowCompletion() {
   // With "accept by space" a blank takes the selected entry and then
   // follows it; otherwise it closes the list and stays a plain blank.
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETFILLUPS, 0UL, FCompletion.AcceptBySpace ? " " : "");
-  const QByteArray list = display.join(u'\n').toUtf8();
+  // Each entry shows the picture of its kind in front of it: the entry's
+  // kind follows its text after a separator no name holds.
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETTYPESEPARATOR, ListTypeSeparator);
+  FsmmEdit->SendScintilla(SB::SCI_CLEARREGISTEREDIMAGES);
+  QSet<int> registered;
+  QStringList entries;
+  entries.reserve(display.size());
+  for (int row = 0; row < display.size(); ++row) {
+    const int image = CompletionImageIndex(row);
+    if (image >= 0 && !registered.contains(image)) {
+      registered.insert(image);
+      const QPixmap picture = CompletionPicture(image);
+      if (!picture.isNull())
+        FsmmEdit->SendScintilla(SB::SCI_REGISTERIMAGE, image, picture);
+    }
+    entries << display[row] + QChar(ListTypeSeparator) + QString::number(std::max(image, -1));
+  }
+  const QByteArray list = entries.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
   StyleCompletionList();
   // The entry that begins with the word typed so far is the selected one.
@@ -365,6 +387,7 @@ void TBaseEditFrame::ShowTemplatePopup() {
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETFILLUPS, 0UL, "");
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETTYPESEPARATOR, ListTypeSeparator);
   const QByteArray list = names.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, TemplateListId, list.constData());
 }

@@ -471,6 +471,13 @@ int TEditFrame::CompletionImageIndex(int Index) const {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QPixmap TEditFrame::CompletionPicture(int ImageIndex) const {
+  // The object kinds' pictures, as the explorer shows them.
+  TImageList *images = dmImages()->ImageList();
+  const QIcon icon = images ? images->Icon(ImageIndex) : QIcon();
+  return icon.isNull() ? QPixmap() : icon.pixmap(images->ImageSize(), devicePixelRatioF());
+}
+
 void TEditFrame::AddStaticCompletionItems(QStringList &, QStringList &) {
   // The static entries are sorted in with the general list.
 }

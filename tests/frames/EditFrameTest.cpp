@@ -21,6 +21,9 @@
 #include "appcore/EnvironmentOptions.h"
 #include "sqllang/SQLFormat.h"
 
+#include "platform/ui/ImageList.h"
+#include "shell/ImagesDm.h"
+
 #include "tests/frames/FramesTestSupport.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -816,4 +820,44 @@ TEST_F(EditFrame, AFullStopTypedAfterATableOpensItsColumnsByItself) {
     EXPECT_EQ(Frame->Items, (QStringList{"*", "id", "name"}));
     Frame->CloseCompletion();
   }
+}
+
+// Every entry of the list shows the picture of its kind in front of its
+// name, a name with a question mark in it whole.
+TEST_F(EditFrame, TheListShowsThePictureOfEachEntrysKind) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `why?not` (a INT)")), QString());
+  DB->Tables()->RefreshNames();
+  Frame->SetText(QStringLiteral("SELECT * FROM "));
+  Frame->smmEdit()->setFocus();
+  Frame->smmEdit()->SetCaretPos(14);
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+  QListWidget *list = Frame->CompletionList();
+  ASSERT_NE(list, nullptr);
+  const struct {
+    const char *Name;
+    int Image;
+  } cases[] = {{"users", 2},  {"why?not", 2},  {"v_users", 28},
+               {"f_one", 27}, {"SELECT", 200}, {"ABS", 202}};
+  TImageList *images = dmImages()->ImageList();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QList<QListWidgetItem *> found = list->findItems(QLatin1String(c.Name), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QIcon icon = found[0]->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(images->ImageSize()).toImage().convertToFormat(QImage::Format_ARGB32),
+              images->Pixmap(c.Image).toImage().convertToFormat(QImage::Format_ARGB32));
+  }
+  for (const char *scheme : {"Light", "Dark"}) {
+    Settings->Editor2()->SetScheme(QLatin1String(scheme));
+    Frame->SetEditorProperties(Settings->Editor2());
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(
+        list->window(), QStringLiteral("EditFrameListPictures-") + QLatin1String(scheme)));
+  }
+  Settings->Editor2()->SetScheme(QStringLiteral("Light"));
+  Frame->SetEditorProperties(Settings->Editor2());
+  // The name chosen goes in whole.
+  list->setCurrentItem(list->findItems(QStringLiteral("why?not"), Qt::MatchExactly).value(0));
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM `why?not`"));
 }
