@@ -865,12 +865,20 @@ bool TBaseEditFrame::ExtraCommand(int Command, void *Data) {
     SaveToFile(name, true, QString());
     return true;
   }
+  // The lists put in what is chosen: a read-only text opens neither (their
+  // keys reach the editor whatever the commands' state says).
   case 1003:
+    if (FReadOnly)
+      return true;
     if (FsmmEdit->IsComment(FsmmEdit->CaretPos()))
       return false;
     ShowTemplatePopup();
     return true;
   case 1009:
+    if (FReadOnly) {
+      FForcedAutoComplete = -1; // a Quick Code key's kind is not kept for later
+      return true;
+    }
     ShowCompletion();
     return true;
   case 1010:

@@ -437,6 +437,51 @@ TEST_F(EditFrame, TheColumnsOfTablesWhoseNamesDifferInCaseAreBothOffered) {
     EXPECT_EQ(Frame->Items.count(QLatin1String(name)), 1) << name;
 }
 
+// A read-only text opens no list: neither Ctrl+Space, nor a Quick Code key,
+// nor Ctrl+J for the templates; back to editable, Ctrl+Space offers the
+// general list again.
+TEST_F(EditFrame, AReadOnlyTextOpensNoListByAnyKey) {
+  TKeyTemplate *t = Settings->KeyTemplates()->Add();
+  t->SetName(QStringLiteral("sel"));
+  t->SetValue(QStringLiteral("SELECT 1"));
+  t->SetActive(true);
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    Kind->KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  Frame->smmEdit()->SetKeyMapping(&keys);
+  const auto unbind = qScopeGuard([this] { Frame->smmEdit()->SetKeyMapping(nullptr); });
+  const QString text = QStringLiteral("SELECT * FROM us");
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+  } cases[] = {{Qt::Key_Space, Qt::ControlModifier},
+               {Qt::Key_T, Qt::ControlModifier | Qt::AltModifier},
+               {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier},
+               {Qt::Key_J, Qt::ControlModifier}};
+  Frame->SetText(text);
+  Frame->SetReadOnly(true);
+  Frame->smmEdit()->setFocus();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString());
+    Frame->smmEdit()->SetCaretPos(int(text.size()));
+    QTest::keyClick(Frame->smmEdit(), c.Key, c.Modifiers);
+    EXPECT_FALSE(Frame->CompletionActive());
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frame->GetText(), text);
+  }
+  Frame->SetReadOnly(false);
+  Frame->smmEdit()->SetCaretPos(int(text.size()));
+  Frame->Items.clear();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(Frame->CompletionActive());
+  EXPECT_TRUE(Frame->Items.contains(QStringLiteral("users")) &&
+              Frame->Items.contains(QStringLiteral("SELECT")))
+      << Frame->Items.join('|').toStdString();
+  Frame->CloseCompletion();
+}
+
 // Ctrl+J after a typed name lists the templates that name begins; Return
 // puts the chosen one in the word's place. A word that begins none keeps
 // its place and the whole list is offered at the caret.
