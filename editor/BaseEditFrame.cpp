@@ -1142,6 +1142,9 @@ void TBaseEditFrame::ShowGutterBagMenu(int Line, const QPoint &GlobalPos) {
 }
 
 void TBaseEditFrame::EditorMenuPopup() {
+  // An open list (or one about to come up after the typing) would stay
+  // open behind the menu.
+  CloseCompletion();
   TsqlBaseAction::UpdateActions();
   for (QAction *a : FSuggestionItems) {
     FPopupMenu->removeAction(a);

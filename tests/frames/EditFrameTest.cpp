@@ -30,6 +30,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -480,6 +481,32 @@ TEST_F(EditFrame, AReadOnlyTextOpensNoListByAnyKey) {
               Frame->Items.contains(QStringLiteral("SELECT")))
       << Frame->Items.join('|').toStdString();
   Frame->CloseCompletion();
+}
+
+// The context menu, by a right click or from the keyboard, closes an open
+// list, which would stay under it.
+TEST_F(EditFrame, TheContextMenuClosesAnOpenList) {
+  const QString text = QStringLiteral("SELECT * FROM us");
+  Frame->SetText(text);
+  Frame->smmEdit()->setFocus();
+  QMenu *menu = Frame->PopupMenu();
+  ASSERT_NE(menu, nullptr);
+  TSQLUniMemo *memo = Frame->smmEdit();
+  for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+    SCOPED_TRACE(int(reason));
+    memo->SetCaretPos(int(text.size()));
+    QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(Frame->CompletionActive());
+    const QPoint at(memo->viewport()->width() / 2, 4);
+    QContextMenuEvent request(reason, at, memo->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(memo->viewport(), &request);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(Frame->CompletionActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame->CompletionList(), nullptr);
+    menu->hide();
+    EXPECT_EQ(Frame->GetText(), text);
+  }
 }
 
 // Ctrl+J after a typed name lists the templates that name begins; Return
