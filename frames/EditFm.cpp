@@ -257,6 +257,7 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
 
   const QChar before = caret > 0 ? text[caret - 1] : QChar();
   const bool quoteAfterDot = caret > 1 && IsIdentifierQuote(before) && text[caret - 2] == u'.';
+  bool namesOnly = false;
   if (ForcedAutoComplete() != -1) {
     const int forced = ForcedAutoComplete();
     SetForcedAutoComplete(-1);
@@ -290,6 +291,10 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
         before != u' ')
       return;
     GeneralCompletion(&list, &display);
+    // Inside a quoted name only names are offered: a keyword or a function
+    // chosen there would go in as a quoted name.
+    const int start = CompletionStartAt(caret);
+    namesOnly = start > 0 && kind->IsStartQuote(text.mid(start - 1, 1));
   }
   // A kind whose style the completion options switched off is not offered.
   TEditorProperties *editor = EditorProperties();
@@ -302,8 +307,10 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
   Display.clear();
   for (int i = 0; i < names.size(); ++i) {
     const bool hasLine = i < lines.size();
-    const TEditorCodeCompletionStyle *style =
-        styles && hasLine ? styles->FindByImageIndex(ImageOfDisplay(lines[i])) : nullptr;
+    const int image = hasLine ? ImageOfDisplay(lines[i]) : -1;
+    if (namesOnly && (image == 200 || image == 202))
+      continue;
+    const TEditorCodeCompletionStyle *style = styles ? styles->FindByImageIndex(image) : nullptr;
     if (style && !style->Enabled())
       continue;
     Items << names[i];

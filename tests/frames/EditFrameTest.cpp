@@ -509,6 +509,36 @@ TEST_F(EditFrame, TheContextMenuClosesAnOpenList) {
   }
 }
 
+// Ctrl+Space inside a backquoted name offers names only: the keyword OR and
+// the function ORD are left out there, and the name chosen goes in quoted.
+TEST_F(EditFrame, InsideAQuotedNameOnlyNamesAreOffered) {
+  Repository->KeyWords()->Add(QStringLiteral("OR"));
+  Repository->Functions()->Add(QStringLiteral("ORD"));
+  const struct {
+    const char *Text;
+    bool Words; // the keyword and the function are offered
+    const char *Chosen;
+  } cases[] = {
+      {"SELECT * FROM `or", false, "SELECT * FROM `orders`"},
+      {"SELECT * FROM users WHERE `or", false, "SELECT * FROM users WHERE `orders`"},
+      {"SELECT * FROM users WHERE id = 1 or", true, "SELECT * FROM users WHERE id = 1 OR"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString text = QLatin1String(c.Text);
+    Frame->SetText(text);
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(int(text.size()));
+    Frame->Items.clear();
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(Frame->CompletionActive());
+    EXPECT_TRUE(Frame->Items.contains(QStringLiteral("orders")));
+    EXPECT_EQ(Frame->Items.contains(QStringLiteral("OR")), c.Words);
+    EXPECT_EQ(Frame->Items.contains(QStringLiteral("ORD")), c.Words);
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frame->GetText(), QLatin1String(c.Chosen));
+  }
+}
+
 // Ctrl+J after a typed name lists the templates that name begins; Return
 // puts the chosen one in the word's place. A word that begins none keeps
 // its place and the whole list is offered at the caret.
