@@ -110,6 +110,49 @@ TEST(SQLUniMemo, FoldsStatementsThatSpanLines) {
   EXPECT_TRUE(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, 1UL));
 }
 
+// A click on a statement's fold button folds that statement alone: a CASE
+// ... END inside it leaves the statements after it standing.
+TEST(SQLUniMemo, TheFoldButtonFoldsItsStatementAlone) {
+  const struct {
+    QString Text;
+    int Header;     // the line whose button is clicked
+    int LastFolded; // the last line it hides
+    int NextHeader; // the next statement's line, still shown and foldable
+  } cases[] = {
+      {"SELECT CASE WHEN a THEN 1\n  ELSE 2\n  END AS x\nFROM t;\nSELECT 2\nFROM u;\n", 0, 3, 4},
+      {"SELECT CASE a WHEN 1 THEN 'x' END\nFROM t;\nSELECT 2\nFROM u;\n", 0, 1, 2},
+      {"CREATE PROCEDURE p()\nBEGIN\n  SELECT CASE WHEN 1 THEN 2 END;\nEND;\nSELECT 3\nFROM t;\n",
+       0, 3, 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text.left(60).toStdString());
+    Memo m(c.Text);
+    auto visible = [&m](int line) {
+      return bool(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, line));
+    };
+    auto isHeader = [&m](int line) {
+      return bool(m.memo.SendScintilla(SB::SCI_GETFOLDLEVEL, line) & SB::SC_FOLDLEVELHEADERFLAG);
+    };
+    if (!isHeader(c.Header)) {
+      ADD_FAILURE() << "line " << c.Header << " has no fold button";
+      continue;
+    }
+    int x = 0;
+    for (int margin = 0; margin < 3; ++margin)
+      x += m.memo.marginWidth(margin);
+    x += m.memo.marginWidth(3) / 2;
+    const long at = m.memo.SendScintilla(SB::SCI_POSITIONFROMLINE, c.Header);
+    const int y = int(m.memo.SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, at)) +
+                  m.memo.textHeight(c.Header) / 2;
+    QTest::mouseClick(m.memo.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_TRUE(visible(c.Header));
+    for (int line = c.Header + 1; line <= c.LastFolded; ++line)
+      EXPECT_FALSE(visible(line)) << line;
+    EXPECT_TRUE(visible(c.LastFolded + 1));
+    EXPECT_TRUE(isHeader(c.NextHeader));
+  }
+}
+
 // Folding switched off opens every block and leaves the collapse commands
 // without effect; Toggle Folding switches it back on. A collapse that hides
 // the caret puts it on the block's first line, and a caret brought into a
