@@ -498,9 +498,11 @@ void TSQLClientSyntAnalyzer::ApplyChange(const TChange &Change, const TLexerDefi
     w.Ranges.clear();
     w.ValidTo = 0;
     w.Complete = false;
+    w.Delimiters = {};
     return;
   }
   const int pos = std::clamp(Change.Pos, 0, int(w.Text.size()));
+  w.Delimiters.ChangedAt(pos);
   const int removed = std::clamp(Change.Removed, 0, int(w.Text.size()) - pos);
   const int delta = int(Change.Inserted.size()) - removed;
   // Where a token that ran to the end of the text stopped: the end, or
@@ -642,6 +644,7 @@ bool TSQLClientSyntAnalyzer::RunOnce(bool ScanAll, const std::function<bool()> &
     w.Ranges.clear();
     w.ValidTo = 0;
     w.Complete = false;
+    w.Delimiters = {};
   }
   for (const TChange &change : changes)
     ApplyChange(change, *definition, *preParser);
@@ -658,8 +661,8 @@ bool TSQLClientSyntAnalyzer::RunOnce(bool ScanAll, const std::function<bool()> &
   ComputeTokenWindow(w.Tokens, w.Ranges, preParser->Use, w.Complete, w.Complete ? -1 : w.ValidTo,
                      window, textLength, first, last, final);
   if (first >= 0 && last >= first && last < w.Tokens.Count()) {
-    std::vector<TSyntRange> ranges =
-        definition->AnalyzeBlocks(w.Text, w.Tokens, first, last, &result->Identifiers);
+    std::vector<TSyntRange> ranges = definition->AnalyzeBlocks(w.Text, w.Tokens, first, last,
+                                                               &result->Identifiers, &w.Delimiters);
     if (FOwner->OnAdjustRange)
       std::erase_if(ranges, [this](TSyntRange &r) { return !FOwner->OnAdjustRange(FOwner, r); });
     w.Ranges = std::move(ranges);

@@ -279,6 +279,7 @@ private:
     std::vector<TSyntRange> Ranges;
     std::shared_ptr<const TLexerDefinition> Definition; // the tokens were scanned with
     bool NoBackslashEscapes = false;                    // and so
+    TLexerDefinition::TDelimiterCommands Delimiters;    // found before the window
   };
   // Takes the pending changes and runs one analysis; answers whether the
   // tokens are complete.

@@ -390,6 +390,10 @@ void TLexerDefinition::Resolve() {
 
   FStringRule = TokenRuleIndex(QStringLiteral("String"));
   FDQStringRule = TokenRuleIndex(QStringLiteral("DQString"));
+  FNameRule = TokenRuleIndex(QStringLiteral("Any name"));
+  FEndOfStatementRule = TokenRuleIndex(QStringLiteral("End of statement"));
+  FEndOfStatementType =
+      FEndOfStatementRule >= 0 ? TokenRules[size_t(FEndOfStatementRule)].TokenType : -1;
   FEndOfTextRule = -1;
   for (size_t i = 0; i < TokenRules.size(); ++i)
     if (TokenRules[i].RegExp.match(QString()).hasMatch()) {
@@ -642,26 +646,150 @@ bool TLexerDefinition::ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &To
   return done(-1, Pos + UnknownLength(Text, Pos));
 }
 
+bool TLexerDefinition::EndsWithDelimiter(const QString &Text, const TSyntToken &T,
+                                         const QString &Delimiter) const {
+  const int type = RuleTokenType(T.Rule);
+  if (Delimiter.isEmpty() || type == 1 || T.Rule == FStringRule || T.Rule == FDQStringRule ||
+      T.Length() == 0 || Text[T.StartPos] == u'`')
+    return false;
+  const int from = T.EndPos - int(Delimiter.size());
+  return from >= 0 &&
+         QStringView(Text).mid(from, Delimiter.size()).compare(Delimiter, Qt::CaseInsensitive) == 0;
+}
+
+bool TLexerDefinition::IsDelimiterCommand(const QString &Text, const TTokenList &Tokens, int I,
+                                          const QString &Delimiter, QString &Next,
+                                          int &LastOnLine) const {
+  const TSyntToken t = Tokens.At(I);
+  if (FNameRule < 0 || t.Rule != FNameRule || t.Length() != 9 ||
+      QStringView(Text)
+              .mid(t.StartPos, 9)
+              .compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) != 0)
+    return false;
+  // The word begins a statement: what comes before it (comments aside)
+  // ended one.
+  for (int j = I - 1; j >= 0; --j) {
+    const TSyntToken before = Tokens.At(j);
+    if (RuleTokenType(before.Rule) == 1)
+      continue;
+    if (before.Rule != FEndOfStatementRule && !EndsWithDelimiter(Text, before, Delimiter))
+      return false;
+    break;
+  }
+  // The delimiter is the first word after it on its line.
+  qsizetype lineEnd = Text.indexOf(u'\n', t.EndPos);
+  if (lineEnd < 0)
+    lineEnd = Text.size();
+  if (t.EndPos >= lineEnd || !Text[t.EndPos].isSpace())
+    return false;
+  const QString rest = Text.mid(t.EndPos, lineEnd - t.EndPos).trimmed();
+  qsizetype end = 0;
+  while (end < rest.size() && !rest[end].isSpace())
+    ++end;
+  if (end == 0)
+    return false;
+  Next = rest.left(end) == u";" ? QString() : rest.left(end);
+  LastOnLine = -1;
+  for (int k = I + 1; k < Tokens.Count(); ++k) {
+    const TSyntToken after = Tokens.At(k);
+    if (after.StartPos >= lineEnd || after.Length() == 0)
+      break;
+    if (RuleTokenType(after.Rule) != 1)
+      LastOnLine = k;
+  }
+  return LastOnLine > I;
+}
+
+void TLexerDefinition::TDelimiterCommands::ChangedAt(int Pos) {
+  while (!Commands.empty() && Commands.back().LineEnd >= Pos) {
+    Scanned = std::min(Scanned, Commands.back().WordStart);
+    Commands.pop_back();
+  }
+  // A word that now reaches over the change is looked for again.
+  Scanned = std::min(Scanned, std::max(Pos - 9, 0));
+}
+
+QString TLexerDefinition::DelimiterBefore(const QString &Text, const TTokenList &Tokens, int I,
+                                          TDelimiterCommands &Known) const {
+  if (I <= 0 || FEndOfStatementType < 0)
+    return QString();
+  const int at = Tokens.At(I).StartPos;
+  // Only the places that spell the word can hold a command.
+  if (Known.Scanned < at) {
+    for (qsizetype p = Known.Scanned;; p += 9) {
+      p = QStringView(Text).left(at).indexOf(QLatin1String("DELIMITER"), p, Qt::CaseInsensitive);
+      if (p < 0)
+        break;
+      const int k = Tokens.IndexAtPos(int(p));
+      const QString current = Known.Commands.empty() ? QString() : Known.Commands.back().Delimiter;
+      QString next;
+      int last = -1;
+      if (k >= 0 && Tokens.At(k).StartPos == int(p) &&
+          IsDelimiterCommand(Text, Tokens, k, current, next, last)) {
+        qsizetype lineEnd = Text.indexOf(u'\n', p);
+        Known.Commands.push_back({int(p), int(lineEnd < 0 ? Text.size() : lineEnd), next});
+      }
+    }
+    Known.Scanned = at;
+  }
+  for (auto c = Known.Commands.crbegin(); c != Known.Commands.crend(); ++c)
+    if (c->WordStart < at)
+      return c->Delimiter;
+  return QString();
+}
+
 std::vector<TSyntRange> TLexerDefinition::AnalyzeBlocks(const QString &Text, TTokenList &Tokens,
                                                         int First, int Last,
-                                                        std::vector<int> *Identifiers) const {
+                                                        std::vector<int> *Identifiers,
+                                                        TDelimiterCommands *Known) const {
+  // How a token ends a statement under the client's delimiter: not, as the
+  // end-of-statement token (the delimiter alone, or the last token of a
+  // DELIMITER line), or after being the word in front of the delimiter.
+  enum TDelimiterEnd : quint8 { deNone, deEnd, deWordAndEnd };
   struct TWork {
     int Index;
     int Type;
     int Style;
     quint64 Mask;
+    TDelimiterEnd Ends = deNone;
   };
   std::vector<TWork> w;
   w.reserve(size_t(std::max(Last - First + 1, 0)));
   // Comments take no part: they keep their rule's type and style.
   std::vector<std::pair<int, int>> comments; // index, style
+  TDelimiterCommands fresh;
+  QString delimiter = DelimiterBefore(Text, Tokens, First, Known ? *Known : fresh);
+  int commandLast = -1; // the last token of the DELIMITER line being read
+  QString nextDelimiter;
   Tokens.ForEach(First, Last, [&](int i, const TSyntToken &t) {
     const int type = RuleTokenType(t.Rule);
     const int style = t.Rule >= 0 ? TokenRules[size_t(t.Rule)].Style : -1;
-    if (type == 1)
+    if (type == 1) {
       comments.emplace_back(i, style);
-    else
-      w.push_back(TWork{i, type, style, WordMask(QStringView(Text).mid(t.StartPos, t.Length()))});
+      return;
+    }
+    TWork work{i, type, style, WordMask(QStringView(Text).mid(t.StartPos, t.Length()))};
+    if (FEndOfStatementType >= 0) {
+      if (commandLast >= 0) {
+        if (i == commandLast) {
+          work.Ends = deEnd;
+          delimiter = nextDelimiter;
+          commandLast = -1;
+        }
+      } else if (t.Rule == FNameRule && t.Length() == 9 &&
+                 IsDelimiterCommand(Text, Tokens, i, delimiter, nextDelimiter, commandLast)) {
+      } else if (type != FEndOfStatementType && EndsWithDelimiter(Text, t, delimiter)) {
+        const int word = t.Length() - int(delimiter.size());
+        work.Ends = word > 0 ? deWordAndEnd : deEnd;
+        if (word > 0)
+          work.Mask = WordMask(QStringView(Text).mid(t.StartPos, word));
+      }
+      if (work.Ends == deEnd) {
+        work.Type = FEndOfStatementType;
+        work.Mask = 0;
+      }
+    }
+    w.push_back(work);
   });
 
   auto condOk = [](const TBlockCondition &c, const TWork &x) {
@@ -715,7 +843,7 @@ std::vector<TSyntRange> TLexerDefinition::AnalyzeBlocks(const QString &Text, TTo
     return r.NotParent ? !in : in;
   };
 
-  for (int k = 0; k < int(w.size()); ++k) {
+  const auto applyRules = [&](int k) {
     for (size_t ri = 0; ri < BlockRules.size(); ++ri) {
       const TBlockRule &r = BlockRules[ri];
       if (!r.Enabled)
@@ -749,6 +877,20 @@ std::vector<TSyntRange> TLexerDefinition::AnalyzeBlocks(const QString &Text, TTo
         break;
       }
       }
+    }
+  };
+  for (int k = 0; k < int(w.size()); ++k) {
+    applyRules(k);
+    if (w[size_t(k)].Ends == deWordAndEnd) {
+      // The word has had its turn; now the delimiter behind it ends the
+      // statement. The token keeps what the word made of it.
+      const TWork word = w[size_t(k)];
+      w[size_t(k)].Type = FEndOfStatementType;
+      w[size_t(k)].Mask = 0;
+      applyRules(k);
+      w[size_t(k)].Type = word.Type;
+      w[size_t(k)].Style = word.Style;
+      w[size_t(k)].Mask = word.Mask;
     }
   }
   if (!w.empty())

@@ -138,8 +138,30 @@ public:
   // after Last close there when their rule says EndOfTextClose, the others
   // are dropped. Identifiers (optional) receives every type-2 token that
   // lies in a range.
+  //
+  // The client's DELIMITER command is read as the client reads it: a
+  // statement that begins with the word DELIMITER ends at its line's end,
+  // and from there on a token that ends with the delimiter it names ends a
+  // statement as the end-of-statement token does (END$$ being END and the
+  // end of its statement), until the next such command.
+  //
+  // Known (optional) keeps the DELIMITER commands found before First from
+  // one analysis of a text to the next, so that they are not looked for
+  // again in all of it; tell it of each change (ChangedAt).
+  struct TDelimiterCommands {
+    struct TCommand {
+      int WordStart = 0; // where the word DELIMITER stands
+      int LineEnd = 0;   // the end of its line
+      QString Delimiter; // the delimiter it sets; empty for ";"
+    };
+    std::vector<TCommand> Commands; // in the order of the text
+    int Scanned = 0;                // the commands before here are known
+    // The text changed at Pos: what may have changed with it is forgotten.
+    void ChangedAt(int Pos);
+  };
   std::vector<TSyntRange> AnalyzeBlocks(const QString &Text, TTokenList &Tokens, int First,
-                                        int Last, std::vector<int> *Identifiers = nullptr) const;
+                                        int Last, std::vector<int> *Identifiers = nullptr,
+                                        TDelimiterCommands *Known = nullptr) const;
 
   // The bits of the tag lists that hold the word (letter case ignored).
   quint64 WordMask(QStringView Word) const;
@@ -147,6 +169,18 @@ public:
 private:
   void Read(const TObjectTextNode &Root);
   void Resolve();
+  // Whether token I is a DELIMITER command while Delimiter (empty: the
+  // end-of-statement token) is in force; then Next is the delimiter it
+  // sets (empty for ";") and LastOnLine its last token that is not a
+  // comment.
+  bool IsDelimiterCommand(const QString &Text, const TTokenList &Tokens, int I,
+                          const QString &Delimiter, QString &Next, int &LastOnLine) const;
+  // Whether token T ends with Delimiter (outside comments, strings and
+  // quoted names).
+  bool EndsWithDelimiter(const QString &Text, const TSyntToken &T, const QString &Delimiter) const;
+  // The delimiter in force at token I, from the commands before it.
+  QString DelimiterBefore(const QString &Text, const TTokenList &Tokens, int I,
+                          TDelimiterCommands &Known) const;
   bool ScanBuiltIn(const QString &Text, int &Pos, TSyntToken &Token, bool NoBackslashEscapes) const;
   bool ScanExpressions(const QString &Text, int &Pos, TSyntToken &Token,
                        bool NoBackslashEscapes) const;
@@ -154,6 +188,9 @@ private:
   QHash<QString, quint64> FWordMasks; // upper-case word -> tag lists holding it
   int FLongestWord = 0;
   int FEndOfTextRule = -1;
+  // The token rules of names and of the end of a statement (its token type
+  // too), for the DELIMITER command; -1 when the definition has none.
+  int FNameRule = -1, FEndOfStatementRule = -1, FEndOfStatementType = -1;
   // The string rules ("String", "DQString"): without backslash escapes a
   // string they match ends at its first single quote of its kind.
   int FStringRule = -1, FDQStringRule = -1;

@@ -111,8 +111,14 @@ TEST(SQLUniMemo, FoldsStatementsThatSpanLines) {
 }
 
 // A click on a statement's fold button folds that statement alone: a CASE
-// ... END inside it leaves the statements after it standing.
+// ... END inside it, and a DELIMITER line before it, leave the statements
+// after it standing. Far below a DELIMITER line, where the editor analyses
+// only the lines around the view, the delimiter still ends the statements,
+// and another one typed there takes its place.
 TEST(SQLUniMemo, TheFoldButtonFoldsItsStatementAlone) {
+  QString far = QStringLiteral("DELIMITER $$\n");
+  for (int i = 0; i < 300; ++i)
+    far += QStringLiteral("SELECT %1\nFROM t$$\n").arg(i);
   const struct {
     QString Text;
     int Header;     // the line whose button is clicked
@@ -123,10 +129,22 @@ TEST(SQLUniMemo, TheFoldButtonFoldsItsStatementAlone) {
       {"SELECT CASE a WHEN 1 THEN 'x' END\nFROM t;\nSELECT 2\nFROM u;\n", 0, 1, 2},
       {"CREATE PROCEDURE p()\nBEGIN\n  SELECT CASE WHEN 1 THEN 2 END;\nEND;\nSELECT 3\nFROM t;\n",
        0, 3, 4},
+      {"DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\n  SELECT 2;\nEND$$\n"
+       "DELIMITER ;\nSELECT 1\nFROM t;\n",
+       1, 5, 7},
+      {"DELIMITER //\nCREATE TRIGGER tr BEFORE INSERT ON t\nFOR EACH ROW\nSET NEW.a = 1//\n"
+       "CREATE FUNCTION f()\nRETURNS INT\nRETURN 1 //\nSELECT 1\nFROM t//\n",
+       1, 3, 4},
+      {"SELECT a,\ndelimiter, b\nFROM t;\nSELECT 2\nFROM u;\n", 0, 2, 3}, // a column
+      {far, 597, 598, -1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Text.left(60).toStdString());
     Memo m(c.Text);
+    if (c.Header > 100) {
+      m.memo.setFirstVisibleLine(c.Header - 10);
+      m.memo.UpdateHighlighting();
+    }
     auto visible = [&m](int line) {
       return bool(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, line));
     };
@@ -149,7 +167,22 @@ TEST(SQLUniMemo, TheFoldButtonFoldsItsStatementAlone) {
     for (int line = c.Header + 1; line <= c.LastFolded; ++line)
       EXPECT_FALSE(visible(line)) << line;
     EXPECT_TRUE(visible(c.LastFolded + 1));
-    EXPECT_TRUE(isHeader(c.NextHeader));
+    if (c.NextHeader >= 0) {
+      EXPECT_TRUE(isHeader(c.NextHeader));
+      continue;
+    }
+    // The statement before it is one of its own.
+    EXPECT_EQ(int(m.memo.SendScintilla(SB::SCI_GETLASTCHILD, c.Header - 2, -1)), c.Header - 1);
+    // The DELIMITER line changed far above: the statements below follow it.
+    m.memo.setCursorPosition(0, 12);
+    QTest::keyClicks(&m.memo, QStringLiteral("x"));
+    ASSERT_TRUE(m.memo.Text().startsWith(QStringLiteral("DELIMITER $$x\n")));
+    m.memo.setFirstVisibleLine(c.Header - 10);
+    m.memo.UpdateHighlighting();
+    // Without its delimiter a statement runs on into the ones after it.
+    const int before = c.Header - 2;
+    EXPECT_GT(int(m.memo.SendScintilla(SB::SCI_GETLASTCHILD, before, -1)), before + 1)
+        << "\"$$\" still ends the statements";
   }
 }
 
