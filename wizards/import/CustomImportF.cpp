@@ -1478,7 +1478,9 @@ bool TfmCustomImport::LoadSourceFile() {
                                                    : QString();
   if (!sheet.isEmpty())
     map->SelectSheet(sheet);
-  else if (map->CurrentSheet() >= 0 && map->OnSheetChanged)
+  // The run reads the sheet the page shows: a template's sheet that the
+  // file lacks gives way to the first one.
+  if (map->CurrentSheet() >= 0 && map->OnSheetChanged)
     map->OnSheetChanged(preview.Sheets[size_t(map->CurrentSheet())].Name);
   map->Refresh();
   e->Map().clear();

@@ -4487,3 +4487,97 @@ TEST_F(ImportWizardEnv, AKeyRepeatedWithinOneBlockAppliesInTheFilesOrderInEveryM
       delete w;
     }
 }
+
+// A template kept from last month's workbook names a sheet this month's
+// workbook lacks: the mapping page shows the workbook's first sheet, and
+// the run reads the sheet the page shows. It read the template's sheet,
+// found nothing and said the import finished successfully.
+TEST_F(ImportWizardEnv, ATemplatesSheetTheWorkbookLacksGivesWayToTheSheetShown) {
+  const auto write = [&](const char *base, const char *sheet, int from) {
+    QString rows;
+    for (int id = from; id < from + 2; ++id)
+      rows += QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" "
+                             "office:value=\"%1\"><text:p>%1</text:p></table:table-cell>"
+                             "<table:table-cell office:value-type=\"string\"><text:p>%2 %1"
+                             "</text:p></table:table-cell></table:table-row>")
+                  .arg(id)
+                  .arg(QLatin1String(sheet));
+    const QString table = QStringLiteral("<table:table table:name=\"%1\"><table:table-column "
+                                         "table:number-columns-repeated=\"2\"/>%2</table:table>")
+                              .arg(QLatin1String(sheet), rows);
+    const QString head = QStringLiteral(
+        R"(<?xml version="1.0" encoding="UTF-8"?><office:document
+ xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2")");
+    WriteFile(Dir.filePath(QLatin1String(base) + QStringLiteral(".fods")),
+              (head +
+               " office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+               "<office:body><office:spreadsheet>" +
+               table + "</office:spreadsheet></office:body></office:document>")
+                  .toUtf8());
+    WriteFile(Dir.filePath(QLatin1String(base) + QStringLiteral(".fodt")),
+              (head +
+               " office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:body><office:text>" +
+               table + "</office:text></office:body></office:document>")
+                  .toUtf8());
+  };
+  write("march", "March", 1);
+  write("april", "April", 3);
+  for (const TOfficeCase &c : kOfficeCases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    const QString march = Converted(c, QStringLiteral("march.fods"), QStringLiteral("march.fodt"),
+                                    QStringLiteral("march"));
+    const QString april = Converted(c, QStringLiteral("april.fods"), QStringLiteral("april.fodt"),
+                                    QStringLiteral("april"));
+    ASSERT_FALSE(march.isEmpty() || april.isEmpty());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString saved = Dir.filePath(QStringLiteral("monthly.imt"));
+    {
+      auto *w =
+          qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(c.Type)->setChecked(true);
+      w->edSourceFileName()->setText(march);
+      w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+      TImportMapPage *page = ToMapPage(w, c.Type);
+      ASSERT_TRUE(page);
+      ASSERT_EQ(S(page->tbSheets()->tabText(page->tbSheets()->currentIndex())), "March");
+      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                        Qt::LeftButton);
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      TTemplateFiles files;
+      files.File = saved;
+      w->UpdateActions();
+      w->aSaveTemplate()->trigger();
+      EXPECT_EQ(files.Messages, QStringList());
+      w->close();
+    }
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->resize(1000, 640);
+    {
+      TTemplateFiles files;
+      files.File = saved;
+      w->UpdateActions();
+      w->aLoadTemplate()->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(files.Messages, QStringList());
+    }
+    ASSERT_EQ(w->edSourceFileName()->text(), march);
+    w->edSourceFileName()->setText(april);
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+    TImportMapPage *page = w->MapPage(c.Type);
+    EXPECT_EQ(S(page->tbSheets()->tabText(page->tbSheets()->currentIndex())), "April");
+    EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=A", "name=B"}));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, name FROM t ORDER BY id")),
+              QStringList({"3\tApril 3", "4\tApril 4"}));
+    w->WaitThread();
+    delete w;
+  }
+}
