@@ -1472,10 +1472,17 @@ bool TfmCustomImport::LoadSourceFile() {
   // A template's map (or the one left by the last visit) comes back.
   map->Map().MapToControls(kept);
   map->SyncViewsWithMap();
+  // The sheet or table of the engine (a template's) is shown again; the
+  // HTML and DOCX tabs are the tables' numbers.
+  const int table = e->ImportType() == itHTML   ? e->HTMLTableNumber
+                    : e->ImportType() == itDocx ? e->DocxTableNumber
+                                                : 0;
   const QString sheet = e->ImportType() == itXlsx  ? e->XlsxSheetName
                         : e->ImportType() == itODS ? e->ODSSheetName
                         : e->ImportType() == itODT ? e->ODTSheetName
-                                                   : QString();
+                        : table > 0 && table <= int(preview.Sheets.size())
+                            ? preview.Sheets[size_t(table - 1)].Name
+                            : QString();
   if (!sheet.isEmpty())
     map->SelectSheet(sheet);
   // The run reads the sheet the page shows: a template's sheet that the

@@ -4581,3 +4581,82 @@ TEST_F(ImportWizardEnv, ATemplatesSheetTheWorkbookLacksGivesWayToTheSheetShown) 
     delete w;
   }
 }
+
+// The table an HTML or DOCX import was saved with in a template is the one
+// the page shows and the run reads when the template comes back; the page
+// showed the first table and the run imported its rows.
+TEST_F(ImportWizardEnv, ATemplatesTableOfAnHtmlPageOrADocumentComesBack) {
+  QByteArray html = "<html><body>";
+  for (int table = 1; table <= 3; ++table)
+    html += "<p>Table " + QByteArray::number(table) + "</p><table><tr><td>" +
+            QByteArray::number(table * 10) + "</td><td>row of table " + QByteArray::number(table) +
+            "</td></tr></table>";
+  html += "</body></html>";
+  const QString page = Dir.filePath(QStringLiteral("tables.html"));
+  WriteFile(page, html);
+  QString error;
+  const QByteArray docx =
+      ConvertWithLibreOffice(page, QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("docx"),
+                             error, QStringLiteral("HTML (StarWriter)"));
+  ASSERT_FALSE(docx.isNull()) << S(error);
+  const QString document = Dir.filePath(QStringLiteral("tables.docx"));
+  WriteFile(document, docx);
+  const struct {
+    TImportType Type;
+    QString File;
+  } cases[] = {{itHTML, page}, {itDocx, document}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString saved = Dir.filePath(QStringLiteral("second.imt"));
+    {
+      auto *w =
+          qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(c.Type)->setChecked(true);
+      w->edSourceFileName()->setText(c.File);
+      w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+      TImportMapPage *map = ToMapPage(w, c.Type);
+      ASSERT_TRUE(map);
+      ASSERT_EQ(map->tbSheets()->count(), 3);
+      map->tbSheets()->setCurrentIndex(1);
+      QTest::mouseClick(map->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                        Qt::LeftButton);
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      TTemplateFiles files;
+      files.File = saved;
+      w->UpdateActions();
+      w->aSaveTemplate()->trigger();
+      EXPECT_EQ(files.Messages, QStringList());
+      w->close();
+    }
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->resize(1000, 640);
+    {
+      TTemplateFiles files;
+      files.File = saved;
+      w->UpdateActions();
+      w->aLoadTemplate()->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(files.Messages, QStringList());
+    }
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+    TImportMapPage *map = w->MapPage(c.Type);
+    EXPECT_EQ(map->tbSheets()->currentIndex(), 1);
+    EXPECT_EQ(map->Map().CollectMapLines(), QStringList({"id=1", "name=2"}));
+    if (c.Type == itHTML) {
+      QCoreApplication::processEvents();
+      Shoot(w, QStringLiteral("import-wizard-html-second-table"));
+      EXPECT_EQ(ClippedTexts(w), QStringList());
+    }
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, name FROM t ORDER BY id")),
+              QStringList({"20\trow of table 2"}));
+    w->WaitThread();
+    delete w;
+  }
+}
