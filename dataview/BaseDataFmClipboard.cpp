@@ -280,7 +280,7 @@ void TBaseDataFrame::PasteRecords() {
       if (!ended)
         reader.SkipLine();
       // The record the text ends in (no line end after it) stays inserting.
-      const bool last = reader.AtEnd() && !text.endsWith(QLatin1String("\r\n"));
+      const bool last = reader.AtEnd() && !reader.EndsWithLineEnd();
       if (error.isEmpty() && !last)
         ds->Post();
     } catch (const Exception &e) {

@@ -101,9 +101,21 @@ void AddValue(TClipExportBuff &Buffer, const QString &Text, bool IsNull) {
     Buffer.AddString(QuoteValue(Text));
 }
 
-bool TReader::AtLineEnd(qsizetype Pos) const {
+qsizetype TReader::LineEndAt(qsizetype Pos) const {
+  // CR LF, or a line feed alone: the text of a spreadsheet or of any other
+  // program here ends its lines so. A lone CR stays part of the value.
+  if (Pos >= FText.size())
+    return 0;
+  if (FText[Pos] == QLatin1Char('\n'))
+    return 1;
   return Pos + 1 < FText.size() && FText[Pos] == QLatin1Char('\r') &&
-         FText[Pos + 1] == QLatin1Char('\n');
+                 FText[Pos + 1] == QLatin1Char('\n')
+             ? 2
+             : 0;
+}
+
+bool TReader::EndsWithLineEnd() const {
+  return FText.endsWith(QLatin1Char('\n'));
 }
 
 TReader::TResult TReader::ReadField(QString &Value, bool &LineEnded) {
@@ -138,8 +150,8 @@ TReader::TResult TReader::ReadField(QString &Value, bool &LineEnded) {
       FPos = i;
     } else if (FText[i] == QLatin1Char('\t')) {
       FPos = i + 1;
-    } else if (AtLineEnd(i)) {
-      FPos = i + 2;
+    } else if (const qsizetype end = LineEndAt(i)) {
+      FPos = i + end;
       LineEnded = true;
     } else {
       FPos = i;
@@ -149,7 +161,7 @@ TReader::TResult TReader::ReadField(QString &Value, bool &LineEnded) {
     return rValue;
   }
   qsizetype i = FPos;
-  while (i < FText.size() && FText[i] != QLatin1Char('\t') && !AtLineEnd(i))
+  while (i < FText.size() && FText[i] != QLatin1Char('\t') && !LineEndAt(i))
     ++i;
   Value = UnescapeNul(FText.mid(FPos, i - FPos));
   if (i >= FText.size()) {
@@ -158,7 +170,7 @@ TReader::TResult TReader::ReadField(QString &Value, bool &LineEnded) {
   } else if (FText[i] == QLatin1Char('\t')) {
     FPos = i + 1;
   } else {
-    FPos = i + 2;
+    FPos = i + LineEndAt(i);
     LineEnded = true;
   }
   return Value.isEmpty() ? rNull : rValue;
@@ -177,10 +189,9 @@ bool TReader::ReadHeader(QStringList &Names) {
 }
 
 void TReader::SkipLine() {
-  while (FPos < FText.size() && !AtLineEnd(FPos))
+  while (FPos < FText.size() && !LineEndAt(FPos))
     ++FPos;
-  if (FPos < FText.size())
-    FPos += 2;
+  FPos += LineEndAt(FPos);
 }
 
 } // namespace ClipText

@@ -55,10 +55,14 @@ public:
   // Skips the rest of the line.
   void SkipLine();
   bool AtEnd() const { return FPos >= FText.size(); }
+  // Whether the last line ends with a line end (CR LF or a line feed).
+  bool EndsWithLineEnd() const;
   void Restart() { FPos = 0; }
 
 private:
-  bool AtLineEnd(qsizetype Pos) const;
+  // The length of the line end at Pos: 2 for CR LF, 1 for a line feed
+  // alone, 0 for none.
+  qsizetype LineEndAt(qsizetype Pos) const;
   QString FText;
   qsizetype FPos = 0;
 };

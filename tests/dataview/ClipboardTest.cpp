@@ -5,6 +5,7 @@
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/ButtonRow.h"
+#include "tests/support/MenuPath.h"
 
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
@@ -177,6 +178,53 @@ TEST_F(ClipboardTest, PastedRecordsArePostedButTheLastStaysInserting) {
   EXPECT_EQ(report.count(QStringLiteral("Error in data")), 10);
   EXPECT_TRUE(report.endsWith(QStringLiteral("...")));
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 100")), QStringList({"1"}));
+}
+
+// Cells copied from a spreadsheet or another program here end their lines
+// with a line feed alone: each line is a record, through the grid's popup,
+// with the surplus cells skipped, an empty cell left NULL and a doubled
+// quote read as one.
+TEST_F(ClipboardTest, LinesEndedByALineFeedPasteAsRecordsThroughThePopup) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  f->resize(640, 300);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    QString text;
+    QStringList pasted; // the rows from id 3 on
+    TDataSetState state;
+  } cases[] = {
+      {QStringLiteral("id\tname\tnote\n3\tc\t\n4\t\"d\"\"e\"\tlong\n5\tf\tg\tsurplus\tmore\n"),
+       {"3\tc\tNULL", "4\td\"e\tlong", "5\tf\tg"},
+       dsBrowse},
+      // No line end after the last line: it stays inserting, as with CR LF.
+      {QStringLiteral("id\tname\n6\tx\n7\ty"), {"6\tx\tNULL"}, dsInsert},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(S(c.text));
+    Exec(QStringLiteral("DELETE FROM t WHERE id >= 3"));
+    f->ReopenQuery();
+    v = f->RootView();
+    QGuiApplication::clipboard()->setText(c.text);
+    TDialogLog dialogs;
+    dialogs.Answer(mrOk);
+    const QRect cell = v->visualRect(v->model()->index(0, 1));
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), cell.center(),
+                                               {QStringLiteral("Paste Records")}, &why))
+        << S(why);
+    // The association dialog only: no error box.
+    EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    EXPECT_EQ(Rows(QStringLiteral(
+                  "SELECT id, name, IFNULL(note, 'NULL') FROM t WHERE id >= 3 ORDER BY id")),
+              c.pasted);
+    EXPECT_EQ(f->qData()->State(), c.state);
+    if (f->qData()->State() == dsInsert)
+      f->qData()->Cancel();
+  }
 }
 
 TEST_F(ClipboardTest, PastingKeepsTheColumnWidthsAndTheNavigatorFollowsOnce) {
