@@ -201,6 +201,12 @@ void TBaseDataFrame::aPasteRecsExecute() {
 }
 
 void TBaseDataFrame::PasteRecords() {
+  // A row in edit would be posted by the first record appended, and a
+  // refusal taken for that record's error: the record was dropped and the
+  // row's edit cancelled. The row is posted first; a refused post pastes
+  // nothing and keeps the row as typed.
+  if (!PostEditsBeforeReading())
+    return;
   TDataGridTableView *view = GetFocusedTableView();
   TDataSet *ds = view ? view->DataSet() : nullptr;
   if (!ds || !ds->Active())

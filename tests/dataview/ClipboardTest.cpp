@@ -227,6 +227,51 @@ TEST_F(ClipboardTest, LinesEndedByALineFeedPasteAsRecordsThroughThePopup) {
   }
 }
 
+// A row in edit is posted before the records are pasted. A post the server
+// refuses is said once, pastes nothing and keeps the row as typed; one it
+// takes is followed by every record.
+TEST_F(ClipboardTest, ARowInEditIsPostedBeforeRecordsArePasted) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  f->resize(640, 300);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    const char *typed; // the first row's new id
+    QStringList rows;
+    int dialogs; // the refusal, or the association dialog
+    TDataSetState state;
+  } cases[] = {
+      {"2", {"1 [a\"b]", "2 []"}, 1, dsEdit},
+      {"7", {"2 []", "7 [a\"b]", "30 [p]", "31 [q]"}, 1, dsBrowse},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    f->qData()->First();
+    f->qData()->Edit();
+    f->qData()->FieldByName(QStringLiteral("id"))->SetAsString(QString::fromLatin1(c.typed));
+    QGuiApplication::clipboard()->setText(QStringLiteral("id\tname\n30\tp\n31\tq\n"));
+    TDialogLog dialogs;
+    dialogs.Answer(mrOk);
+    dialogs.Answer(mrOk);
+    const QRect cell = v->visualRect(v->model()->index(1, 1));
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), cell.center(),
+                                               {QStringLiteral("Paste Records")}, &why))
+        << S(why);
+    EXPECT_EQ(dialogs.Shown.size(), c.dialogs) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT(id, ' [', name, ']') FROM t ORDER BY id")),
+              c.rows);
+    EXPECT_EQ(f->qData()->State(), c.state);
+    if (c.state == dsEdit) {
+      EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("id"))->AsString()), c.typed);
+      f->qData()->Cancel();
+    }
+  }
+}
+
 TEST_F(ClipboardTest, PastingKeepsTheColumnWidthsAndTheNavigatorFollowsOnce) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
