@@ -726,6 +726,10 @@ protected:
   QString QuotedTableName(const TZTableInfo *Table);
   bool HasUniqueKey(const TZTableInfo *Table);
   std::vector<int> GetKeyFieldList(const TZTableInfo *Table, bool KeysOnly);
+  // The columns that tell the record's row: its key's, or every column of
+  // the table when a unique key holds a NULL in the record (Keyed false).
+  std::vector<int> RowFieldList(const TZTableInfo *Table, const TRecordData *Record,
+                                bool *Keyed = nullptr);
   QString FormWhereClause(const TZTableInfo *Table, const TRecordData *Old, const TRecordData *New);
   QString FormKeyWhereClause(const TZTableInfo *Table, const TRecordData *Record);
   bool RefreshRecord(PRecordData Record);

@@ -948,9 +948,35 @@ bool TZDataset::HasUniqueKey(const TZTableInfo *Table) {
   return false;
 }
 
+std::vector<int> TZDataset::RowFieldList(const TZTableInfo *Table, const TRecordData *Record,
+                                         bool *Keyed) {
+  std::vector<int> columns = GetKeyFieldList(Table, false);
+  bool keyed = HasUniqueKey(Table);
+  if (keyed) {
+    // A unique key takes any number of NULLs: a row with a NULL in its key
+    // shares the key with every other such row (WHERE u IS NULL changed
+    // them all). Such a row is told by all its columns, as one without a key.
+    TSqlFields *fields = FSqlBuffer->SqlFields();
+    for (int i : GetKeyFieldList(Table, true))
+      if (FSqlBuffer->GetFieldNull(fields->GetItem(i), Record)) {
+        keyed = false;
+        break;
+      }
+    if (!keyed) {
+      columns.clear();
+      for (int i = 0; i < fields->Count(); ++i)
+        if (SameText(fields->GetItem(i)->Table, Table->Name()))
+          columns.push_back(i);
+    }
+  }
+  if (Keyed)
+    *Keyed = keyed;
+  return columns;
+}
+
 QString TZDataset::FormWhereClause(const TZTableInfo *Table, const TRecordData *Old,
                                    const TRecordData *New) {
-  std::vector<int> columns = GetKeyFieldList(Table, false);
+  std::vector<int> columns = RowFieldList(Table, Old);
   const QString name = Table->Name();
   TSqlFields *fields = FSqlBuffer->SqlFields();
   if (FUpdateMode == upWhereChanged && New && Old->RecordType == ztModified)
@@ -1116,6 +1142,11 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
   bool noKey = false;
   const bool isUpdateOrDelete = OldRecord->RecordType != ztInserted;
   const bool keyed = HasUniqueKey(table);
+  // A row whose unique key holds a NULL is told as a row of a table
+  // without a key: one row only, and exactly one.
+  bool rowKeyed = keyed;
+  if (isUpdateOrDelete)
+    RowFieldList(table, OldRecord, &rowKeyed);
   QString rowWhere;
   if (OldRecord->RecordType == ztModified) {
     const QString where = FormWhereClause(table, OldRecord, NewRecord);
@@ -1170,9 +1201,10 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
       if (!allow)
         throw EKeylessUpdateRecordAbort();
     }
-    // Without a key the condition may fit twins of the row: change one only.
-    sql += QStringLiteral(" LIMIT 1");
   }
+  // Without a key the condition may fit twins of the row: change one only.
+  if (isUpdateOrDelete && !rowKeyed)
+    sql += QStringLiteral(" LIMIT 1");
   const qint64 affected = FTransact->ExecSql(sql);
   // The server counts the rows it changed: a row that held every value
   // already (24.5 typed over 24.50) changes none and is still the row
@@ -1182,7 +1214,7 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
            FTransact->ExecFunc(QStringLiteral("EXISTS(SELECT 1 FROM ") + quoted + rowWhere +
                                u')') == QLatin1String("1");
   };
-  if (isUpdateOrDelete && !keyed && affected != 1 && !unchanged())
+  if (isUpdateOrDelete && !rowKeyed && affected != 1 && !unchanged())
     DatabaseError(QStringLiteral("Error while posting updates"));
   if (affected == 0 && OldRecord->RecordType == ztModified && CheckAffectedRows() && !unchanged())
     DatabaseError(QStringLiteral("Error while posting updates"));

@@ -1579,6 +1579,42 @@ TEST_F(GridTypingTest, ARefusedDeleteShowsTheServersMessageOnce) {
   }
 }
 
+// A unique key takes any number of NULLs: a row with a NULL in it is one of
+// many with that key. Its edit and its delete change that row alone; the
+// rows that share the NULL stay as they were.
+TEST_F(GridTypingTest, ARowWithANullInItsUniqueKeyIsTheOnlyRowChanged) {
+  Exec(QStringLiteral("CREATE TABLE nullkeys (u INT UNIQUE, v VARCHAR(10))"));
+  Exec(QStringLiteral("INSERT INTO nullkeys VALUES (NULL, 'a'), (NULL, 'b'), (3, 'c')"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("nullkeys"));
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  const auto server = [this] {
+    return S(Rows(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(IFNULL(u, 'NULL'), '=', v) "
+                                 "ORDER BY v SEPARATOR ' ') FROM nullkeys"))
+                 .value(0));
+  };
+  // The second row's value, typed and posted with Ctrl+Enter.
+  v->SetFocusedRecordIndex(1);
+  TypeIntoCell(v, QStringLiteral("v"), QStringLiteral("b2"));
+  PostWithCtrlEnter(v);
+  EXPECT_EQ(server(), "NULL=a NULL=b2 3=c");
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  // The first row deleted with Ctrl+Del.
+  TDialogLog dialogs;
+  dialogs.Click(QStringLiteral("&Yes"));
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  v->selectionModel()->select(v->model()->index(0, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(f);
+  ASSERT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  EXPECT_EQ(server(), "NULL=b2 3=c");
+  EXPECT_EQ(S(Column(v, QStringLiteral("v"))), "b2 c");
+}
+
 TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
   QWidget form;
   TBarManager manager(&form);
