@@ -221,7 +221,11 @@ void TBaseDataFrame::PasteRecords() {
         GetMessageString(QStringLiteral("sBadRecFormat"), QStringLiteral("Wrong record format")));
     return;
   }
-  const QList<TField *> fields = CopiedFields(ds);
+  // A column the server computes (a generated one) takes no value: it is
+  // offered to no clipboard column, so that rows copied from the grid paste
+  // back (each was refused for it).
+  QList<TField *> fields = CopiedFields(ds);
+  fields.removeIf([](const TField *f) { return f->ReadOnly(); });
   QStringList gridNames;
   for (TField *f : fields)
     gridNames << f->FieldName();

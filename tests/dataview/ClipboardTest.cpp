@@ -272,6 +272,49 @@ TEST_F(ClipboardTest, ARowInEditIsPostedBeforeRecordsArePasted) {
   }
 }
 
+// Rows of a table with a generated column, copied with the grid's popup,
+// paste back through it: the server computes the column, which is offered
+// to no clipboard column.
+TEST_F(ClipboardTest, RowsCopiedWithAGeneratedColumnPasteBack) {
+  Exec(QStringLiteral("CREATE TABLE g (id INT PRIMARY KEY, a INT, twice INT AS (a * 2) VIRTUAL)"));
+  Exec(QStringLiteral("INSERT INTO g (id, a) VALUES (1, 5)"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = NewFrame(1);
+  f->SetTableName(QStringLiteral("g"));
+  f->Execute();
+  f->SetShowExceptions(true);
+  f->resize(640, 300);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  const QPoint cell = v->visualRect(v->model()->index(0, 1)).center();
+  QString why;
+  ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), cell,
+                                             {QStringLiteral("Copy All Records")}, &why))
+      << S(why);
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
+            "\"id\"\t\"a\"\t\"twice\"\r\n\"1\"\t\"5\"\t\"10\"");
+  // The copied row with another key, and a line end after it: posted.
+  QGuiApplication::clipboard()->setText(QGuiApplication::clipboard()->text().replace(
+                                            QStringLiteral("\"1\""), QStringLiteral("\"2\"")) +
+                                        QStringLiteral("\r\n"));
+  TDialogLog dialogs;
+  QStringList offered;
+  dialogs.Click(QStringLiteral("&OK"), [&](QDialog *d) {
+    if (auto *a = qobject_cast<TfmAssociateColumns *>(d))
+      for (int i = 0; i < a->tlLinks()->count(); ++i)
+        offered << a->tlLinks()->item(i)->text();
+  });
+  ASSERT_TRUE(
+      tessaly::test::RunPopupCommand(v->viewport(), cell, {QStringLiteral("Paste Records")}, &why))
+      << S(why);
+  EXPECT_EQ(offered, QStringList({"id = id", "a = a"}));
+  EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM g ORDER BY id")),
+            QStringList({"1\t5\t10", "2\t5\t10"}));
+}
+
 TEST_F(ClipboardTest, PastingKeepsTheColumnWidthsAndTheNavigatorFollowsOnce) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
