@@ -941,6 +941,15 @@ void TZDataset::DefineFieldDefs() {
   FTableDatabase.clear();
   TSqlFields *parsed = FSqlParser->SqlFields();
   const int count = FQuery->FieldCount();
+  // Where the server names the table and column of the result's columns,
+  // one it names none for is an expression (i * 2, CONCAT(...)): nothing
+  // typed into it could reach the server, so it takes no value. A route
+  // that names no column (the HTTP tunnel) leaves every column as it is.
+  bool namesColumns = false;
+  for (int i = 0; i < count && !namesColumns; ++i) {
+    QString db, table, field;
+    namesColumns = GetFieldRealName(i, db, table, field);
+  }
   for (int i = 0; i < count; ++i) {
     const QString alias = FQuery->FieldAlias(i);
     QString db, table, field;
@@ -1004,6 +1013,8 @@ void TZDataset::DefineFieldDefs() {
     }
     d->Alias = alias;
     d->FieldNo = i;
+    if (namesColumns && !known)
+      d->ReadOnly = true;
     if (!source || ownType) {
       const TFieldType t = FQuery->FieldDataType(i);
       d->ExtraInfo =

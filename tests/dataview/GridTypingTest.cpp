@@ -1615,6 +1615,40 @@ TEST_F(GridTypingTest, ARowWithANullInItsUniqueKeyIsTheOnlyRowChanged) {
   EXPECT_EQ(S(Column(v, QStringLiteral("v"))), "b2 c");
 }
 
+// A column of a query's result that the server computes (an expression)
+// takes no typed value: no table column could keep it, and the grid showed
+// the value typed as if it were posted. The table's columns beside it are
+// edited as before.
+TEST_F(GridTypingTest, AnExpressionColumnOfAQueryTakesNoTypedValue) {
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 400);
+  f->SetShowExceptions(true);
+  f->SetSQL(QStringLiteral(
+      "SELECT id, i, i * 2 AS twice, CONCAT(nn, '!') AS shout FROM kinds ORDER BY id"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (const char *field : {"twice", "shout"}) {
+    SCOPED_TRACE(field);
+    const QString before = Column(v, QLatin1String(field));
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    v->SetFocusedItem(v->ItemOfField(QLatin1String(field)));
+    QTest::keyClicks(v, QStringLiteral("99"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "an editor opened";
+    PostWithCtrlEnter(v);
+    EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+    EXPECT_EQ(S(Column(v, QLatin1String(field))), S(before));
+  }
+  TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("8"));
+  PostWithCtrlEnter(v);
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "8");
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds WHERE i = 8")).value(0)), "1");
+}
+
 TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
   QWidget form;
   TBarManager manager(&form);
