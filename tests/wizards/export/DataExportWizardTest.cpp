@@ -27,6 +27,7 @@
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MenuPath.h"
 #include "tests/wizards/export/ExportWizardTestSupport.h"
 #include "tests/wizards/export/ScriptReplay.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1496,6 +1498,47 @@ TEST_F(ExportWizardEnv, ATablesInvisibleColumnsAndTheirValuesReachTheFile) {
       wizard->Free();
       QCoreApplication::processEvents();
     }
+}
+
+// An export that the disk cannot take whole (here a file size limit, as a
+// full disk fails a write) ends with the error in the log and keeps the
+// file it would have replaced, with nothing of its own left beside it.
+TEST_F(ExportWizardEnv, AnExportTheDiskCannotTakeFailsAndKeepsTheOldFile) {
+  TYesToDialogs yes;
+  for (int type = 0; type < ExportTypeCount; ++type) {
+    if (!ExportTypeAvailable(type))
+      continue;
+    for (const rlim_t limit : {rlim_t(64), rlim_t(4096)}) {
+      SCOPED_TRACE(std::string(ExportTypeInfo(type).Name) + " " + std::to_string(limit));
+      TPreparedWizard w(2000);
+      w.Wizard->SetFormatIndex(type);
+      const QString file = w.Dir.filePath(QStringLiteral("out.") +
+                                          QString::fromLatin1(ExportTypeInfo(type).Extension));
+      {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+      }
+      w.Wizard->ExportEngine()->SetFileName(file);
+      w.Wizard->OnAskOverwrite = [](const QString &, bool, bool &) { return 101; };
+      {
+        TFileSizeLimit full(limit);
+        ASSERT_TRUE(w.Run());
+      }
+      QCoreApplication::processEvents();
+      const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
+      EXPECT_TRUE(p.WithErrors());
+      EXPECT_EQ(p.StatusText(), QStringLiteral("Export finished with errors"));
+      const QString shown = w.Wizard->ProgressFrame()->reLog()->toPlainText();
+      EXPECT_TRUE(shown.contains(QStringLiteral("Failed: "))) << shown.toStdString();
+      QFile kept(file);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), QByteArray("old\n"));
+      EXPECT_EQ(
+          QDir(w.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+          QStringList{QFileInfo(file).fileName()});
+    }
+  }
 }
 
 } // namespace
