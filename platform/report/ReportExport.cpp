@@ -44,7 +44,7 @@ QString ObjectText(const TPreparedObject &o) {
 
 void WriteFile(const QString &fileName, const QByteArray &data) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !CommitSaveFile(file))
+  if (!file.open(QIODevice::WriteOnly) || !WriteWholeBytes(file, data) || !CommitSaveFile(file))
     throw EReportError(
         QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
 }
@@ -142,10 +142,17 @@ QStringList Images(const TReport &report, const QString &fileName, const char *f
       QPainter painter(&image);
       report.DrawPage(painter, i, 1.0);
     }
-    QImageWriter writer(name, format);
+    // Made in memory and written in one piece: the writer's own file ended
+    // unchecked, and a writer that seeks (TIFF) loses a failed write in
+    // the seek, so that a full disk went unseen.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (!writer.write(image))
       throw EReportError(
           QStringLiteral("Cannot write the file %1: %2").arg(name, writer.errorString()));
+    WriteFile(name, bytes);
     files << name;
   }
   return files;
@@ -251,9 +258,14 @@ QStringList ExportReport(const TReport &Report, TReportExportKind Kind, const QS
       pageBreak.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
       cursor.mergeBlockFormat(pageBreak);
     }
-    QTextDocumentWriter writer(FileName, "odf");
+    // In memory first, as the pictures are.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
     if (!writer.write(&document))
       throw EReportError(QStringLiteral("Cannot write the file %1").arg(FileName));
+    WriteFile(FileName, bytes);
     break;
   }
   }

@@ -1,6 +1,7 @@
 // Drawing prepared pages, printing them and writing them as PDF.
 
 #include "platform/report/Report.h"
+#include "platform/report/PrintFiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ void DrawFrame(QPainter &p, const TPreparedObject &o) {
 }
 
 // Sends the pages one by one to a painter on the printer.
-void PaintPages(const TReport &report, QPrinter &printer, int from, int to) {
+void PaintPages(const TReport &report, QPrinter &given, int from, int to) {
   const int count = report.PreparedPageCount();
   if (from <= 0)
     from = 1;
@@ -39,24 +40,27 @@ void PaintPages(const TReport &report, QPrinter &printer, int from, int to) {
     to = count;
   if (from > to)
     throw EReportError(QStringLiteral("There are no pages to print"));
-  auto layout = [&](int index) {
+  auto layout = [&](QPrinter &printer, int index) {
     const TPreparedPage &page = report.PreparedPages().at(index);
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(
         page.PageSize(), page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(0, 0, 0, 0)));
   };
-  layout(from - 1);
+  layout(given, from - 1);
+  // Outlives the painter: a print that fails on the way keeps the old file.
+  TPrintFile file(given);
+  QPrinter &printer = file.Printer();
   QPainter painter;
   if (!painter.begin(&printer))
     throw EReportError(
-        printer.outputFileName().isEmpty()
+        file.FileName().isEmpty()
             ? QStringLiteral("The printer %1 cannot print").arg(printer.printerName())
-            : QStringLiteral("Cannot write the file %1").arg(printer.outputFileName()));
+            : QStringLiteral("Cannot write the file %1").arg(file.FileName()));
   const double scale = printer.resolution() / 96.0;
   for (int i = from - 1; i < to; ++i) {
     if (i > from - 1) {
-      layout(i);
+      layout(printer, i);
       if (!printer.newPage())
         throw EReportError(QStringLiteral("Printing stopped at page %1").arg(i + 1));
     }
@@ -64,6 +68,9 @@ void PaintPages(const TReport &report, QPrinter &printer, int from, int to) {
   }
   if (!painter.end())
     throw EReportError(QStringLiteral("Printing did not end properly"));
+  if (!file.Commit())
+    throw EReportError(
+        QStringLiteral("Cannot write the file %1: %2").arg(file.FileName(), file.ErrorString()));
 }
 
 } // namespace

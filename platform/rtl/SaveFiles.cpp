@@ -11,6 +11,21 @@ bool FlushWholeFile(QFileDevice &file) {
   return false;
 }
 
+bool WriteWholeBytes(QFileDevice &file, const QByteArray &bytes) {
+  const char *data = bytes.constData();
+  qint64 left = bytes.size();
+  while (left > 0) {
+    // The rest of a short write, tried again, fails with the system's own
+    // reason (no space left, file too large).
+    const qint64 n = file.write(data, left);
+    if (n <= 0)
+      return false;
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
 bool CommitSaveFile(QSaveFile &file) {
   if (!file.isOpen())
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QFileDevice;
 class QSaveFile;
 
@@ -9,6 +10,13 @@ class QSaveFile;
 // buffer, so write() succeeds and the failure comes only here; closing the
 // file would drop it unseen.
 bool FlushWholeFile(QFileDevice &file);
+
+// Writes the bytes whole: false when the disk took only part of them, with
+// the system's reason in the file's error string. A write larger than the
+// file's buffer goes straight to the disk, and when only part of it fits,
+// write() answers the shorter count without an error, so that a check for
+// a negative answer takes a cut file for a whole one.
+bool WriteWholeBytes(QFileDevice &file, const QByteArray &bytes);
 
 // Commits a file written through QSaveFile only when every byte written
 // reached it. The library's own commit replaces the target even when the

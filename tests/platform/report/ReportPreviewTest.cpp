@@ -3,6 +3,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolBar>
 #include <QPrintDialog>
@@ -320,5 +322,63 @@ TEST(ReportPreview, PrintNamesTheJobByTheWindowTheReportOrItsFile) {
     preview.aPrint()->trigger();
     EXPECT_EQ(job.toStdString(), c.Job);
     EXPECT_EQ(file, dir.filePath(QLatin1String(c.Job) + QStringLiteral(".pdf")));
+  }
+}
+
+// An export onto a disk that cannot take it whole (here a file size limit)
+// says so and keeps the file it would have replaced, in every format, with
+// nothing of its own beside it. The PDF, the pictures and the OpenDocument
+// text were written by writers whose own files end unchecked: the old file
+// was cut to what fitted and the export said nothing.
+TEST(ReportPreview, AnExportTheDiskCannotTakeKeepsTheOldFile) {
+  TReport report;
+  // Enough rows for a page text larger than a file's buffer: such a write
+  // goes to the disk at once, and a part of it that fits counts as done.
+  BuildPages(report, 100);
+  ASSERT_TRUE(report.PrepareReport());
+  for (const TReportExportFilter &format : ReportExportFilters()) {
+    SCOPED_TRACE(format.Caption.toStdString());
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("kept.") + format.Extension;
+    const QString file = dir.filePath(name);
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old\n");
+    }
+    TReportPreview preview;
+    preview.SetReport(&report);
+    preview.show();
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      // The file is there: the dialog asks before it is replaced.
+      dialog->setOption(QFileDialog::DontConfirmOverwrite);
+      dialog->setDirectory(dir.path());
+      auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setText(name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        said = box->text();
+        box->accept();
+      }
+    });
+    answer.start(20);
+    {
+      TFileSizeLimit full(256);
+      QTest::mouseClick(preview.ToolBar()->widgetForAction(preview.aExport()), Qt::LeftButton);
+    }
+    answer.stop();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Cannot write the file ") + file))
+        << said.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
   }
 }
