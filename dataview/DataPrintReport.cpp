@@ -1,5 +1,7 @@
 #include "dataview/DataPrintReport.h"
 
+#include "platform/report/PrintFiles.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -357,8 +360,16 @@ bool TDataPrintReport::Print(QPagedPaintDevice &Device, int From, int To,
                                    QMarginsF(0, 0, 0, 0)));
   const int first = From > 0 ? From - 1 : 0;
   const int last = To > 0 ? std::min(To, PageCount()) - 1 : PageCount() - 1;
+  // A PDF file takes the printed pages only when they all reached it; a
+  // stopped print keeps the old file too.
+  std::optional<TPrintFile> file;
+  QPagedPaintDevice *device = &Device;
+  if (auto *printer = dynamic_cast<QPrinter *>(&Device)) {
+    file.emplace(*printer);
+    device = &file->Printer();
+  }
   QPainter painter;
-  if (!painter.begin(&Device))
+  if (!painter.begin(device))
     return false;
   for (int page = first; page <= last; ++page) {
     if (BeforePage && !BeforePage(page)) {
@@ -366,8 +377,8 @@ bool TDataPrintReport::Print(QPagedPaintDevice &Device, int From, int To,
       return false;
     }
     if (page > first)
-      Device.newPage();
-    PaintPage(painter, page, QRectF(0, 0, Device.width(), Device.height()));
+      device->newPage();
+    PaintPage(painter, page, QRectF(0, 0, device->width(), device->height()));
   }
-  return painter.end();
+  return painter.end() && (!file || file->Commit());
 }

@@ -10,6 +10,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/MyAppSettings.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/FileSizeLimit.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/DataPrintReport.h"
 #include "dataview/DataPrnPrvw.h"
@@ -36,6 +37,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+
+#include <optional>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -979,5 +983,65 @@ TEST_F(GridPrintTest, AGroupedGridPrintsItsGroupRowsAsTheyShow) {
     EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << S(text);
   EXPECT_FALSE(text.contains(QLatin1String("Null"))) << S(text);
   SaveShot(f, "data-print-groups");
+  Free(f);
+}
+
+// A print into a file that does not end (a full disk, here a file size
+// limit; a stop with Esc) keeps the file it would have replaced, with
+// nothing of its own beside it, and a full disk is told. The printer's own
+// file said nothing of a failed write: the old file was cut to what fitted,
+// the preview went back to "Ready" as though the pages had printed, and
+// the program's printer wrote every later file empty.
+TEST_F(GridPrintTest, APrintIntoAFileThatDoesNotEndKeepsTheOldFile) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("kept.pdf"));
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  const struct {
+    const char *Name;
+    rlim_t Limit; // 0: none
+    bool Stop;
+    QStringList Said;
+  } cases[] = {
+      {"full disk", 4096, false, {QStringLiteral("Cannot write the file ") + pdf}},
+      {"stopped", 0, true, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      QFile old(pdf);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old\n");
+    }
+    f->PrnPreview()->OnPrintPage = [&](int page) {
+      if (c.Stop && page == 1)
+        QCoreApplication::postEvent(
+            f->PrnPreview()->PageView(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    TDialogLog dialogs;
+    {
+      std::optional<TFileSizeLimit> limit;
+      if (c.Limit)
+        limit.emplace(c.Limit);
+      f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+    }
+    EXPECT_EQ(dialogs.Shown, c.Said);
+    EXPECT_EQ(S(f->PrnPreview()->StatusText()->text()), "Ready");
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
+    EXPECT_EQ(ReportPrinter()->outputFileName(), pdf);
+  }
+  // The same print, whole, replaces the file.
+  f->PrnPreview()->OnPrintPage = nullptr;
+  TDialogLog dialogs;
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  EXPECT_EQ(dialogs.Shown, QStringList());
+  EXPECT_EQ(PdfPages(pdf), f->PrnPreview()->Report().PageCount());
   Free(f);
 }
