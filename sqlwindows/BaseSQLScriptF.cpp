@@ -224,7 +224,7 @@ void TfmBaseSQLScript::BuildWindow() {
     // that was there as it was, and says so.
     QSaveFile f(name);
     const bool written = f.open(QIODevice::WriteOnly) &&
-                         f.write(FsmmResults->Text().toUtf8()) >= 0 && CommitSaveFile(f);
+                         WriteWholeBytes(f, FsmmResults->Text().toUtf8()) && CommitSaveFile(f);
     SetStatus(QString());
     if (!written)
       ShowErrorBox(QStringLiteral("Cannot write the file '%1'.\r\n%2")

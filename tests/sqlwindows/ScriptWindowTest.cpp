@@ -28,6 +28,7 @@
 #include "tests/support/MenuPath.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -1241,6 +1242,30 @@ TEST(ScriptWindow, SaveResultsWritesTheLogAndSaysWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(win.w->smmResults()->Text(), log);
   EXPECT_EQ(win.w->StatusText(), QString());
+
+  // a disk that takes only part of a long log (a file size limit here): the
+  // user is told and the old file stays. A text larger than the file's
+  // buffer goes to the disk at once, and the part that fitted counted as
+  // the whole.
+  QString longLog;
+  for (int i = 0; i < 2000; ++i)
+    longLog += QStringLiteral("SELECT %1;\r\n\r\n%1\r\n").arg(i);
+  win.w->smmResults()->SetText(longLog);
+  shown.clear();
+  target = kept;
+  {
+    TFileSizeLimit full(4096);
+    save->trigger();
+  }
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].startsWith(
+      QStringLiteral("Cannot write the file '%1'.").arg(QDir::toNativeSeparators(kept))))
+      << shown[1].toStdString();
+  QFile after(kept);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(after.readAll()), log);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("results.txt")});
 }
 
 TEST(ScriptWindow, TheDatabaseTreeListsConnectedDatabasesUnderTheirHostAndBindsTheChoice) {
