@@ -571,7 +571,8 @@ void TfmServerProps::LoadProcesses() {
     FProcModel->SetRows({});
     return;
   }
-  const TMyRows rows = host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion));
+  const TMyRows rows = WithSecretsMasked(
+      host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion)), QStringLiteral("Info"));
   SetGridRows(FProcView, FProcModel, FProcWidths, rows, {{"Id", "ID"},
                              {"User", "User"},
                              {"Host", "Host"},
@@ -758,14 +759,15 @@ void TfmServerProps::LoadGeneralLog() {
   const QString focusedTime =
       focused >= 0 ? FLogModel->Value(focused, QStringLiteral("event_time")) : QString();
   SetGridRows(FgtvGeneralLog, FLogModel, FLogWidths,
-              host->ReadRows(GeneralLogSql(desc, limit, records)),
-                     {{"EventDate", "Event Date"},
-                      {"EventTime", "Event Time"},
-                      {"user_host", "User and Host"},
-                      {"thread_id", "Thread ID"},
-                      {"server_id", "Server ID"},
-                      {"command_type", "Command Type"},
-                      {"argument", "Command Text"}});
+              WithSecretsMasked(host->ReadRows(GeneralLogSql(desc, limit, records)),
+                                QStringLiteral("argument")),
+              {{"EventDate", "Event Date"},
+               {"EventTime", "Event Time"},
+               {"user_host", "User and Host"},
+               {"thread_id", "Thread ID"},
+               {"server_id", "Server ID"},
+               {"command_type", "Command Type"},
+               {"argument", "Command Text"}});
   if (!focusedTime.isEmpty())
     for (int i = 0; i < FLogModel->rowCount(); ++i)
       if (FLogModel->Value(i, QStringLiteral("event_time")) == focusedTime) {

@@ -1,5 +1,6 @@
 #include "admin/ServPropsRules.h"
 
+#include "foundation/core/SecretMask.h"
 #include "foundation/localization/MessageStrings.h"
 #include "sqllang/SqlTextRoutines.h"
 
@@ -75,6 +76,16 @@ QString GeneralLogSql(bool descOrder, bool useLimit, int limitRecords) {
          QStringLiteral(" from mysql.general_log order by event_time desc LIMIT %1) as newest")
              .arg(qMax(limitRecords, 0)) +
          order;
+}
+
+TMyRows WithSecretsMasked(TMyRows rows, const QString &column) {
+  const int index = rows.ColumnIndex(column);
+  if (index < 0)
+    return rows;
+  for (QStringList &row : rows.Rows)
+    if (index < row.size() && !row[index].isNull())
+      row[index] = MaskSecrets(row[index]);
+  return rows;
 }
 
 QString KillProcessQuestion(qint64 id) {

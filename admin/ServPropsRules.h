@@ -5,6 +5,7 @@
 // process list and of the general query log, the kill confirmations.
 
 #include "dataaccess/components/MySqlEscaping.h"
+#include "metadata/MySqlMetaSession.h"
 
 #include <QString>
 
@@ -32,6 +33,11 @@ QString ProcessListSql(int serverVersion);
 // The general log's rows, newest first or oldest first; with a limit the
 // newest N rows (in the chosen order).
 QString GeneralLogSql(bool descOrder, bool useLimit, int limitRecords);
+
+// The rows with every value of the column as it may be shown: each
+// password in it written as "***". The process list's statements and the
+// general log's command texts are the server's own texts, passwords and all.
+TMyRows WithSecretsMasked(TMyRows rows, const QString &column);
 
 // "This will kill the process with ID = n. Continue?" and its query form.
 QString KillProcessQuestion(qint64 id);

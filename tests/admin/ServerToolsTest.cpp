@@ -31,6 +31,8 @@
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -759,6 +761,91 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   delete w;
   Process();
   db->Disconnect();
+}
+
+// A password in what the server reports, a statement still running in the
+// process list or a statement of the general query log, shows as "***" on
+// the pages and in the list copied to the clipboard.
+TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
+  // A server of the test's own, as for the log page above.
+  tessaly::test::PrivateMariaDb own({});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  auto exec = [&](const QString &sql) {
+    ASSERT_EQ(tessaly::test::ExecOnSandbox(own.Server(), sql), QString()) << sql.toStdString();
+  };
+  exec("SET GLOBAL log_output = 'TABLE'");
+  exec("SET GLOBAL general_log = 'ON'");
+  auto onOwn = [&](const QString &name) {
+    TMyDatabase *d = Register(name, QStringLiteral("mysql"));
+    d->SetHost(own.Server().Host);
+    d->SetPort(QString::number(own.Server().Port));
+    d->SetLogin(own.Server().User);
+    d->SetPassword(own.Server().Password);
+    return d;
+  };
+  TMyDatabase *db = onOwn(QStringLiteral("props"));
+  TMyDatabase *sleeper = onOwn(QStringLiteral("sleeper"));
+  ASSERT_TRUE(db->Connect());
+  ASSERT_TRUE(sleeper->Connect());
+  const QString logSecret = QStringLiteral("Log$ecret1"),
+                procSecret = QStringLiteral("Proc$ecret2");
+  db->ExecQuery(
+      QStringLiteral("CREATE USER 'masked'@'localhost' IDENTIFIED BY '%1'").arg(logSecret));
+  const qint64 sleeperId = sleeper->ThreadId();
+  std::atomic<bool> slept{false};
+  std::thread worker([&] {
+    try {
+      sleeper->ExecQuery(QStringLiteral("SELECT PASSWORD('%1'), SLEEP(100)").arg(procSecret));
+    } catch (const std::exception &) {
+    }
+    slept = true;
+  });
+  struct TStop {
+    std::function<void()> Run;
+    ~TStop() { Run(); }
+  } stop{[&] {
+    if (!slept)
+      tessaly::test::ExecOnSandbox(own.Server(), QStringLiteral("KILL QUERY %1").arg(sleeperId));
+    worker.join();
+    sleeper->Disconnect();
+    db->Disconnect();
+  }};
+
+  TfmServerProps *w = ShowProcessList(db);
+  ASSERT_NE(w, nullptr) << S(Dialogs.Shown.join('\n'));
+  int row = -1;
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+    w->Action(QStringLiteral("aRefresh"))->trigger();
+    for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
+      if (w->ProcModel()->Value(i, "Id").toLongLong() == sleeperId &&
+          w->ProcModel()->Value(i, "Info").contains(QStringLiteral("SLEEP(100)")))
+        row = i;
+    return row >= 0;
+  })) << "the sleeping session is not in the process list";
+  EXPECT_EQ(S(w->ProcModel()->Value(row, "Info")), "SELECT PASSWORD('***'), SLEEP(100)");
+  QApplication::clipboard()->clear();
+  w->Action(QStringLiteral("aCopyList"))->trigger();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("SLEEP(100)"))) << S(copied);
+  EXPECT_FALSE(copied.contains(procSecret)) << S(copied);
+
+  QTabBar *tabs = w->Pages()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(w->Pages()->indexOf(w->tsGeneralLog())).center());
+  ASSERT_EQ(w->Pages()->currentWidget(), w->tsGeneralLog());
+  exec("SET GLOBAL general_log = 'OFF'");
+  ASSERT_TRUE(w->gtvGeneralLog()->isVisibleTo(w)) << S(Dialogs.Shown.join('\n'));
+  QStringList texts;
+  for (int i = 0; i < w->LogModel()->rowCount(); ++i)
+    texts << w->LogModel()->Value(i, "argument");
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("CREATE USER 'masked'@'localhost' IDENTIFIED BY '***'")))
+      << S(texts.join('\n'));
+  EXPECT_FALSE(texts.join('\n').contains(logSecret));
+  EXPECT_FALSE(texts.join('\n').contains(procSecret));
+  Shots(w, "general-log-masked");
+  delete w;
+  Process();
 }
 
 // The error panel of the Show window reads in either skin.
