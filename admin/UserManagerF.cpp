@@ -187,10 +187,24 @@ void TfmUserManager::LoadList(bool refresh, bool keepFocus, const QString &name,
     }
   }
   list->EndUpdate();
+  // A name or host longer than those the columns were fitted to shows whole.
+  WidenColumnsToContents();
   index = UserManagerFocusIndex(index, list->Count());
   if (index >= 0) {
     list->SetFocusedNode(list->Items(index));
     list->SelectNode(list->Items(index), true);
+  }
+}
+
+void TfmUserManager::WidenColumnsToContents() {
+  TTreeList *list = tlList();
+  for (int i = 0; i < list->ColumnCount(); ++i) {
+    if (!list->Columns(i)->Visible())
+      continue;
+    const int width = list->columnWidth(i);
+    list->resizeColumnToContents(i);
+    if (list->columnWidth(i) < width)
+      list->setColumnWidth(i, width); // a width the user gave stays
   }
 }
 

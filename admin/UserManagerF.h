@@ -56,6 +56,8 @@ protected:
 private:
   void NotifyUsersChanged();
   void ShowRefused(const QString &refused);
+  // Widens each shown column that is too narrow for what it holds.
+  void WidenColumnsToContents();
 
   int FCurrentFilter = pftAll;
   QList<TUserManagerColumn> FColumns;

@@ -363,6 +363,29 @@ TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddL
   EXPECT_EQ(Rows(w, user), 1);
 }
 
+// An account added or renamed to a name longer than those listed shows
+// whole: the User and Host columns take the width of what they hold after
+// every load, not only when a privilege group is chosen.
+TEST_F(UserManagerTest, AnAccountAddedWithALongerNameShowsWhole) {
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  Process();
+  const QString user = UserName(QStringLiteral("a_name_longer_than_any_account_listed"));
+  AnswerUserDialog(user, QStringLiteral("x"), true);
+  w->aAdd()->trigger();
+  Process();
+  ASSERT_NE(Node(w, user), nullptr) << S(Dialogs.Shown.join('\n'));
+  Shots(w, "user-manager-long-name");
+  // What the column needs to show its texts whole is what it has.
+  TTreeList *list = w->tlList();
+  for (int column : {0, 1}) {
+    const int shown = list->columnWidth(column);
+    list->resizeColumnToContents(column);
+    EXPECT_GE(shown, list->columnWidth(column)) << "column " << column;
+  }
+}
+
 // Tab walks the user dialog from top to bottom: the account boxes, the two
 // boxes above the privileges, every privilege column by column, the limits
 // below them and the buttons.
