@@ -403,8 +403,11 @@ bool ChangeColumnPrivilege(TMyUser *user, const QString &dbName, const QString &
 QString ExtractUserGrants(const TMyUser *user) {
   const QString header =
       GetMessageString(QStringLiteral("sPrivilegesFor"), QStringLiteral("Grant privileges for user %s"));
-  return QStringLiteral("# ") + QString(header).replace(QStringLiteral("%s"), user->FullUserName()) +
-         CrLf + user->Grants().GetScript();
+  // Where backslashes are no escapes a line break in the name is written as
+  // it is: it must not end the comment and leave the rest as a statement.
+  const QString named = user->FullUserName().replace(u'\r', u' ').replace(u'\n', u' ');
+  return QStringLiteral("# ") + QString(header).replace(QStringLiteral("%s"), named) + CrLf +
+         user->Grants().GetScript();
 }
 
 QString ExtractAllUsersGrants(const TMyUsers *users) {

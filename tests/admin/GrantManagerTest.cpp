@@ -626,6 +626,49 @@ TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
   EXPECT_TRUE(text.contains("WITH GRANT OPTION")) << S(text);
 }
 
+// Where backslashes are no escapes the server writes a line break in an
+// account's name as it is. The heading line of the extracted grants stays
+// one comment line: run, the script never runs the rest of such a name as a
+// statement of its own.
+TEST_F(GrantManagerTest, ALineBreakInTheAccountsNameEndsNoCommentOfTheExtractedGrants) {
+  tessaly::test::PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  auto exec = [&](const QString &sql) { return tessaly::test::ExecOnSandbox(own.Server(), sql); };
+  ASSERT_EQ(S(exec("CREATE DATABASE nl; CREATE TABLE nl.victim (id INT)")), "");
+  const QString name = QStringLiteral("tu_nl\nDROP TABLE nl.victim; -- x");
+  ASSERT_EQ(S(exec("CREATE USER '" + name + "'@'%'; GRANT SELECT ON nl.* TO '" + name + "'@'%'")),
+            "");
+  TMyDatabase *db = Register(QStringLiteral("nl"), QStringLiteral("nl"));
+  db->SetHost(own.Server().Host);
+  db->SetPort(QString::number(own.Server().Port));
+  db->SetLogin(own.Server().User);
+  db->SetPassword(own.Server().Password);
+  ASSERT_TRUE(db->Connect());
+  const auto letGo = qScopeGuard([&] {
+    delete TfmGrantManager::Instance();
+    Process();
+    db->Disconnect();
+  });
+  MainEntryPoints().GrantManager(db);
+  Process();
+  TfmGrantManager *w = TfmGrantManager::Instance();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return w->tlUsers()->Count() > 0; })) << S(Shown());
+  ASSERT_TRUE(w->SelectUser(name, "%")) << S(Shown());
+  Process();
+  w->Action(QStringLiteral("aExtractUser"))->trigger();
+  Process();
+  TfmBaseSQLScript *script = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *s = qobject_cast<TfmBaseSQLScript *>(top))
+      script = s;
+  ASSERT_NE(script, nullptr) << S(Shown());
+  const QString text = script->smmEdit()->text();
+  EXPECT_TRUE(text.contains("GRANT SELECT ON nl.* TO '" + name + "'@'%'")) << S(text);
+  EXPECT_EQ(S(exec(text)), "") << S(text);
+  EXPECT_EQ(S(exec("SELECT COUNT(*) FROM nl.victim")), "") << S(text);
+}
+
 // Extract User writes every grant the server holds for the account, also
 // the roles granted to it (one with the admin option) and its default role:
 // run for the account made anew, the script gives it the same grants.
