@@ -275,13 +275,21 @@ protected:
     Manager = Main->findChild<TfmBaseDBManager *>();
     ASSERT_NE(Manager, nullptr);
     ASSERT_TRUE(Manager->IsHostActive()) << Manager->cbServers()->currentText().toStdString();
+    ASSERT_GE(Row(), 0);
+  }
+  // The edited database's row, looked up afresh: the list is read from the
+  // server again after an edit, and other programs' databases come and go.
+  int Row() const {
     for (int i = 0; i < Manager->DatabasesCount(); ++i)
       if (Manager->Rows().Row(i).Name == Scratch->Name())
-        Row = i;
-    ASSERT_GE(Row, 0);
+        return i;
+    return -1;
   }
   // The registration dialog of the row: the change, then OK.
   void EditRow(const std::function<void(TfmMyRegDBOptions *)> &change) {
+    TTreeList *list = Manager->tlList();
+    const int row = Row();
+    ASSERT_GE(row, 0);
     bool shown = false;
     QTimer::singleShot(0, [&] {
       auto *options = qobject_cast<TfmMyRegDBOptions *>(QApplication::activeModalWidget());
@@ -292,8 +300,7 @@ protected:
       if (options->isVisible())
         options->done(mrCancel);
     });
-    TTreeList *list = Manager->tlList();
-    const QPoint at = list->visualRect(list->Model()->IndexOf(list->Items(Row))).center();
+    const QPoint at = list->visualRect(list->Model()->IndexOf(list->Items(row))).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     ProcessEvents();
     EXPECT_TRUE(shown);
@@ -311,7 +318,6 @@ protected:
   TMyDatabase *Edited = nullptr;
   TMyClassFactory Factory;
   QPointer<TfmBaseDBManager> Manager;
-  int Row = -1;
 };
 
 // Moved to another port from the manager's list, the registration is told
@@ -326,7 +332,9 @@ TEST_F(ExplorerDockManagerTest, ARegistrationMovedFromTheListIsOfferedUnderItsNe
       << Hosts().join(QLatin1Char('|')).toStdString();
   // The list stays on its host, where the moved database is no longer registered.
   EXPECT_EQ(Manager->cbServers()->currentText(), Sandbox.Host + QLatin1Char(':') + Port());
-  EXPECT_FALSE(Manager->Rows().Row(Row).Register);
+  const int row = Row();
+  ASSERT_GE(row, 0);
+  EXPECT_FALSE(Manager->Rows().Row(row).Register);
 }
 
 // Changed connection settings of a connected registration, edited from the
