@@ -334,6 +334,8 @@ bool PrintPrepared(TReport *report, const QString &toFile) {
     }
     QPrinter *printer = ReportPrinter();
     printer->setPrintRange(QPrinter::AllPages);
+    // Into a file: one named after the report, not the last print's file.
+    SetPrintDocument(*printer, ReportDocumentName(report));
     QPrintDialog dialog(printer, QApplication::activeWindow());
     dialog.setMinMax(1, report->PreparedPageCount());
     if (RunModalDialog(&dialog) != QDialog::Accepted)

@@ -163,10 +163,11 @@ bool PrintSQLText(TSQLUniMemo *Memo, const QString &Caption, TManagerDatabase *D
   if (Preview && (!Memo || Memo->text().trimmed().isEmpty()))
     return true;
   TdmFRCommon module;
-  module.SetSQLContentCaption(Caption.isEmpty()
-                                  ? GetMessageString(QStringLiteral("sContentOfSQLEditor"),
-                                                     QStringLiteral("Content of SQL editor"))
-                                  : Caption);
+  const QString caption = Caption.isEmpty()
+                              ? GetMessageString(QStringLiteral("sContentOfSQLEditor"),
+                                                 QStringLiteral("Content of SQL editor"))
+                              : Caption;
+  module.SetSQLContentCaption(caption);
   module.SetDatabase(Database);
   module.SetLines(Memo);
   TReport *report = module.EditorReport(PaperSize);
@@ -183,6 +184,9 @@ bool PrintSQLText(TSQLUniMemo *Memo, const QString &Caption, TManagerDatabase *D
   }
   QPrinter *printer = ReportPrinter();
   printer->setPrintRange(QPrinter::AllPages);
+  // Into a file: one named after the text's caption, not the last print's
+  // file.
+  SetPrintDocument(*printer, caption);
   QPrintDialog dialog(printer, Memo ? Memo->window() : nullptr);
   dialog.setMinMax(1, report->PreparedPageCount());
   if (dialog.exec() != QDialog::Accepted)

@@ -12,6 +12,7 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "reports/ReportWindows.h"
 #include "platform/ui/report/ReportProgress.h"
+#include "platform/ui/report/ReportPreview.h"
 #include "platform/ui/report/ReportProgressWindow.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -25,7 +26,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -438,6 +442,56 @@ TEST_F(PrintMetadataWindowTest, ThePrintedReportGivesTheCommentOfEachObjectKind)
        {"Event: nightly Description: sweeps the floor", "Description: doubles a number"})
     EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
   EXPECT_FALSE(text.contains("(None)")) << S(text);
+}
+
+// Printed into a file, the picked objects' report is proposed a file named
+// after it, in the folder of the file printed last: the print dialog
+// offered the last print's own file (the grid's, after Print Data), and the
+// report was written over it.
+TEST_F(PrintMetadataWindowTest, APrintIntoAFileProposesAFileOfItsOwnBesideTheLastOne) {
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+  });
+  QTemporaryDir dir;
+  const QString last = dir.filePath(QStringLiteral("Data.pdf"));
+  const QByteArray lastPages("the grid's pages");
+  {
+    QFile file(last);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lastPages);
+  }
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(last);
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods"});
+  w->AddToPrint(false);
+  QStringList offered;
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *print = qobject_cast<QPrintDialog *>(dialog);
+    if (!print)
+      return false;
+    offered << print->printer()->outputFileName();
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog] {
+          tessaly::test::SaveScreenshots(dialog, QStringLiteral("report-print-dialog"));
+          dialog->accept();
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  w->aPrint()->trigger();
+  Dialogs.Special = {};
+  EXPECT_EQ(offered, QStringList({dir.filePath(QStringLiteral("Report.pdf"))}));
+  QFile kept(last);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), lastPages) << "the last print's file was written over";
+  EXPECT_TRUE(
+      PdfText(dir.filePath(QStringLiteral("Report.pdf"))).contains(QStringLiteral("goods")));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
 }
 
 // Show Server Objects with a database whose host is not connected asks to

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QAction>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -198,6 +200,56 @@ TEST(SQLTextPrint, ABlankTextIsNotPreviewed) {
   closePreview();
   EXPECT_TRUE(PrintSQLText(&text.memo, QString(), nullptr, true, error, 0)) << error.toStdString();
   EXPECT_EQ(previews, 1);
+}
+
+// Printed into a file, an editor's text is proposed a file named after its
+// caption, in the folder of the file printed last: the print dialog offered
+// the last print's own file (the grid's, after Print Data), and the text was
+// written over it.
+TEST(SQLTextPrint, APrintIntoAFileProposesAFileNamedAfterTheCaption) {
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+  });
+  QTemporaryDir dir;
+  const QString last = dir.filePath(QStringLiteral("Data.pdf"));
+  const QByteArray lastPages("the grid's pages");
+  const struct {
+    QString Caption;
+    QString File;
+  } cases[] = {{QString(), QStringLiteral("Content of SQL editor.pdf")},
+               {QStringLiteral("Content of SQL log"), QStringLiteral("Content of SQL log.pdf")}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    {
+      QFile file(last);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(lastPages);
+    }
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(last);
+    Editor editor(QStringLiteral("SELECT 'printed' FROM orders;"));
+    QString offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+        answer.stop();
+        offered = dialog->printer()->outputFileName();
+        dialog->accept();
+      }
+    });
+    answer.start(0);
+    QString error;
+    EXPECT_TRUE(PrintSQLText(&editor.memo, c.Caption, nullptr, false, error, 0))
+        << error.toStdString();
+    answer.stop();
+    EXPECT_EQ(offered, dir.filePath(c.File));
+    QFile kept(last);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), lastPages) << "the last print's file was written over";
+    EXPECT_TRUE(PdfText(dir.filePath(c.File)).contains(QStringLiteral("printed")));
+  }
 }
 
 TEST(SQLTextPrint, TheEditorFramesPrintAndPreviewCommandsReachTheReports) {

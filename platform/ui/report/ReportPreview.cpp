@@ -290,11 +290,7 @@ void TReportPreview::PrintExecute() {
 QString TReportPreview::DocumentName() const {
   if (!FDocumentName.trimmed().isEmpty())
     return FDocumentName.trimmed();
-  if (FReport && !FReport->ReportName().trimmed().isEmpty())
-    return FReport->ReportName().trimmed();
-  if (FReport && !FReport->FileName().isEmpty())
-    return QFileInfo(FReport->FileName()).completeBaseName();
-  return QStringLiteral("Report");
+  return ReportDocumentName(FReport);
 }
 
 bool TReportPreview::ExportTo(int Kind, const QString &FileName, QString &Error) {
@@ -366,6 +362,14 @@ void SetPrintDocument(QPrinter &Printer, const QString &Name) {
   const QString last = Printer.outputFileName();
   const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
   Printer.setOutputFileName(QDir(folder).filePath(file));
+}
+
+QString ReportDocumentName(const TReport *Report) {
+  if (Report && !Report->ReportName().trimmed().isEmpty())
+    return Report->ReportName().trimmed();
+  if (Report && !Report->FileName().isEmpty())
+    return QFileInfo(Report->FileName()).completeBaseName();
+  return QStringLiteral("Report");
 }
 
 void ShowReportPreview(TReport *Report, QWidget *Parent) {

@@ -108,6 +108,10 @@ QPrinter *ReportPrinter();
 // into another folder are replaced.
 void SetPrintDocument(QPrinter &Printer, const QString &Name);
 
+// The name a report prints under: its own name, else its template file's
+// name, else "Report".
+QString ReportDocumentName(const TReport *Report);
+
 // The preview in a window of its own: modal when the report's preview
 // options say so (the call then returns when the window closes).
 void ShowReportPreview(TReport *Report, QWidget *Parent = nullptr);
