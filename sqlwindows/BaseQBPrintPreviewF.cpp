@@ -91,10 +91,24 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   });
   FPageLabel = new QLabel;
   FPageLabel->setObjectName(QStringLiteral("laPage"));
+  // The page at half its size at first, so that a whole page shows.
+  auto *zoomLabel = new QLabel(QStringLiteral("Preview zoom"));
+  FZoom = new QSpinBox;
+  FZoom->setObjectName(QStringLiteral("sZoom"));
+  FZoom->setToolTip(QStringLiteral("Preview zoom"));
+  FZoom->setRange(5, 1000);
+  FZoom->setSingleStep(10);
+  FZoom->setSuffix(QStringLiteral("%"));
+  FZoom->setValue(50);
+  zoomLabel->setBuddy(FZoom);
+  connect(FZoom, &QSpinBox::valueChanged, this, [this] { ShowPage(FCurrentPage); });
   auto *bar = new QHBoxLayout;
   bar->addWidget(FPrev);
   bar->addWidget(FNext);
   bar->addWidget(FPageLabel);
+  bar->addSpacing(12);
+  bar->addWidget(zoomLabel);
+  bar->addWidget(FZoom);
   bar->addStretch(1);
   bar->addWidget(setup);
   bar->addWidget(print);
@@ -104,7 +118,10 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   layout->addLayout(bar);
   layout->addWidget(scroll, 1);
   layout->addWidget(buttons);
+  // Opened maximized, as the program's other print previews.
+  setMinimumSize(540, 380);
   resize(760, 640);
+  setWindowState(Qt::WindowMaximized);
 }
 
 void TfmBaseQBPrintPreview::PreparePreview(QPrinter &Printer) {
@@ -230,9 +247,15 @@ void TfmBaseQBPrintPreview::ShowPage(int Page) {
   const int count = GetPageCount();
   FCurrentPage = qBound(1, Page, qMax(1, count));
   DrawPage(FCurrentPage);
-  QPixmap pixmap(FLayout.PageSize.isEmpty() ? QSize(1, 1) : FLayout.PageSize);
+  // The page at the preview's zoom.
+  const double zoom = FZoom->value() / 100.0;
+  const QSize size = FLayout.PageSize * zoom;
+  QPixmap pixmap(size.isEmpty() ? QSize(1, 1) : size);
   pixmap.fill(Qt::white);
   QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(zoom, zoom);
   p.drawPicture(0, 0, FPicture);
   p.end();
   FView->setPixmap(pixmap);

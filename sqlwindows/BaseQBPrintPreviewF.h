@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPrinter;
+class QSpinBox;
 class QToolButton;
 class TCustomQueryBuilder;
 
@@ -65,6 +66,7 @@ private:
   QLabel *FView = nullptr;
   QLabel *FPageLabel = nullptr;
   QToolButton *FPrev = nullptr, *FNext = nullptr;
+  QSpinBox *FZoom = nullptr;
 };
 
 // Shows the preview of the page's diagram modally; the dialog's result.

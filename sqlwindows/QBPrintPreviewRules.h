@@ -19,14 +19,14 @@ struct TQBPrintOptions {
   // Margins in millimetres.
   int LeftMargin = 10, RightMargin = 10, TopMargin = 10, BottomMargin = 10;
   // A frame one pixel outside the printable part of each page.
-  bool ShowBounds = false;
+  bool ShowBounds = true;
   // Pages without any box or link are neither printed nor stepped onto.
   bool SkipEmptyPages = false;
   bool PrintAllPages = true;
   int PageFrom = 1, PageTo = 1;
   // Header and footer lines ("#PAGE", "#PCOUNT", "#DATE", "#TIME") and
   // their alignment (Qt::AlignmentFlag values).
-  QString TopColText, BotColText;
+  QString TopColText, BotColText = QStringLiteral("Page #PAGE of #PCOUNT");
   int TopColAlign = 0x0004 /* AlignHCenter */, BotColAlign = 0x0004;
 };
 

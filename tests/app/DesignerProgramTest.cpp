@@ -466,10 +466,10 @@ TEST_F(EntryPoints, TheDesignersPrintGoesToThePrinterChosenForIt) {
 }
 
 // The query builder's Print setup is the program's print setup dialog, as
-// the builder offers it (no print layout, no selected objects only): the
-// header's alignment and the pages to print confirmed there are the
-// window's, and open the dialog again as they were left; the preview's
-// Print options opens the same dialog.
+// the builder offers it (no print layout, no selected objects only), with
+// the dialog's defaults: the header's alignment and the pages to print
+// confirmed there are the window's, and open the dialog again as they were
+// left; the preview's Print options opens the same dialog.
 TEST_F(EntryPoints, TheQueryBuildersPrintSetupIsTheProgramsDialog) {
   tessaly::test::MySqlServer sandbox;
   QString why;
@@ -500,13 +500,18 @@ TEST_F(EntryPoints, TheQueryBuildersPrintSetupIsTheProgramsDialog) {
             d->reject();
           return;
         }
-        seen << QStringLiteral("layout %1, selected only %2, header %3, right %4, pages %5-%6")
+        seen << QStringLiteral(
+                    "layout %1, selected only %2, header %3, right %4, pages %5-%6, footer %7, "
+                    "borders %8")
                     .arg(dialog->gbLayout()->isVisibleTo(dialog))
                     .arg(dialog->chSelOnly()->isVisibleTo(dialog))
                     .arg(dialog->mmPageHeader()->toPlainText())
                     .arg(dialog->HeaderAlign(2)->isChecked())
                     .arg(dialog->raPages()->isChecked() ? dialog->edPageFrom()->value() : 0)
-                    .arg(dialog->raPages()->isChecked() ? dialog->edPageTo()->value() : 0);
+                    .arg(dialog->raPages()->isChecked() ? dialog->edPageTo()->value() : 0)
+                    .arg(dialog->mmPageFooter()->toPlainText())
+                    .arg(dialog->findChild<QCheckBox *>(QStringLiteral("chShowBounds"))
+                             ->isChecked());
         if (fill) {
           dialog->mmPageHeader()->setPlainText(QStringLiteral("Top #PAGE"));
           dialog->HeaderAlign(2)->click();
@@ -546,10 +551,12 @@ TEST_F(EntryPoints, TheQueryBuildersPrintSetupIsTheProgramsDialog) {
       static_cast<QDialog *>(preview)->reject();
     });
     w->Action(QStringLiteral("aPrintPreview"))->trigger();
-    const QString filled =
-        QStringLiteral("layout 0, selected only 0, header Top #PAGE, right 1, pages 2-3");
+    // A new window prints with page borders and the page number below.
+    const QString filled = QStringLiteral("layout 0, selected only 0, header Top #PAGE, right 1, "
+                                          "pages 2-3, footer Page #PAGE of #PCOUNT, borders 1");
     EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
-              QStringList({QStringLiteral("layout 0, selected only 0, header , right 0, pages 0-0"),
+              QStringList({QStringLiteral("layout 0, selected only 0, header , right 0, pages 0-0, "
+                                          "footer Page #PAGE of #PCOUNT, borders 1"),
                            filled, filled})
                   .join(QLatin1Char('\n'))
                   .toStdString());

@@ -24,6 +24,7 @@ TQBPrinterMetrics SmallPrinter() {
 TQBPrintOptions NoMargins() {
   TQBPrintOptions o;
   o.LeftMargin = o.RightMargin = o.TopMargin = o.BottomMargin = 0;
+  o.BotColText.clear();
   return o;
 }
 

@@ -20,6 +20,7 @@
 #include "dataview/DataPrnPrvw.h"
 #include "platform/ui/PageControl.h"
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrintDialog>
@@ -1048,6 +1049,42 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
   EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
 }
 
+// The preview opens maximized with the page at half its size, so that a
+// whole page shows; the zoom box sizes the page anew.
+TEST_F(Builder, ThePreviewShowsTheWholePageAndZooms) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  QStringList seen;
+  SetDialogRunHook([&](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog);
+      auto *view = dialog->findChild<QLabel *>(QStringLiteral("pbPage"));
+      auto *zoom = dialog->findChild<QSpinBox *>(QStringLiteral("sZoom"));
+      if (!preview || !view || !zoom) {
+        seen << QStringLiteral("no preview with a zoom");
+        dialog->reject();
+        return;
+      }
+      const QSize page = preview->GetPageSize();
+      seen << QStringLiteral("maximized %1").arg(bool(dialog->windowState() & Qt::WindowMaximized));
+      for (int percent : {-1, 100, 25}) {
+        if (percent > 0)
+          zoom->setValue(percent);
+        const double factor = zoom->value() / 100.0;
+        seen << QStringLiteral("%1%: %2")
+                    .arg(zoom->value())
+                    .arg(view->pixmap().size() == (page * factor) ? QStringLiteral("page at zoom")
+                                                                  : QStringLiteral("other size"));
+      }
+      dialog->reject();
+    });
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_EQ(seen, QStringList({QStringLiteral("maximized 1"), QStringLiteral("50%: page at zoom"),
+                               QStringLiteral("100%: page at zoom"),
+                               QStringLiteral("25%: page at zoom")}));
+}
+
 // Print setup as the user fills it in: the header and footer lines show
 // their hints whole (they were cut to "#PAGE, #PCOUN..."), and what is
 // confirmed is what the next preview prints with.
@@ -1074,10 +1111,11 @@ TEST_F(Builder, PrintSetupKeepsWhatIsConfirmedAndShowsItsHintsWhole) {
     });
   });
   const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  const bool bounds = w->PrintOptions()->ShowBounds;
   w->Action(QStringLiteral("aPrintSetup"))->trigger();
   EXPECT_EQ(cut, QStringList());
   EXPECT_EQ(w->PrintOptions()->TopColText, QStringLiteral("Top #PAGE"));
-  EXPECT_TRUE(w->PrintOptions()->ShowBounds);
+  EXPECT_EQ(w->PrintOptions()->ShowBounds, !bounds);
   EXPECT_EQ(w->PrintOptions()->LeftMargin, 25);
 }
 
