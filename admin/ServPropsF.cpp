@@ -435,8 +435,17 @@ void TfmServerProps::AfterHostChange() {
   if (TMyHost *host = IsHostActive() ? MyHost() : nullptr) {
     FstServer->SetPanelText(0, Msg("sServerVer", "Server Version: %s")
                                    .replace(QStringLiteral("%s"), host->ServerInfo().ServerString));
-    FstServer->SetPanelText(1, Msg("sUptime", "Uptime: %s")
-                                   .replace(QStringLiteral("%s"), UptimeText(0, TimeSeparator())));
+    // The server's uptime from the start, whatever page opens first: the
+    // variables pages read it again, the timer counts on from it.
+    try {
+      const TMyRows up = host->ReadRows(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'"));
+      if (up.Count() > 0)
+        FUptime = up.Rows[0].value(1).toLongLong();
+    } catch (...) {
+    }
+    FstServer->SetPanelText(
+        1, Msg("sUptime", "Uptime: %s")
+               .replace(QStringLiteral("%s"), UptimeText(FUptime, TimeSeparator())));
     const auto features = host->SupportedFeatures();
     FPages->setTabVisible(FInnoDBStatusIndex, features && features->IsInnoDBSupported());
     FPages->setTabVisible(FMetricsIndex, features && features->IsInnoDBMetricsSupported());

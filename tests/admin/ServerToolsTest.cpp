@@ -551,6 +551,36 @@ TEST_F(ServerToolsTest, ServerPropertiesOpenedAgainTakeBackThePageAndWidthsOfThe
   EXPECT_EQ(again->ProcView()->columnWidth(1), 153);
 }
 
+// Opened again on the process list, the window tells the server's uptime
+// at once, not the time since it connected: the uptime came only with a
+// read of the variables pages.
+TEST_F(ServerToolsTest, ServerPropertiesOpenedOnTheProcessListTellTheServersUptime) {
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  QPointer<TfmServerProps> w =
+      qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->Pages()->setCurrentWidget(w->tsProc());
+  Process();
+  w->SetCloseWithoutQuestions(true);
+  ASSERT_TRUE(w->close());
+  Process();
+  ASSERT_TRUE(w.isNull());
+  const qint64 up =
+      Client(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                            "WHERE VARIABLE_NAME = 'UPTIME'"))
+          .toLongLong();
+  ASSERT_GT(up, 0);
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *again = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Pages()->currentWidget(), again->tsProc());
+  EXPECT_GE(again->Uptime(), up);
+  EXPECT_EQ(again->stServer()->PanelText(1), "Uptime: " + UptimeText(again->Uptime()));
+}
+
 TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRest) {
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
   TSleepers sleeping;
