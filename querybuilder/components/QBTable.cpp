@@ -719,7 +719,9 @@ void TQBTable::Paint(QPainter &DC) {
       else
         FrameLines(DC, f, Qt::gray, Qt::gray);
     }
-    DrawButtonGlyph(DC, r, i, FExpand, captionText);
+    // On the style's button face the picture takes the button's text colour.
+    const bool onFace = look.Themed && (hot || pushed);
+    DrawButtonGlyph(DC, r, i, FExpand, onFace ? system.color(QPalette::ButtonText) : captionText);
   }
   // Field list, inside an inner edge: raised in the window look, sunken in
   // the classic one.

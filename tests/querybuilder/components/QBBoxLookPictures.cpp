@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ TEST(QBPictures, TheBoxInEachLook) {
       c->SetTopLeft(QPoint(410, 10));
       c->SetExpand(false);
       a->SetSelection(true);
+      QCoreApplication::processEvents();
+      // The pointer over the first box's close button.
+      QTest::mouseMove(f.W()->viewport(), a->ButtonRect(2).center());
       QCoreApplication::processEvents();
       const QImage shot = f.W()->viewport()->grab().toImage();
       out.drawImage(QPoint(0, row * 100), shot.copy(0, 0, 540, 95));

@@ -126,6 +126,43 @@ TEST(QBTableBox, CaptionButtonsActOnTheirOwnRelease) {
   EXPECT_TRUE(f.W()->Tables().isEmpty());
 }
 
+// A caption button under the pointer, and held down, shows its picture
+// against its face in either look of the box.
+TEST(QBTableBox, ACaptionButtonUnderThePointerShowsItsPicture) {
+  const struct {
+    const char *Name;
+    QBStyleTypes::TQBTableStyle Style;
+    bool Press;
+  } cases[] = {
+      {"window look, hot", QBStyleTypes::qtsXPStyle, false},
+      {"window look, held down", QBStyleTypes::qtsXPStyle, true},
+      {"classic look, hot", QBStyleTypes::qtsStandard, false},
+      {"classic look, held down", QBStyleTypes::qtsStandard, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBuilderFixture f;
+    f.B->Style()->SetTableStyle(c.Style);
+    TQBTable *t = f.Add(QStringLiteral("t"), f.SetOfInts(3));
+    t->SetSelection(true);
+    const QRect r = t->ButtonRect(2);
+    QTest::mouseMove(f.W()->viewport(), Centre(r));
+    if (c.Press)
+      QTest::mousePress(f.W()->viewport(), Qt::LeftButton, Qt::NoModifier, Centre(r));
+    ASSERT_EQ(t->PushedButton(), c.Press ? 2 : -1);
+    const QImage shot = f.W()->viewport()->grab().toImage();
+    // The face beside the cross, and the cross's strongest pixel.
+    const int face = qGray(shot.pixel(r.left() + 1, r.top() + r.height() / 2));
+    int most = 0;
+    for (int y = r.top() + 3; y <= r.bottom() - 3; ++y)
+      for (int x = r.left() + 3; x <= r.right() - 3; ++x)
+        most = qMax(most, qAbs(qGray(shot.pixel(x, y)) - face));
+    EXPECT_GE(most, 100);
+    if (c.Press)
+      QTest::mouseRelease(f.W()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 300));
+  }
+}
+
 TEST(QBTableBox, TypingFindsTheColumn) {
   TBuilderFixture f;
   TQBTable *t =
