@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -204,6 +205,10 @@ QList<int> TfmBaseQBPrintPreview::PrintPage(int Page, QPrinter &Printer) {
       PagesToPrint(Page, GetPageCount(), *FOptions, [this](int p) { return IsEmptyPage(p); });
   // The printer draws in screen pixels: the page picture (and the fonts in
   // it) replays at its own size, scaled only by what the page layout says.
+  // The printer may be the program's, which other prints use after this one:
+  // it gets its own resolution back.
+  const int resolution = Printer.resolution();
+  const auto restore = qScopeGuard([&] { Printer.setResolution(resolution); });
   Printer.setResolution(FPrinter.ScreenDpiX);
   // One job per page on a printer: the painter begins and ends the job. Into
   // a file the pages go as one job, as a job per page would write each page

@@ -1049,6 +1049,44 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
   EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
 }
 
+// The preview prints on the program's printer when it has one (the one
+// the print setup chose), and leaves it at its own resolution for the
+// prints that follow.
+TEST_F(Builder, ThePreviewPrintsOnTheProgramsPrinterAndLeavesItAsItWas) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("program.pdf"));
+  QPrinter program(QPrinter::HighResolution);
+  program.setOutputFormat(QPrinter::PdfFormat);
+  program.setOutputFileName(target);
+  const int resolution = program.resolution();
+  QBPrintHooks().Printer = [&] { return &program; };
+  const auto unbind = qScopeGuard([] { QBPrintHooks().Printer = nullptr; });
+  QStringList seen;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+      QTimer::singleShot(0, preview, [&, preview] {
+        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
+          print->click();
+        preview->reject();
+      });
+    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+      seen << (choose->printer() == &program ? QStringLiteral("the program's printer")
+                                             : QStringLiteral("another printer"));
+      QTimer::singleShot(0, choose, [choose] { choose->accept(); });
+    } else {
+      seen << QString::fromLatin1(dialog->metaObject()->className());
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    }
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_EQ(seen, QStringList({QStringLiteral("the program's printer")}));
+  EXPECT_GT(QFileInfo(target).size(), 0);
+  EXPECT_EQ(program.resolution(), resolution);
+}
+
 // The preview opens maximized with the page at half its size, so that a
 // whole page shows; the zoom box sizes the page anew.
 TEST_F(Builder, ThePreviewShowsTheWholePageAndZooms) {
