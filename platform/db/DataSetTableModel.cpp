@@ -3,6 +3,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The message the window shows for a refused value or record: none for a
@@ -258,8 +260,9 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
     // Views call this from the event loop, where nothing may be thrown: the
     // message is kept for the window to show. A value the field refused
     // leaves the record as it was: an edit it started ends, one with other
-    // typed values goes on with them.
-    FUpdating = false;
+    // typed values goes on with them. Either way no row changed: the view
+    // keeps its rows (and the editor with the refused text).
+    const auto updated = qScopeGuard([this] { FUpdating = false; });
     FLastError = MessageToShow(e);
     if (!editing && ds->State() == dsEdit && !ds->Modified())
       ds->Cancel();

@@ -395,6 +395,8 @@ namespace {
 constexpr const char *kShownText = "tessalyShownText";
 // A memo editor that takes Return as a line break (the grid option).
 constexpr const char *kWantReturns = "tessalyWantReturns";
+// The text of a number editor that its cell refused.
+constexpr const char *kRefusedText = "tessalyRefusedText";
 } // namespace
 
 TDataGridDelegate::TDataGridDelegate(TDataGridTableView *view)
@@ -627,27 +629,43 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
 
 void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                      const QModelIndex &index) const {
+  WriteEditor(editor, model, index);
+}
+
+QLineEdit *TDataGridDelegate::NumberText(QWidget *editor) const {
+  if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+    return spin->TextEdit();
+  auto *edit = qobject_cast<QLineEdit *>(editor);
+  if (!edit || FCustomEditors.contains(editor) || FView->indexWidget(FView->currentIndex()) != edit)
+    return nullptr;
+  return dynamic_cast<const TNumericField *>(FView->ItemField(FView->currentIndex().column()))
+             ? edit
+             : nullptr;
+}
+
+bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const {
   QVariant value;
   if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd()) {
     if (!it->Value || (it->Changed && !it->Changed()))
-      return;
+      return true;
     value = it->Value();
   } else if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
     // Left as shown: nothing to write (a value is not rewritten in another
     // form, a NULL stays NULL).
     if (!spin->TextChanged())
-      return;
+      return true;
     value = spin->Value();
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
     value = box->isChecked();
   } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
     if (!combo->isEditable() && combo->currentIndex() < 0)
-      return;
+      return true;
     // Left as shown: nothing to write (a NULL stays NULL).
     const QVariant shown = combo->property(kShownText);
     if (shown.isValid() ? combo->currentText() == shown.toString()
                         : combo->isEditable() && combo->currentText().isEmpty())
-      return;
+      return true;
     value = combo->currentText();
   } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
     const QStringList &items = FView->ItemProperties(index.column()).Items;
@@ -658,7 +676,7 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     if ((!shown.isValid() && checked.isEmpty()) ||
         (shown.isValid() &&
          text == CheckListValueOf(CheckListMembersOf(shown.toString(), items), items)))
-      return;
+      return true;
     value = text;
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
     // The memo reads CR LF and CR as one break: a text left as it was is not
@@ -668,20 +686,22 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     if (text == QString(shown)
                     .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                     .replace(QLatin1Char('\r'), QLatin1Char('\n')))
-      return;
+      return true;
     value = MemoTextWithBreaksOf(text, shown);
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     // Left as shown: nothing to write (a NULL would become an empty text).
     if (edit->text() == edit->property(kShownText).toString())
-      return;
+      return true;
     value = edit->text();
   } else {
     QStyledItemDelegate::setModelData(editor, model, index);
-    return;
+    return true;
   }
-  if (!model->setData(index, value, Qt::EditRole) && FView->OnEditError &&
-      !FView->DataModel()->LastError().isEmpty())
+  if (model->setData(index, value, Qt::EditRole))
+    return true;
+  if (FView->OnEditError && !FView->DataModel()->LastError().isEmpty())
     FView->OnEditError(FView, FView->DataModel()->LastError());
+  return false;
 }
 
 bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
@@ -693,6 +713,12 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
         it != FCustomEditors.constEnd() && it->Validate) {
       QString error;
       if (!it->Validate(error))
+        return true;
+    }
+    // So does a number editor whose text the cell refused.
+    if (QLineEdit *text = NumberText(qobject_cast<QWidget *>(object)); text) {
+      const QVariant refused = text->property(kRefusedText);
+      if (FWritingNumber || (refused.isValid() && refused.toString() == text->text()))
         return true;
     }
   }
@@ -712,6 +738,27 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
         if (FView->OnEditError)
           FView->OnEditError(FView, error);
         return true;
+      }
+    }
+    if (QLineEdit *text = NumberText(editor); leaves && text) {
+      // A number cell takes its text before the editor closes: a text that
+      // reads as no number of the column stays for the user to mend, with
+      // the message why, rather than close the editor and lose it.
+      const bool changed = qobject_cast<TDataGridSpinEdit *>(editor)
+                               ? static_cast<TDataGridSpinEdit *>(editor)->TextChanged()
+                               : text->text() != text->property(kShownText).toString();
+      if (changed && FView->indexWidget(FView->currentIndex()) == editor) {
+        FWritingNumber = true;
+        const bool written = WriteEditor(editor, FView->model(), FView->currentIndex());
+        FWritingNumber = false;
+        if (!written) {
+          text->setProperty(kRefusedText, text->text());
+          return true;
+        }
+        if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+          spin->TextWritten();
+        else
+          text->setProperty(kShownText, text->text());
       }
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier && editor &&

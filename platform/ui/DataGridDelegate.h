@@ -175,6 +175,8 @@ public:
   void SetValue(const QVariant &value);
   // The text last given by SetValue: a text left as it was is not written.
   bool TextChanged() const { return lineEdit()->text() != FShownText; }
+  // The text now shown is the one written: it is not written again.
+  void TextWritten() { FShownText = lineEdit()->text(); }
   // A typed number with the locale's separators as the server reads it.
   static QString ExactNumberText(const QString &text);
   void stepBy(int steps) override;
@@ -233,7 +235,16 @@ private:
   void PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const;
   int FirstShownColumn() const;
+  // Writes the editor's value into the cell; false when the cell refused it
+  // (the message shown).
+  bool WriteEditor(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const;
+  // The text line of a number cell's editor (the spin editor, or the text
+  // editor of a long decimal); none for other editors.
+  QLineEdit *NumberText(QWidget *editor) const;
 
   TDataGridTableView *FView;
+  // While a number editor's value is written from the key that leaves it:
+  // the message about a refused value takes the focus for a while.
+  mutable bool FWritingNumber = false;
   mutable QHash<QWidget *, TDataGridCustomEditor> FCustomEditors;
 };

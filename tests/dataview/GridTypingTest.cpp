@@ -603,11 +603,22 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     const char *message; // part of the message shown
     const char *read;
     const char *kept;
+    Qt::Key key;       // the key that leaves the cell
+    const char *shown; // the editor's text kept
   } cases[] = {
       // 9999 hours: beyond the type, never clipped to 838.
-      {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00"},
+      {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00",
+       Qt::Key_Return, "9999:00:00"},
       // The 45th of the 13th month reads as no date.
-      {"dt", QStringLiteral("45132022"), "Invalid", "dt", "2020-01-02 03:04:05"},
+      {"dt", QStringLiteral("45132022"), "Invalid", "dt", "2020-01-02 03:04:05", Qt::Key_Return,
+       "45/13/2022 03:04:05"},
+      // Texts a number editor takes while they are typed but that read as no
+      // number (or as none of the column's type), left with Return or Tab.
+      {"i", QStringLiteral("-"), "not a valid value", "i", "7", Qt::Key_Return, "-"},
+      {"i", QStringLiteral("+"), "not a valid value", "i", "7", Qt::Key_Tab, "+"},
+      {"ds", QStringLiteral("e"), "not a valid", "ds", "0.8571", Qt::Key_Tab, "e"},
+      {"ds", QStringLiteral("1e"), "not a valid", "ds", "0.8571", Qt::Key_Return, "1e"},
+      {"dc", QStringLiteral("1e"), "not a valid", "dc", "0.8571000000", Qt::Key_Tab, "1e"},
   };
   // A value beyond a day: the hours take their four places.
   Exec(QStringLiteral("UPDATE kinds SET tm = '-100:00:00' WHERE id = 1"));
@@ -619,12 +630,18 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     QWidget *editor = OpenEditor(v, 0, QString::fromLatin1(c.field));
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, c.typed);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, c.key);
     ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
     EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String(c.message)))
         << S(dialogs.Shown.join(QLatin1Char('\n')));
+    EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
     // The cell stays open with the text typed, for the user to mend.
-    EXPECT_EQ(v->indexWidget(v->currentIndex()), editor);
+    ASSERT_EQ(v->indexWidget(v->currentIndex()), editor);
+    EXPECT_EQ(v->currentIndex().column(), v->ItemOfField(QString::fromLatin1(c.field)));
+    auto *spin = qobject_cast<TDataGridSpinEdit *>(editor);
+    auto *line = spin ? spin->TextEdit() : qobject_cast<QLineEdit *>(editor);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(S(line->text()), c.shown);
     EXPECT_EQ(S(Server(QString::fromLatin1(c.read), 1)), c.kept);
     QApplication::setActiveWindow(f);
     QTest::keyClick(editor, Qt::Key_Escape);
