@@ -31,6 +31,13 @@ const char16_t *const Glyphs[nbButtonCount] = {
     u"\u21E4", u"\u00AB", u"\u25C0", u"\u25B6", u"\u00BB", u"\u21E5", u"+",      u"\u2295",
     u"\u2212", u"\u270E", u"\u2714", u"\u2716", u"\u21BB", u"\u2691", u"\u2690", u"\u25BD"};
 
+// What each button does, as a screen reader reads it: the signs say
+// nothing read aloud.
+const char *const Names[nbButtonCount] = {"First",     "Prior Page",    "Prior",          "Next",
+                                          "Next Page", "Last",          "Insert",         "Append",
+                                          "Delete",    "Edit",          "Post",           "Cancel",
+                                          "Refresh",   "Save Bookmark", "Go to Bookmark", "Filter"};
+
 } // namespace
 
 TDataGridNavigator::TDataGridNavigator(QWidget *parent)
@@ -41,6 +48,7 @@ TDataGridNavigator::TDataGridNavigator(QWidget *parent)
   for (int i = 0; i < nbButtonCount; ++i) {
     auto *b = new QToolButton(this);
     b->setText(QString::fromUtf16(Glyphs[i]));
+    b->setAccessibleName(QString::fromLatin1(Names[i]));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     // Square buttons: sixteen of them stand on a bar beside other items.
@@ -106,6 +114,12 @@ void TDataGridNavigator::ShowHint(int index) {
   if (!FUnavailable[index].isEmpty())
     tip = tip.isEmpty() ? FUnavailable[index] : tip + QLatin1Char('\n') + FUnavailable[index];
   FButtons[index]->setToolTip(tip);
+  // The hint is read with the name also while the tool tips are off.
+  QString description = FHints[index];
+  if (!FUnavailable[index].isEmpty())
+    description = description.isEmpty() ? FUnavailable[index]
+                                        : description + QLatin1Char('\n') + FUnavailable[index];
+  FButtons[index]->setAccessibleDescription(description);
 }
 
 void TDataGridNavigator::SetButtonUnavailable(int index, const QString &reason) {

@@ -2,6 +2,7 @@
 // server exactly: every column kind, NULLs, and the rows the grid adds.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/AccessiblePress.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/ColourContrast.h"
 #include "tests/support/WindowShots.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SkinController.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -1493,9 +1495,76 @@ TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPos
   }
 }
 
-// Esc in a row in edit (no cell editor open) and the navigator's Cancel take
-// the row's edit back: its old values show again and nothing reaches the
-// server.
+namespace {
+
+// The navigator's button that a screen reader reads by the name.
+QAbstractButton *NavigatorButtonNamed(TDataGridNavigator *navigator, const char *name) {
+  for (int i = 0; i < nbButtonCount; ++i) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(navigator->Button(i));
+    if (accessible && accessible->text(QAccessible::Name) == QLatin1String(name))
+      return navigator->Button(i);
+  }
+  return nullptr;
+}
+
+} // namespace
+
+// Each navigator button is read by its command, with its hint, whether the
+// hints show as tool tips or not.
+TEST_F(GridTypingTest, TheNavigatorsButtonsAreReadByTheirCommandsWithTheirHints) {
+  const struct {
+    const char *name;
+    const char *hint;
+  } buttons[nbButtonCount] = {
+      {"First", "First record"},
+      {"Prior Page", "Prior page"},
+      {"Prior", "Prior record"},
+      {"Next", "Next record"},
+      {"Next Page", "Next page"},
+      {"Last", "Last record"},
+      {"Insert", "Insert record"},
+      {"Append", "Append Record"},
+      {"Delete", "Delete record (Ctrl+Del)"},
+      {"Edit", "Edit record (F2)"},
+      {"Post", "Post edit (Ctrl+Enter)"},
+      {"Cancel", "Cancel edit"},
+      {"Refresh", "Refresh data"},
+      {"Save Bookmark", "Save Bookmark"},
+      {"Go to Bookmark", "Go to Bookmark"},
+      {"Filter", "Filter data"},
+  };
+  TMyDataFrame *f = TableFrame();
+  for (bool hints : {true, false}) {
+    f->Navigator()->SetShowHints(hints);
+    for (int i = 0; i < nbButtonCount; ++i) {
+      SCOPED_TRACE(buttons[i].name);
+      QAccessibleInterface *accessible =
+          QAccessible::queryAccessibleInterface(f->Navigator()->Button(i));
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_EQ(S(accessible->text(QAccessible::Name)), buttons[i].name);
+      EXPECT_TRUE(
+          accessible->text(QAccessible::Description).startsWith(QString::fromUtf8(buttons[i].hint)))
+          << S(accessible->text(QAccessible::Description));
+    }
+  }
+  // The button read as Post posts the row typed into.
+  TDataGridTableView *v = f->RootView();
+  v->SetFocusedRecordIndex(0);
+  TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("42"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(v->DataSet()->State(), dsEdit);
+  QAbstractButton *post = NavigatorButtonNamed(f->Navigator(), "Post");
+  ASSERT_NE(post, nullptr);
+  EXPECT_TRUE(tessaly::test::AccessiblePress(post));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "42");
+}
+
+// Esc in a row in edit (no cell editor open) and the navigator's Cancel
+// (clicked, or pressed as a screen reader does) take the row's edit back:
+// its old values show again and nothing reaches the server.
 TEST_F(GridTypingTest, EscapeOrTheNavigatorsCancelTakesBackTheRowsEdit) {
   struct Case {
     const char *how;
@@ -1509,6 +1578,12 @@ TEST_F(GridTypingTest, EscapeOrTheNavigatorsCancelTakesBackTheRowsEdit) {
       {"the navigator's Cancel",
        [](TMyDataFrame *f, TDataGridTableView *) {
          QTest::mouseClick(f->Navigator()->Button(nbCancel), Qt::LeftButton);
+       }},
+      {"the navigator's button a screen reader reads as Cancel",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QAbstractButton *button = NavigatorButtonNamed(f->Navigator(), "Cancel");
+         ASSERT_NE(button, nullptr) << "no navigator button is read as Cancel";
+         EXPECT_TRUE(tessaly::test::AccessiblePress(button));
        }},
   };
   for (const Case &c : cases) {
