@@ -28,8 +28,15 @@ TfmAssociateColumns::TfmAssociateColumns(QWidget *owner)
   FtlLinks->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FchFirstRowIsHeader->setObjectName(QStringLiteral("chFirstRowIsHeader"));
   auto *grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("Clipboard Columns "), this), 0, 0);
-  grid->addWidget(new QLabel(QStringLiteral("Grid Columns "), this), 0, 1);
+  // Each list is read by the caption above it.
+  auto caption = [this](const QString &text, QListWidget *list) {
+    auto *label = new QLabel(text, this);
+    label->setBuddy(list);
+    list->setAccessibleName(text.trimmed());
+    return label;
+  };
+  grid->addWidget(caption(QStringLiteral("Clipboard Columns "), FtlClipFields), 0, 0);
+  grid->addWidget(caption(QStringLiteral("Grid Columns "), FtlDSFields), 0, 1);
   grid->addWidget(FtlClipFields, 1, 0);
   grid->addWidget(FtlDSFields, 1, 1);
   auto *buttons = new QHBoxLayout;
@@ -50,7 +57,7 @@ TfmAssociateColumns::TfmAssociateColumns(QWidget *owner)
   }
   buttons->addStretch(1);
   grid->addLayout(buttons, 2, 0, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Links between Clipboard and Grid Columns"), this), 3,
+  grid->addWidget(caption(QStringLiteral("Links between Clipboard and Grid Columns"), FtlLinks), 3,
                   0, 1, 2);
   grid->addWidget(FtlLinks, 4, 0, 1, 2);
   auto *layout = new QVBoxLayout(this);

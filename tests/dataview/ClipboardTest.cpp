@@ -14,6 +14,7 @@
 #include "platform/ui/DataGridNavigator.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QClipboard>
 #include <QTest>
 #include <QGuiApplication>
@@ -301,15 +302,23 @@ TEST_F(ClipboardTest, RowsCopiedWithAGeneratedColumnPasteBack) {
                                         QStringLiteral("\r\n"));
   TDialogLog dialogs;
   QStringList offered;
+  QStringList listNames;
   dialogs.Click(QStringLiteral("&OK"), [&](QDialog *d) {
     if (auto *a = qobject_cast<TfmAssociateColumns *>(d))
       for (int i = 0; i < a->tlLinks()->count(); ++i)
         offered << a->tlLinks()->item(i)->text();
+    // Each list is read by its caption.
+    for (QListWidget *list : d->findChildren<QListWidget *>())
+      if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list))
+        listNames << accessible->text(QAccessible::Name);
   });
   ASSERT_TRUE(
       tessaly::test::RunPopupCommand(v->viewport(), cell, {QStringLiteral("Paste Records")}, &why))
       << S(why);
   EXPECT_EQ(offered, QStringList({"id = id", "a = a"}));
+  listNames.sort();
+  EXPECT_EQ(listNames, QStringList({"Clipboard Columns", "Grid Columns",
+                                    "Links between Clipboard and Grid Columns"}));
   EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
   EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM g ORDER BY id")),
             QStringList({"1\t5\t10", "2\t5\t10"}));
