@@ -52,6 +52,23 @@ QString Msg(const char *ident, const char *text) {
 // The scrambling of template passwords (a setting of the program).
 constexpr quint16 kStartKey = 0x5A3C, kMultKey = 0x3D81, kAddKey = 0x1F4B;
 
+// The file of a CSS template, asked in Qt's own file dialog that runs as
+// the program's other modal dialogs do; empty when the user cancels.
+QString AskCSSTemplateFile(QWidget *owner, bool save, const QString &name) {
+  QFileDialog dialog(owner, save ? QStringLiteral("Save as CSS template")
+                                 : QStringLiteral("Load CSS template"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilter(QStringLiteral("CSS template file (*.ctf)"));
+  dialog.setDefaultSuffix(QStringLiteral("ctf"));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!name.isEmpty())
+    dialog.selectFile(name);
+  if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  return dialog.selectedFiles().first();
+}
+
 QString Scramble(const QString &text) {
   return ScrambleToHex(text.toUtf8(), kStartKey, kMultKey, kAddKey);
 }
@@ -236,9 +253,7 @@ void TfmMyExportPHPPageWizard::BuildPages() {
     PaintPreview();
   });
   connect(load, &QPushButton::clicked, this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Load CSS template"), FCSSFileName,
-                                     QStringLiteral("CSS template file (*.ctf)"));
+    const QString name = AskCSSTemplateFile(this, false, FCSSFileName);
     if (name.isEmpty())
       return;
     FCSS.LoadCSSTemplateFromFile(name);
@@ -246,10 +261,8 @@ void TfmMyExportPHPPageWizard::BuildPages() {
     SetCSSTemplate(csstCustom);
   });
   connect(save, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as CSS template"),
-        FCSSFileName.isEmpty() ? QStringLiteral("custom.ctf") : FCSSFileName,
-        QStringLiteral("CSS template file (*.ctf)"));
+    const QString name = AskCSSTemplateFile(
+        this, true, FCSSFileName.isEmpty() ? QStringLiteral("custom.ctf") : FCSSFileName);
     if (name.isEmpty())
       return;
     FCSS.SaveCSSTemplateToFile(name);
