@@ -512,6 +512,24 @@ void TExportPHPPage::WritePage() {
   FWriter->PHPEnd();
 }
 
+namespace {
+
+// The font of the style sheet as the page writes it: the letters, digits,
+// blanks, quotes and the , . - _ of a list of font families. A font name
+// read from a ".ctf" file goes into the page as it stands, and a "<" or a
+// "}" in it would end the rule or the style sheet there, or start PHP code
+// that the web server runs.
+QString CSSFontFamily(const QString &Family) {
+  QString s;
+  for (const QChar c : Family)
+    if (c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'.' || c == u'-' || c == u'_' ||
+        c == u'"' || c == u'\'')
+      s += c;
+  return s;
+}
+
+} // namespace
+
 void TExportPHPPage::WriteHeadCSS() {
   // output waits in a buffer, so that a login may still renew the session cookie
   FWriter->PrintLn(QStringLiteral(
@@ -529,7 +547,8 @@ void TExportPHPPage::WriteHeadCSS() {
   L("body {");
   L("background: " + CSSColor(c.BackgroundColor) + ";", 4);
   L("color: " + CSSColor(c.TextFontColor) + ";", 4);
-  L("font-family: " + c.TextFontName + ";", 4);
+  const QString family = CSSFontFamily(c.TextFontName);
+  L("font-family: " + family + ";", 4);
   L(QStringLiteral("font-size: %1pt;").arg(c.TextFontSize), 4);
   if (!c.BackgroundFileName.isEmpty())
     L("background-image: url(" + c.BackgroundFileName + ");", 4);
@@ -538,7 +557,7 @@ void TExportPHPPage::WriteHeadCSS() {
   L("A:visited { color: " + CSSColor(c.VLinkColor) + "; }");
   L("A:active { color: " + CSSColor(c.ALinkColor) + "; }");
   const QString font =
-      QStringLiteral("font-family: %1; font-size: %2pt;").arg(c.TextFontName).arg(c.TextFontSize);
+      QStringLiteral("font-family: %1; font-size: %2pt;").arg(family).arg(c.TextFontSize);
   L(".ThRows {");
   L("background-color: " + CSSColor(c.CaptionsRowBgColor) + ";", 4);
   L("color: " + CSSColor(c.CaptionsRowFontColor) + ";", 4);

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QProcess>
 #include <QTabWidget>
@@ -400,6 +401,53 @@ TEST_F(ExportPHPPageWizardTest, ARunWritesAPagePhpAccepts) {
     EXPECT_EQ(lint.exitCode(), 0) << name << lint.readAll().constData();
   }
   EXPECT_TRUE(QFile::exists(Dir.filePath("vantix_php_images/phpedit.jpg")));
+}
+
+// A ".ctf" file is a file of its own, passed on as colour schemes are: its
+// font name goes into the page's style sheet. Loaded through the Preview
+// tab's "Load template..." and run, the page PHP serves keeps the name
+// inside its rule: no code of the name runs and the style sheet ends once.
+TEST_F(ExportPHPPageWizardTest, AFontNameOfACssTemplateStaysInsideThePagesStyleSheet) {
+  const QString ctf = Dir.filePath("scheme.ctf");
+  ASSERT_TRUE(WriteTestFile(ctf, "[CSSOptions]\r\nFont-family=Verdana; } </style><?php echo "
+                                 "'RAN' . (6 * 7); ?><style> x {\r\nLinkColor=255\r\n"));
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  w->edDbPass()->setText(Sandbox.Password);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  auto *options = w->findChild<QTabWidget *>("pcOptions");
+  ASSERT_NE(options, nullptr);
+  options->setCurrentIndex(2);
+  auto *load = w->findChild<QPushButton *>("buLoadHTMLTemplate");
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(load->isVisible());
+  Dialogs.Special = [ctf](QDialog *dialog) { return ChooseFileIn(dialog, ctf); };
+  Dialogs.Install();
+  QTest::mouseClick(load, Qt::LeftButton);
+  Process();
+  Dialogs.Special = {};
+  ASSERT_EQ(w->cbTemplate()->currentText(), "Custom");
+  ASSERT_EQ(CSSColor(w->CSS().LinkColor), "#ff0000");
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  ASSERT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  // the page as PHP runs it
+  QProcess php;
+  php.setWorkingDirectory(Dir.path());
+  php.start("php", {"-d", "display_errors=1", Dir.filePath("t.php")});
+  ASSERT_TRUE(php.waitForFinished(30000));
+  const QString page = QString::fromUtf8(php.readAllStandardOutput());
+  ASSERT_TRUE(page.contains("<td class=\"TrOdd\">one</td>") ||
+              page.contains("<td class=\"TrRows\">one</td>"))
+      << page.toStdString();
+  EXPECT_FALSE(page.contains("RAN42")) << page.toStdString();
+  EXPECT_EQ(page.count("</style>"), 1) << page.toStdString();
+  EXPECT_EQ(page.count("<style"), 1) << page.toStdString();
+  EXPECT_TRUE(page.contains("font-family: Verdana ")) << page.toStdString();
 }
 
 } // namespace
