@@ -770,9 +770,11 @@ void TExportPHPPage::WriteSelectFunc() {
       IsQuery() || HasOwnLimit(FSQL) ? QStringLiteral("SELECT * FROM (%1) tbl").arg(FSQL) : FSQL;
   L("function sql_select($offset, $limit)");
   L("{");
-  L("$res = page_query(" + PhpLiteral(sql) +
-        " . ' LIMIT ' . max(0, intval($offset)) . ', ' . max(0, intval($limit)));",
-    2);
+  // a position before the first record reads none, as one past the last does
+  L("$offset = intval($offset);", 2);
+  L("$limit = intval($limit);", 2);
+  L("if ($offset < 0 || $limit < 1) return array();", 2);
+  L("$res = page_query(" + PhpLiteral(sql) + " . ' LIMIT ' . $offset . ', ' . $limit);", 2);
   L("return $res->fetchAll(PDO::FETCH_ASSOC);", 2);
   L("}");
   L("");

@@ -418,6 +418,34 @@ TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
             "11new5");
 }
 
+// A position outside the statement's result, below its first record as
+// past its last, shows an empty record on the view, edit and delete pages,
+// and the delete form of such a page changes no row.
+TEST_F(PHPPageTest, APositionOutsideTheResultShowsAnEmptyRecord) {
+  TExportPHPPage page;
+  Generate(page, "notes.php", "SELECT * FROM notes");
+  Browser b(Base());
+  for (const char *action : {"view", "edit", "del"})
+    for (const char *recid : {"-1", "-7", "2", "99"}) {
+      SCOPED_TRACE(std::string(action) + " " + recid);
+      const QString shown = b.Get(QStringLiteral("/notes.php?a=%1&recid=%2").arg(action, recid));
+      ASSERT_TRUE(shown.contains("<td class=\"ThRows\">body</td>")) << shown.toStdString();
+      EXPECT_FALSE(shown.contains("three")) << shown.toStdString();
+      EXPECT_FALSE(shown.contains("after a")) << shown.toStdString();
+      if (QLatin1String(action) == "view")
+        continue;
+      EXPECT_EQ(Hidden(shown, "xid"), QString());
+      if (QLatin1String(action) == "del")
+        b.Post("/notes.php", {{"sql", "delete"},
+                              {"xid", Hidden(shown, "xid")},
+                              {"page_token", Hidden(shown, "page_token")}});
+    }
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM notes"), "1,2");
+  // the records there are still shown
+  const QString last = b.Get("/notes.php?a=view&recid=1");
+  EXPECT_TRUE(last.contains("after a break")) << last.toStdString();
+}
+
 // The list, record and edit pages as a browser shows them, with the rows of
 // the table (a title with accents and a "<script>"-like value among them,
 // shown as text); an edit posted to the page reaches the server.
