@@ -872,7 +872,8 @@ void TReport::LoadFromXml(const QByteArray &Xml) {
 
 void TReport::SaveToFile(const QString &FileName) const {
   QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(SaveToXml()) < 0 || !CommitSaveFile(file))
+  if (!file.open(QIODevice::WriteOnly) || !WriteWholeBytes(file, SaveToXml()) ||
+      !CommitSaveFile(file))
     throw EReportError(
         QStringLiteral("Cannot write the report file %1: %2").arg(FileName, file.errorString()));
 }

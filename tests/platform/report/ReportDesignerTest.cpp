@@ -2,9 +2,15 @@
 
 #include "platform/ui/report/ReportDesigner.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -129,4 +135,55 @@ TEST(ReportDesigner, DataComponentsCarryTheirSql) {
   ASSERT_TRUE(copy.DataPage());
   ASSERT_EQ(copy.DataPage()->Components().size(), 1);
   EXPECT_EQ(copy.DataPage()->Components()[0]->SQL(), QStringLiteral("SELECT * FROM t"));
+}
+
+// Save onto a disk that takes only part of the report (here a file size
+// limit) says so, keeps the old file and leaves the report modified. A
+// report larger than the file's buffer goes to the disk in one write,
+// which answers the shorter count without an error when only part of it
+// fits: the save took that for the whole report and replaced the old file
+// with the cut one.
+TEST(ReportDesigner, ASaveTheDiskCannotTakeWholeKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("long.fr3"));
+  QByteArray old;
+  {
+    TReport first;
+    TReportBand *band = AddBand(first.AddPage(), bkMasterData, 0, 400);
+    for (int i = 0; i < 400; ++i)
+      AddMemo(band, QStringLiteral("A memo with a text of its own, number %1").arg(i), 0, i, 300,
+              1);
+    first.SaveToFile(file);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    old = saved.readAll();
+    ASSERT_GT(old.size(), 32 * 1024);
+  }
+  TReport report;
+  report.LoadFromFile(file);
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  designer.SetModified(true);
+  QString said;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      said = box->text();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  {
+    TFileSizeLimit full(4096);
+    designer.aSave()->trigger();
+  }
+  answer.stop();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Cannot write the report file ") + file))
+      << said.toStdString();
+  EXPECT_TRUE(designer.Modified());
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("long.fr3")});
 }
