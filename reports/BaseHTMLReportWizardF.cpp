@@ -9,6 +9,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "reports/CSSHighlighter.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -204,9 +206,11 @@ void TfmBaseHTMLReportWizard::BuildPages() {
       return;
     if (QFileInfo(file).suffix().isEmpty())
       file += QStringLiteral(".css");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(FmemCSS->toPlainText().toUtf8()) < 0)
+    // Put in place whole or not at all: the old style sheet stays when the
+    // disk takes only part of the new one.
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || !WriteWholeBytes(f, FmemCSS->toPlainText().toUtf8()) ||
+        !CommitSaveFile(f))
       ShowErrorMessage(f.errorString());
   });
   css->addWidget(FpcCSSEditor);

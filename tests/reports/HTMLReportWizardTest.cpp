@@ -19,10 +19,18 @@
 #include "tests/reports/html/HTMLReportSupport.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemplateFiles.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
+#include <QToolButton>
+#include <QTimer>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QFile>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -1052,6 +1060,64 @@ TEST_F(HTMLReportWizardTest, ADatabaseGoneSinceItWasChosenEndsTheRunWithAnError)
     w->Free();
     Process();
   }
+}
+
+} // namespace
+
+namespace {
+
+// Save... of the style sheet text onto a disk that cannot take it (here a
+// file size limit) says so and keeps the old file. The save wrote over the
+// old file through the file's buffer and closed it unchecked: the sheet
+// was cut to what fitted, and nothing was said.
+TEST_F(HTMLReportWizardTest, SavingTheStyleSheetOntoAFullDiskKeepsTheOldFile) {
+  TfmBaseHTMLReportWizard *w = Open();
+  w->pcWizard()->SetActivePage(w->tsCSS());
+  w->pcCSSEditor()->setCurrentIndex(1);
+  Process();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("mine.css"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\n");
+  }
+  w->memCSS()->setPlainText(QStringLiteral(".Mine { color: red; }\n.Yours { color: blue; }\n"));
+  auto *save = w->findChild<QToolButton *>(QStringLiteral("buSaveCSS"));
+  ASSERT_NE(save, nullptr);
+  // The file dialog takes the name and is told to replace the file.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      box->button(QMessageBox::Yes)->click();
+    } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      if (name && name->text() != file) {
+        name->setText(file);
+        // Later, so that the question the dialog asks finds this timer free.
+        QMetaObject::invokeMethod(
+            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+      }
+    }
+  });
+  answer.start(20);
+  Dialogs.Shown.clear();
+  {
+    TFileSizeLimit full(16);
+    QTest::mouseClick(save, Qt::LeftButton);
+  }
+  answer.stop();
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_FALSE(Dialogs.Shown[0].isEmpty());
+  EXPECT_EQ(ReadText(file), QStringLiteral("old\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("mine.css")});
+  // Without the limit the same save replaces it.
+  answer.start(20);
+  QTest::mouseClick(save, Qt::LeftButton);
+  answer.stop();
+  EXPECT_TRUE(ReadText(file).contains(QLatin1String(".Yours"))) << S(ReadText(file));
 }
 
 } // namespace
