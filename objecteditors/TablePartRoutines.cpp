@@ -165,7 +165,7 @@ bool ExportSubitemList(const TfrmSubitemList *frame, const QString &captionForma
   if (file.isEmpty())
     return false;
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(SubitemListAsCsv(frame).toUtf8()) < 0 ||
+  if (!out.open(QIODevice::WriteOnly) || !WriteWholeBytes(out, SubitemListAsCsv(frame).toUtf8()) ||
       !CommitSaveFile(out)) {
     ShowErrorMessage(QStringLiteral("Can't write file %1").arg(file), out.errorString());
     return false;

@@ -37,12 +37,14 @@
 #include "tests/objecteditors/TablePartsTestSupport.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ServerObjectsLock.h"
 
 #include <QAction>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -501,6 +503,52 @@ TEST_F(TableEditorPagesTest, ExportListWritesTheRowsAsCsv) {
   ASSERT_EQ(Dialogs.Shown.size(), 1);
   EXPECT_TRUE(Dialogs.Shown.first().startsWith("Can't write file "))
       << Dialogs.Shown.first().toStdString();
+}
+
+// Export List onto a disk that takes only part of a long list (here a file
+// size limit) says so and keeps the old file. A list larger than the file's
+// buffer goes to the disk in one write, which answers the shorter count
+// without an error when only part of it fits: the export took that for the
+// whole list and replaced the old file with the cut one.
+TEST_F(TableEditorPagesTest, ExportListOntoAFullDiskKeepsTheOldFile) {
+  QStringList columns;
+  for (int i = 0; i < 200; ++i)
+    columns << QStringLiteral("a_column_with_a_name_long_enough_to_fill_the_list_%1 INT "
+                              "COMMENT 'and a comment that makes the line longer still'")
+                   .arg(i);
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE wide (%1)").arg(columns.join(u','))),
+            QString());
+  TfmTableView *w = Open("wide");
+  ASSERT_TRUE(w);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("wide.csv");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  ExportFileQuery() = [&](const QString &, const QString &) { return file; };
+  w->FieldsFm()->UpdateItemActions();
+  ASSERT_TRUE(w->FieldsFm()->aExportList()->isEnabled());
+  Dialogs.Shown.clear();
+  {
+    TFileSizeLimit full(4096);
+    w->FieldsFm()->aExportList()->trigger();
+  }
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("Can't write file " + file))
+      << Dialogs.Shown.first().toStdString();
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("old"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wide.csv"});
+  // Without the limit the same export replaces it.
+  w->FieldsFm()->aExportList()->trigger();
+  QFile whole(file);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray csv = whole.readAll();
+  EXPECT_GT(csv.size(), 16 * 1024);
+  EXPECT_TRUE(csv.contains("a_column_with_a_name_long_enough_to_fill_the_list_199"));
 }
 
 TEST_F(TableEditorPagesTest, ObjectsMadeFromTheTableOpenInTheirEditors) {
