@@ -740,7 +740,11 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
         return true;
       }
     }
-    if (QLineEdit *text = NumberText(editor); leaves && text) {
+    // Up and Down leave a number cell for another row (the editor gives
+    // them to the view).
+    const bool leavesRow = (key == Qt::Key_Up || key == Qt::Key_Down) &&
+                           !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (QLineEdit *text = NumberText(editor); (leaves || leavesRow) && text) {
       // A number cell takes its text before the editor closes: a text that
       // reads as no number of the column stays for the user to mend, with
       // the message why, rather than close the editor and lose it.

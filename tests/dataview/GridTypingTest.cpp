@@ -620,6 +620,9 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
       {"i", QStringLiteral("+"), "not a valid value", "i", "7", Qt::Key_Tab, "+"},
       {"ds", QStringLiteral("e"), "not a valid", "ds", "0.8571", Qt::Key_Tab, "e"},
       {"ds", QStringLiteral("1e"), "not a valid", "ds", "0.8571", Qt::Key_Return, "1e"},
+      // Up and Down move to another row from a number cell.
+      {"i", QStringLiteral("-"), "not a valid value", "i", "7", Qt::Key_Down, "-"},
+      {"ds", QStringLiteral("e"), "not a valid", "ds", "0.8571", Qt::Key_Down, "e"},
       {"dc", QStringLiteral("1e"), "not a valid", "dc", "0.8571000000", Qt::Key_Tab, "1e"},
   };
   // A value beyond a day: the hours take their four places.
@@ -640,6 +643,7 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     // The cell stays open with the text typed, for the user to mend.
     ASSERT_EQ(v->indexWidget(v->currentIndex()), editor);
     EXPECT_EQ(v->currentIndex().column(), v->ItemOfField(QString::fromLatin1(c.field)));
+    EXPECT_EQ(v->FocusedRecordIndex(), 0);
     auto *spin = qobject_cast<TDataGridSpinEdit *>(editor);
     auto *line = spin ? spin->TextEdit() : qobject_cast<QLineEdit *>(editor);
     ASSERT_NE(line, nullptr);
