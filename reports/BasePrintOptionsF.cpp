@@ -265,8 +265,10 @@ void TfmBasePrintOptions::FillPrinterLabels() {
 
 void TfmBasePrintOptions::buChooseClick() {
   QPrintDialog dialog(ProgramPrinter(), this);
-  if (dialog.exec() == QDialog::Accepted)
+  if (dialog.exec() == QDialog::Accepted) {
+    FPrinterChosen = true;
     FillPrinterLabels();
+  }
 }
 
 void TfmBasePrintOptions::raZoomClick() {
@@ -369,8 +371,16 @@ bool EditPrintOptions(TPrintOptions *Options, bool ForPrint, bool ShowLayout, bo
   dialog->Setup(ForPrint, ShowLayout, OptionsOnly);
   dialog->FillFrom(*Options);
   const bool ok = dialog->exec() == 1;
-  if (ok)
+  if (ok) {
     dialog->WriteTo(*Options);
+    // The printer chosen here is the one the owner prints on; into a file,
+    // that file is the owner's own.
+    if (dialog->PrinterChosen()) {
+      const QPrinter *printer = ProgramPrinter();
+      Options->PrintFile =
+          printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    }
+  }
   dialog->Free();
   return ok;
 }

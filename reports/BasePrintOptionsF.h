@@ -52,6 +52,11 @@ public:
   int TopColAlign = DT_CENTER | DT_BOTTOM;
   QString BotColText = QStringLiteral("Page #PAGE of #PCOUNT");
   int BotColAlign = DT_CENTER | DT_BOTTOM;
+  // The file the owner's prints go into on the program's printer: the one
+  // chosen with "Choose printer" in this setup, or the one the owner's last
+  // print went into. Empty before either. Not a layout value: Assign leaves
+  // it.
+  QString PrintFile;
 };
 
 // The printer the previews print on (the program's one printer object).
@@ -91,6 +96,8 @@ public:
   QPlainTextEdit *mmPageHeader() const { return FmmPageHeader; }
   QPlainTextEdit *mmPageFooter() const { return FmmPageFooter; }
   QLabel *laPrinterName() const { return FlaPrinterName; }
+  // Whether "Choose printer" was confirmed while the dialog was open.
+  bool PrinterChosen() const { return FPrinterChosen; }
 
 protected:
   void FormCreate() override;
@@ -112,10 +119,12 @@ private:
   QSpinBox *FedMargins[4];
   QPlainTextEdit *FmmPageHeader, *FmmPageFooter;
   QRadioButton *FraHeader[3], *FraFooter[3];
+  bool FPrinterChosen = false;
 };
 
 // Shows the dialog for Options; true when it closes with OK, and only then
-// are the values written back.
+// are the values written back (with the file of a printer chosen in it,
+// PrintFile).
 bool EditPrintOptions(TPrintOptions *Options, bool ForPrint, bool ShowLayout, bool OptionsOnly);
 
 } // namespace BasePrintOptionsF

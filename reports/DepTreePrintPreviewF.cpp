@@ -4,6 +4,7 @@
 #include "frames/DepTreeView.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -154,6 +155,19 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
       pages << n;
   }
   QPrinter *printer = ProgramPrinter();
+  printer->setDocName(FDocumentName);
+  // Into a file the tree goes into its own: the one chosen in its print
+  // setup or its last print went into. The program's printer is shared, and
+  // a file it holds that another print chose (a report's PDF) is that
+  // print's, not one to write the tree over; a tree without a file of its
+  // own gets one named after it, in the same folder.
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty() &&
+      (!FOptions || printer->outputFileName() != FOptions->PrintFile)) {
+    if (FOptions && !FOptions->PrintFile.isEmpty())
+      printer->setOutputFileName(FOptions->PrintFile);
+    else
+      SetPrintDocument(*printer, FDocumentName);
+  }
   const QString file = printer->outputFileName();
   const QString name = printer->printerName();
   // Each page is a print job of its own on a printer. Into a file the pages
@@ -180,6 +194,8 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
                              : QStringLiteral("The printer %1 cannot print").arg(name));
         return;
       }
+      if (FOptions && printer->outputFormat() == QPrinter::PdfFormat)
+        FOptions->PrintFile = file;
     }
     // The picture is recorded at the screen's resolution; played on the
     // printer it is scaled to the printer's, which stretches the page over
@@ -204,6 +220,9 @@ void ShowDepTreePrintPreview(TfmBaseDepTree *Window) {
   auto *preview = CreateForm<TfmBaseDepTreePrintPreview>(Window);
   preview->SetView(Window->dtvDep());
   preview->SetPrintOptions(DepTreePrintOptions(Window));
+  const QString object = Window->ObjectName().trimmed();
+  if (!object.isEmpty())
+    preview->SetDocumentName(QStringLiteral("Dependency Tree - ") + object);
   preview->PreparePreview();
   RunModalDialog(preview);
   preview->Free();

@@ -22,6 +22,9 @@ public:
 
   void SetView(const TDepTreeView *View) { FView = View; }
   void SetPrintOptions(BasePrintOptionsF::TPrintOptions *Options) { FOptions = Options; }
+  // What a print is called; into a file of another print it names the file.
+  void SetDocumentName(const QString &Name) { FDocumentName = Name; }
+  QString DocumentName() const { return FDocumentName; }
 
   // Measures the printer and the picture, then shows the first page.
   void PreparePreview() override;
@@ -46,6 +49,7 @@ private:
 
   const TDepTreeView *FView = nullptr;
   BasePrintOptionsF::TPrintOptions *FOptions = nullptr;
+  QString FDocumentName = QStringLiteral("Dependency Tree");
   QSize FPageSize = QSize(1, 1);
   QRect FPart = QRect(0, 0, 1, 1);
   QRect FPrinterRect;

@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
@@ -53,6 +55,49 @@ struct PdfPrinter {
   }
   ~PdfPrinter() { ProgramPrinter()->setOutputFileName(QString()); }
 };
+
+// The user opens the preview's print setup, presses "Choose printer",
+// picks printing into a file, types File and confirms both dialogs.
+void ChooseFileInPrintSetup(TfmBasePrintPreview *preview, const QString &File) {
+  bool chosen = false;
+  QStringList seen;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *choose = qobject_cast<QPrintDialog *>(modal)) {
+      auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+      auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+      if (!printers || !name) {
+        seen << QStringLiteral("a print dialog without its printer list");
+        choose->reject();
+        return;
+      }
+      printers->setCurrentIndex(printers->count() - 1);
+      name->setText(File);
+      choose->accept();
+    } else if (auto *setup = qobject_cast<TfmBasePrintOptions *>(modal)) {
+      if (chosen) {
+        setup->buOK()->click();
+        return;
+      }
+      chosen = true;
+      // Pressed once this answer has returned: the print dialog it opens
+      // runs its own loop, in which the timer answers again.
+      QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
+      QMetaObject::invokeMethod(
+          button, [button] { button->click(); }, Qt::QueuedConnection);
+    } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+      seen << QString::fromLatin1(other->metaObject()->className());
+      other->reject();
+    }
+  });
+  answer.start();
+  preview->aPrintSetup()->trigger();
+  answer.stop();
+  EXPECT_TRUE(chosen) << "no print setup with Choose printer";
+  EXPECT_EQ(seen, QStringList());
+}
 
 // Whether a box of the layout lies on page n of the preview.
 bool PageHasBox(TfmBaseDepTreePrintPreview *preview, const TDepTreeView &view, int page) {
@@ -103,9 +148,10 @@ TEST(DepTreePrint, APictureLargerThanAPageIsCutIntoPagesAndEmptyOnesSkipped) {
   EXPECT_EQ(preview->GetNextPage(3), 3) << "only an empty page follows";
   EXPECT_EQ(preview->GetPrevPage(4), 3);
 
-  // Printing every page with empty ones skipped into a file: the file holds
-  // the three printed pages, in order.
-  preview->PrintPage(0);
+  // Printing every page with empty ones skipped into the file chosen in the
+  // print setup: the file holds the three printed pages, in order.
+  ChooseFileInPrintSetup(preview, printer.File);
+  preview->aPrint()->trigger();
   EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {printer.File})
                   .contains(QRegularExpression("Pages:\\s+3\\n")));
   const QString text = Tool(QStringLiteral("pdftotext"), {printer.File, QStringLiteral("-")});
@@ -131,7 +177,8 @@ TEST(DepTreePrint, APictureThatFitsPrintsAsOnePage) {
   preview->SetPrintOptions(&options);
   preview->PreparePreview();
   EXPECT_EQ(preview->GetPageCount(), 1);
-  preview->PrintPage(0);
+  ChooseFileInPrintSetup(preview, printer.File);
+  preview->aPrint()->trigger();
   EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {printer.File})
                   .contains(QRegularExpression("Pages:\\s+1\\n")));
   const QString text = Tool(QStringLiteral("pdftotext"), {printer.File, QStringLiteral("-")});
@@ -243,4 +290,75 @@ TEST(DepTreePrint, AfterAPrintWithoutAPrinterAReportPrintsIntoTheFileChosen) {
   answer.stop();
   EXPECT_EQ(said, QStringList());
   EXPECT_EQ(PdfPageCount(file), 1);
+}
+
+// A report printed into a file, then Print all in the tree's preview: the
+// report's PDF stays the report's. The tree went into the printer's file
+// as it stood, with no dialog, and wrote over the report. Without a file of
+// its own the tree takes one named after it, beside the report; with the
+// file chosen in its print setup it goes there, as chosen.
+TEST(DepTreePrint, PrintAllKeepsTheFileOfAReportPrintedBefore) {
+  struct Case {
+    const char *name;
+    bool chooseInSetup;
+    const char *treeFile;
+  } cases[] = {{"nothing chosen", false, "Dependency Tree.pdf"},
+               {"chosen in the print setup", true, "tree.pdf"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString treeFile = dir.filePath(QLatin1String(c.treeFile));
+    const QString reportFile = dir.filePath(QStringLiteral("report.pdf"));
+    TImgObjDepTreeView view;
+    view.AddDependency(QStringLiteral("v_orders"), 28, QStringLiteral("orders"), 2);
+    ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v_orders"), 28));
+    TPrintOptions options;
+    auto *tree = CreateForm<TfmBaseDepTreePrintPreview>();
+    const auto restore = qScopeGuard([&] {
+      ProgramPrinter()->setOutputFileName(QString());
+      tree->Free();
+    });
+    tree->SetView(&view);
+    tree->SetPrintOptions(&options);
+    tree->PreparePreview();
+    if (c.chooseInSetup)
+      ChooseFileInPrintSetup(tree, treeFile);
+
+    TReport report;
+    AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40), QStringLiteral("Title of the report"),
+            0, 0, 400, 36);
+    ASSERT_TRUE(report.PrepareReport());
+    TReportPreview preview;
+    preview.SetReport(&report);
+    preview.show();
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !name) {
+          ADD_FAILURE() << "the print dialog offers no file to print into";
+          dialog->reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(reportFile);
+        dialog->accept();
+      }
+    });
+    answer.start();
+    preview.aPrint()->trigger();
+    answer.stop();
+    ASSERT_TRUE(PdfText(reportFile).contains(QStringLiteral("Title of the report")));
+
+    tree->aPrint()->trigger();
+    const QString report_ = PdfText(reportFile);
+    EXPECT_TRUE(report_.contains(QStringLiteral("Title of the report"))) << report_.toStdString();
+    EXPECT_FALSE(report_.contains(QStringLiteral("v_orders"))) << report_.toStdString();
+    EXPECT_TRUE(PdfText(treeFile).contains(QStringLiteral("v_orders")));
+    QStringList files{QLatin1String(c.treeFile), QStringLiteral("report.pdf")};
+    files.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
+  }
 }
