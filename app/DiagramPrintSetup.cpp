@@ -66,6 +66,7 @@ bool EditQueryBuilderPrintOptions(TQBPrintOptions &options, QWidget *) {
   edited.TopColAlign = TextFlagsOf(options.TopColAlign);
   edited.BotColText = options.BotColText;
   edited.BotColAlign = TextFlagsOf(options.BotColAlign);
+  edited.PrintFile = options.PrintFile;
   // The builder prints its diagram as it is: no layout or selection.
   if (!BasePrintOptionsF::EditPrintOptions(&edited, false, false, false))
     return false;
@@ -82,6 +83,7 @@ bool EditQueryBuilderPrintOptions(TQBPrintOptions &options, QWidget *) {
   options.TopColAlign = AlignmentOf(edited.TopColAlign);
   options.BotColText = edited.BotColText;
   options.BotColAlign = AlignmentOf(edited.BotColAlign);
+  options.PrintFile = edited.PrintFile;
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -66,6 +68,19 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
     QPrinter local(QPrinter::HighResolution);
     QPrinter *bound = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
     QPrinter &printer = bound ? *bound : local;
+    // Into a file the dialog offers the diagram's own: the one it was
+    // printed into last or that was chosen for it in the print setup. A file
+    // the shared printer holds from another print (a report's PDF) is that
+    // print's; the dialog then offers one named after the diagram, in the
+    // same folder, rather than that file to write over.
+    printer.setDocName(QStringLiteral("Query Builder"));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        printer.outputFileName() != FOptions->PrintFile) {
+      if (!FOptions->PrintFile.isEmpty())
+        printer.setOutputFileName(FOptions->PrintFile);
+      else
+        SetPrintDocument(printer, QStringLiteral("Query Builder"));
+    }
     QPrintDialog dialog(&printer, this);
     // The dialog offers the preview's pages, and the one shown.
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -89,6 +104,8 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
     }
     PrintPage(0, printer);
     *FOptions = kept;
+    FOptions->PrintFile =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
   });
   FPageLabel = new QLabel;
   FPageLabel->setObjectName(QStringLiteral("laPage"));

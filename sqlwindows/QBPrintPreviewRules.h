@@ -28,6 +28,9 @@ struct TQBPrintOptions {
   // their alignment (Qt::AlignmentFlag values).
   QString TopColText, BotColText = QStringLiteral("Page #PAGE of #PCOUNT");
   int TopColAlign = 0x0004 /* AlignHCenter */, BotColAlign = 0x0004;
+  // The file the diagram was printed into last, or chosen for it in the
+  // print setup; empty before either.
+  QString PrintFile;
 };
 
 // The printer as the preview sees it.

@@ -19,12 +19,15 @@
 #include "platform/ui/MdiArea.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
 #include "reports/BasePrintOptionsF.h"
 #include "sqlwindows/BaseVDBDF.h"
 #include "sqlwindows/CompileF.h"
 #include "sqlwindows/MySQLBuilderF.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/sqlwindows/VDBDTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/ButtonRow.h"
 
 #include <QAction>
@@ -561,6 +564,136 @@ TEST_F(EntryPoints, TheQueryBuildersPrintSetupIsTheProgramsDialog) {
                   .join(QLatin1Char('\n'))
                   .toStdString());
     w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// A report printed into a file, then Print in the query builder's preview:
+// the print dialog offers the diagram's own file, and the report's PDF
+// stays the report's. The dialog offered the report's file, and pressing
+// Print wrote the diagram over it. With nothing chosen for the diagram yet
+// it offers a file named after it beside the report; with the file chosen
+// in the builder's print setup it offers that one.
+TEST_F(EntryPoints, TheQueryBuildersPrintKeepsTheFileOfAReportPrintedBefore) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
+            QString());
+  QPrinter *program = BasePrintOptionsF::ProgramPrinter();
+  const auto pdfText = [](const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  struct Case {
+    const char *name;
+    const char *chosenInSetup;
+    const char *offered;
+  } cases[] = {{"nothing chosen", nullptr, "Query Builder.pdf"},
+               {"chosen in the print setup", "diagram.pdf", "diagram.pdf"}};
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("qbfile"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      QTemporaryDir dir;
+      MainEntryPoints().OpenToolWindow(2, db, true);
+      QCoreApplication::processEvents();
+      QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+      ASSERT_NE(sub, nullptr);
+      auto *w = qobject_cast<TfmMySQLBuilder *>(sub->widget());
+      ASSERT_NE(w, nullptr);
+      w->QueryBuilderFrame()->AddTables({QStringLiteral("customers")}, 40, 30);
+      // The dialogs as they come: the print setup (Choose printer pressed
+      // first), a print dialog (what it offers noted; the file typed when
+      // one is asked for) and the builder's preview (Print pressed once).
+      QString type;
+      QStringList offered, seen;
+      bool choose = false, printed = false;
+      QTimer answer;
+      answer.setInterval(20);
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+          auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+          auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+          if (!printers || !name || dialog->printer() != program) {
+            seen << QStringLiteral("a print dialog without its printer list");
+            dialog->reject();
+            return;
+          }
+          if (printers->currentIndex() != printers->count() - 1)
+            printers->setCurrentIndex(printers->count() - 1);
+          offered << QFileInfo(name->text()).fileName();
+          if (!type.isEmpty())
+            name->setText(type);
+          dialog->accept();
+        } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
+          if (!choose) {
+            setup->buOK()->click();
+            return;
+          }
+          choose = false;
+          QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
+          QMetaObject::invokeMethod(
+              button, [button] { button->click(); }, Qt::QueuedConnection);
+        } else if (modal && modal->objectName() == QLatin1String("fmQBPrintPreview")) {
+          auto *preview = static_cast<QDialog *>(modal);
+          if (printed) {
+            preview->reject();
+            return;
+          }
+          printed = true;
+          QToolButton *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint"));
+          QMetaObject::invokeMethod(
+              print, [print] { print->click(); }, Qt::QueuedConnection);
+        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+          seen << QString::fromLatin1(other->metaObject()->className());
+          other->reject();
+        }
+      });
+      answer.start();
+      if (c.chosenInSetup) {
+        type = dir.filePath(QLatin1String(c.chosenInSetup));
+        choose = true;
+        w->Action(QStringLiteral("aPrintSetup"))->trigger();
+      }
+      // A report printed into a file of the user's.
+      TReport report;
+      AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40),
+              QStringLiteral("Title of the report"), 0, 0, 400, 36);
+      ASSERT_TRUE(report.PrepareReport());
+      TReportPreview reportPreview;
+      reportPreview.SetReport(&report);
+      reportPreview.show();
+      const QString reportFile = dir.filePath(QStringLiteral("report.pdf"));
+      type = reportFile;
+      reportPreview.aPrint()->trigger();
+      reportPreview.close();
+      ASSERT_TRUE(pdfText(reportFile).contains(QStringLiteral("Title of the report")));
+      // Print in the builder's preview, the file as the dialog offers it.
+      offered.clear();
+      type.clear();
+      w->Action(QStringLiteral("aPrintPreview"))->trigger();
+      answer.stop();
+      EXPECT_EQ(seen, QStringList());
+      EXPECT_EQ(offered, QStringList{QLatin1String(c.offered)});
+      const QString kept = pdfText(reportFile);
+      EXPECT_TRUE(kept.contains(QStringLiteral("Title of the report"))) << kept.toStdString();
+      EXPECT_FALSE(kept.contains(QStringLiteral("customers"))) << kept.toStdString();
+      EXPECT_TRUE(
+          pdfText(dir.filePath(QLatin1String(c.offered))).contains(QStringLiteral("customers")));
+      w->SetCloseWithoutQuestions(true);
+      sub->close();
+      QCoreApplication::processEvents();
+    }
+    program->setOutputFileName(QString());
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();
     QCoreApplication::processEvents();
