@@ -289,8 +289,13 @@ bool TFieldsFrame::DoDuplicate() {
 }
 
 void TFieldsFrame::RequestOwnerRefresh() {
-  if (QWidget *owner = window(); owner && owner != this)
-    SendWindowMessage(owner, TfmBaseDBDepend::wmRefreshObject, RefreshAfterReorder);
+  // The window that holds the page: inside the main window's window area,
+  // window() is the main window.
+  for (QWidget *owner = parentWidget(); owner; owner = owner->parentWidget())
+    if (qobject_cast<TfmBaseDBDepend *>(owner)) {
+      SendWindowMessage(owner, TfmBaseDBDepend::wmRefreshObject, RefreshAfterReorder);
+      return;
+    }
 }
 
 void TFieldsFrame::ReorderFields() {

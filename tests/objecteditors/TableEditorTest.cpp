@@ -23,6 +23,7 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "dataview/MyDataFm.h"
 #include "shell/WindowMessages.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
@@ -1222,6 +1223,51 @@ TEST_F(TableEditorTest, AReorderRequestReloadsTheWindow) {
   SendWindowMessage(w, TfmBaseDBDepend::wmRefreshObject, RefreshAfterReorder);
   ASSERT_EQ(w->FieldsFm()->ItemCount(), 3);
   EXPECT_EQ(w->FieldsFm()->tlItems()->Items(0)->Text(), "c");
+}
+
+// Reorder Fields from the popup of the columns page, in an editor that sits
+// in a window area as the program's windows do: the page shows the order
+// the server now has.
+TEST_F(TableEditorTest, ReorderFieldsFromThePopupShowsTheNewOrderInAnEditorOfAWindowArea) {
+  auto area = std::make_unique<TMdiArea>();
+  area->resize(1000, 800);
+  area->show();
+  ShellHooks().AddWindow = [&area](QWidget *window) {
+    WindowsManager()->AddWindow(window);
+    area->AddChild(window);
+  };
+  TfmTableView *w = Open("plain");
+  ASSERT_TRUE(w);
+  auto closeFirst = qScopeGuard([w = QPointer<TfmTableView>(w)] {
+    if (w)
+      w->Free();
+    Process();
+  });
+  ASSERT_NE(w->window(), w);
+  w->cxPages()->SetActivePage(w->tsFields());
+  Process();
+  Dialogs.Special = [](QDialog *dialog) {
+    auto *reorder = qobject_cast<TfmMyReorder *>(dialog);
+    if (!reorder)
+      return false;
+    reorder->MoveRow(2, 0);
+    QMetaObject::invokeMethod(
+        reorder, [reorder] { static_cast<QDialog *>(reorder)->done(mrOk); }, Qt::QueuedConnection);
+    return true;
+  };
+  Dialogs.Answers = {mrYes}; // reorder the fields?
+  TTreeList *grid = w->FieldsFm()->tlItems();
+  ASSERT_EQ(grid->Count(), 3);
+  const QPoint row = grid->visualRect(grid->Model()->IndexOf(grid->Items(1))).center();
+  QString why;
+  ASSERT_TRUE(tessaly::test::RunPopupCommand(grid->viewport(), row, {"Reorder Fields"}, &why))
+      << why.toStdString();
+  Process();
+  ASSERT_EQ(Columns("plain"), QStringList({"c", "a", "b"}));
+  QStringList shown;
+  for (int i = 0; i < grid->Count(); ++i)
+    shown << grid->Items(i)->Text();
+  EXPECT_EQ(shown.join(','), "c,a,b");
 }
 
 TEST_F(TableEditorTest, ATableWithoutTransactionsIsEditedWithoutOne) {
