@@ -773,7 +773,9 @@ void TCreateTableFm::UpdateActions() {
 
 void TCreateTableFm::pcTableInfoChange() {
   TTabSheet *page = FpcTableInfo->ActivePage();
-  if (auto *form = qobject_cast<TVantixBaseForm *>(window()); form && page)
+  // The window that holds the frame: inside the main window's window area,
+  // window() is the main window.
+  if (TVantixBaseForm *form = TVantixBaseForm::FormOf(parentWidget()); form && page)
     form->AssignHelpContext(page->HelpContext());
   if (page == FtsFields) {
     FtlField->setFocus();

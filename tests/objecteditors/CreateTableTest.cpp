@@ -9,7 +9,9 @@
 #include "objecteditors/TablePropFm.h"
 
 #include "frames/DDLFrame.h"
+#include "shell/BaseF.h"
 #include "shell/OkCancelFr.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 
@@ -29,7 +31,9 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -492,6 +496,38 @@ TEST_F(CreateTableTest, InsertAndEditFieldGoThroughTheColumnDialogAndTheWidthsAr
 
 // Before any widths were stored the columns fill the grid and the user can
 // size them (they used to stretch, which a drag cannot change).
+// In a window area, as the program holds its windows, the New Table window
+// takes the help topic of the page shown, and the window around the area
+// keeps its own.
+TEST_F(CreateTableTest, TheHelpTopicFollowsThePageInAWindowOfAWindowArea) {
+  TBaseForm host;
+  host.AssignHelpContext(1000);
+  auto *area = new TMdiArea(&host);
+  (new QVBoxLayout(&host))->addWidget(area);
+  host.resize(1000, 800);
+  host.show();
+  ShellHooks().AddWindow = [area](QWidget *window) {
+    WindowsManager()->AddWindow(window);
+    area->AddChild(window);
+  };
+  TfmCreateTbl *w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  Process(); // a shown window is listed once the show is through
+  auto closeFirst = qScopeGuard([w = QPointer<TfmCreateTbl>(w)] {
+    if (w)
+      w->Free();
+    Process();
+  });
+  ASSERT_NE(w->window(), static_cast<QWidget *>(w));
+  TCreateTableFm *f = w->CreateTableFm();
+  const std::pair<TTabSheet *, int> cases[] = {{f->tsFields(), 5423}, {f->tsTable(), 5480}};
+  for (const auto &[page, topic] : cases) {
+    f->pcTableInfo()->SetActivePage(page);
+    EXPECT_EQ(w->HelpContext(), topic) << page->objectName().toStdString();
+    EXPECT_EQ(host.HelpContext(), 1000);
+  }
+}
+
 TEST_F(CreateTableTest, ANewWindowsColumnsFillTheGridAndCanBeSized) {
   TfmCreateTbl *first = OpenWindow();
   // No stored widths: a set of zeros keeps the window's own.
