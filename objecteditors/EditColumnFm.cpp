@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -507,6 +509,22 @@ void TfrmEditColumn::SetDatabase(TMyDatabase *database) {
   FlaDesc->setEnabled(comments);
   FillCharsetCombo(FcbCharSet, f.IsFieldCollationSupported() ? database : nullptr);
   FillCollationCombo(FcbCollation, database, sDefault);
+  FAllCollations.clear();
+  if (database && f.IsFieldCollationSupported()) {
+    try {
+      TStringList charsets;
+      database->Collations().GetCharsetList(&charsets);
+      for (int i = 0; i < charsets.Count(); ++i) {
+        TStringList collations;
+        database->Collations().GetCollationList(charsets.Strings(i), &collations);
+        for (int j = 0; j < collations.Count(); ++j)
+          FAllCollations << collations.Strings(j);
+      }
+    } catch (...) {
+      // without the server's list the box keeps its own width
+    }
+  }
+  FitCollationBox();
   FpaBinary->setVisible(!database || f.IsBinaryFieldFlagSupported());
   const bool generated = !database || f.IsGeneratedFieldSupported();
   FpaExpression->setVisible(generated);
@@ -520,6 +538,30 @@ void TfrmEditColumn::SetDatabase(TMyDatabase *database) {
   FcbGeneratedType->setCurrentIndex(0);
   UpdateGeneratedExpression();
   FTuning = tuning;
+}
+
+// The box shows any collation of the server whole, also one chosen after
+// the dialog came up with "Default" in it.
+void TfrmEditColumn::FitCollationBox() {
+  int widest = 0;
+  const QFontMetrics metrics = FcbCollation->fontMetrics();
+  for (const QString &name : std::as_const(FAllCollations))
+    widest = std::max(widest, metrics.horizontalAdvance(name));
+  if (widest == 0) {
+    FcbCollation->setMinimumWidth(0);
+    return;
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(FcbCollation);
+  const QSize needed = FcbCollation->style()->sizeFromContents(
+      QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), FcbCollation);
+  FcbCollation->setMinimumWidth(needed.width());
+}
+
+void TfrmEditColumn::changeEvent(QEvent *event) {
+  TLocalizedFrame::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    FitCollationBox();
 }
 
 TMyFieldType TfrmEditColumn::ChosenType() const {

@@ -145,8 +145,12 @@ public:
 
   std::function<void()> OnChange;
 
+protected:
+  void changeEvent(QEvent *event) override;
+
 private:
   TMyFieldType ChosenType() const;
+  void FitCollationBox();
   const IMySqlSupportedFeatures &Features() const;
   void Changed();
   void UpdateDefaultBox();
@@ -174,6 +178,8 @@ private:
   QString FDropUniqueKeySQL;
   bool FKeptAutoInc = false, FKeptPrimKey = false, FKeptUnique = false;
   TColumnKeyLinks FLinks;
+  // The server's collations, which the collation box is made wide enough for.
+  QStringList FAllCollations;
 
   QWidget *FpaInsertMode;
   QRadioButton *FrbInsertFirst, *FrbInsertLast, *FrbInsertAfter;

@@ -48,6 +48,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -428,6 +430,36 @@ TEST_F(TableEditorTest, TheColumnDialogIsAsHighAsItsRows) {
     }
     dialog->hide();
   }
+}
+
+// The collation box of the column dialog shows the collation chosen whole,
+// when the character set is chosen in the open dialog too.
+TEST_F(TableEditorTest, TheColumnDialogShowsTheChosenCollationWhole) {
+  auto dialog = ColumnDialog("orders", QString(), -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  dialog->show();
+  Process();
+  auto choose = [](QComboBox *box, const QString &text) {
+    const int at = box->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    box->setCurrentIndex(at);
+    Q_EMIT box->activated(at);
+    Process();
+  };
+  choose(frame->cbType(), "VARCHAR");
+  choose(frame->cbCharSet(), "utf8mb4");
+  QComboBox *box = frame->cbCollation();
+  for (const char *collation : {"utf8mb4_unicode_ci", "utf8mb4_unicode_520_nopad_ci"}) {
+    SCOPED_TRACE(collation);
+    choose(box, QString::fromLatin1(collation));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(room.width(), box->fontMetrics().horizontalAdvance(box->currentText()));
+  }
+  Shoot(dialog.get(), QStringLiteral("ColumnDialogCollation"));
+  dialog->hide();
 }
 
 TEST_F(TableEditorTest, OkWithoutAChangeRunsNoStatement) {
