@@ -42,7 +42,10 @@ TfmDBDependObjWithExplorer::TfmDBDependObjWithExplorer(QWidget *owner) : TfmDBDe
   };
   layout->addWidget(FtlExplorerTree);
   FngExplorer->SetControl(FngExplorerControl);
-  FngExplorer->SetClientHeight(NavBarStretchGroupHeight(FngExplorer, 100));
+  // The explorer takes the height the other groups leave, on every page
+  // (the object group follows the page) and at every size of the window.
+  FngExplorer->SetClientHeight(100);
+  FngExplorer->SetFillsRest(true);
 }
 
 TfmDBDependObjWithExplorer::~TfmDBDependObjWithExplorer() = default;

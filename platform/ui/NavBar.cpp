@@ -310,6 +310,13 @@ void TNavBarGroup::SetClientHeight(int height) {
   Changed();
 }
 
+void TNavBarGroup::SetFillsRest(bool value) {
+  if (FFillsRest == value)
+    return;
+  FFillsRest = value;
+  Changed();
+}
+
 // --- TNavBarGroupWidget ----------------------------------------------------------------
 
 TNavBarGroupWidget::TNavBarGroupWidget(TNavBarGroup *group, QWidget *parent)
@@ -582,22 +589,28 @@ void TNavBar::Rebuild() {
         break;
       }
   }
+  bool filled = false;
   for (TNavBarGroup *group : FGroups) {
     if (!group->FView)
       group->FView = new TNavBarGroupWidget(group, FContainer);
     const bool shown = group->Visible() && (!pane || group == FActiveGroup);
+    const bool fills = !pane && group->Control() && group->FillsRest();
     int height = 0;
-    if (group->Control() && !pane) {
+    if (group->Control() && !pane && !fills) {
       height =
           group->ClientHeight() > 0 ? group->ClientHeight() : group->Control()->sizeHint().height();
       if (OnCalcGroupClientHeight)
         OnCalcGroupClientHeight(group, height);
     }
     group->FView->Refresh(true, pane || group->Expanded(), height);
+    if (fills)
+      group->FView->Content()->setMinimumHeight(std::max(0, group->ClientHeight()));
     group->FView->setVisible(shown);
-    FGroupsLayout->addWidget(group->FView, pane ? 1 : 0);
+    FGroupsLayout->addWidget(group->FView, pane || fills ? 1 : 0);
+    filled = filled || (fills && shown && group->Expanded());
   }
-  if (!pane)
+  // A group that fills the rest takes the room below the groups.
+  if (!pane && !filled)
     FGroupsLayout->addStretch(1);
   UpdatePaneButtons();
 }

@@ -111,6 +111,10 @@ public:
   // The height of the group's content (a control's height; 0 for links: as needed).
   int ClientHeight() const { return FClientHeight; }
   void SetClientHeight(int height);
+  // A control group that takes the height the other groups leave, at least
+  // its ClientHeight.
+  bool FillsRest() const { return FFillsRest; }
+  void SetFillsRest(bool value);
 
   TNavBarGroupWidget *View() const { return FView; }
 
@@ -130,6 +134,7 @@ private:
   QList<TNavBarItemLink *> FLinks;
   QPointer<QWidget> FControl;
   int FClientHeight = 0;
+  bool FFillsRest = false;
   TNavBarGroupWidget *FView = nullptr;
 };
 

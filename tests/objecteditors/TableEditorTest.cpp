@@ -1392,6 +1392,31 @@ TEST_F(TableEditorTest, TheObjectGroupShowsItsBoxesWhole) {
   EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
 }
 
+// The explorer in the side bar takes the height the groups above it leave,
+// on every page and after the window is made taller.
+TEST_F(TableEditorTest, TheSideExplorerFillsTheRoomBelowTheGroups) {
+  TfmTableView *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 700);
+  w->show();
+  Process();
+  QWidget *bar = w->NavBar();
+  QWidget *tree = w->tlExplorerTree();
+  auto bottom = [&] { return tree->mapTo(bar, QPoint(0, tree->height())).y(); };
+  for (TTabSheet *page : {w->tsFields(), w->tsData(), w->tsEdit()}) {
+    SCOPED_TRACE(page->objectName().toStdString());
+    w->cxPages()->SetActivePage(page);
+    Process();
+    EXPECT_LE(bottom(), bar->height());
+    EXPECT_GE(bottom(), bar->height() - 24);
+  }
+  w->resize(900, 900);
+  Process();
+  EXPECT_LE(bottom(), bar->height());
+  EXPECT_GE(bottom(), bar->height() - 24);
+  Shoot(w, "TableEditorSideExplorer");
+}
+
 // Every attribute of a column survives its rename in the column dialog and
 // a move: MariaDB's COMPRESSED too, which the server writes into the type
 // as a versioned comment. A change to a type that cannot be compressed
