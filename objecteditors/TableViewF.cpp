@@ -982,8 +982,9 @@ void TfmTableView::aCreateProcExecute() {
 }
 
 void TfmTableView::aOptimizeFieldTypesExecute() {
-  if (Database())
-    ShowOptimizeFieldTypesWizard(FTablePropFrame->TableName(), Database(), this);
+  // The window's table: the name box may hold a new name not yet compiled.
+  if (Database() && !ObjectName().isEmpty())
+    ShowOptimizeFieldTypesWizard(ObjectName(), Database(), this);
 }
 
 // --- truncation ---------------------------------------------------------------

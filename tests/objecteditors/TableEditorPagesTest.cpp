@@ -602,16 +602,25 @@ TEST_F(TableEditorPagesTest, ObjectsMadeFromTheTableOpenInTheirEditors) {
       << procs.first()->DefinitionFm()->Text().toStdString();
 }
 
+// The wizard works on the window's table, also while the name box on the
+// Properties page holds a new name not yet compiled (here the name of
+// another table).
 TEST_F(TableEditorPagesTest, OptimizeFieldTypesOpensForTheTableOnTheFieldsPage) {
   TfmTableView *w = Open("orders");
   ASSERT_TRUE(w);
-  w->cxPages()->SetActivePage(w->tsFields());
-  EXPECT_TRUE(Links(w->ngObject()).contains("Optimize Field types"));
-  w->aOptimizeFieldTypes()->trigger();
-  Process();
-  const QList<TfmOptimizeFieldTypes *> wizards = OpenWindows<TfmOptimizeFieldTypes>();
-  ASSERT_EQ(wizards.size(), 1);
-  EXPECT_EQ(wizards.first()->TableName(), "orders");
+  for (const char *typed : {"orders", "customers"}) {
+    SCOPED_TRACE(typed);
+    w->TablePropFrame()->edTable()->setText(QString::fromLatin1(typed));
+    w->cxPages()->SetActivePage(w->tsFields());
+    EXPECT_TRUE(Links(w->ngObject()).contains("Optimize Field types"));
+    w->aOptimizeFieldTypes()->trigger();
+    Process();
+    const QList<TfmOptimizeFieldTypes *> wizards = OpenWindows<TfmOptimizeFieldTypes>();
+    ASSERT_EQ(wizards.size(), 1);
+    EXPECT_EQ(wizards.first()->TableName(), "orders");
+    wizards.first()->Free();
+    Process();
+  }
 }
 
 TEST_F(TableEditorPagesTest, HelpFollowsTheActivePage) {
