@@ -3,6 +3,9 @@
 #include "appcore/MyAppSettings.h"
 #include "metadata/BaseMeta.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 TCompileWindowHook GCompileWindow;
 
@@ -17,7 +20,11 @@ void SetCompileWindowHook(TCompileWindowHook hook) {
 }
 
 bool ConfirmDDLCommit(IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *database) {
-  if (ShowCompileWindow() && GCompileWindow) {
+  // A worker thread (a wizard's run, which the user started with Run) has
+  // no window to show: its text runs at once, as with the option off.
+  const bool programThread = !QCoreApplication::instance() ||
+                             QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (programThread && ShowCompileWindow() && GCompileWindow) {
     if (GCompileWindow(batch, sql, database))
       return true;
     throw ETransactionRollback(QString());

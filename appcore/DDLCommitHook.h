@@ -4,7 +4,8 @@
 // before it runs. With the confirmation "show the compile window" on, the
 // compile window shows the text (editable) bound to the batch and the
 // database; executing there runs it, any other answer rolls the change
-// back. With the option off the text runs at once.
+// back. With the option off, and for a batch of a worker thread, the text
+// runs at once.
 
 #include <QString>
 

@@ -23,6 +23,7 @@
 #include "objecteditors/VViewF.h"
 #include "objecteditors/ValuesEditorF.h"
 
+#include "appcore/DDLCommitHook.h"
 #include "appcore/ObjectTypeImages.h"
 #include "dataview/FieldsAddFm.h"
 #include "frames/EditFm.h"
@@ -40,16 +41,21 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ServerObjectsLock.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -621,6 +627,59 @@ TEST_F(TableEditorPagesTest, OptimizeFieldTypesOpensForTheTableOnTheFieldsPage) 
     wizards.first()->Free();
     Process();
   }
+}
+
+// Run from the Fields page, the wizard changes the types the server
+// proposes, and the editor that opened it shows them afterwards. Its worker
+// runs the changes itself: the compile window, a window of the program's
+// own thread, is never asked for from the worker's.
+TEST_F(TableEditorPagesTest, OptimizedTypesShowInTheEditorThatOpenedTheWizard) {
+  InstallDDLCommitHook();
+  QStringList asked;
+  SetCompileWindowHook([&asked](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    asked << (QThread::currentThread() == QCoreApplication::instance()->thread()
+                  ? QStringLiteral("window's thread: ")
+                  : QStringLiteral("worker: ")) +
+                 sql.trimmed();
+    batch.ExecuteBatch(sql);
+    return true;
+  });
+  auto removeHooks = qScopeGuard([] {
+    RemoveDDLCommitHook();
+    SetCompileWindowHook({});
+  });
+  ASSERT_EQ(
+      Scratch->Exec("INSERT INTO customers VALUES (1), (2);"
+                    "INSERT INTO orders VALUES (1, 1, 5, 'a'), (2, 2, 5, 'b'), (3, 1, 5, 'a')"),
+      QString());
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->show();
+  w->cxPages()->SetActivePage(w->tsFields());
+  Process();
+  w->aOptimizeFieldTypes()->trigger();
+  Process();
+  const QList<TfmOptimizeFieldTypes *> wizards = OpenWindows<TfmOptimizeFieldTypes>();
+  ASSERT_EQ(wizards.size(), 1);
+  TfmOptimizeFieldTypes *wizard = wizards.first();
+  for (int i = 0; i < wizard->frmSelectFields()->count(); ++i)
+    if (wizard->frmSelectFields()->item(i)->text() != "note")
+      wizard->frmSelectFields()->item(i)->setCheckState(Qt::Unchecked);
+  wizard->NextPage();
+  wizard->NextPage();
+  ASSERT_EQ(wizard->IncludedFields(), QStringList({"note"}));
+  wizard->NextPage();
+  ASSERT_EQ(wizard->pcWizard()->ActivePage(), wizard->tsFinish());
+  wizard->Run();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !wizard->Thread(); }));
+  Process();
+  EXPECT_FALSE(wizard->mmLog()->toPlainText().contains("Failed"))
+      << wizard->mmLog()->toPlainText().toStdString();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+  TTreeList *grid = w->FieldsFm()->tlItems();
+  ASSERT_EQ(grid->Count(), 4);
+  EXPECT_TRUE(grid->Items(3)->Texts(1).startsWith("ENUM("))
+      << grid->Items(3)->Texts(1).toStdString();
 }
 
 TEST_F(TableEditorPagesTest, HelpFollowsTheActivePage) {
