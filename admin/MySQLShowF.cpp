@@ -1,10 +1,14 @@
 #include "admin/MySQLShowF.h"
 
 #include "dataview/BaseDataFm.h"
+#include "foundation/core/SecretMask.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/db/DB.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
 #include "shell/ConnectionWait.h"
@@ -204,6 +208,16 @@ void TfmMySQLShow::RunCommand() {
     if (FpaDataFm->layout()->indexOf(FDataFm) < 0)
       FpaDataFm->layout()->addWidget(FDataFm);
     FDataFm->show();
+    // The statements of a process list are the server's own texts, and one
+    // that sets or checks a password carries it in the clear: the Info
+    // cells show each password as "***".
+    FDataFm->OnCellText = [this](TDataGridCellDraw &draw) {
+      if (FSQLShowCmd != sscShowProcesslist || draw.IsNull || draw.CardCaption)
+        return;
+      const TField *field = draw.View ? draw.View->ItemField(draw.Item) : nullptr;
+      if (field && field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
+        draw.Text = MaskSecrets(draw.Text);
+    };
     FDataFm->SetSQL(SQLShowStatement(FSQLShowCmd, FTempDB->Name()));
     auto finished = std::make_shared<bool>(false);
     FDataFm->ExecuteExt(nullptr,

@@ -715,6 +715,9 @@ public:
   // The file the load and save commands use; empty on Cancel. Tests
   // replace it.
   std::function<QString(bool Save)> AskBlobFileName;
+  // The owner's say in the text of a cell, after the frame drew it (a
+  // window that shows the server's own texts hides their secrets).
+  std::function<void(TDataGridCellDraw &Draw)> OnCellText;
   // The raw bytes of BLOB values on the clipboard.
   static QString BlobDataMimeType() { return QStringLiteral("application/x-blobdata"); }
   virtual void CopyBlobToClipboard(TField *Field);

@@ -229,7 +229,11 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   v.CellTextMaxLineCount = o.CellTextMaxLineCount();
   View->SetViewOptions(v);
 
-  View->OnCustomDrawCell = [this](TDataGridCellDraw &d) { CustomDrawCell(d); };
+  View->OnCustomDrawCell = [this](TDataGridCellDraw &d) {
+    CustomDrawCell(d);
+    if (OnCellText)
+      OnCellText(d);
+  };
   View->SummaryHooks.Number = [this, View](int item, const QVariant &value, double &number) {
     return SummaryValueNumber(View, item, value, number);
   };

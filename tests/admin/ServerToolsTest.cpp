@@ -858,6 +858,22 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
   const QString copied = QApplication::clipboard()->text();
   EXPECT_TRUE(copied.contains(QStringLiteral("SLEEP(100)"))) << S(copied);
   EXPECT_FALSE(copied.contains(procSecret)) << S(copied);
+  // The Show window's process list shows it masked too.
+  MainEntryPoints().ShowMySQLShowWindow(sscShowProcesslist, db);
+  Process();
+  auto *show = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(show, nullptr);
+  show->resize(1000, 500);
+  TDataGridTableView *v = show->DataFm() ? show->DataFm()->RootView() : nullptr;
+  ASSERT_NE(v, nullptr) << S(show->paError()->text());
+  QString shownInfo;
+  for (int r = 0; r < v->model()->rowCount(); ++r)
+    if (v->CellText(v->model()->index(r, v->ItemOfField("Id"))) == QString::number(sleeperId))
+      shownInfo = v->CellText(v->model()->index(r, v->ItemOfField("Info")));
+  EXPECT_EQ(S(shownInfo), "SELECT PASSWORD('***'), SLEEP(100)");
+  Shots(show, "show-processlist-masked");
+  delete show;
+  Process();
 
   QTabBar *tabs = w->Pages()->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {},
