@@ -908,35 +908,54 @@ void TfmServerProps::ObjectActionsUpdate() {
 void TfmServerProps::ExportList() {
   const TRowsTableModel *model = PageModel();
   TMyHost *host = MyHost();
-  if (!model || !host || !IsHostActive())
+  if (!model || !host || !IsHostActive() || !TfmBaseHostWithList::ExportListHook())
     return;
   const QString hostName = host->Name();
+  // The rows as the export wizard reads a tree list, in the given columns
+  // only: a list of other columns before leaves none of its own behind.
+  auto fill = [this](const QStringList &captions, const QList<QStringList> &rows) {
+    FExportList->BeginUpdate();
+    FExportList->Clear();
+    while (FExportList->ColumnCount() < captions.size())
+      FExportList->CreateColumn();
+    for (int c = 0; c < FExportList->ColumnCount(); ++c) {
+      FExportList->Columns(c)->SetCaption(captions.value(c));
+      FExportList->Columns(c)->SetVisible(c < captions.size());
+    }
+    for (const QStringList &row : rows) {
+      TTreeListNode *node = FExportList->Add();
+      for (int c = 0; c < captions.size(); ++c)
+        node->SetTexts(c, row.value(c));
+    }
+    FExportList->EndUpdate();
+  };
   if (!IsVariablesPage()) {
-    if (DataFrameWizards().ShowDataExportWizard)
-      DataFrameWizards().ShowDataExportWizard(
-          ManagerDatabase(), QString(), ProcessListSql(host->ServerInfo().ServerVersion),
-          hostName + QStringLiteral("_Proccess_List"));
+    // The processes as the server tells them now, in its own columns; a
+    // statement's password is written as "***", never into the file.
+    const TMyRows rows = WithSecretsMasked(
+        host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion)), QStringLiteral("Info"));
+    fill(rows.Columns, rows.Rows);
+    TfmBaseHostWithList::ExportListHook()(FExportList, ManagerDatabase(), QString(),
+                                          hostName + QStringLiteral("_Proccess_List"));
     return;
   }
-  // The rows shown, as the export wizard reads a tree list.
-  FExportList->BeginUpdate();
-  FExportList->Clear();
-  while (FExportList->ColumnCount() < model->columnCount())
-    FExportList->CreateColumn();
+  // The rows shown.
+  QStringList captions;
   for (int c = 0; c < model->columnCount(); ++c)
-    FExportList->Columns(c)->SetCaption(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    captions << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  QList<QStringList> rows;
   for (int r = 0; r < model->rowCount(); ++r) {
-    TTreeListNode *node = FExportList->Add();
+    QStringList row;
     for (int c = 0; c < model->columnCount(); ++c)
-      node->SetTexts(c, model->index(r, c).data().toString());
+      row << model->index(r, c).data().toString();
+    rows << row;
   }
-  FExportList->EndUpdate();
-  if (TfmBaseHostWithList::ExportListHook())
-    TfmBaseHostWithList::ExportListHook()(
-        FExportList, ManagerDatabase(),
-        Msg("sExportVars", "Export variables from [%s]").replace(QStringLiteral("%s"), hostName),
-        hostName + (FPages->currentWidget() == FtsSysVar ? QStringLiteral("_sysvars")
-                                                         : QStringLiteral("_statvars")));
+  fill(captions, rows);
+  TfmBaseHostWithList::ExportListHook()(
+      FExportList, ManagerDatabase(),
+      Msg("sExportVars", "Export variables from [%s]").replace(QStringLiteral("%s"), hostName),
+      hostName + (FPages->currentWidget() == FtsSysVar ? QStringLiteral("_sysvars")
+                                                       : QStringLiteral("_statvars")));
 }
 
 void ShowServerProperties(TManagerDatabase *database) {

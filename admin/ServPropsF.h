@@ -121,7 +121,7 @@ public:
   TNavBarGroup *ngVariables() const { return FngVariables; }
   TNavBarGroup *ngProcessList() const { return FngProcessList; }
   // The rows the Export List command hands to the export wizard (the
-  // shown variables).
+  // shown variables, or the processes read again).
   TTreeList *ExportList() const { return FExportList; }
 
 protected:

@@ -427,28 +427,24 @@ TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
   struct TExported {
     int Rows = -1;
     QString Caption, FileName, Sql;
+    QStringList Columns; // the captions of the columns written
   } exported;
   // The hooks are given back on every way out of the test.
   struct TRestore {
     TfmBaseHostWithList::TExportListHook List = TfmBaseHostWithList::ExportListHook();
-    decltype(DataFrameWizards().ShowDataExportWizard) Data = DataFrameWizards().ShowDataExportWizard;
-    ~TRestore() {
-      TfmBaseHostWithList::ExportListHook() = List;
-      DataFrameWizards().ShowDataExportWizard = Data;
-    }
+    ~TRestore() { TfmBaseHostWithList::ExportListHook() = List; }
   } restore;
   TfmBaseHostWithList::ExportListHook() = [&](TTreeList *list, TManagerDatabase *,
                                               const QString &caption, const QString &fileName) {
     exported.Rows = list->Count();
     exported.Caption = caption;
     exported.FileName = fileName;
+    exported.Columns.clear();
+    for (int c = 0; c < list->ColumnCount(); ++c)
+      if (list->Columns(c)->Visible())
+        exported.Columns << list->Columns(c)->Caption();
     if (list->Count())
       exported.Sql = list->Items(0)->Texts(0) + u'=' + list->Items(0)->Texts(1);
-  };
-  DataFrameWizards().ShowDataExportWizard = [&](TManagerDatabase *, const QString &,
-                                                const QString &sql, const QString &fileName) {
-    exported.Sql = sql;
-    exported.FileName = fileName;
   };
   auto enabled = [&](const char *name) { return w->Action(QLatin1String(name))->isEnabled(); };
 
@@ -489,9 +485,22 @@ TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
   EXPECT_FALSE(enabled("aEditVar"));
   EXPECT_FALSE(w->ngVariables()->Visible());
   EXPECT_TRUE(w->ngProcessList()->Visible());
+  // The processes go as the server tells them, in its own columns.
+  exported = {};
   w->Action(QStringLiteral("aExportList"))->trigger();
-  EXPECT_EQ(exported.Sql, QStringLiteral("SHOW FULL PROCESSLIST;"));
+  EXPECT_GT(exported.Rows, 0);
+  EXPECT_EQ(exported.Caption, QString());
   EXPECT_EQ(exported.FileName, Sandbox.Host + "_Proccess_List");
+  EXPECT_EQ(exported.Columns.mid(0, 8),
+            QStringList({"Id", "User", "Host", "db", "Command", "Time", "State", "Info"}));
+  // The variables after them: their two columns alone.
+  w->Pages()->setCurrentWidget(w->tsSysVar());
+  w->UpdateActions();
+  w->Action(QStringLiteral("aExportList"))->trigger();
+  EXPECT_EQ(exported.FileName, Sandbox.Host + "_sysvars");
+  EXPECT_EQ(exported.Columns.size(), 2) << S(exported.Columns.join(','));
+  w->Pages()->setCurrentWidget(w->tsProc());
+  Process();
   Shots(w, "server-properties-processes");
   // A width the user gave survives the list's reloads and is stored with
   // the active page.
@@ -858,6 +867,28 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
   const QString copied = QApplication::clipboard()->text();
   EXPECT_TRUE(copied.contains(QStringLiteral("SLEEP(100)"))) << S(copied);
   EXPECT_FALSE(copied.contains(procSecret)) << S(copied);
+  // Export List reads the list again for the file: the statement goes
+  // there masked as well.
+  {
+    struct TRestore {
+      TfmBaseHostWithList::TExportListHook List = TfmBaseHostWithList::ExportListHook();
+      ~TRestore() { TfmBaseHostWithList::ExportListHook() = List; }
+    } restore;
+    QStringList written;
+    TfmBaseHostWithList::ExportListHook() = [&](TTreeList *list, TManagerDatabase *,
+                                                const QString &, const QString &) {
+      int info = -1;
+      for (int c = 0; c < list->ColumnCount(); ++c)
+        if (list->Columns(c)->Visible() && list->Columns(c)->Caption() == "Info")
+          info = c;
+      for (int r = 0; info >= 0 && r < list->Count(); ++r)
+        written << list->Items(r)->Texts(info);
+    };
+    w->Action(QStringLiteral("aExportList"))->trigger();
+    EXPECT_TRUE(written.contains(QStringLiteral("SELECT PASSWORD('***'), SLEEP(100)")))
+        << S(written.join('\n'));
+    EXPECT_FALSE(written.join('\n').contains(procSecret)) << S(written.join('\n'));
+  }
   // The Show window's process list shows it masked too.
   MainEntryPoints().ShowMySQLShowWindow(sscShowProcesslist, db);
   Process();
