@@ -1073,7 +1073,13 @@ TEST_F(Builder, ThePreviewPrintsOnTheProgramsPrinterAndLeavesItAsItWas) {
     } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
       seen << (choose->printer() == &program ? QStringLiteral("the program's printer")
                                              : QStringLiteral("another printer"));
-      QTimer::singleShot(0, choose, [choose] { choose->accept(); });
+      // The file typed in: the one the printer held was not chosen for the
+      // diagram, and the dialog offers one named after it instead.
+      QTimer::singleShot(0, choose, [choose, &target] {
+        if (auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename")))
+          name->setText(target);
+        choose->accept();
+      });
     } else {
       seen << QString::fromLatin1(dialog->metaObject()->className());
       QMetaObject::invokeMethod(
