@@ -7,8 +7,6 @@
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/db/DB.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
 #include "shell/ConnectionWait.h"
@@ -210,13 +208,11 @@ void TfmMySQLShow::RunCommand() {
     FDataFm->show();
     // The statements of a process list are the server's own texts, and one
     // that sets or checks a password carries it in the clear: the Info
-    // cells show each password as "***".
-    FDataFm->OnCellText = [this](TDataGridCellDraw &draw) {
-      if (FSQLShowCmd != sscShowProcesslist || draw.IsNull || draw.CardCaption)
-        return;
-      const TField *field = draw.View ? draw.View->ItemField(draw.Item) : nullptr;
-      if (field && field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
-        draw.Text = MaskSecrets(draw.Text);
+    // cells show, and copy, each password as "***".
+    FDataFm->OnFieldText = [this](const TField *field, QString &text) {
+      if (FSQLShowCmd == sscShowProcesslist &&
+          field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
+        text = MaskSecrets(text);
     };
     FDataFm->SetSQL(SQLShowStatement(FSQLShowCmd, FTempDB->Name()));
     auto finished = std::make_shared<bool>(false);

@@ -715,9 +715,10 @@ public:
   // The file the load and save commands use; empty on Cancel. Tests
   // replace it.
   std::function<QString(bool Save)> AskBlobFileName;
-  // The owner's say in the text of a cell, after the frame drew it (a
-  // window that shows the server's own texts hides their secrets).
-  std::function<void(TDataGridCellDraw &Draw)> OnCellText;
+  // The owner's say in the text of a field's value, where the grid draws it
+  // and where the copy commands take it (a window that shows the server's
+  // own texts hides their secrets in both). Not called for NULL.
+  std::function<void(const TField *Field, QString &Text)> OnFieldText;
   // The raw bytes of BLOB values on the clipboard.
   static QString BlobDataMimeType() { return QStringLiteral("application/x-blobdata"); }
   virtual void CopyBlobToClipboard(TField *Field);
@@ -794,6 +795,8 @@ public:
   }
   QList<TField *> CopiedFields(TDataSet *DataSet);
   virtual QString GetFieldDisplayText(TField *Field);
+  // What the copy commands take: the display text, as the owner has it.
+  QString CopiedFieldText(TField *Field);
   void aCopyExecute();
   void aPasteExecute();
   // The Form View's Copy Cell and Paste Cell: the field of the editor the

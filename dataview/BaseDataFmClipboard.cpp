@@ -58,6 +58,13 @@ QString TBaseDataFrame::GetFieldDisplayText(TField *Field) {
   return text;
 }
 
+QString TBaseDataFrame::CopiedFieldText(TField *Field) {
+  QString text = GetFieldDisplayText(Field);
+  if (OnFieldText && Field && !Field->IsNull())
+    OnFieldText(Field, text);
+  return text;
+}
+
 QList<TField *> TBaseDataFrame::CopiedFields(TDataSet *DataSet) {
   QList<TField *> fields;
   const int count = DataSet->FieldCount();
@@ -81,7 +88,7 @@ void TBaseDataFrame::aCopyExecute() {
     CopyBlobToClipboard(field);
     return;
   }
-  QGuiApplication::clipboard()->setText(GetFieldDisplayText(field));
+  QGuiApplication::clipboard()->setText(CopiedFieldText(field));
 }
 
 void TBaseDataFrame::aPasteExecute() {
@@ -163,7 +170,7 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
     for (int i = 0; i < fields.size(); ++i) {
       if (i > 0)
         buffer.AddSeparator();
-      ClipText::AddValue(buffer, GetFieldDisplayText(fields[i]), fields[i]->IsNull());
+      ClipText::AddValue(buffer, CopiedFieldText(fields[i]), fields[i]->IsNull());
     }
   };
   if (SelectedOnly) {

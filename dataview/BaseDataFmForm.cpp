@@ -146,7 +146,7 @@ void TBaseDataFrame::aCopyFormViewExecute() {
     CopyBlobToClipboard(field);
     return;
   }
-  QGuiApplication::clipboard()->setText(GetFieldDisplayText(field));
+  QGuiApplication::clipboard()->setText(CopiedFieldText(field));
 }
 
 void TBaseDataFrame::aPasteFormViewExecute() {

@@ -231,8 +231,9 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
 
   View->OnCustomDrawCell = [this](TDataGridCellDraw &d) {
     CustomDrawCell(d);
-    if (OnCellText)
-      OnCellText(d);
+    if (OnFieldText && !d.IsNull && !d.CardCaption && d.View)
+      if (const TField *field = d.View->ItemField(d.Item))
+        OnFieldText(field, d.Text);
   };
   View->SummaryHooks.Number = [this, View](int item, const QVariant &value, double &number) {
     return SummaryValueNumber(View, item, value, number);

@@ -898,10 +898,28 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
   TDataGridTableView *v = show->DataFm() ? show->DataFm()->RootView() : nullptr;
   ASSERT_NE(v, nullptr) << S(show->paError()->text());
   QString shownInfo;
+  QModelIndex infoCell;
   for (int r = 0; r < v->model()->rowCount(); ++r)
     if (v->CellText(v->model()->index(r, v->ItemOfField("Id"))) == QString::number(sleeperId))
-      shownInfo = v->CellText(v->model()->index(r, v->ItemOfField("Info")));
+      infoCell = v->model()->index(r, v->ItemOfField("Info"));
+  shownInfo = v->CellText(infoCell);
   EXPECT_EQ(S(shownInfo), "SELECT PASSWORD('***'), SLEEP(100)");
+  // The grid's copy commands take the cell as shown.
+  ASSERT_TRUE(infoCell.isValid());
+  v->setFocus();
+  v->setCurrentIndex(infoCell);
+  Process();
+  for (const char *command : {"aCopy", "aCopyAll"}) {
+    QApplication::clipboard()->setText(QStringLiteral("-"));
+    QAction *copy = show->DataFm()->FrameAction(QLatin1String(command));
+    ASSERT_NE(copy, nullptr) << command;
+    copy->trigger();
+    Process();
+    const QString got = QApplication::clipboard()->text();
+    EXPECT_TRUE(got.contains(QStringLiteral("SELECT PASSWORD('***'), SLEEP(100)")))
+        << command << ": " << S(got);
+    EXPECT_FALSE(got.contains(procSecret)) << command << ": " << S(got);
+  }
   Shots(show, "show-processlist-masked");
   delete show;
   Process();
