@@ -206,11 +206,12 @@ void TfmMySQLShow::RunCommand() {
     if (FpaDataFm->layout()->indexOf(FDataFm) < 0)
       FpaDataFm->layout()->addWidget(FDataFm);
     FDataFm->show();
-    // The statements of a process list are the server's own texts, and one
-    // that sets or checks a password carries it in the clear: the Info
-    // cells show, and copy, each password as "***".
+    // The statements of a process list and the events of a binary log are
+    // the server's own texts, and one that sets or checks a password
+    // carries it in the clear: the Info cells show, and copy, each password
+    // as "***".
     FDataFm->OnFieldText = [this](const TField *field, QString &text) {
-      if (FSQLShowCmd == sscShowProcesslist &&
+      if ((FSQLShowCmd == sscShowProcesslist || FSQLShowCmd == sscShowBinlogEvents) &&
           field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
         text = MaskSecrets(text);
     };

@@ -943,6 +943,55 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
   Process();
 }
 
+// A password set by a statement of the binary log shows, and copies, as
+// "***" in the Show window's binlog events.
+TEST_F(ServerToolsTest, TheBinlogEventsShowAndCopyNoPassword) {
+  tessaly::test::PrivateMariaDb own({QStringLiteral("--log-bin")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  const QString secret = QStringLiteral("Bin$ecret3");
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                own.Server(),
+                QStringLiteral("CREATE USER 'logged'@'localhost' IDENTIFIED BY '%1'").arg(secret)),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("binlog"), QStringLiteral("mysql"));
+  db->SetHost(own.Server().Host);
+  db->SetPort(QString::number(own.Server().Port));
+  db->SetLogin(own.Server().User);
+  db->SetPassword(own.Server().Password);
+  ASSERT_TRUE(db->Connect());
+  MainEntryPoints().ShowMySQLShowWindow(sscShowBinlogEvents, db);
+  Process();
+  auto *show = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(show, nullptr);
+  show->resize(1000, 500);
+  TDataGridTableView *v = show->DataFm() ? show->DataFm()->RootView() : nullptr;
+  ASSERT_NE(v, nullptr) << S(show->paError()->text());
+  QModelIndex infoCell;
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QModelIndex cell = v->model()->index(r, v->ItemOfField("Info"));
+    if (v->CellText(cell).contains(QStringLiteral("CREATE USER")))
+      infoCell = cell;
+  }
+  ASSERT_TRUE(infoCell.isValid()) << "the CREATE USER event is not in the binlog events";
+  EXPECT_FALSE(v->CellText(infoCell).contains(secret)) << S(v->CellText(infoCell));
+  EXPECT_TRUE(v->CellText(infoCell).contains(QStringLiteral("'***'"))) << S(v->CellText(infoCell));
+  Shots(show, "show-binlog-events-masked");
+  v->setFocus();
+  v->setCurrentIndex(infoCell);
+  Process();
+  for (const char *command : {"aCopy", "aCopyAll"}) {
+    QApplication::clipboard()->setText(QStringLiteral("-"));
+    show->DataFm()->FrameAction(QLatin1String(command))->trigger();
+    Process();
+    const QString got = QApplication::clipboard()->text();
+    EXPECT_TRUE(got.contains(QStringLiteral("CREATE USER"))) << command << ": " << S(got);
+    EXPECT_FALSE(got.contains(secret)) << command << ": " << S(got);
+  }
+  delete show;
+  Process();
+  db->Disconnect();
+}
+
 // The error panel of the Show window reads in either skin.
 TEST_F(ServerToolsTest, TheShowWindowsErrorReadsInEitherSkin) {
   auto scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
