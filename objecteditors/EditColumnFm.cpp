@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -412,8 +413,15 @@ TfrmEditColumn::TfrmEditColumn(QWidget *parent) : TLocalizedFrame(parent) {
   // toggled, not clicked: a screen reader's toggle action ticks the box
   // without a click, and the size boxes must follow it all the same
   connect(FchUseSize, &QCheckBox::toggled, this, [this] { chUseSizeClick(); });
-  connect(FchPrimKey, &QCheckBox::clicked, this, [this] { chPrimKeyClick(); });
-  connect(FchAutoInc, &QCheckBox::clicked, this, [this] { chAutoIncClick(); });
+  // The same for the key boxes; the boxes they tick in turn are no click.
+  connect(FchPrimKey, &QCheckBox::toggled, this, [this] {
+    if (!FLinkingBoxes)
+      chPrimKeyClick();
+  });
+  connect(FchAutoInc, &QCheckBox::toggled, this, [this] {
+    if (!FLinkingBoxes)
+      chAutoIncClick();
+  });
   connect(FcbEmptyString, &QCheckBox::clicked, this, [this] {
     const bool empty = FcbEmptyString->isChecked();
     FedDefault->setEnabled(!empty);
@@ -664,6 +672,7 @@ void TfrmEditColumn::chPrimKeyClick() {
   FLinks.NotNull = FchNotNull->isChecked();
   FLinks.NotNullEnabled = true;
   FLinks.ClickPrimKey(FchPrimKey->isChecked());
+  const QScopedValueRollback<bool> linking(FLinkingBoxes, true);
   FchNotNull->setChecked(FLinks.NotNull);
 }
 
@@ -675,6 +684,7 @@ void TfrmEditColumn::chAutoIncClick() {
   FLinks.NotNullEnabled = FchNotNull->isEnabled();
   FLinks.PrimKeyEnabled = true;
   FLinks.ClickAutoInc(FchAutoInc->isChecked());
+  const QScopedValueRollback<bool> linking(FLinkingBoxes, true);
   FchPrimKey->setChecked(FLinks.PrimKey);
   FchNotNull->setChecked(FLinks.NotNull);
 }

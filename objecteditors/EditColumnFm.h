@@ -177,6 +177,8 @@ private:
   QString FDropPrimaryKeySQL;
   QString FDropUniqueKeySQL;
   bool FKeptAutoInc = false, FKeptPrimKey = false, FKeptUnique = false;
+  // The key boxes tick each other: that is no click of the user's.
+  bool FLinkingBoxes = false;
   TColumnKeyLinks FLinks;
   // The server's collations, which the collation box is made wide enough for.
   QStringList FAllCollations;

@@ -1503,3 +1503,31 @@ TEST_F(TableEditorTest, UseSizeTickedByItsToggleActionOpensTheSizeBoxes) {
   EXPECT_FALSE(frame->edSize()->isEnabled());
   EXPECT_FALSE(frame->edScale()->isEnabled());
 }
+
+// Autoincrement ticked by the toggle action a screen reader offers ticks
+// Primary key and Not null as a click does, and takes back what it ticked;
+// the column reaches the server as a key.
+TEST_F(TableEditorTest, AutoincrementTickedByItsToggleActionMakesTheKey) {
+  auto dialog = ColumnDialog("plain", QString(), -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  dialog->show();
+  frame->edField()->setText("id");
+  QAccessibleInterface *box = QAccessible::queryAccessibleInterface(frame->chAutoInc());
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->actionInterface(), nullptr);
+  const auto toggle = [box] {
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  toggle();
+  ASSERT_TRUE(frame->chAutoInc()->isChecked());
+  EXPECT_TRUE(frame->chPrimKey()->isChecked());
+  EXPECT_TRUE(frame->chNotNull()->isChecked());
+  toggle();
+  EXPECT_FALSE(frame->chPrimKey()->isChecked());
+  EXPECT_FALSE(frame->chNotNull()->isChecked());
+  toggle();
+  ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  const QString created = CreateText("plain");
+  EXPECT_TRUE(created.contains("`id` int(11) NOT NULL AUTO_INCREMENT")) << created.toStdString();
+  EXPECT_TRUE(created.contains("PRIMARY KEY (`id`)")) << created.toStdString();
+}
