@@ -181,16 +181,23 @@ bool TfmBaseQBPrintPreview::DrawPage(int Page) {
   p.setFont(font);
   const QDateTime now = QDateTime::currentDateTime();
   const int count = GetPageCount();
-  if (!FOptions->TopColText.isEmpty())
-    p.drawText(QRect(QPoint(m.left(), m.top() - FTextHeight - 2),
-                     QPoint(size.width() - m.right(), m.top() - 2)),
+  // The header's lines end 2 pixels above the printable part, the footer's
+  // start 2 pixels below it; each line keeps the alignment of its text.
+  const int left = m.left(), right = size.width() - m.right();
+  const QStringList header = PrintTextLines(FOptions->TopColText);
+  for (qsizetype i = 0; i < header.size(); ++i) {
+    const int bottom = m.top() - 2 - int(header.size() - 1 - i) * FTextHeight;
+    p.drawText(QRect(QPoint(left, bottom - FTextHeight), QPoint(right, bottom)),
                FOptions->TopColAlign | Qt::AlignVCenter,
-               ExpandPrintMacros(FOptions->TopColText, Page, count, now));
-  if (!FOptions->BotColText.isEmpty())
-    p.drawText(QRect(QPoint(m.left(), size.height() - m.bottom() + 2),
-                     QPoint(size.width() - m.right(), size.height() - m.bottom() + 2 + FTextHeight)),
+               ExpandPrintMacros(header[i], Page, count, now));
+  }
+  const QStringList footer = PrintTextLines(FOptions->BotColText);
+  for (qsizetype i = 0; i < footer.size(); ++i) {
+    const int top = size.height() - m.bottom() + 2 + int(i) * FTextHeight;
+    p.drawText(QRect(QPoint(left, top), QPoint(right, top + FTextHeight)),
                FOptions->BotColAlign | Qt::AlignVCenter,
-               ExpandPrintMacros(FOptions->BotColText, Page, count, now));
+               ExpandPrintMacros(footer[i], Page, count, now));
+  }
   FPageNotEmpty = false;
   if (FQueryBuilder && Page >= 1 && Page <= count) {
     const QPoint origin = FLayout.Origin(Page);

@@ -39,16 +39,25 @@ TQBPageLayout LayoutPages(const TQBPrinterMetrics &Printer, const QSize &FieldSi
   };
   layout.Margins = QMargins(horizontal(Options.LeftMargin), vertical(Options.TopMargin),
                             horizontal(Options.RightMargin), vertical(Options.BottomMargin));
-  if (!Options.TopColText.isEmpty())
-    layout.Margins.setTop(layout.Margins.top() + TextHeight + 2);
-  if (!Options.BotColText.isEmpty())
-    layout.Margins.setBottom(layout.Margins.bottom() + TextHeight + 2);
+  if (const qsizetype lines = PrintTextLines(Options.TopColText).size())
+    layout.Margins.setTop(layout.Margins.top() + int(lines) * TextHeight + 2);
+  if (const qsizetype lines = PrintTextLines(Options.BotColText).size())
+    layout.Margins.setBottom(layout.Margins.bottom() + int(lines) * TextHeight + 2);
   layout.Internal =
       QSize(layout.PageSize.width() - layout.Margins.left() - layout.Margins.right(),
             layout.PageSize.height() - layout.Margins.top() - layout.Margins.bottom());
   layout.Across = Ceil(FieldSize.width(), layout.Internal.width());
   layout.Down = Ceil(FieldSize.height(), layout.Internal.height());
   return layout;
+}
+
+QStringList PrintTextLines(const QString &Text) {
+  if (Text.isEmpty())
+    return {};
+  QString text = Text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text.split(QLatin1Char('\n'));
 }
 
 QString ExpandPrintMacros(const QString &Text, int Page, int PageCount, const QDateTime &Now) {

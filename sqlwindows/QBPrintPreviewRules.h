@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -58,10 +59,15 @@ struct TQBPageLayout {
   QPoint Origin(int Page) const;
 };
 
-// The pages of a diagram of FieldSize; TextHeight is the height of the
-// header and footer font's letter X.
+// The pages of a diagram of FieldSize; TextHeight is the height of a line
+// of the header and footer font. The header and the footer take the room of
+// all their lines.
 TQBPageLayout LayoutPages(const TQBPrinterMetrics &Printer, const QSize &FieldSize, int TextHeight,
                           const TQBPrintOptions &Options);
+
+// The lines of a header or footer text, as they print one below the other
+// (none for an empty text).
+QStringList PrintTextLines(const QString &Text);
 
 // "#PAGE", "#PCOUNT", "#DATE" and "#TIME" (any case) filled in; date and
 // time in the locale's short formats.

@@ -50,6 +50,12 @@ TEST(QBPrintPreviewRules, PagesAcrossAndDownAndTheRoomOfHeaderAndFooter) {
   options.BotColText = QStringLiteral("x");
   layout = LayoutPages(SmallPrinter(), QSize(700, 770), 14, options);
   EXPECT_EQ(layout.Internal.height(), 308 - 32);
+  // Each line of a header or footer of several lines takes a line's height.
+  options.TopColText = QStringLiteral("one\ntwo\nthree");
+  options.BotColText = QStringLiteral("one\r\ntwo");
+  layout = LayoutPages(SmallPrinter(), QSize(700, 770), 14, options);
+  EXPECT_EQ(layout.Margins.top(), 1 + 3 * 14 + 2);
+  EXPECT_EQ(layout.Margins.bottom(), 1 + 2 * 14 + 2);
 
   // Millimetres at 600 dpi: 10 mm is 236 printer pixels, 38 screen pixels
   // (+1); a physical offset larger than the margin wins.

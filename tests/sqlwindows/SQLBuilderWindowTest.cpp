@@ -41,6 +41,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QHash>
+#include <QImage>
 
 #include "appcore/BaseServer.h"
 #include "appcore/EnvironmentOptions.h"
@@ -1047,6 +1049,104 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
     EXPECT_EQ(sheets, expected) << printed.toStdString();
   }
   EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
+}
+
+// A header and a footer of several lines print every line, one below the
+// other, each at the alignment of its text: the header's right-aligned
+// lines end at one edge, the footer's left-aligned ones start at one.
+TEST_F(Builder, ThePreviewPrintsEveryLineOfHeaderAndFooter) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  TQBPrintOptions *options = w->PrintOptions();
+  options->TopColText = QStringLiteral("HeaderFirst\nHeaderSecondLonger");
+  options->TopColAlign = Qt::AlignRight;
+  options->BotColText = QStringLiteral("FooterFirstLonger\r\nFooterPage#PAGE");
+  options->BotColAlign = Qt::AlignLeft;
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("lines.pdf"));
+  QStringList seen;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+      QTimer::singleShot(0, preview, [preview] {
+        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
+          print->click();
+        preview->reject();
+      });
+    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+      QTimer::singleShot(0, choose, [&, choose] {
+        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !name) {
+          seen << QStringLiteral("a print dialog without its printer list");
+          choose->reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(target);
+        choose->accept();
+      });
+    } else {
+      seen << QString::fromLatin1(dialog->metaObject()->className());
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    }
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  // Each word where it printed: its left, top and right edges.
+  QHash<QString, QRectF> words;
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                     "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (auto m = word.globalMatch(printed); m.hasNext();) {
+    const auto found = m.next();
+    words.insert(found.captured(5),
+                 QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                        QPointF(found.captured(3).toDouble(), found.captured(4).toDouble())));
+  }
+  for (const char *name :
+       {"HeaderFirst", "HeaderSecondLonger", "FooterFirstLonger", "FooterPage1", "orders"})
+    ASSERT_TRUE(words.contains(QLatin1String(name))) << name << "\n" << printed.toStdString();
+  const QRectF h1 = words[QStringLiteral("HeaderFirst")],
+               h2 = words[QStringLiteral("HeaderSecondLonger")];
+  const QRectF f1 = words[QStringLiteral("FooterFirstLonger")],
+               f2 = words[QStringLiteral("FooterPage1")];
+  const QRectF box = words[QStringLiteral("orders")];
+  // The page's frame, as it printed: the rows of the page (at 72 dpi, the
+  // unit of the words' places) that are dark across most of its width.
+  const QString picture = dir.filePath(QStringLiteral("lines"));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                QStringLiteral("-singlefile"), target, picture});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  const QImage page(picture + QStringLiteral(".pgm"));
+  ASSERT_FALSE(page.isNull());
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR"); !shots.isEmpty())
+    page.save(QDir(shots).filePath(QStringLiteral("query-builder-printed-lines.png")));
+  QList<int> frameRows;
+  for (int y = 0; y < page.height(); ++y) {
+    int dark = 0;
+    for (int x = 0; x < page.width(); ++x)
+      dark += qGray(page.pixel(x, y)) < 128;
+    if (dark > page.width() / 2)
+      frameRows << y;
+  }
+  ASSERT_GE(frameRows.size(), 2);
+  // The header's lines above the frame, the footer's below it, none on it.
+  EXPECT_LT(h1.bottom(), h2.top() + 1);
+  EXPECT_LT(h2.bottom(), frameRows.first());
+  EXPECT_GT(box.top(), frameRows.first());
+  EXPECT_GT(f1.top(), frameRows.last());
+  EXPECT_NEAR(h1.right(), h2.right(), 1.0);
+  EXPECT_GT(h1.left(), h2.left() + 10);
+  EXPECT_LT(f1.bottom(), f2.top() + 1);
+  EXPECT_NEAR(f1.left(), f2.left(), 1.0);
+  EXPECT_GT(f1.right(), f2.right() + 10);
 }
 
 // The preview prints on the program's printer when it has one (the one
