@@ -413,6 +413,11 @@ public:
   virtual void MarkModified() { FHasUncommitedChanges = true; }
   virtual void Commit() { FHasUncommitedChanges = false; }
   virtual void Rollback() { FHasUncommitedChanges = false; }
+  // Commit and rollback raising what fails (Commit and Rollback show it), for
+  // a caller that must not go on as if the transaction had ended: a commit
+  // that fails on close is rolled back with one error shown.
+  virtual void CommitOrRaise() { FHasUncommitedChanges = false; }
+  virtual void RollbackOrRaise() { FHasUncommitedChanges = false; }
   virtual void CommitOnClose() { Commit(); }
   virtual void EndTransaction();
   // True: go on closing.
@@ -869,10 +874,6 @@ protected:
   virtual void AfterPostRecord(TDataSet *DataSet);
   virtual void BeforeDeleteRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
   virtual void BeforeInsertRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
-  // Commit and rollback raising what fails (Commit and Rollback show it):
-  // a commit that fails on close is rolled back with one error shown.
-  virtual void CommitOrRaise() { FHasUncommitedChanges = false; }
-  virtual void RollbackOrRaise() { FHasUncommitedChanges = false; }
   void CommitForClose();
   // The uncommitted-transaction question; the answer 101, 102 or 103.
   virtual int AskUncommitedTransaction(bool AllowCancel, bool RollbackFirst);

@@ -85,6 +85,8 @@ public:
   void CloseQuery(bool Reopen) override;
   void Commit() override;
   void Rollback() override;
+  void CommitOrRaise() override;
+  void RollbackOrRaise() override;
   void EndTransaction() override;
   void InitUseTran() override;
   bool UseTransactions() const override;
@@ -205,8 +207,6 @@ protected:
   void LimitChanged() override;
   void BeforeDeleteRecord(TDataSet *DataSet) override;
   void BeforeInsertRecord(TDataSet *DataSet) override;
-  void CommitOrRaise() override;
-  void RollbackOrRaise() override;
   TBaseAsyncRunThread *CreateAsyncRunner(
       TDataSet *DataSet, bool ForExecSql,
       std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>

@@ -2218,7 +2218,12 @@ bool TfmBaseSQLEditor::AskEndTransaction(bool closing) {
   // A transaction that only read has nothing to keep or lose: it ends
   // without a question or a word.
   if (!FDataFm->HasUncommitedChanges() && !FDataFm->CurRecordModified()) {
-    FinishTransaction(true, closing);
+    try {
+      FinishTransaction(true, closing);
+    } catch (const EDatabaseError &) {
+      // A lost session took nothing of the user's with it: the log tells,
+      // and the run goes on in a new one.
+    }
     return true;
   }
   // Before a run or a change of database the option may answer; closing with
@@ -2251,6 +2256,12 @@ void TfmBaseSQLEditor::FinishTransaction(bool commit, bool closing) {
     FDataFm->PostAllIfEditing(false);
   else
     FDataFm->CancelAllIfEditing();
+  TBaseServer *server = GetServerKind();
+  const QString statement =
+      server ? (commit ? server->GetCommitStatement() : server->GetRollbackStatement())
+             : (commit ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;"));
+  // The log entry is the transaction's own: a failure is written after it.
+  FLogStr = SQLLogTransactionEntry(QDateTime::currentDateTime(), statement);
   try {
     EndDataTransaction(commit, true);
   } catch (const EDatabaseError &e) {
@@ -2259,19 +2270,27 @@ void TfmBaseSQLEditor::FinishTransaction(bool commit, bool closing) {
   }
   HideResultsPanel();
   FPages->setCurrentWidget(FtsEdit);
-  TBaseServer *server = GetServerKind();
-  const QString statement =
-      server ? (commit ? server->GetCommitStatement() : server->GetRollbackStatement())
-             : (commit ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;"));
-  AddToLog(SQLLogTransactionEntry(QDateTime::currentDateTime(), statement), true);
+  AddToLog(FLogStr, true);
 }
 
 void TfmBaseSQLEditor::EndDataTransaction(bool commit, bool closing) {
   (void)closing;
-  if (commit)
-    FDataFm->Commit();
-  else
-    FDataFm->Rollback();
+  // A commit that fails (a session lost with its changes) is not taken for
+  // one that went through: the caller says so and stops. The frame is
+  // closed all the same, so that the next statement starts a new session.
+  try {
+    if (commit)
+      FDataFm->CommitOrRaise();
+    else
+      FDataFm->RollbackOrRaise();
+  } catch (...) {
+    try {
+      if (FDataFm->Active())
+        FDataFm->Close();
+    } catch (...) {
+    }
+    throw;
+  }
   if (FDataFm->Active())
     FDataFm->Close();
 }

@@ -169,9 +169,22 @@ void TfmMySQLEditor::DoEndRun(bool hadError) {
 }
 
 void TfmMySQLEditor::EndDataTransaction(bool commit, bool closing) {
-  TfmThreadedSQLEditor::EndDataTransaction(commit, closing);
-  if (closing && DataFrame() && DataFrame()->InTransaction())
-    DataFrame()->Close();
+  const auto closeSession = [&] {
+    if (closing && DataFrame() && DataFrame()->InTransaction())
+      DataFrame()->Close();
+  };
+  try {
+    TfmThreadedSQLEditor::EndDataTransaction(commit, closing);
+  } catch (...) {
+    // The failed end's session goes too: it is dead, or holds what is left
+    // of a transaction the window no longer follows.
+    try {
+      closeSession();
+    } catch (...) {
+    }
+    throw;
+  }
+  closeSession();
 }
 
 bool TfmMySQLEditor::Compile() {

@@ -1514,6 +1514,110 @@ TEST_F(Editor, ATickedBoxSwitchesTheCommitQuestionOffWhateverTheAnswer) {
   EXPECT_TRUE(settings.Confirmations()->TranConfirmations() & AppOptionTypes::etcTranRollback);
 }
 
+// The session of the window's transaction is lost (killed on the server)
+// before its change is committed: the next run with the commit question off,
+// Commit Transaction and Rollback Transaction say that it failed, in the
+// messages, the error box and the log, and no "committed" note or success
+// entry claims otherwise. The next statement runs on a new session.
+TEST_F(Editor, ATransactionEndedOnALostSessionSaysItFailed) {
+  struct Case {
+    const char *name;
+    const char *action; // the command that ends the transaction
+    QString statement;  // written to the log
+  };
+  const Case cases[] = {
+      {"next run, committed by the option", "aRunQuery", QStringLiteral("COMMIT;")},
+      {"Commit Transaction", "aCommit", QStringLiteral("COMMIT;")},
+      {"Rollback Transaction", "aRollback", QStringLiteral("ROLLBACK;")},
+  };
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  QStringList boxes; // the frame's own error dialogs, had it shown any
+  SetDialogRunHook([&boxes](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      boxes << box->Model().Message;
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  struct Reset {
+    ~Reset() {
+      SetDialogRunHook(nullptr);
+      SetAppSettings(nullptr);
+    }
+  } reset;
+  ASSERT_TRUE(settings.Tools()->DisableTransactConfirm());
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+  static const QRegularExpression lost(QStringLiteral("Lost connection|gone away"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch->Exec(QStringLiteral("DELETE FROM t"));
+    SetText(QStringLiteral("INSERT INTO t VALUES (1);\nSELECT CONNECTION_ID() AS id"));
+    Run();
+    ASSERT_TRUE(w->DataFrame()->InTransaction());
+    const QStringList session = Rows();
+    ASSERT_EQ(session.size(), 1) << Messages().toStdString();
+    ASSERT_EQ(Values(server, scratch->Name()), QString());
+    ClientQuery(server, scratch->Name(), QStringLiteral("KILL ") + session.first());
+    informed.clear();
+    boxes.clear();
+    asked.clear();
+    const qsizetype logged = w->LogText().size();
+    SetText(QStringLiteral("SELECT 1 AS a"));
+    Run(c.action);
+    EXPECT_TRUE(asked.isEmpty() == (QLatin1String(c.action) == "aRunQuery"))
+        << asked.join(u'\n').toStdString();
+    ASSERT_EQ(informed.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(lost.match(informed.first()).hasMatch()) << informed.first().toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(lost.match(Messages()).hasMatch()) << Messages().toStdString();
+    EXPECT_FALSE(Messages().contains(QStringLiteral("The pending transaction was committed.")))
+        << Messages().toStdString();
+    EXPECT_TRUE(w->stEditor()->PanelText(6).isEmpty()) << w->stEditor()->PanelText(6).toStdString();
+    EXPECT_TRUE(Rows().isEmpty()); // the run stopped before its SELECT
+    const QString entry =
+        w->LogText().mid(logged).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(entry.contains(c.statement + QStringLiteral("\n\n/* Error: \"")))
+        << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QStringLiteral("INSERT"))) << entry.toStdString();
+    EXPECT_EQ(Values(server, scratch->Name()), QString());
+    // A new session takes the next statements.
+    SetText(QStringLiteral("INSERT INTO t VALUES (2)"));
+    Run();
+    answers = {0};
+    w->Action(QStringLiteral("aCommit"))->trigger();
+    EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("2")) << Messages().toStdString();
+  }
+}
+
+// A transaction that only read, its session lost: the next run ends it
+// without a word and runs on a new session.
+TEST_F(Editor, AReadingTransactionOnALostSessionEndsQuietlyAndTheRunGoesOn) {
+  QStringList boxes;
+  SetDialogRunHook([&boxes](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      boxes << box->Model().Message;
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  const auto reset = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  Open();
+  SetText(QStringLiteral("SELECT CONNECTION_ID() AS id"));
+  Run();
+  const QStringList session = Rows();
+  ASSERT_EQ(session.size(), 1) << Messages().toStdString();
+  ASSERT_TRUE(w->DataFrame()->InTransaction());
+  ClientQuery(server, scratch->Name(), QStringLiteral("KILL ") + session.first());
+  SetText(QStringLiteral("SELECT 2 AS a"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList({"2"})) << Messages().toStdString();
+  EXPECT_TRUE(informed.isEmpty()) << informed.join(u'\n').toStdString();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+}
+
 TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   Open();
   SQLEditorOptions()->SetRefreshDBExplorer(true);
