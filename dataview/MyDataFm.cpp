@@ -276,6 +276,7 @@ void TMyDataFrame::InitUseTran() {
         connection->SetReconnect(db->ReconnectEnabled() && !tr->TransactSafe());
       }
       FUserTransaction = false;
+      FTablesLocked = false;
       // Cancel of the wait ends the run, as a stop of it does.
       if (!ConnectSession(tr))
         Abort();
@@ -288,10 +289,33 @@ void TMyDataFrame::InitUseTran() {
         FPingTimer->stop();
     }
   }
-  if (!Shared())
+  if (!Shared()) {
+    KeepSessionTransaction(tr);
     FollowUserTransaction(tr);
+  }
   if (OnInitTransaction)
     OnInitTransaction(this);
+}
+
+void TMyDataFrame::KeepSessionTransaction(TZMySqlTransact *Transact) {
+  // A COMMIT or ROLLBACK typed by the user, or a statement that commits by
+  // itself (DDL), ends the transaction the frame keeps open; what ran after
+  // it was committed at once, while Commit and Rollback were still offered
+  // for it. The next statement opens a new transaction first. Not while
+  // tables are locked: a new transaction would unlock them.
+  TMyDatabase *db = MyDatabase();
+  if (!Transact || !Transact->TransactSafe() || !Transact->Connected() || !db ||
+      db->DBConnectionType() == dbctHTTP)
+    return;
+  const unsigned effects = MySessionStatementEffects(GetDataSetSQL(Query()));
+  PMYSQL handle = Transact->MySqlHandle() ? Transact->MySqlHandle()->Handle() : nullptr;
+  if (handle && !FTablesLocked && !(handle->server_status & SERVER_STATUS_IN_TRANS) &&
+      !(effects & (mseStartsTransaction | mseLocksTables | mseUnlocksTables)))
+    Transact->StartTransaction();
+  if (effects & mseLocksTables)
+    FTablesLocked = true;
+  else if (effects & mseUnlocksTables)
+    FTablesLocked = false;
 }
 
 void TMyDataFrame::FollowUserTransaction(TZMySqlTransact *Transact) {

@@ -122,6 +122,9 @@ public:
   void KeepAlive(bool Force);
   // Before a post or a delete: reopens a dead SSH forward of the database.
   void ReopenDeadTunnel();
+  // Before a statement on a transaction-safe session: a transaction is open
+  // again after the user's COMMIT, ROLLBACK or DDL ended the last one.
+  void KeepSessionTransaction(TZMySqlTransact *Transact);
   // Before a statement: the library may reopen a lost session only outside
   // a transaction the user opened (START TRANSACTION up to its end).
   void FollowUserTransaction(TZMySqlTransact *Transact);
@@ -249,6 +252,7 @@ private:
   quint32 FPingTime = 0;
   // A transaction the user opened by a statement on the frame's own session.
   bool FUserTransaction = false;
+  bool FTablesLocked = false; // LOCK TABLES holds on the frame's session
   bool FSingleDataSet = true;
   TZMySqlQuery *FBatchDataSet = nullptr;
   bool FBatchExecuting = false;

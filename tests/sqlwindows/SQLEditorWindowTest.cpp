@@ -1618,6 +1618,41 @@ TEST_F(Editor, AReadingTransactionOnALostSessionEndsQuietlyAndTheRunGoesOn) {
   EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
 
+// A statement of the run that ends the window's transaction (the user's
+// COMMIT or ROLLBACK, or DDL, which commits by itself) leaves the statements
+// after it inside a new one: the other session sees none of them, and
+// Rollback Transaction takes them back.
+TEST_F(Editor, StatementsAfterACommitOrDDLOfTheRunStayInTheWindowsTransaction) {
+  struct Case {
+    const char *ender;
+    const char *seenAfterTheRun; // by another session
+  };
+  const Case cases[] = {
+      {"COMMIT", "1"},
+      {"ROLLBACK", ""},
+      {"CREATE TABLE u (a INT)", "1"},
+  };
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ender);
+    scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS u"));
+    scratch->Exec(QStringLiteral("DELETE FROM t"));
+    SetText(QStringLiteral("INSERT INTO t VALUES (1);\n%1;\nINSERT INTO t VALUES (2)")
+                .arg(QLatin1String(c.ender)));
+    Run();
+    ASSERT_FALSE(Messages().contains(QStringLiteral("ERROR"))) << Messages().toStdString();
+    EXPECT_EQ(Values(server, scratch->Name()), QLatin1String(c.seenAfterTheRun));
+    w->UpdateActions();
+    ASSERT_TRUE(w->Action(QStringLiteral("aRollback"))->isEnabled());
+    answers = {0}; // OK
+    w->Action(QStringLiteral("aRollback"))->trigger();
+    EXPECT_EQ(Values(server, scratch->Name()), QLatin1String(c.seenAfterTheRun));
+  }
+}
+
 TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   Open();
   SQLEditorOptions()->SetRefreshDBExplorer(true);
