@@ -115,8 +115,19 @@ qint64 THandleStream::Read(void *buffer, qint64 count) {
     const ssize_t n = ::read(FHandle, buffer, static_cast<size_t>(count));
     if (n < 0 && errno == EINTR)
       continue;
-    return n < 0 ? 0 : n;
+    // A stream opened for writing only has nothing to read.
+    if (n < 0 && errno == EBADF)
+      return 0;
+    // Any other failed read is no end of the file: taken for one, a file
+    // that could not be read whole passed for all there was.
+    if (n < 0)
+      throw EReadError(ReadErrorText(SysErrorText(errno)));
+    return n;
   }
+}
+
+QString THandleStream::ReadErrorText(const QString &reason) const {
+  return QStringLiteral("Stream read error. %1").arg(reason);
 }
 
 qint64 THandleStream::Write(const void *buffer, qint64 count) {
@@ -194,6 +205,10 @@ TFileStream::TFileStream(const QString &fileName, quint16 mode, int rights)
   if (FHandle < 0)
     throw EFOpenError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorText(errno)));
+}
+
+QString TFileStream::ReadErrorText(const QString &reason) const {
+  return QStringLiteral("Cannot read file \"%1\". %2").arg(FFileName, reason);
 }
 
 TFileStream::~TFileStream() {

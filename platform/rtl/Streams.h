@@ -35,6 +35,7 @@ public:
   virtual ~TStream();
 
   // Read up to count bytes; the result is the number read (0 at the end).
+  // A stream that cannot be read raises EReadError.
   virtual qint64 Read(void *buffer, qint64 count) = 0;
   // Write up to count bytes; the result is the number written.
   virtual qint64 Write(const void *buffer, qint64 count) = 0;
@@ -79,6 +80,9 @@ public:
   void FlushToDisk();
 
 protected:
+  // What a failed read says, with the system's reason.
+  virtual QString ReadErrorText(const QString &reason) const;
+
   int FHandle;
 };
 
@@ -89,6 +93,9 @@ public:
   ~TFileStream() override;
 
   const QString &FileName() const { return FFileName; }
+
+protected:
+  QString ReadErrorText(const QString &reason) const override;
 
 private:
   QString FFileName;

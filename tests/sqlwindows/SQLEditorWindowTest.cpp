@@ -641,6 +641,39 @@ TEST_F(Editor, LoadFromFileOfARawBlobDumpAsksAndLeavesTheTabAsItWas) {
       << informed[0].toStdString();
 }
 
+// Load from File of a file that cannot be read (here the process's own
+// memory file, whose first read fails with an input/output error) says so,
+// and the tab keeps its text and name. A failed read passed for the end of
+// the file: the tab took the file's name with whatever had been read, and a
+// save wrote that over the file.
+TEST_F(Editor, LoadFromFileOfAFileThatCannotBeReadSaysSoAndLeavesTheTabAsItWas) {
+  Open();
+  SetText(QStringLiteral("SELECT 1"));
+  const QString file = QStringLiteral("/proc/self/mem");
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      if (name->text() != file) {
+        name->setText(file);
+        QMetaObject::invokeMethod(
+            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+      }
+    } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
+      codePage->done(mrOk);
+    }
+  });
+  answer.start(20);
+  w->Action(QStringLiteral("aLoadFile"))->trigger();
+  answer.stop();
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 1"));
+  EXPECT_FALSE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+  ASSERT_EQ(informed.size(), 1);
+  EXPECT_TRUE(informed[0].contains(QStringLiteral("Cannot read file \"%1\".").arg(file)))
+      << informed[0].toStdString();
+}
+
 // Load from File of a script in an 8-bit code page: the user picks the code
 // page in the list, and the script is read in it. Read as UTF-16 (a wrong
 // choice) its odd number of bytes, or a half of a surrogate pair that its
