@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -84,25 +83,6 @@ QLabel *Label(const QString &text, QWidget *parent) {
   return new QLabel(text, parent);
 }
 
-// A page of the dialog that asks for its height only while it is the one
-// shown: the dialog takes the height of the page in front, and a page
-// shorter than the other (the printer page without its layout group) does
-// not end in an empty band.
-class TSetupPage : public QWidget {
-public:
-  using QWidget::QWidget;
-  QSize sizeHint() const override { return Shown(QWidget::sizeHint()); }
-  QSize minimumSizeHint() const override { return Shown(QWidget::minimumSizeHint()); }
-
-private:
-  QSize Shown(QSize size) const {
-    auto *stack = qobject_cast<QStackedWidget *>(parentWidget());
-    if (stack && stack->currentWidget() != this)
-      size.setHeight(0);
-    return size;
-  }
-};
-
 } // namespace
 
 TfmBasePrintOptions::TfmBasePrintOptions(QWidget *owner) : TBaseForm(owner) {
@@ -114,7 +94,7 @@ TfmBasePrintOptions::TfmBasePrintOptions(QWidget *owner) : TBaseForm(owner) {
   root->addWidget(FpcMain);
 
   // Page "Printer".
-  FtsPrinter = new TSetupPage(FpcMain);
+  FtsPrinter = new QWidget(FpcMain);
   FtsPrinter->setObjectName(QStringLiteral("tsPrinter"));
   auto *printerPage = new QVBoxLayout(FtsPrinter);
   FgbPrinter = new QGroupBox(QStringLiteral("Printer"), FtsPrinter);
@@ -196,7 +176,7 @@ TfmBasePrintOptions::TfmBasePrintOptions(QWidget *owner) : TBaseForm(owner) {
   FpcMain->addTab(FtsPrinter, QStringLiteral("Printer"));
 
   // Page "Page options".
-  FtsPageOptions = new TSetupPage(FpcMain);
+  FtsPageOptions = new QWidget(FpcMain);
   FtsPageOptions->setObjectName(QStringLiteral("tsPageOptions"));
   auto *pageBox = new QVBoxLayout(FtsPageOptions);
   auto *margins = new QGridLayout;
@@ -258,23 +238,12 @@ TfmBasePrintOptions::TfmBasePrintOptions(QWidget *owner) : TBaseForm(owner) {
   FraAll->setChecked(true);
   raZoomClick();
   raAllClick();
-  connect(FpcMain, &QTabWidget::currentChanged, this, [this] {
-    for (int i = 0; i < FpcMain->count(); ++i)
-      FpcMain->widget(i)->updateGeometry();
-    FitToPage();
-  });
 }
 
 void TfmBasePrintOptions::FormCreate() {
   TBaseForm::FormCreate();
   FpcMain->setCurrentWidget(FtsPrinter);
   FillPrinterLabels();
-}
-
-void TfmBasePrintOptions::FormShow() {
-  TBaseForm::FormShow();
-  // The pages' heights as the dialog's style and font draw them.
-  FitToPage();
 }
 
 void TfmBasePrintOptions::FillPrinterLabels() {
@@ -346,14 +315,6 @@ void TfmBasePrintOptions::Setup(bool ForPrint, bool ShowLayout, bool OptionsOnly
       FpcMain->removeTab(index);
   }
   adjustSize();
-  FitToPage();
-}
-
-void TfmBasePrintOptions::FitToPage() {
-  FpcMain->updateGeometry();
-  layout()->invalidate();
-  layout()->activate();
-  resize(width(), sizeHint().height());
 }
 
 void TfmBasePrintOptions::FillFrom(const TPrintOptions &O) {

@@ -101,15 +101,12 @@ public:
 
 protected:
   void FormCreate() override;
-  void FormShow() override;
 
 private:
   void buChooseClick();
   void raZoomClick();
   void raAllClick();
   void AlignClick(QPlainTextEdit *Memo, QRadioButton *const *Buttons);
-  // The dialog at the height of the page in front.
-  void FitToPage();
 
   QTabWidget *FpcMain;
   QWidget *FtsPrinter, *FtsPageOptions;

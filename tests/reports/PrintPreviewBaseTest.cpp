@@ -11,8 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLayout>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -194,45 +192,6 @@ TEST(PrintOptions, TheDialogReadsAndWritesTheOptions) {
       << ClippedTexts(dialog).join(QLatin1Char(',')).toStdString();
   Shoot(dialog, QStringLiteral("PrintSetup"));
   dialog->Free();
-}
-
-// Both pages end at their last group, with the layout group shown (the
-// designer's print setup) and hidden (the query builder's): the dialog
-// takes the height of the page in front, and neither page is left with an
-// empty band below its groups.
-TEST(PrintOptions, EachPageEndsAtItsLastGroup) {
-  const auto light =
-      qScopeGuard([] { TSkinController::Instance()->SetSkinName(QStringLiteral("Light")); });
-  for (const QString &skin : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-    TSkinController::Instance()->SetSkinName(skin);
-    for (const bool layout : {false, true}) {
-      const QString name = skin + (layout ? QStringLiteral(" with layout") : QString());
-      SCOPED_TRACE(name.toStdString());
-      QStringList bands;
-      QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TfmBasePrintOptions *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        for (int tab = 0; tab < dialog->pcMain()->count(); ++tab) {
-          dialog->pcMain()->setCurrentIndex(tab);
-          QApplication::processEvents();
-          QWidget *page = dialog->pcMain()->widget(tab);
-          int bottom = 0;
-          for (QGroupBox *group : page->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
-            if (group->isVisibleTo(page))
-              bottom = qMax(bottom, group->geometry().bottom() + 1);
-          const int room = page->height() - page->layout()->contentsMargins().bottom() - bottom;
-          if (room > 2)
-            bands << QStringLiteral("%1: %2 pixels").arg(dialog->pcMain()->tabText(tab)).arg(room);
-          bands << ClippedTexts(dialog);
-          Shoot(dialog, QStringLiteral("PrintSetup%1-%2").arg(layout ? "Layout" : "").arg(tab));
-        }
-        dialog->reject();
-      });
-      TPrintOptions options;
-      EditPrintOptions(&options, false, layout, false);
-      EXPECT_TRUE(bands.isEmpty()) << bands.join(QLatin1Char(',')).toStdString();
-    }
-  }
 }
 
 TEST(PrintOptions, OptionsOnlyShowsThePrinterAlone) {
