@@ -5,6 +5,7 @@
 #include "importlib/files/Infeed3HTML.h"
 #include "importlib/files/Infeed3TXTView.h"
 #include "importlib/files/Infeed3XMLDoc.h"
+#include "importlib/office/Infeed3BaseDocumentFile.h"
 #include "importlib/office/Infeed3Docx.h"
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3ODT.h"
@@ -273,6 +274,16 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   }
   default:
     break;
+  }
+  // A file in which the reader of the chosen type finds nothing to map (an
+  // empty file, a package of another kind, a page without tables) is
+  // refused here, as an OpenDocument file without tables is, rather than
+  // opening an empty mapping page.
+  if (p.Sheets.empty()) {
+    if (e.ImportType() == itXLS || e.ImportType() == itXlsx)
+      throw EDocumentFileError(QStringLiteral("No spreadsheets were found"));
+    if (e.ImportType() == itDocx || e.ImportType() == itHTML)
+      throw EDocumentFileError(QStringLiteral("No tables were found"));
   }
   return p;
 }

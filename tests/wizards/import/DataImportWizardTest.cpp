@@ -930,6 +930,72 @@ TEST_F(ImportWizardEnv, ACsvFileThatCannotBeParsedIsToldOnItsLines) {
   EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
 }
 
+// A file in which the chosen type finds no sheet or table (an empty file, a
+// package of another kind, a file that is no page) is refused at the first
+// page's Next with the type's message, and the wizard stays there, where it
+// went on to an empty mapping page with nothing said.
+TEST_F(ImportWizardEnv, AFileWithNothingToMapIsRefusedOnTheFirstPage) {
+  const QString empty = Dir.filePath(QStringLiteral("empty.xls"));
+  WriteFile(empty, QByteArray());
+  // A package with a document part and a table, but no workbook or content.
+  const QString docx = Dir.filePath(QStringLiteral("letter.docx"));
+  {
+    TFileStream out(docx, fmCreate);
+    TZipWriter zip(&out);
+    zip.AddBytes(QStringLiteral("word/document.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://"
+                 "schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl><w:tr>"
+                 "<w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:body>"
+                 "</w:document>");
+    zip.Finish();
+  }
+  const QString zip = Dir.filePath(QStringLiteral("other.zip"));
+  {
+    TFileStream out(zip, fmCreate);
+    TZipWriter writer(&out);
+    writer.AddBytes(QStringLiteral("readme.txt"), "no office document\n");
+    writer.Finish();
+  }
+  const QString text = Dir.filePath(QStringLiteral("notes.txt"));
+  WriteFile(text, "1;alpha\n2;beta\n");
+  const struct {
+    TImportType Type;
+    QString File;
+    const char *Message;
+  } cases[] = {
+      {itXLS, empty, "No spreadsheets were found"}, {itXlsx, docx, "No spreadsheets were found"},
+      {itXlsx, zip, "No spreadsheets were found"},  {itDocx, zip, "No tables were found"},
+      {itHTML, text, "No tables were found"},       {itHTML, docx, "No tables were found"},
+      {itODS, zip, "No spreadsheets were found"},   {itODT, docx, "No tables were found"},
+  };
+  QStringList shown, clipped;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      shown << form->Model().Message;
+    d->show();
+    QCoreApplication::processEvents();
+    clipped << ClippedTexts(d);
+    Shoot(d, QStringLiteral("import-wizard-nothing-to-map"));
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(ImportTypeName(c.Type)) + " " + S(QFileInfo(c.File).fileName()));
+    shown.clear();
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(c.File);
+    w->EngineToControls();
+    w->aNext()->trigger();
+    EXPECT_EQ(shown, QStringList{QLatin1String(c.Message)});
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    delete w;
+  }
+  EXPECT_EQ(clipped, QStringList());
+}
+
 // A file that cannot be read to its end fails the run there: what the run
 // did not commit is rolled back, so a run that commits when done leaves the
 // table as it was, and one that commits by blocks keeps its whole blocks.
