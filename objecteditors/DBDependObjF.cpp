@@ -142,7 +142,7 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
       return;
     const QString file = dialog.selectedFiles().constFirst();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(FmmDesc->toPlainText().toUtf8()) < 0 ||
+    if (!out.open(QIODevice::WriteOnly) || !WriteWholeBytes(out, FmmDesc->toPlainText().toUtf8()) ||
         !CommitSaveFile(out))
       ShowErrorMessage(QStringLiteral("Cannot write the file '%1'.\r\n%2")
                            .arg(QDir::toNativeSeparators(file), out.errorString()));

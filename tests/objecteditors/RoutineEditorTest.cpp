@@ -27,6 +27,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
@@ -970,6 +971,66 @@ TEST_F(RoutineEditorTest, TheDescriptionGoesToAFileAndTheDDLToAnSQLEditor) {
   EXPECT_EQ(editor->ManagerDatabase(), Db);
   EXPECT_EQ(editor->smmEdit()->Text(), w->DDLFm()->Text());
   EXPECT_TRUE(w->DDLFm()->Text().contains("noted")) << w->DDLFm()->Text().toStdString();
+}
+
+// Save Description to File onto a disk that cannot take the text whole (here
+// a file size limit) says so and keeps the old file, for a short text held
+// in the file's buffer and for one longer than the buffer, which goes to the
+// disk in one write that answers the shorter count: that one was taken as
+// written and the old file replaced by the cut one.
+TEST_F(RoutineEditorTest, TheDescriptionSavedOntoAFullDiskKeepsTheOldFile) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE noted() COMMENT 'keeps notes' SELECT 1"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("noted", Db));
+  ASSERT_TRUE(w);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("notes.txt");
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+      // the user has said to replace the file already
+      files->setOption(QFileDialog::DontConfirmOverwrite);
+      files->selectFile(file);
+    } else if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      shown << box->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+  });
+  const struct {
+    const char *Name;
+    QString Text;
+  } cases[] = {
+      {"buffered", QStringLiteral("a line of notes, long enough\n").repeated(300)},
+      {"longer than the buffer", QStringLiteral("a line of notes, long enough\n").repeated(2000)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("old");
+    }
+    w->mmDesc()->setPlainText(c.Text);
+    shown.clear();
+    {
+      TFileSizeLimit full(4096);
+      w->aSaveDescriptionToFile()->trigger();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Cannot write the file '" + file + "'."))
+        << shown.first().toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
+    // Without the limit the same save replaces it.
+    shown.clear();
+    w->aSaveDescriptionToFile()->trigger();
+    EXPECT_EQ(shown, QStringList());
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(whole.readAll(), c.Text.toUtf8());
+  }
+  Dialogs.Install();
 }
 
 // The DDL page shows its text from the first line, though the text came while

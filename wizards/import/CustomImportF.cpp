@@ -7,6 +7,7 @@
 #include "frames/controls/krDualList.h"
 #include "metadata/BaseMeta.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -842,13 +844,18 @@ void TfmCustomImport::BuildMDBSourcePage() {
     FfrmMDBSQL->setPlainText(QString::fromUtf8(f.readAll()));
   });
   connect(FbSaveMDBQuery, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(
-        this, QString(), QString(), QStringLiteral("SQL files (*.sql);;All files (*)"));
-    if (name.isEmpty())
+    QFileDialog dialog(this, QString(), QString(),
+                       QStringLiteral("SQL files (*.sql);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgSaveMDBQuery"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return;
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(FfrmMDBSQL->toPlainText().toUtf8()) < 0)
+    // Written aside and put in place only whole: a disk that takes part of
+    // the query leaves the old file as it was.
+    QSaveFile f(dialog.selectedFiles().constFirst());
+    if (!f.open(QIODevice::WriteOnly) || !WriteWholeBytes(f, FfrmMDBSQL->toPlainText().toUtf8()) ||
+        !CommitSaveFile(f))
       ShowErrorMessage(f.errorString());
   });
   UpdateAccessSourceControls();

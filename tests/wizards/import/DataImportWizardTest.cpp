@@ -52,6 +52,7 @@
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/exportlib/PackageParts.h"
 #include "tests/importlib/files/JetFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -2783,6 +2784,75 @@ TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
                    QStringLiteral("2\t") +
                        QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
                        "\t3.25\t2024-02-03"}));
+}
+
+// Save of the Access query onto a disk that cannot take it whole (here a
+// file size limit) says so and leaves the old file as it was, for a short
+// query held in the file's buffer and for one longer than the buffer, which
+// goes to the disk in one write that answers the shorter count. Both were
+// taken as saved and left a cut file behind.
+TEST_F(ImportWizardEnv, SavingTheAccessQueryOntoAFullDiskKeepsTheOldFile) {
+  const QString source = Dir.filePath(QStringLiteral("q.mdb"));
+  WriteFile(source, jetfix::Database({jetfix::Table{"Orders", {{"id", jetfix::Long}}, {}}}));
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itMDB)->setChecked(true);
+  w->edSourceFileName()->setText(source);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+  w->raMDBSQL()->setChecked(true);
+  ASSERT_TRUE(w->bSaveMDBQuery()->isEnabled());
+  const QString file = Dir.filePath(QStringLiteral("query.sql"));
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *files = qobject_cast<QFileDialog *>(d)) {
+      // the user has said to replace the file already
+      files->setOption(QFileDialog::DontConfirmOverwrite);
+      files->selectFile(file);
+    } else if (auto *box = qobject_cast<TMessageForm *>(d))
+      shown << box->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->accept(); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  const struct {
+    const char *Name;
+    QString Query;
+  } cases[] = {
+      {"buffered", QStringLiteral("SELECT id FROM Orders WHERE id IN (%1)")
+                       .arg(QStringLiteral("1234567890,").repeated(700) + QStringLiteral("0"))},
+      {"longer than the buffer",
+       QStringLiteral("SELECT id FROM Orders WHERE id IN (%1)")
+           .arg(QStringLiteral("1234567890,").repeated(4000) + QStringLiteral("0"))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("old");
+    }
+    w->frmMDBSQL()->setPlainText(c.Query);
+    shown.clear();
+    {
+      TFileSizeLimit full(4096);
+      w->bSaveMDBQuery()->click();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("too large")) << S(shown.first());
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral("query*")}, QDir::Files | QDir::Hidden),
+              QStringList{"query.sql"});
+    // Without the limit the same save replaces it.
+    shown.clear();
+    w->bSaveMDBQuery()->click();
+    EXPECT_EQ(shown, QStringList());
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(whole.readAll(), c.Query.toUtf8());
+  }
 }
 
 // OLE values of an Access table arrive byte for byte, and a NULL one as
