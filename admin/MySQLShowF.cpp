@@ -208,13 +208,13 @@ void TfmMySQLShow::RunCommand() {
     FDataFm->show();
     // The statements of a process list and the events of a binary log are
     // the server's own texts, and one that sets or checks a password
-    // carries it in the clear: the Info cells show, and copy, each password
-    // as "***".
-    FDataFm->OnFieldText = [this](const TField *field, QString &text) {
-      if ((FSQLShowCmd == sscShowProcesslist || FSQLShowCmd == sscShowBinlogEvents) &&
-          field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
-        text = MaskSecrets(text);
-    };
+    // carries it in the clear: the Info cells give each password as "***",
+    // wherever the grid gives their texts. The other results keep theirs.
+    if (FSQLShowCmd == sscShowProcesslist || FSQLShowCmd == sscShowBinlogEvents)
+      FDataFm->SetOnFieldText([](const TField *field, QString &text) {
+        if (field->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
+          text = MaskSecrets(text);
+      });
     FDataFm->SetSQL(SQLShowStatement(FSQLShowCmd, FTempDB->Name()));
     auto finished = std::make_shared<bool>(false);
     FDataFm->ExecuteExt(nullptr,

@@ -720,10 +720,13 @@ public:
   // The file the load and save commands use; empty on Cancel. Tests
   // replace it.
   std::function<QString(bool Save)> AskBlobFileName;
-  // The owner's say in the text of a field's value, where the grid draws it
-  // and where the copy commands take it (a window that shows the server's
-  // own texts hides their secrets in both). Not called for NULL.
-  std::function<void(const TField *Field, QString &Text)> OnFieldText;
+  // The owner's say in the text of a field's value wherever the grid gives
+  // it: where a cell is drawn, where the copy commands take it and where
+  // assistive technology reads a cell (a window that shows the server's own
+  // texts hides their secrets in each). Not called for NULL.
+  using TFieldTextHook = std::function<void(const TField *Field, QString &Text)>;
+  void SetOnFieldText(TFieldTextHook Hook);
+  const TFieldTextHook &OnFieldText() const { return FOnFieldText; }
   // The raw bytes of BLOB values on the clipboard.
   static QString BlobDataMimeType() { return QStringLiteral("application/x-blobdata"); }
   virtual void CopyBlobToClipboard(TField *Field);
@@ -991,6 +994,9 @@ protected:
   TDataSetInfoMap FDataSetInfoMap;
 
 private:
+  TFieldTextHook FOnFieldText;
+  // The owner's hook on the texts of a view's items (none without one).
+  void ApplyFieldTextHook(TDataGridTableView *View);
   void CreateComponents();
   void CreateActions();
   void UpdateRecordsText();

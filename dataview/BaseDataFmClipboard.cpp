@@ -60,8 +60,8 @@ QString TBaseDataFrame::GetFieldDisplayText(TField *Field) {
 
 QString TBaseDataFrame::CopiedFieldText(TField *Field) {
   QString text = GetFieldDisplayText(Field);
-  if (OnFieldText && Field && !Field->IsNull())
-    OnFieldText(Field, text);
+  if (FOnFieldText && Field && !Field->IsNull())
+    FOnFieldText(Field, text);
   return text;
 }
 

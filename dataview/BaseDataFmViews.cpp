@@ -194,6 +194,27 @@ bool TBaseDataFrame::SummaryValueText(TDataGridTableView *, int, TDataGridSummar
 // ---------------------------------------------------------------------------
 // View options
 
+void TBaseDataFrame::SetOnFieldText(TFieldTextHook Hook) {
+  FOnFieldText = std::move(Hook);
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *view = level->View())
+      ApplyFieldTextHook(view);
+}
+
+void TBaseDataFrame::ApplyFieldTextHook(TDataGridTableView *View) {
+  // A view without the hook gives its values' own texts, with no work per
+  // cell on the owner's behalf.
+  if (!FOnFieldText) {
+    View->ItemTextHook = nullptr;
+    return;
+  }
+  View->ItemTextHook = [this, View](int item, QString &text) {
+    if (FOnFieldText)
+      if (const TField *field = View->ItemField(item))
+        FOnFieldText(field, text);
+  };
+}
+
 void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   const TBaseGridOptions &o = GridOptionsOrDefaults();
   const bool top = !View->Level() || View->Level()->IsTopLevel();
@@ -231,10 +252,11 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
 
   View->OnCustomDrawCell = [this](TDataGridCellDraw &d) {
     CustomDrawCell(d);
-    if (OnFieldText && !d.IsNull && !d.CardCaption && d.View)
+    if (FOnFieldText && !d.IsNull && !d.CardCaption && d.View)
       if (const TField *field = d.View->ItemField(d.Item))
-        OnFieldText(field, d.Text);
+        FOnFieldText(field, d.Text);
   };
+  ApplyFieldTextHook(View);
   View->SummaryHooks.Number = [this, View](int item, const QVariant &value, double &number) {
     return SummaryValueNumber(View, item, value, number);
   };

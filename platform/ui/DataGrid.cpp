@@ -401,6 +401,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   FProxy->setSourceModel(FModel);
   FGroupModel->setSourceModel(FProxy);
   FGroupModel->SetSummaryHooks(&SummaryHooks);
+  FGroupModel->SetTextHook(&ItemTextHook);
   setModel(FGroupModel);
   setItemDelegate(FDelegate);
   setWordWrap(false);
@@ -501,6 +502,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnFocusedItemChanged = nullptr;
   OnRecordPlaceChanged = nullptr;
   OnCustomDrawCell = nullptr;
+  ItemTextHook = nullptr;
   OnCreateEditor = nullptr;
   OnEditButtonClick = nullptr;
   OnItemsRebuilt = nullptr;

@@ -851,9 +851,22 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
   const TRow &row = FRows[Index.row()];
   if (Role == RowKindRole)
     return int(row.Kind);
-  if (row.Kind == rkData)
-    return Role == GroupLevelRole ? QVariant(FGroupColumns.size())
-                                  : sourceModel()->data(mapToSource(Index), Role);
+  if (row.Kind == rkData) {
+    if (Role == GroupLevelRole)
+      return QVariant(FGroupColumns.size());
+    const QModelIndex source = mapToSource(Index);
+    // The text a record's cell gives (what assistive technology reads of
+    // it, and what a search by keys compares) is the one the view shows.
+    if (Role == Qt::DisplayRole && FTextHook && *FTextHook) {
+      const QVariant value = source.data(Qt::EditRole);
+      if (!value.isValid() || value.isNull())
+        return source.data(Role);
+      QString text = source.data(Role).toString();
+      (*FTextHook)(Index.column(), text);
+      return text;
+    }
+    return sourceModel()->data(source, Role);
+  }
   const TGroup &group = FGroups[row.Ref];
   if (Role == GroupLevelRole)
     return group.Level;

@@ -145,6 +145,10 @@ public:
                          const QHash<int, TDataGridSummary> &GroupFooter);
   // The view's hooks for values the grid does not know (kept by the view).
   void SetSummaryHooks(const TDataGridSummaryHooks *Hooks) { FSummaryHooks = Hooks; }
+  // The view's say in the text of a column's value (kept by the view; while
+  // it is empty the texts are the source's own). Not called for NULL.
+  using TTextHook = std::function<void(int Column, QString &Text)>;
+  void SetTextHook(const TTextHook *Hook) { FTextHook = Hook; }
   bool IsGrouped() const { return !FGroupColumns.isEmpty(); }
 
   TRowKind RowKind(int Row) const;
@@ -194,6 +198,7 @@ private:
   QHash<int, TDataGridSummary> FGroupRowSummaries;
   QHash<int, TDataGridSummary> FGroupFooterSummaries;
   const TDataGridSummaryHooks *FSummaryHooks = nullptr;
+  const TTextHook *FTextHook = nullptr;
   QVector<TGroup> FGroups;
   QVector<TRow> FRows;
   QVector<int> FSourceToRow;

@@ -31,6 +31,7 @@
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -55,6 +56,22 @@ namespace {
 
 std::string S(const QString &s) {
   return s.toStdString();
+}
+
+// What a screen reader reads of a cell: the text the table's accessible
+// interface gives for it.
+QString AccessibleCellText(QAbstractItemView *view, const QModelIndex &cell) {
+  QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+  QAccessibleInterface *read = cells ? cells->cellAt(cell.row(), cell.column()) : nullptr;
+  return read ? read->text(QAccessible::Name) : QStringLiteral("(no accessible cell)");
+}
+
+int ColumnCaptioned(const QAbstractItemModel *model, const QString &caption) {
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
+      return c;
+  return -1;
 }
 
 TEST(ServerPropsRules, VariablesFallIntoTheirPrefixGroupsAndTheRestIntoOther) {
@@ -862,6 +879,9 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
     return row >= 0;
   })) << "the sleeping session is not in the process list";
   EXPECT_EQ(S(w->ProcModel()->Value(row, "Info")), "SELECT PASSWORD('***'), SLEEP(100)");
+  EXPECT_EQ(S(AccessibleCellText(w->ProcView(), w->ProcModel()->index(
+                                                    row, ColumnCaptioned(w->ProcModel(), "Info")))),
+            "SELECT PASSWORD('***'), SLEEP(100)");
   QApplication::clipboard()->clear();
   w->Action(QStringLiteral("aCopyList"))->trigger();
   const QString copied = QApplication::clipboard()->text();
@@ -904,6 +924,8 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
       infoCell = v->model()->index(r, v->ItemOfField("Info"));
   shownInfo = v->CellText(infoCell);
   EXPECT_EQ(S(shownInfo), "SELECT PASSWORD('***'), SLEEP(100)");
+  // A screen reader reads the cell as it is shown.
+  EXPECT_EQ(S(AccessibleCellText(v, infoCell)), "SELECT PASSWORD('***'), SLEEP(100)");
   // The grid's copy commands take the cell as shown.
   ASSERT_TRUE(infoCell.isValid());
   v->setFocus();
@@ -938,6 +960,14 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
       << S(texts.join('\n'));
   EXPECT_FALSE(texts.join('\n').contains(logSecret));
   EXPECT_FALSE(texts.join('\n').contains(procSecret));
+  // What a screen reader reads of the page's cells.
+  QStringList read;
+  const int argument = ColumnCaptioned(w->LogModel(), QStringLiteral("Command Text"));
+  for (int i = 0; argument >= 0 && i < w->LogModel()->rowCount(); ++i)
+    read << AccessibleCellText(w->gtvGeneralLog(), w->LogModel()->index(i, argument));
+  EXPECT_TRUE(read.contains(QStringLiteral("CREATE USER 'masked'@'localhost' IDENTIFIED BY '***'")))
+      << S(read.join('\n'));
+  EXPECT_FALSE(read.join('\n').contains(logSecret));
   Shots(w, "general-log-masked");
   delete w;
   Process();
@@ -975,6 +1005,7 @@ TEST_F(ServerToolsTest, TheBinlogEventsShowAndCopyNoPassword) {
   ASSERT_TRUE(infoCell.isValid()) << "the CREATE USER event is not in the binlog events";
   EXPECT_FALSE(v->CellText(infoCell).contains(secret)) << S(v->CellText(infoCell));
   EXPECT_TRUE(v->CellText(infoCell).contains(QStringLiteral("'***'"))) << S(v->CellText(infoCell));
+  EXPECT_EQ(S(AccessibleCellText(v, infoCell)), S(v->CellText(infoCell)));
   Shots(show, "show-binlog-events-masked");
   v->setFocus();
   v->setCurrentIndex(infoCell);
