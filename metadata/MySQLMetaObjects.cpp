@@ -179,8 +179,29 @@ QString DecodeDefault(const QString &value, bool nullable, bool quotedForm) {
         out += c;
         ++i;
       } else if (c == QLatin1Char('\\') && i + 1 < v.size()) {
-        const QChar e = v.at(++i);
-        out += e == QLatin1Char('n') ? QChar('\n') : e == QLatin1Char('t') ? QChar('\t') : e;
+        // the server writes a zero byte as \0 and a carriage return as \r
+        switch (const QChar e = v.at(++i); e.unicode()) {
+        case '0':
+          out += QChar(0);
+          break;
+        case 'b':
+          out += QChar('\b');
+          break;
+        case 'n':
+          out += QChar('\n');
+          break;
+        case 'r':
+          out += QChar('\r');
+          break;
+        case 't':
+          out += QChar('\t');
+          break;
+        case 'Z':
+          out += QChar(0x1A);
+          break;
+        default:
+          out += e;
+        }
       } else {
         out += c;
       }

@@ -562,6 +562,23 @@ TEST_F(DBComparerWizardTest, ACompressedColumnIsComparedAndSynchronized) {
             "1\t500\tb\tc\td\n");
 }
 
+// Defaults holding a carriage return or a zero byte, which the server lists
+// as \r and \0, are compared as they are, and the script gives them so.
+TEST_F(DBComparerWizardTest, DefaultsWithACarriageReturnOrAZeroByteAreComparedAndMade) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE marks (id INT PRIMARY KEY, "
+                         "a VARCHAR(20) DEFAULT 'one\\r\\ntwo', b VARBINARY(4) DEFAULT 0x0041)"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE marks (id INT PRIMARY KEY, "
+                         "a VARCHAR(20) DEFAULT 'one\\ntwo', b VARBINARY(4) DEFAULT '0A'); "
+                         "INSERT INTO marks (id) VALUES (1)"),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("marks"));
+  ASSERT_EQ(Target->Exec("INSERT INTO marks (id) VALUES (2)"), QString());
+  EXPECT_EQ(
+      ClientQuery(Sandbox, Target->Name(), "SELECT id, HEX(a), HEX(b) FROM marks ORDER BY id"),
+      "1\t6F6E650A74776F\t3041\n2\t6F6E650D0A74776F\t0041\n");
+}
+
 // Options of the engine that the editors have no box for (page compression,
 // persistent statistics, Aria's transactional flag) on one side only or with
 // other values are a difference; after the script both sides have the same
