@@ -151,7 +151,85 @@ struct TTableParts {
   bool Versioned = false; // WITH SYSTEM VERSIONING
   // the PERIOD FOR SYSTEM_TIME clause of declared row start and end columns
   QString Period;
+  // the application-time period: its PERIOD FOR clause and its name
+  QString AppPeriod, AppPeriodName;
 };
+
+// An application-time period as the server's CREATE TABLE text declares it.
+struct TAppPeriod {
+  QString Name, Start, End;
+};
+
+std::optional<TAppPeriod> AppPeriodOf(const QString &create) {
+  static const QString name = QStringLiteral("(`(?:[^`]|``)+`)");
+  // (a table's history period is PERIOD FOR SYSTEM_TIME, a bare word)
+  static const QRegularExpression period(
+      QStringLiteral("\\n\\s*PERIOD FOR %1 \\(%1, %1\\)").arg(name));
+  const QRegularExpressionMatch m = period.match(create);
+  if (!m.hasMatch())
+    return std::nullopt;
+  const auto unquoted = [&m](int i) {
+    const QString quoted = m.captured(i);
+    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+  };
+  return TAppPeriod{unquoted(1), unquoted(2), unquoted(3)};
+}
+
+// The period a key holds WITHOUT OVERLAPS in the server's CREATE TABLE
+// text; empty for any other key.
+QString WithoutOverlapsOf(const QString &create, const TMyIndex &index) {
+  const QString head = index.Primary()
+                           ? QStringLiteral("PRIMARY KEY (")
+                           : QStringLiteral("UNIQUE KEY ") + QuoteMySqlIdentifier(index.Name()) +
+                                 QStringLiteral(" (");
+  static const QRegularExpression overlaps(
+      QStringLiteral(",?(`(?:[^`]|``)+`) WITHOUT OVERLAPS\\)$"));
+  for (const QStringView line : QStringView(create).split(QLatin1Char('\n'))) {
+    QStringView key = line.trimmed();
+    if (key.endsWith(QLatin1Char(',')))
+      key.chop(1);
+    if (!key.startsWith(head))
+      continue;
+    const QRegularExpressionMatch m = overlaps.match(key.toString());
+    if (!m.hasMatch())
+      return QString();
+    const QString quoted = m.captured(1);
+    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+  }
+  return QString();
+}
+
+// A key's clause written from the model, which lists the period's end and
+// start columns among its columns where the server has the period WITHOUT
+// OVERLAPS (a key never names them itself).
+QString WithWithoutOverlaps(QString clause, const TMyIndex &index, const TAppPeriod &period) {
+  const auto columns = [&index](const TAppPeriod *leaveOut) {
+    QStringList out;
+    for (const TMyIndexPart &p : index.Parts()) {
+      if (leaveOut && (p.FieldName.compare(leaveOut->Start, Qt::CaseInsensitive) == 0 ||
+                       p.FieldName.compare(leaveOut->End, Qt::CaseInsensitive) == 0))
+        continue;
+      QString c = QuoteMySqlIdentifier(p.FieldName);
+      if (p.SubPart > 0)
+        c += QStringLiteral("(%1)").arg(p.SubPart);
+      if (p.Descending)
+        c += QStringLiteral(" DESC");
+      out << c;
+    }
+    return out;
+  };
+  const QString all =
+      QStringLiteral(" (") + columns(nullptr).join(QStringLiteral(", ")) + QLatin1Char(')');
+  const qsizetype at = clause.indexOf(all);
+  if (at < 0)
+    return clause;
+  const QString kept =
+      QStringLiteral(" (") +
+      (columns(&period) << QuoteMySqlIdentifier(period.Name) + QStringLiteral(" WITHOUT OVERLAPS"))
+          .join(QStringLiteral(", ")) +
+      QLatin1Char(')');
+  return clause.replace(at, all.size(), kept);
+}
 
 // The table's own CHECK constraints, by name, from the server's CREATE TABLE
 // text.
@@ -512,10 +590,23 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
         WithoutOwnSequenceQualifier(
             TMyDefinitionBuilder::GetAlterFieldScript(*field, *features, options), database));
   }
+  const std::optional<TAppPeriod> appPeriod = AppPeriodOf(table->CreateText());
+  if (appPeriod) {
+    parts.AppPeriodName = appPeriod->Name;
+    parts.AppPeriod =
+        QStringLiteral("PERIOD FOR %1 (%2, %3)")
+            .arg(QuoteMySqlIdentifier(appPeriod->Name), QuoteMySqlIdentifier(appPeriod->Start),
+                 QuoteMySqlIdentifier(appPeriod->End));
+  }
   for (int i = 0; i < table->Indices()->Count(); ++i) {
     TMyIndex *index = table->Indices()->GetItems(i);
-    parts.Indexes.insert(IndexKey(index), TMyDefinitionBuilder::GetCreateIndexDefinition(
-                                              *index, *features, true, options.EscapeMode));
+    QString clause =
+        TMyDefinitionBuilder::GetCreateIndexDefinition(*index, *features, true, options.EscapeMode);
+    if (appPeriod && index->IndexType() != mitFullText && index->IndexType() != mitSpatial &&
+        WithoutOverlapsOf(table->CreateText(), *index)
+                .compare(appPeriod->Name, Qt::CaseInsensitive) == 0)
+      clause = WithWithoutOverlaps(clause, *index, *appPeriod);
+    parts.Indexes.insert(IndexKey(index), clause);
   }
   for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
     TMyForeignKey *key = table->ForeignKeys()->GetItems(i);
@@ -984,6 +1075,8 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   checks.sort();
   if (parts.Versioned)
     text << parts.Period << QStringLiteral("WITH SYSTEM VERSIONING");
+  if (!parts.AppPeriod.isEmpty())
+    text << parts.AppPeriod;
   return (text + indexes + keys + checks).join(QLatin1Char('\n')) + QLatin1Char('\n') +
          parts.Options + QLatin1Char('\n') + parts.Partitions;
 }
@@ -1045,6 +1138,9 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
   for (const QString &c : parts.Columns)
     lines << QStringLiteral("  ") + parts.Clause.value(c.toLower());
   QStringList indexes;
+  // before the keys that hold it WITHOUT OVERLAPS
+  if (!parts.AppPeriod.isEmpty())
+    indexes << QStringLiteral("  ") + parts.AppPeriod;
   for (int i = 0; i < table->Indices()->Count(); ++i)
     indexes << QStringLiteral("  ") + parts.Indexes.value(IndexKey(table->Indices()->GetItems(i)));
   if (!parts.Period.isEmpty())
@@ -1193,9 +1289,18 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     return have.Checks.value(name) != want.Checks.value(name) ||
            (have.Checks.contains(name) && readsRemade(have.Checks.value(name)));
   };
+  // A key holding the application-time period WITHOUT OVERLAPS keeps the
+  // period from being dropped: such a key is made again with the period.
+  const bool appPeriodChanges = have.AppPeriod != want.AppPeriod;
+  const auto holdsPeriod = [&](const QString &clause) {
+    return appPeriodChanges && !have.AppPeriodName.isEmpty() &&
+           clause.contains(QuoteMySqlIdentifier(have.AppPeriodName) +
+                           QStringLiteral(" WITHOUT OVERLAPS)"));
+  };
   const auto indexChanged = [&](const QString &name) {
     return have.Indexes.value(name) != want.Indexes.value(name) ||
-           (have.Indexes.contains(name) && readsRemade(have.Indexes.value(name)));
+           (have.Indexes.contains(name) &&
+            (readsRemade(have.Indexes.value(name)) || holdsPeriod(have.Indexes.value(name))));
   };
   // An index that is to be ignored or no longer ignored and is otherwise the
   // same: the server takes a DROP and ADD of it for no change, and changes
@@ -1226,6 +1331,9 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
       clauses << (it.key() == QLatin1String("PRIMARY")
                       ? QStringLiteral("DROP PRIMARY KEY")
                       : QStringLiteral("DROP INDEX ") + QuoteMySqlIdentifier(it.key()));
+  // the period before the columns it is made of
+  if (appPeriodChanges && !have.AppPeriodName.isEmpty())
+    clauses << QStringLiteral("DROP PERIOD FOR ") + QuoteMySqlIdentifier(have.AppPeriodName);
   const qsizetype beforeColumns = clauses.size();
   for (const QString &c : have.Columns)
     if (!want.Columns.contains(c, Qt::CaseInsensitive) || remade.contains(c.toLower()))
@@ -1246,6 +1354,9 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                      (keepOrder ? QString() : Position(want.Columns, c));
   }
   const bool columnsChange = clauses.size() > beforeColumns;
+  // after its columns, before the keys that hold it
+  if (appPeriodChanges && !want.AppPeriod.isEmpty())
+    clauses << QStringLiteral("ADD ") + want.AppPeriod;
   const bool primaryKeyChanges = indexChanged(QStringLiteral("PRIMARY"));
   for (int i = 0; i < to->Indices()->Count(); ++i) {
     const QString key = IndexKey(to->Indices()->GetItems(i));

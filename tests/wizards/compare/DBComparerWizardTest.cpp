@@ -579,6 +579,38 @@ TEST_F(DBComparerWizardTest, DefaultsWithACarriageReturnOrAZeroByteAreComparedAn
       "1\t6F6E650A74776F\t3041\n2\t6F6E650D0A74776F\t0041\n");
 }
 
+// A table's application-time period and the keys that hold it WITHOUT
+// OVERLAPS are compared, and the script makes them: on a table that gains
+// them (its rows kept), on one whose period has another name, and on a new
+// table.
+TEST_F(DBComparerWizardTest, AnApplicationTimePeriodAndItsKeysAreComparedAndMade) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE booked (id INT NOT NULL, s DATE NOT NULL, e DATE NOT NULL, "
+                         "PERIOD FOR p (s, e), PRIMARY KEY (id, p WITHOUT OVERLAPS)); "
+                         "CREATE TABLE `rent ü` (id INT NOT NULL, s DATE NOT NULL, "
+                         "e DATE NOT NULL, PERIOD FOR `o``k ü` (s, e), "
+                         "UNIQUE KEY `u ü` (id, `o``k ü` WITHOUT OVERLAPS)); "
+                         "CREATE TABLE fresh (id INT NOT NULL, s DATE NOT NULL, e DATE NOT NULL, "
+                         "PERIOD FOR p (s, e), UNIQUE KEY u (id, p WITHOUT OVERLAPS))"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE booked (id INT NOT NULL, s DATE NOT NULL, "
+                         "e DATE NOT NULL, PRIMARY KEY (id)); "
+                         "INSERT INTO booked VALUES (1, '2020-01-01', '2021-01-01'); "
+                         "CREATE TABLE `rent ü` (id INT NOT NULL, s DATE NOT NULL, "
+                         "e DATE NOT NULL, PERIOD FOR q (s, e), "
+                         "UNIQUE KEY `u ü` (id, q WITHOUT OVERLAPS))"),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("booked"));
+  for (const char *table : {"`rent ü`", "fresh"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QString::fromUtf8(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM booked"),
+            "1\t2020-01-01\t2021-01-01\n");
+  // the key holds: an overlapping row is refused
+  EXPECT_NE(Target->Exec("INSERT INTO booked VALUES (1, '2020-06-01', '2020-07-01')"), QString());
+}
+
 // Options of the engine that the editors have no box for (page compression,
 // persistent statistics, Aria's transactional flag) on one side only or with
 // other values are a difference; after the script both sides have the same
