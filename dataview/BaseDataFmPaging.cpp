@@ -417,10 +417,12 @@ void TBaseDataFrame::ExportData() {
       TableName().isEmpty()
           ? GetMessageString(QStringLiteral("sQueryResult"), QStringLiteral("Query_Result"))
           : TableName();
-  // Small results leave as the grid shows them, without a new query.
+  // Small results leave as the grid shows them, without a new query; so do
+  // those whose texts the owner gives otherwise (a new query would give the
+  // server's own).
   TDataGridTableView *view = GetFocusedTableView();
   const auto &fromGrid = DataFrameWizards().ShowGridExportWizard;
-  if (!loadAll && view && fromGrid && IsSmallResult(view)) {
+  if (!loadAll && view && fromGrid && (IsSmallResult(view) || view->ItemTextHook)) {
     if (view->GridMode())
       view->LoadAllRecords();
     fromGrid(Database(), TableName(), GetDataSQL(loadAll, false), fileName, view);
@@ -459,7 +461,7 @@ void TBaseDataFrame::ExportAsInsert() {
   // Small results leave as the grid shows them, like the other formats.
   TDataGridTableView *view = GetFocusedTableView();
   const auto &fromGrid = DataFrameWizards().ShowGridExportSQLScriptWizard;
-  if (!loadAll && view && fromGrid && IsSmallResult(view)) {
+  if (!loadAll && view && fromGrid && (IsSmallResult(view) || view->ItemTextHook)) {
     if (view->GridMode())
       view->LoadAllRecords();
     fromGrid(Database(), TableName(), GetDataSQL(loadAll, false), view);

@@ -242,10 +242,11 @@ public:
   // The view's context menu at a global position.
   std::function<void(TDataGridTableView *view, const QPoint &globalPos)> OnContextMenu;
   // The owner's say in the text of an item's value where it leaves the view
-  // other than drawn: the text of a cell that assistive technology reads (a
-  // window that shows the server's own texts hides their secrets there too,
-  // as OnCustomDrawCell does where the cells are drawn). Only an owner whose
-  // texts differ from the values sets it. Not called for NULL.
+  // other than drawn: the text of a cell that assistive technology reads and
+  // the rows an export copies out of the view (a window that shows the
+  // server's own texts hides their secrets there too, as OnCustomDrawCell
+  // does where the cells are drawn). Only an owner whose texts differ from
+  // the values sets it. Not called for NULL.
   TDataGridGroupModel::TTextHook ItemTextHook;
   // The text a cell shows (view index), after the owner's hook.
   QString CellText(const QModelIndex &index) const;

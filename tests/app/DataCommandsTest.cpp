@@ -10,6 +10,7 @@
 #include "tests/support/ServerObjectsLock.h"
 
 #include "admin/LoadDataWizardF.h"
+#include "admin/MySQLShowF.h"
 #include "platform/ui/ImageList.h"
 #include "shell/ActionList.h"
 #include "shell/DialogTreeF.h"
@@ -86,6 +87,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace tessaly::test;
 
@@ -1613,4 +1615,100 @@ TEST_F(DataCommands, TheNavigatorPostsTheValueInAnOpenCellEditorOfADataPage) {
     editor->SetCloseWithoutQuestions(true);
   });
   SetDialogRunHook(nullptr);
+}
+
+// A statement another session still runs gives its password as "***" in the
+// files that the Show window's process list exports from its grid: Export
+// Data into a CSV file and Export as SQL Script.
+TEST_F(DataCommands, TheShowWindowsProcessListExportsARunningStatementsPasswordAsStars) {
+  const QString secret = QStringLiteral("Exp$ecret%1").arg(QCoreApplication::applicationPid());
+  const QString masked = QStringLiteral("SELECT PASSWORD('***'), SLEEP(100)");
+  std::thread sleeper([&] {
+    ExecOnSandbox(Sandbox, QStringLiteral("SELECT PASSWORD('%1'), SLEEP(100)").arg(secret));
+  });
+  struct TStop {
+    std::function<void()> Run;
+    ~TStop() { Run(); }
+  } stop{[&] {
+    // Ends the sleep on every way out of the test.
+    ExecOnSandbox(Sandbox,
+                  QStringLiteral("BEGIN NOT ATOMIC FOR p IN (SELECT id FROM "
+                                 "information_schema.processlist WHERE id <> CONNECTION_ID() "
+                                 "AND info LIKE '%") +
+                      secret +
+                      QStringLiteral("%') DO EXECUTE IMMEDIATE CONCAT('KILL QUERY ', p.id); "
+                                     "END FOR; END"));
+    sleeper.join();
+  }};
+  QTemporaryDir dir;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("shows"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    db->setProperty("ExportLastDir", dir.path());
+    MainEntryPoints().ShowMySQLShowWindow(sscShowProcesslist, db);
+    QList<TfmMySQLShow *> shows = ShownWindows<TfmMySQLShow>();
+    ASSERT_EQ(shows.size(), 1);
+    TfmMySQLShow *show = shows[0];
+    // The list read once the other session runs its statement.
+    auto listed = [&] {
+      TBaseDataFrame *f = show->DataFm();
+      TDataGridTableView *v = f && f->Active() && !f->Executing() ? f->FocusedView() : nullptr;
+      const int info = v ? v->ItemOfField(QStringLiteral("Info")) : -1;
+      for (int r = 0; info >= 0 && r < v->model()->rowCount(); ++r)
+        if (v->CellText(v->model()->index(r, info)) == masked)
+          return true;
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+      if (listed())
+        return true;
+      if (show->DataFm() && !show->DataFm()->Executing())
+        show->Action(QStringLiteral("aRefresh"))->trigger();
+      QTest::qWait(100);
+      return listed();
+    })) << show->paError()->text().toStdString();
+    TBaseDataFrame *frame = show->DataFm();
+    const struct {
+      const char *Command;
+      const char *Written;
+    } cases[] = {{"aExportData", "CSV file"}, {"aExportAsInsert", "SQL script"}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Command);
+      ASSERT_TRUE(RunDataCommand(frame, QLatin1String(c.Command)));
+      QString written;
+      if (QLatin1String(c.Command) == QLatin1String("aExportData")) {
+        QList<TfmDataExport *> wizards = ShownWindows<TfmDataExport>();
+        ASSERT_EQ(wizards.size(), 1);
+        TfmDataExport *wizard = wizards[0];
+        ASSERT_TRUE(wizard->FromPreparedData());
+        wizard->SetFormatIndex(aeCSV);
+        written = dir.filePath(QStringLiteral("processes.csv"));
+        wizard->edFileName()->setText(written);
+        wizard->aReady()->trigger();
+        ASSERT_TRUE(WaitUntil([wizard] { return wizard->ThreadTerminatedFlag(); }));
+      } else {
+        QList<TfmBaseExportSQLScriptWizard *> scripts =
+            ShownWindows<TfmBaseExportSQLScriptWizard>();
+        ASSERT_EQ(scripts.size(), 1);
+        TfmBaseExportSQLScriptWizard *script = scripts[0];
+        ASSERT_NE(script->PreparedRows(), nullptr);
+        script->aReady()->trigger();
+        ASSERT_TRUE(WaitUntil([script] { return !script->IsProcessRunning(); }));
+        EXPECT_FALSE(script->FinishedWithErrors());
+        written = script->ScriptFileName();
+      }
+      QApplication::processEvents();
+      QFile file(written);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << written.toStdString();
+      const QString text = QString::fromUtf8(file.readAll());
+      EXPECT_TRUE(text.contains(QStringLiteral("***")) &&
+                  text.contains(QStringLiteral("SLEEP(100)")))
+          << c.Written << ":\n"
+          << text.toStdString();
+      EXPECT_FALSE(text.contains(secret)) << c.Written << ":\n" << text.toStdString();
+      ReceivedByWizards();
+    }
+    show->close();
+  });
 }

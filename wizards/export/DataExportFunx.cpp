@@ -441,6 +441,7 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
   }
   // The rows that pass the filter in the shown order; not the record
   // being inserted.
+  const TDataGridGroupModel::TTextHook &hook = view->ItemTextHook;
   for (int r = 0; r < proxy->rowCount(); ++r) {
     const int row = proxy->mapToSource(proxy->index(r, 0)).row();
     if (row < 0 || table->IsInsertRow(row))
@@ -449,6 +450,17 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
     values.reserve(columns.size());
     for (int i = 0; i < columns.size(); ++i) {
       const QVariant value = table->data(table->index(row, columns[i]), Qt::EditRole);
+      // A value whose text the view gives otherwise (a secret it hides)
+      // leaves as that text, never as it is stored.
+      if (hook && value.isValid() && !value.isNull()) {
+        const QString stored = table->ColumnField(columns[i])->TextOf(value);
+        QString text = stored;
+        hook(columns[i], text);
+        if (text != stored) {
+          values << text;
+          continue;
+        }
+      }
       const TSqlDateTime *sql = TCopiedFractionField::SqlValue(value);
       // A value that no Qt value holds goes as its text, as in other columns.
       if (fractions[size_t(i)] && sql &&
