@@ -6,6 +6,7 @@
 
 #include "admin/DumpDatabaseWizardF.h"
 #include "admin/RestoreDatabaseDumpWizardF.h"
+#include "admin/services/DBAMySQLServices.h"
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
@@ -28,6 +29,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,7 +54,7 @@ protected:
   void TearDown() override {
     AdminTest::TearDown();
     for (const QString &name : Extras)
-      Scratch->Exec("DROP DATABASE IF EXISTS `" + name + "`");
+      Scratch->Exec("DROP DATABASE IF EXISTS " + QuoteMySqlIdentifier(name));
     Scratch.reset();
   }
   template <class W> void Next(W *w) {
@@ -102,7 +105,9 @@ protected:
   }
   // A database of the test's beside the scratch one, dropped at its end.
   QString ExtraDatabase(const QString &name) {
-    EXPECT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
+    EXPECT_EQ(
+        Scratch->Exec("CREATE DATABASE " + QuoteMySqlIdentifier(name) + " CHARACTER SET utf8mb4"),
+        QString());
     Extras << name;
     return name;
   }
@@ -129,6 +134,74 @@ protected:
     const int left = boxes.first()->mapTo(page, QPoint(0, 0)).x();
     for (QWidget *box : boxes)
       EXPECT_EQ(box->mapTo(page, QPoint(0, 0)).x(), left) << box->objectName().toStdString();
+  }
+  // A script run by the mariadb client inside a database, as a file on its
+  // standard input; its error output, empty when it ran whole.
+  QString ClientScript(const QString &database, const QByteArray &script) {
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
+    client.setProcessEnvironment(env);
+    QStringList args{"--no-defaults",
+                     "-h",
+                     Sandbox.Host,
+                     "-P",
+                     QString::number(Sandbox.Port),
+                     "-u",
+                     Sandbox.User,
+                     "--default-character-set=utf8mb4"};
+    if (!database.isEmpty())
+      args << "--database=" + database;
+    client.start(QStringLiteral("mariadb"), args);
+    client.write(script);
+    client.closeWriteChannel();
+    EXPECT_TRUE(client.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(client.readAllStandardError()).trimmed();
+    return client.exitCode() == 0 && errors.isEmpty() ? QString() : errors;
+  }
+  // What a database holds as the server tells it: each table's checksum
+  // and definition, and the definition of each view, routine, trigger and
+  // event, in name order.
+  QStringList Snapshot(const QString &database) {
+    const QString schema = EscapeMySqlString(database, true);
+    const QString db = QuoteMySqlIdentifier(database);
+    QStringList lines;
+    const auto objects = [this](const QString &sql) {
+      QStringList rows = Client(sql).split(u'\n', Qt::SkipEmptyParts);
+      return rows;
+    };
+    for (const QString &row :
+         objects("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE "
+                 "TABLE_SCHEMA = " +
+                 schema + " ORDER BY 1")) {
+      const QString name = row.section(u'\t', 0, 0);
+      const QString object = db + "." + QuoteMySqlIdentifier(name);
+      if (row.section(u'\t', 1) == "VIEW") {
+        lines << Client("SHOW CREATE VIEW " + object).section(u'\t', 0, 1);
+      } else {
+        lines << Client("CHECKSUM TABLE " + object + " EXTENDED");
+        // The counter's next value is no part of what the dump restores.
+        lines << Client("SHOW CREATE TABLE " + object)
+                     .replace(QRegularExpression(" AUTO_INCREMENT=\\d+"), QString());
+      }
+    }
+    for (const QString &row : objects("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM "
+                                      "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = " +
+                                      schema + " ORDER BY 2"))
+      lines << Client("SHOW CREATE " + row.section(u'\t', 0, 0) + " " + db + "." +
+                      QuoteMySqlIdentifier(row.section(u'\t', 1)))
+                   .section(u'\t', 0, 2);
+    for (const QString &name : objects("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS "
+                                       "WHERE TRIGGER_SCHEMA = " +
+                                       schema + " ORDER BY 1"))
+      lines << Client("SHOW CREATE TRIGGER " + db + "." + QuoteMySqlIdentifier(name))
+                   .section(u'\t', 0, 2);
+    for (const QString &name : objects("SELECT EVENT_NAME FROM information_schema.EVENTS "
+                                       "WHERE EVENT_SCHEMA = " +
+                                       schema + " ORDER BY 1"))
+      lines << Client("SHOW CREATE EVENT " + db + "." + QuoteMySqlIdentifier(name))
+                   .section(u'\t', 0, 3);
+    return lines;
   }
   std::unique_ptr<ScratchDatabase> Scratch;
   QStringList Extras;
@@ -473,6 +546,169 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   RunAndWait(r);
   ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
   EXPECT_EQ(Client("SELECT * FROM " + quoted), QString::fromUtf8("1\täöü"));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A database whose names hold a blank, a backquote and a letter beyond
+// ASCII, with every byte in a blob, NULL beside the empty text, the widest
+// decimal, zero dates, bits, JSON, generated columns, a foreign key to a
+// table that sorts after its own, views reading views, a trigger, routines
+// and an event: dumped by the wizard to one file (its objects chosen one by
+// one, or all of them) and to a folder, it comes back as it was from the
+// restore wizard, and from the mariadb client reading the same file.
+TEST_F(DumpWizardTest, ADatabaseOfEveryKindOfObjectAndValueComesBackAsItWas) {
+  const QString name = Scratch->Name() + QString::fromUtf8(" `ö");
+  ExtraDatabase(name);
+  const QByteArray script = R"(
+SET SESSION sql_mode = '';
+CREATE TABLE `parent ö` (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB;
+CREATE TABLE `a child` (id INT PRIMARY KEY, pid INT,
+  FOREIGN KEY (pid) REFERENCES `parent ö` (id)) ENGINE=InnoDB;
+CREATE TABLE `we``ird` (id INT PRIMARY KEY, b VARBINARY(10), s VARCHAR(10),
+  d DECIMAL(65,30), dt DATE, dtt DATETIME, bt BIT(10), j JSON,
+  g INT AS (id * 2) VIRTUAL, gs VARCHAR(20) AS (CONCAT(s, 'x')) STORED) ENGINE=InnoDB;
+CREATE TABLE bytes (id INT PRIMARY KEY, b BLOB);
+CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(50));
+INSERT INTO `parent ö` VALUES (1, 'ä'), (2, ''), (4, NULL);
+INSERT INTO `a child` VALUES (1, 1), (2, 2), (3, NULL);
+INSERT INTO `we``ird` (id, b, s, d, dt, dtt, bt, j) VALUES
+  (1, X'00FF00', NULL, '12345678901234567890123456789012345.123456789012345678901234567890',
+   '0000-00-00', '0000-00-00 00:00:00', b'1010101010', '{"a": [1, 2, "ü"], "b": null}'),
+  (2, X'', '', '-0.000000000000000000000000000001', '2020-02-29', '1999-12-31 23:59:59',
+   b'0', '[]'),
+  (3, NULL, 'x''"\\', NULL, NULL, NULL, NULL, NULL);
+INSERT INTO bytes SELECT 1, UNHEX(GROUP_CONCAT(LPAD(HEX(seq), 2, '0') ORDER BY seq SEPARATOR ''))
+  FROM seq_0_to_255;
+INSERT INTO bytes VALUES (2, ''), (3, NULL);
+CREATE VIEW `v one` AS SELECT id, name FROM `parent ö`;
+CREATE VIEW `v two` AS SELECT id FROM `v one` WHERE id > 0;
+CREATE VIEW `a view` AS SELECT COUNT(*) AS n FROM `v two`;
+DELIMITER //
+CREATE TRIGGER `trg ö` AFTER INSERT ON `parent ö` FOR EACH ROW
+  BEGIN INSERT INTO log (msg) VALUES (CONCAT('p ', NEW.id)); END//
+CREATE PROCEDURE `proc ä`(IN x INT) BEGIN SELECT x * 2; END//
+CREATE FUNCTION `fn``q`(x INT) RETURNS INT DETERMINISTIC RETURN x + 1//
+CREATE EVENT `ev 1` ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE
+  DO INSERT INTO log (msg) VALUES ('ev')//
+DELIMITER ;
+INSERT INTO `parent ö` VALUES (3, 'fired');
+)";
+  ASSERT_EQ(ClientScript(name, script), QString());
+  const QString quoted = QuoteMySqlIdentifier(name);
+  ASSERT_EQ(Client("SELECT LENGTH(b), HEX(RIGHT(b, 2)) FROM " + quoted + ".bytes WHERE id = 1"),
+            "256\tFEFF");
+  const QStringList before = Snapshot(name);
+  ASSERT_EQ(before.size(), 5 * 2 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
+  const QStringList tables{"a child", "bytes", "log", QString::fromUtf8("parent ö"), "we`ird"};
+  const QStringList views{"a view", "v one", "v two"};
+
+  enum Way { ChosenObjects, AllObjects, Folder };
+  for (const Way way : {ChosenObjects, AllObjects, Folder}) {
+    SCOPED_TRACE(int(way));
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(name));
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    if (way == ChosenObjects) {
+      for (const QString &table : tables)
+        ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight(table)) << table.toStdString();
+      auto *kinds = w->findChild<QTabWidget *>(QStringLiteral("cbObjectType"));
+      ASSERT_NE(kinds, nullptr);
+      kinds->setCurrentWidget(w->Views());
+      Process();
+      for (const QString &view : views)
+        ASSERT_TRUE(w->Views()->dlObjects()->MoveToRight(view)) << view.toStdString();
+    } else {
+      w->cbSelectAllTablesViews()->click();
+    }
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString out = Dir.filePath(QStringLiteral("every-%1").arg(int(way)));
+    if (way == Folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(out);
+    } else {
+      w->edFilePath()->setText(out + ".sql");
+    }
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->rgComponents()->setCurrentIndex(0);
+    w->Option("DumpEvents")->setChecked(true);
+    w->Option("DumpStoredRoutines")->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+
+    ASSERT_EQ(Client("DROP DATABASE " + quoted), QString());
+    TfmRestoreDatabaseDumpWizard *r = nullptr;
+    if (way == Folder) {
+      r = RestoreFromFolder(out);
+      ASSERT_TRUE(r->dlDatabases()->MoveToRight(name))
+          << Offered(r->dlDatabases()).join(", ").toStdString();
+      Process();
+      Next(r);
+      r->cbSelectAllTables()->click();
+      Process();
+      Next(r);
+    } else {
+      r = ShowRestoreDatabaseDumpWizard(Db);
+      Process();
+      Next(r);
+      r->edFilePath()->setText(out + ".sql");
+      Process();
+      Next(r);
+    }
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    EXPECT_EQ(Snapshot(name), before);
+    r->close();
+    Process();
+
+    if (way != Folder) {
+      ASSERT_EQ(Client("DROP DATABASE " + quoted), QString());
+      QFile file(out + ".sql");
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      ASSERT_EQ(ClientScript(QString(), file.readAll()), QString());
+      EXPECT_EQ(Snapshot(name), before);
+    }
+  }
+
+  // A dump the client program wrote by itself holds no database of its
+  // own: the restore wizard puts it into the default target database.
+  const QString own = Dir.filePath("own.sql");
+  QProcess dump;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
+  dump.setProcessEnvironment(env);
+  dump.setStandardOutputFile(own);
+  dump.start(FindClientProgram({"mariadb-dump", "mysqldump"}),
+             {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+              Sandbox.User, "--routines", "--events", "--hex-blob", "--", name});
+  ASSERT_TRUE(dump.waitForFinished(60000));
+  ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+  ASSERT_EQ(Client("DROP DATABASE " + quoted), QString());
+  ASSERT_EQ(Client("CREATE DATABASE " + quoted + " CHARACTER SET utf8mb4"), QString());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  r->edFilePath()->setText(own);
+  const int target = r->cbDefaultTargetDatabase()->findText(name);
+  ASSERT_GE(target, 0);
+  r->cbDefaultTargetDatabase()->setCurrentIndex(target);
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Snapshot(name), before);
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
