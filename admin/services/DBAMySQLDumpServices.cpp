@@ -652,7 +652,10 @@ void TMyDumpDatabaseService::BeforeClientStart() {
   QStringEncoder encoder(EncodingForCharset(FCharset).toUtf8().constData());
   const QByteArray bytes =
       encoder(DatabaseHeader(FDatabases[FCurrentStep->DatabaseIndex], FCurrentStep->Append));
-  if (file.write(bytes) != bytes.size())
+  // A disk that takes only part of the header, or the buffered rest of it
+  // only when the file closes, must not leave the client appending to a cut
+  // header: the run ends here.
+  if (!WriteWholeBytes(file, bytes) || !FlushWholeFile(file))
     throw Exception(
         QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
 }

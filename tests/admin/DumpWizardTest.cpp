@@ -17,6 +17,7 @@
 #include "platform/ui/SkinController.h"
 #include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
 
@@ -908,6 +909,64 @@ TEST_F(DumpWizardTest, ADumpThatFailsKeepsWhatItWroteOnlyAsAPartialFile) {
         EXPECT_TRUE(whole.readAll().contains("-- Dump completed")) << name.toStdString();
       }
     }
+    w->close();
+    Process();
+  }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A disk that takes the client's option file but no more: the header the
+// wizard writes in front of a database's part is refused, the run ends
+// failed with the file's reason, and no later step runs or leaves a file
+// that a restore would take for a dump.
+TEST_F(DumpWizardTest, AHeaderTheDiskRefusesEndsTheDumpAsFailed) {
+  const QString other = ExtraDatabase(Scratch->Name() + "_h");
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `" + other + "`.h (id INT PRIMARY KEY)"), QString());
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folder" : "file");
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
+    Process();
+    Next(w);
+    w->Tables()->cbDatabase()->setCurrentIndex(
+        w->Tables()->cbDatabase()->findText(Scratch->Name()));
+    Process();
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
+    w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(other));
+    Process();
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("h"));
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString out = Dir.filePath(folder ? "full" : "full.sql");
+    if (folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(out);
+    } else {
+      w->edFilePath()->setText(out);
+    }
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    {
+      TFileSizeLimit full(100);
+      RunAndWait(w);
+    }
+    EXPECT_FALSE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    const QString log = w->ServiceLog();
+    // the file of the first step, the table t of the first database
+    const QString first = folder ? QDir(out).filePath(Scratch->Name() + "_t.sql") : out;
+    EXPECT_TRUE(log.contains("The file \"" + first + "\" cannot be written: File too large"))
+        << log.toStdString();
+    EXPECT_EQ(log.count("mariadb-dump --host="), 1) << log.toStdString();
+    const QStringList left = folder ? QDir(out).entryList({"*.sql"}, QDir::Files)
+                                    : QDir(Dir.path()).entryList({"full.sql"}, QDir::Files);
+    EXPECT_EQ(left, QStringList());
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(w, folder ? "dump-wizard-header-refused-folder"
+                                                         : "dump-wizard-header-refused-file"));
     w->close();
     Process();
   }
