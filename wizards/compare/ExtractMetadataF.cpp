@@ -16,6 +16,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -885,9 +886,11 @@ void TExtractMetadataThread::MoveToObjectFile(const QString &kindCaption, const 
   FObjectFiles.insert(key, path);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
-  const bool written =
-      file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-      file.write(static_cast<const char *>(FBuffer->Memory()), FBuffer->Size()) == FBuffer->Size();
+  // The file's buffer takes a short text whole and hands it to the disk only
+  // when the file closes, where a refusal would go unseen: it is flushed
+  // here, so that a cut file is an error of the run.
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+                       WriteWholeBytes(file, FBuffer->Bytes()) && FlushWholeFile(file);
   FBuffer->Clear();
   if (!written)
     ReportError(GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),

@@ -24,6 +24,7 @@
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "tests/support/ConnectWaits.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerObjectsLock.h"
 #include "tests/support/TabWalk.h"
@@ -457,6 +458,63 @@ TEST_F(ExtractWizardTest, SeparateFilesGoIntoTheAliasFolderByKindAndKeepOtherFil
   // ".." gives no file name: it is reported, not written elsewhere
   EXPECT_TRUE(w->ProgressFrame()->LogText().contains("No file name can be made of \"..\""))
       << w->ProgressFrame()->LogText().toStdString();
+}
+
+// A disk that takes small files only: the run does not end as completed
+// successfully. With a file per object, each object whose file the disk
+// cuts short is an error named with its file and the reason, and what fits
+// is written whole.
+TEST_F(ExtractWizardTest, AnObjectFileTheDiskCutsShortIsAnErrorOfTheRun) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE small (id INT PRIMARY KEY); "
+                        "CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(10) COMMENT '" +
+                        QString(1000, u'c') + "')"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("full"), source.Name());
+  for (const bool separate : {true, false}) {
+    SCOPED_TRACE(separate ? "separate files" : "one file");
+    QTemporaryDir dir;
+    TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+    Process();
+    w->cbExtractAll()->setChecked(true);
+    Next(w);
+    if (separate) {
+      w->frmScript()->rbSeparateFiles()->click();
+      w->frmScript()->SetSeparateDir(dir.path());
+    } else {
+      w->frmScript()->SetFileName(dir.filePath("whole.sql"));
+    }
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->cbAbortOnError()->setChecked(false);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->cbLoadToEditor()->setChecked(false);
+    {
+      TFileSizeLimit full(600);
+      RunAndWait(w);
+    }
+    const QString log = w->ProgressFrame()->LogText();
+    EXPECT_TRUE(w->FinishedWithErrors()) << log.toStdString();
+    EXPECT_NE(w->ProgressFrame()->Status(), "Process completed successfully!") << log.toStdString();
+    if (separate) {
+      EXPECT_TRUE(log.contains("File too large")) << log.toStdString();
+      const QString big = QDir::toNativeSeparators(dir.path() + "/full/Tables/big.sql");
+      EXPECT_TRUE(log.contains("File write error: " + big)) << log.toStdString();
+      QFile small(dir.path() + "/full/Tables/small.sql");
+      ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(small.readAll().contains("CREATE TABLE `small`"));
+    }
+    EXPECT_TRUE(
+        SaveScreenshots(w, separate ? "extract-full-disk-separate" : "extract-full-disk-file"));
+    EXPECT_TRUE(ScriptWindows().isEmpty());
+    w->Free();
+    Process();
+  }
 }
 
 TEST_F(ExtractWizardTest, AStopEndsWithInterruptedByUserAndOpensNothing) {
