@@ -17,6 +17,7 @@
 #include "platform/ui/SkinController.h"
 #include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
+#include "tests/support/EveryKindSchema.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
@@ -560,41 +561,7 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
 TEST_F(DumpWizardTest, ADatabaseOfEveryKindOfObjectAndValueComesBackAsItWas) {
   const QString name = Scratch->Name() + QString::fromUtf8(" `ö");
   ExtraDatabase(name);
-  const QByteArray script = R"(
-SET SESSION sql_mode = '';
-CREATE TABLE `parent ö` (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB;
-CREATE TABLE `a child` (id INT PRIMARY KEY, pid INT,
-  FOREIGN KEY (pid) REFERENCES `parent ö` (id)) ENGINE=InnoDB;
-CREATE TABLE `we``ird` (id INT PRIMARY KEY, b VARBINARY(10), s VARCHAR(10),
-  d DECIMAL(65,30), dt DATE, dtt DATETIME, bt BIT(10), j JSON,
-  g INT AS (id * 2) VIRTUAL, gs VARCHAR(20) AS (CONCAT(s, 'x')) STORED) ENGINE=InnoDB;
-CREATE TABLE bytes (id INT PRIMARY KEY, b BLOB);
-CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(50));
-INSERT INTO `parent ö` VALUES (1, 'ä'), (2, ''), (4, NULL);
-INSERT INTO `a child` VALUES (1, 1), (2, 2), (3, NULL);
-INSERT INTO `we``ird` (id, b, s, d, dt, dtt, bt, j) VALUES
-  (1, X'00FF00', NULL, '12345678901234567890123456789012345.123456789012345678901234567890',
-   '0000-00-00', '0000-00-00 00:00:00', b'1010101010', '{"a": [1, 2, "ü"], "b": null}'),
-  (2, X'', '', '-0.000000000000000000000000000001', '2020-02-29', '1999-12-31 23:59:59',
-   b'0', '[]'),
-  (3, NULL, 'x''"\\', NULL, NULL, NULL, NULL, NULL);
-INSERT INTO bytes SELECT 1, UNHEX(GROUP_CONCAT(LPAD(HEX(seq), 2, '0') ORDER BY seq SEPARATOR ''))
-  FROM seq_0_to_255;
-INSERT INTO bytes VALUES (2, ''), (3, NULL);
-CREATE VIEW `v one` AS SELECT id, name FROM `parent ö`;
-CREATE VIEW `v two` AS SELECT id FROM `v one` WHERE id > 0;
-CREATE VIEW `a view` AS SELECT COUNT(*) AS n FROM `v two`;
-DELIMITER //
-CREATE TRIGGER `trg ö` AFTER INSERT ON `parent ö` FOR EACH ROW
-  BEGIN INSERT INTO log (msg) VALUES (CONCAT('p ', NEW.id)); END//
-CREATE PROCEDURE `proc ä`(IN x INT) BEGIN SELECT x * 2; END//
-CREATE FUNCTION `fn``q`(x INT) RETURNS INT DETERMINISTIC RETURN x + 1//
-CREATE EVENT `ev 1` ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE
-  DO INSERT INTO log (msg) VALUES ('ev')//
-DELIMITER ;
-INSERT INTO `parent ö` VALUES (3, 'fired');
-)";
-  ASSERT_EQ(ClientScript(name, script), QString());
+  ASSERT_EQ(ClientScript(name, tessaly::test::kEveryKindSchema), QString());
   const QString quoted = QuoteMySqlIdentifier(name);
   ASSERT_EQ(Client("SELECT LENGTH(b), HEX(RIGHT(b, 2)) FROM " + quoted + ".bytes WHERE id = 1"),
             "256\tFEFF");

@@ -20,10 +20,12 @@
 #include "sqlwindows/MySQLScriptF.h"
 #include "sqlwindows/ProgressFm.h"
 #include "shell/VantixBaseF.h"
+#include "sqllang/SqlTextRoutines.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "tests/support/ConnectWaits.h"
+#include "tests/support/EveryKindSchema.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerObjectsLock.h"
@@ -41,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -351,6 +354,116 @@ TEST_F(ExtractWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheScrip
                         QStringLiteral("INSERT INTO t (id) VALUES (5); UPDATE t SET id = 6; "
                                        "SELECT b FROM t")),
             QStringLiteral("8\n"));
+}
+
+// What a database holds as the client reads it: each table's checksum and
+// definition, and the definition of each view, routine, trigger and event,
+// in name order, with the database's quoted name taken out.
+QStringList DatabasePicture(const MySqlServer &server, const QString &database) {
+  const QString schema = EscapeMySqlString(database, true);
+  const QString db = QuoteMySqlIdentifier(database);
+  const auto rows = [&](const QString &sql) {
+    QString error;
+    const QString out = ClientQuery(server, QString(), sql, &error);
+    EXPECT_EQ(error, QString()) << sql.toStdString();
+    return out.split(u'\n', Qt::SkipEmptyParts);
+  };
+  QStringList lines;
+  for (const QString &row : rows("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = " +
+                                 schema + " ORDER BY 1")) {
+    const QString object = db + "." + QuoteMySqlIdentifier(row.section(u'\t', 0, 0));
+    if (row.section(u'\t', 1) == "VIEW") {
+      lines << rows("SHOW CREATE VIEW " + object).join(u'\n').section(u'\t', 0, 1);
+    } else {
+      lines << rows("CHECKSUM TABLE " + object + " EXTENDED").join(u'\n').section(u'\t', 1);
+      lines << rows("SHOW CREATE TABLE " + object)
+                   .join(u'\n')
+                   .replace(QRegularExpression(" AUTO_INCREMENT=\\d+"), QString());
+    }
+  }
+  for (const QString &row : rows("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema."
+                                 "ROUTINES WHERE ROUTINE_SCHEMA = " +
+                                 schema + " ORDER BY 2"))
+    lines << rows("SHOW CREATE " + row.section(u'\t', 0, 0) + " " + db + "." +
+                  QuoteMySqlIdentifier(row.section(u'\t', 1)))
+                 .join(u'\n')
+                 .section(u'\t', 0, 2);
+  for (const QString &name : rows("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                                  "TRIGGER_SCHEMA = " +
+                                  schema + " ORDER BY 1"))
+    lines << rows("SHOW CREATE TRIGGER " + db + "." + QuoteMySqlIdentifier(name))
+                 .join(u'\n')
+                 .section(u'\t', 0, 2);
+  for (const QString &name : rows("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE "
+                                  "EVENT_SCHEMA = " +
+                                  schema + " ORDER BY 1"))
+    lines << rows("SHOW CREATE EVENT " + db + "." + QuoteMySqlIdentifier(name))
+                 .join(u'\n')
+                 .section(u'\t', 0, 3);
+  return lines.join(u'\n').replace(db, "`<db>`").split(u'\n');
+}
+
+// A database whose names hold a blank, a backquote and a letter beyond
+// ASCII, with every byte in a blob, NULL beside the empty text, the widest
+// decimal, zero dates, bits, JSON, generated columns, a foreign key to a
+// table that sorts after its own, views reading views, a trigger, routines
+// and an event: its whole script, replayed by the mariadb client into
+// another database or, with its own CREATE DATABASE and USE, into itself
+// after it was dropped, gives what it held.
+TEST_F(ExtractWizardTest, ADatabaseOfEveryKindOfObjectAndValueIsReplayedAsItWas) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  const QString name =
+      QStringLiteral("tx_%1 `").arg(QCoreApplication::applicationPid()) + QString::fromUtf8("ö");
+  const QString quoted = QuoteMySqlIdentifier(name);
+  struct TDrop {
+    MySqlServer Server;
+    QString Quoted;
+    ~TDrop() { ExecOnSandbox(Server, "DROP DATABASE IF EXISTS " + Quoted); }
+  } drop{Sandbox, quoted};
+  ASSERT_EQ(ExecOnSandbox(Sandbox, "CREATE DATABASE " + quoted + " CHARACTER SET utf8mb4"),
+            QString());
+  QTemporaryDir dir;
+  const QString schemaFile = dir.filePath("schema.sql");
+  ASSERT_TRUE(WriteTestFile(schemaFile, kEveryKindSchema));
+  const QString mariadb = ClientTool("mariadb", "mysql");
+  ASSERT_EQ(RunClient(Sandbox, mariadb, {"--default-character-set=utf8mb4", "--database=" + name},
+                      schemaFile),
+            QString());
+  const QStringList before = DatabasePicture(Sandbox, name);
+  ASSERT_EQ(before.filter("CREATE").size(), 5 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
+
+  TMyDatabase *db = Register(QStringLiteral("every"), name);
+  for (const bool itself : {false, true}) {
+    SCOPED_TRACE(itself ? "into itself" : "into another database");
+    TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+    Process();
+    w->cbExtractAll()->setChecked(true);
+    Next(w);
+    const QString file = dir.filePath(itself ? "itself.sql" : "other.sql");
+    w->frmScript()->SetFileName(file);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->Option("chAddCreate")->setChecked(itself);
+    w->Option("cbGenerateUse")->setChecked(itself);
+    Next(w);
+    w->cbLoadToEditor()->setChecked(false);
+    RunAndWait(w);
+    ASSERT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    w->Free();
+    Process();
+    if (itself) {
+      ASSERT_EQ(ExecOnSandbox(Sandbox, "DROP DATABASE " + quoted), QString());
+      ASSERT_EQ(RunClient(Sandbox, mariadb, {"--comments"}, file), QString());
+      EXPECT_EQ(DatabasePicture(Sandbox, name), before);
+    } else {
+      ScratchDatabase target(Sandbox);
+      ASSERT_EQ(RunClient(Sandbox, mariadb, {"--comments", "--database=" + target.Name()}, file),
+                QString());
+      EXPECT_EQ(DatabasePicture(Sandbox, target.Name()), before);
+    }
+  }
 }
 
 TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedModified) {
