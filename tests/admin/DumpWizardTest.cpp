@@ -940,6 +940,33 @@ TEST_F(DumpWizardTest, AHeaderTheDiskRefusesEndsTheDumpAsFailed) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// Stop while the client writes a long dump: the client is ended, the log
+// says so, the run is not taken for a success, and what was written is
+// kept only as a partial file.
+TEST_F(DumpWizardTest, AStoppedDumpEndsFailedAndKeepsOnlyAPartialFile) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(200))"), QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_1500000"),
+            QString());
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  const QString file = Dir.filePath("stopped.sql");
+  w->edFilePath()->setText(file);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->aReady()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 1000000; }, 60000));
+  Dialogs.Answers = {mrYes};
+  w->aStop()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+  Process();
+  EXPECT_FALSE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  EXPECT_TRUE(w->ServiceLog().contains("Terminated by user")) << w->ServiceLog().toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(QFile::exists(file + ".partial")) << w->ServiceLog().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-stopped"));
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Do you really want to stop processing?"});
+}
+
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
   Process();
