@@ -410,7 +410,8 @@ QStringList DatabasePicture(const MySqlServer &server, const QString &database) 
 // table that sorts after its own, views reading views, a trigger, routines
 // and an event: its whole script, replayed by the mariadb client into
 // another database or, with its own CREATE DATABASE and USE, into itself
-// after it was dropped, gives what it held.
+// after it was dropped, gives what it held; so do its files of one object
+// each, every name with its file under its kind.
 TEST_F(ExtractWizardTest, ADatabaseOfEveryKindOfObjectAndValueIsReplayedAsItWas) {
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
   ASSERT_TRUE(objectsLock.Locked());
@@ -435,31 +436,77 @@ TEST_F(ExtractWizardTest, ADatabaseOfEveryKindOfObjectAndValueIsReplayedAsItWas)
   ASSERT_EQ(before.filter("CREATE").size(), 5 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
 
   TMyDatabase *db = Register(QStringLiteral("every"), name);
-  for (const bool itself : {false, true}) {
-    SCOPED_TRACE(itself ? "into itself" : "into another database");
+  // A file per object is replayed with the foreign key checks off and a
+  // view after the view it reads.
+  const QStringList objectFiles{"Tables/a child.sql",
+                                "Tables/bytes.sql",
+                                "Tables/log.sql",
+                                QString::fromUtf8("Tables/parent ö.sql"),
+                                "Tables/we`ird.sql",
+                                "Views/v one.sql",
+                                "Views/v two.sql",
+                                "Views/a view.sql",
+                                "Functions/fn`q.sql",
+                                QString::fromUtf8("Procedures/proc ä.sql"),
+                                QString::fromUtf8("Triggers/trg ö.sql"),
+                                "Scheduled Events/ev 1.sql"};
+  enum Way { IntoAnother, IntoItself, FilePerObject };
+  for (const Way way : {IntoAnother, IntoItself, FilePerObject}) {
+    SCOPED_TRACE(int(way));
     TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
     Process();
     w->cbExtractAll()->setChecked(true);
     Next(w);
-    const QString file = dir.filePath(itself ? "itself.sql" : "other.sql");
-    w->frmScript()->SetFileName(file);
+    QString file = dir.filePath(QStringLiteral("script-%1.sql").arg(int(way)));
+    const QString folder = dir.filePath("out");
+    if (way == FilePerObject) {
+      w->frmScript()->rbSeparateFiles()->click();
+      w->frmScript()->SetSeparateDir(folder);
+      Process();
+    } else {
+      w->frmScript()->SetFileName(file);
+    }
     Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
-    w->Option("chAddCreate")->setChecked(itself);
-    w->Option("cbGenerateUse")->setChecked(itself);
+    if (way != FilePerObject) {
+      w->Option("chAddCreate")->setChecked(way == IntoItself);
+      w->Option("cbGenerateUse")->setChecked(way == IntoItself);
+    }
     Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
     w->cbLoadToEditor()->setChecked(false);
     RunAndWait(w);
     ASSERT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
     w->Free();
     Process();
-    if (itself) {
+    if (way == FilePerObject) {
+      const QString objects = folder + "/every/";
+      QStringList written;
+      QDirIterator it(objects, QDir::Files, QDirIterator::Subdirectories);
+      while (it.hasNext())
+        written << QDir(objects).relativeFilePath(it.next());
+      written.sort();
+      QStringList expected = objectFiles;
+      expected.sort();
+      EXPECT_EQ(written, expected);
+      QByteArray replay = "SET FOREIGN_KEY_CHECKS = 0;\n";
+      for (const QString &part : objectFiles) {
+        QFile f(objects + part);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << part.toStdString();
+        replay += f.readAll() + "\n";
+      }
+      ASSERT_TRUE(WriteTestFile(file, replay));
+    }
+    if (way == IntoItself) {
       ASSERT_EQ(ExecOnSandbox(Sandbox, "DROP DATABASE " + quoted), QString());
       ASSERT_EQ(RunClient(Sandbox, mariadb, {"--comments"}, file), QString());
       EXPECT_EQ(DatabasePicture(Sandbox, name), before);
     } else {
       ScratchDatabase target(Sandbox);
-      ASSERT_EQ(RunClient(Sandbox, mariadb, {"--comments", "--database=" + target.Name()}, file),
+      ASSERT_EQ(RunClient(Sandbox, mariadb,
+                          {"--default-character-set=utf8mb4", "--comments",
+                           "--database=" + target.Name()},
+                          file),
                 QString());
       EXPECT_EQ(DatabasePicture(Sandbox, target.Name()), before);
     }
