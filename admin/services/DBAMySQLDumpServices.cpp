@@ -677,8 +677,22 @@ void TMyDumpDatabaseService::DoExecute() {
       FCmdLine = step.Arguments;
       FCmdLineEx.clear();
       PrepareCmdLinePwd();
-      if (!RunClientStep(QString(), step.OutFile, !step.Header, FDumpData ? 1000 : 100) &&
-          !failed.contains(step.OutFile))
+      // Each run of the client writes an XML document of its own: a later
+      // database's goes to a file beside the dump and joins the dump's
+      // document from there, instead of replacing what is written.
+      std::unique_ptr<QTemporaryFile> part;
+      if (FXmlFormat && step.Append) {
+        part = std::make_unique<QTemporaryFile>(step.OutFile + QStringLiteral(".part-XXXXXX"));
+        if (!part->open())
+          throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
+                              .arg(part->fileTemplate(), part->errorString()));
+        part->close();
+      }
+      const bool ran = RunClientStep(QString(), part ? part->fileName() : step.OutFile,
+                                     !step.Header, FDumpData ? 1000 : 100);
+      if (part)
+        AppendXmlPart(step.OutFile, part->fileName(), ran);
+      if (!ran && !failed.contains(step.OutFile))
         failed << step.OutFile;
     }
   } catch (...) {
@@ -690,6 +704,54 @@ void TMyDumpDatabaseService::DoExecute() {
   }
   FCurrentStep = nullptr;
   KeepPartialFiles(failed);
+}
+
+// The client's XML document of one database, appended to the dump's
+// document: the dump's closing root tag goes, and the part's prolog and
+// opening root tag, so that one document holds every database, as the
+// client writes it for whole databases. A part that is not whole (its
+// client failed, and the dump is kept only as partial) is appended as it
+// is.
+void TMyDumpDatabaseService::AppendXmlPart(const QString &file, const QString &part, bool whole) {
+  const auto cannotWrite = [&file](const QFileDevice &device) {
+    return Exception(
+        QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, device.errorString()));
+  };
+  QFile in(part);
+  if (!in.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be read: %2").arg(part, in.errorString()));
+  QFile out(file);
+  if (!out.open(QIODevice::ReadWrite))
+    throw cannotWrite(out);
+  static const QByteArray close = "</mysqldump>";
+  if (whole) {
+    // the part's document begins with its prolog and its root tag's line
+    const QByteArray head = in.peek(4096);
+    const qsizetype root = head.indexOf("\n<mysqldump");
+    const qsizetype body = root < 0 ? -1 : head.indexOf('\n', root + 1);
+    const qint64 size = out.size();
+    const qint64 from = qMax<qint64>(0, size - 64);
+    out.seek(from);
+    const QByteArray tail = out.read(size - from);
+    const qsizetype end = tail.lastIndexOf(close);
+    if (body >= 0 && end >= 0 && tail.mid(end + close.size()).trimmed().isEmpty()) {
+      in.seek(body + 1);
+      if (!out.resize(from + end))
+        throw cannotWrite(out);
+    }
+  }
+  out.seek(out.size());
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 20);
+    if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+      throw Exception(
+          QStringLiteral("The file \"%1\" cannot be read: %2").arg(part, in.errorString()));
+    if (!WriteWholeBytes(out, chunk))
+      throw cannotWrite(out);
+  }
+  if (!FlushWholeFile(out))
+    throw cannotWrite(out);
 }
 
 // A file that a failed or stopped run wrote is no dump that a restore may

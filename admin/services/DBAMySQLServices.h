@@ -404,6 +404,7 @@ private:
   }
   bool NeedsDatabaseHeader() const;
   void KeepPartialFiles(const QStringList &files);
+  void AppendXmlPart(const QString &file, const QString &part, bool whole);
 
   TMyServerType FServerType = TMyServerType::mystMariaDB;
   int FServerVerAsInt = 0;

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -965,6 +966,60 @@ TEST_F(DumpWizardTest, AStoppedDumpEndsFailedAndKeepsOnlyAPartialFile) {
   EXPECT_TRUE(QFile::exists(file + ".partial")) << w->ServiceLog().toStdString();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-stopped"));
   EXPECT_EQ(Dialogs.Shown, QStringList{"Do you really want to stop processing?"});
+}
+
+// An XML dump of tables chosen in two databases to one file: the client
+// runs once a database, and the file is one document that holds both
+// databases with their rows, as the client writes it for whole databases.
+TEST_F(DumpWizardTest, AnXmlDumpOfTablesOfTwoDatabasesIsOneDocumentWithBoth) {
+  const QString other = ExtraDatabase(Scratch->Name() + "_x");
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `" + other + "`.h (id INT PRIMARY KEY, s VARCHAR(9))"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO `" + other + "`.h VALUES (5, 'five')"), QString());
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
+  Process();
+  Next(w);
+  w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(Scratch->Name()));
+  Process();
+  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
+  w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(other));
+  Process();
+  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("h"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  w->cbXMLFormat()->click();
+  const QString file = Dir.filePath("two.xml");
+  w->edFilePath()->setText(file);
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  EXPECT_EQ(w->ServiceLog().count("mariadb-dump --host="), 2) << w->ServiceLog().toStdString();
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"two.xml"});
+
+  QFile dump(file);
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&dump);
+  QStringList databases, rows;
+  int roots = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    if (xml.name() == u"mysqldump")
+      ++roots;
+    else if (xml.name() == u"database")
+      databases << xml.attributes().value("name").toString();
+    else if (xml.name() == u"field" && xml.attributes().value("name") == u"s")
+      rows << xml.readElementText();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(roots, 1);
+  EXPECT_EQ(databases, (QStringList{Scratch->Name(), other}));
+  EXPECT_EQ(rows, (QStringList{QString::fromUtf8("ä"), "b", "five"}));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
