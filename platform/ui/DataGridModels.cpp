@@ -879,9 +879,12 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
   if (row.Kind == rkGroup && Index.column() == 0) {
     const int column = FGroupColumns[group.Level];
     const QString name = sourceModel()->headerData(column, Qt::Horizontal).toString();
-    const QString value = group.SourceRowCount > 0
-                              ? sourceModel()->index(group.FirstSourceRow, column).data().toString()
-                              : QString();
+    QString value = group.SourceRowCount > 0
+                        ? sourceModel()->index(group.FirstSourceRow, column).data().toString()
+                        : QString();
+    // The group's value as its records' cells give it.
+    if (!group.Key.isNull() && FTextHook && *FTextHook)
+      (*FTextHook)(column, value);
     QString text =
         name + QStringLiteral(" : ") + (group.Key.isNull() ? QStringLiteral("NULL") : value);
     QStringList parts;

@@ -16,6 +16,8 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrintReport.h"
+#include "dataview/DataPrnPrvw.h"
 #include "dataview/MyDataFm.h"
 #include "frames/BaseHostWithListF.h"
 #include "appcore/BaseServer.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/MainEntryPoints.h"
@@ -34,6 +37,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -1018,6 +1022,55 @@ TEST_F(ServerToolsTest, TheBinlogEventsShowAndCopyNoPassword) {
     EXPECT_TRUE(got.contains(QStringLiteral("CREATE USER"))) << command << ": " << S(got);
     EXPECT_FALSE(got.contains(secret)) << command << ": " << S(got);
   }
+  // Grouped by Info (its header dropped on the group-by box), the event's
+  // group row gives the statement as its cell does, shown, read and
+  // printed.
+  QWidget *box = v->GroupByBoxWidget();
+  ASSERT_NE(box, nullptr);
+  QHeaderView *header = v->horizontalHeader();
+  const int info = v->ItemOfField(QStringLiteral("Info"));
+  v->scrollTo(v->model()->index(0, info));
+  Process();
+  const QPoint from(header->sectionViewportPosition(info) + header->sectionSize(info) / 2,
+                    header->height() / 2);
+  const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(v->GroupItems(), QList<int>({info}));
+  QStringList groups;
+  QModelIndex created;
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QModelIndex row = v->model()->index(r, 0);
+    if (row.data(TDataGridGroupModel::RowKindRole).toInt() != TDataGridGroupModel::rkGroup)
+      continue;
+    groups << row.data().toString() + QStringLiteral(" | read: ") + AccessibleCellText(v, row);
+    if (groups.constLast().contains(QStringLiteral("CREATE USER 'logged'")))
+      created = row;
+  }
+  EXPECT_TRUE(groups.join('\n').contains(QStringLiteral("IDENTIFIED BY '***'")))
+      << S(groups.join('\n'));
+  EXPECT_FALSE(groups.join('\n').contains(secret)) << S(groups.join('\n'));
+  ASSERT_TRUE(created.isValid()) << S(groups.join('\n'));
+  v->setCurrentIndex(created);
+  v->scrollTo(created, QAbstractItemView::PositionAtTop);
+  v->horizontalScrollBar()->setValue(0);
+  Process();
+  Shots(show, "show-binlog-events-grouped");
+  TBaseDataFrame *frame = show->DataFm();
+  frame->Pages()->SetActivePageIndex(2);
+  ASSERT_TRUE(tessaly::test::WaitUntil([frame] {
+    return frame->PrnPreview() && frame->PrnPreview()->Report().Built() &&
+           !frame->PrnPreview()->Building() && !frame->PrintDataTimer()->isActive();
+  }));
+  const TDataPrintReport &report = frame->PrnPreview()->Report();
+  QStringList printed;
+  for (int i = 0; i < report.RowCount(); ++i)
+    printed << report.LineTexts(i).join(QLatin1Char('|'));
+  EXPECT_TRUE(printed.join('\n').contains(QStringLiteral("IDENTIFIED BY '***'")))
+      << S(printed.join('\n'));
+  EXPECT_FALSE(printed.join('\n').contains(secret)) << S(printed.join('\n'));
   delete show;
   Process();
   db->Disconnect();
