@@ -883,8 +883,14 @@ void TReport::LoadFromFile(const QString &FileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw EReportError(
         QStringLiteral("Cannot read the report file %1: %2").arg(FileName, file.errorString()));
+  // A read that fails ends the bytes early, as the end of the file would:
+  // what was read so far (often nothing) is no broken template.
+  const QByteArray xml = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EReportError(
+        QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
   try {
-    LoadFromXml(file.readAll());
+    LoadFromXml(xml);
   } catch (const EReportError &e) {
     throw EReportError(FileName + QStringLiteral(": ") + e.Message());
   }

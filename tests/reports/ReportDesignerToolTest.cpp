@@ -165,6 +165,56 @@ TEST_F(ReportDesignerToolTest, OpenLoadsAFileAndABrokenOneSaysWhyAndKeepsTheRepo
   EXPECT_EQ(S(tool->ReportName()), S(Dir.filePath("sub/kept.fr3")));
 }
 
+// Open of a file that cannot be read says why: the system's reason with the
+// file's name, not that the file is no report template. The report and its
+// file stay as they were.
+TEST_F(ReportDesignerToolTest, OpenOfAFileThatCannotBeReadSaysSoAndKeepsTheReport) {
+  TReport report;
+  auto *band = new TReportBand(bkReportSummary, report.AddPage());
+  band->SetName(QStringLiteral("Summary"));
+  const QString kept = Dir.filePath("kept.fr3");
+  report.SaveToFile(kept);
+  QDir().mkpath(Dir.filePath("folder.fr3"));
+  const struct {
+    const char *Name;
+    QString File;
+    QString Reason;
+  } cases[] = {
+      // the process's own memory file: its first read fails (input/output error)
+      {"a read that fails", QStringLiteral("/proc/self/mem"),
+       QStringLiteral("Cannot read file \"/proc/self/mem\".")},
+      {"a folder", Dir.filePath("folder.fr3"),
+       QStringLiteral("Cannot read the report file %1: ").arg(Dir.filePath("folder.fr3"))},
+  };
+  ShowReportDesignerTool();
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  QStringList details;
+  SetDialogRunHook([&details](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      details << box->Model().Message + QLatin1Char('|') + box->Model().Details;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  OpenFile = kept;
+  tool->frxDesigner()->aOpen()->trigger();
+  ASSERT_EQ(S(tool->ReportName()), S(kept));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    details.clear();
+    OpenFile = c.File;
+    tool->frxDesigner()->aOpen()->trigger();
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_TRUE(details[0].startsWith("Unable to load report from file '" + c.File + "'.|"))
+        << S(details[0]);
+    EXPECT_TRUE(details[0].contains(c.Reason)) << S(details[0]);
+    EXPECT_FALSE(details[0].contains("not a report template")) << S(details[0]);
+    EXPECT_NE(tool->frxRep()->FindObject(QStringLiteral("Summary")), nullptr);
+    EXPECT_EQ(S(tool->ReportName()), S(kept));
+    EXPECT_EQ(S(tool->windowTitle()), S("Report Designer - [" + kept + "]"));
+  }
+}
+
 TEST_F(ReportDesignerToolTest, CancelToTheQuestionKeepsTheWindowAndNoClosesIt) {
   ShowReportDesignerTool();
   TdmBaseReportTool *tool = Tool();
