@@ -1,6 +1,7 @@
 #include "reports/html/HTMLReport.h"
 
 #include "foundation/localization/VantixCommonFunx.h"
+#include "platform/rtl/SaveFiles.h"
 #include "reports/html/HTMLReportCSS.h"
 #include "sqllang/uTokenizer.h"
 
@@ -555,10 +556,14 @@ void THTMLReport::PrepareFiles() {
       {"Yes.bmp", &FYesImage},     {"PK.bmp", &FPKImage},         {"FK.bmp", &FFKImage}};
   for (const auto &f : files) {
     QFile file(images + QLatin1Char('/') + QLatin1String(f.first));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(*f.second) != f.second->size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    // A small picture stays in the file's buffer: a full disk shows only
+    // when it is flushed.
+    if (!WriteWholeBytes(file, *f.second) || !FlushWholeFile(file))
+      throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
   }
   FCurrentFolder = folder;
 }

@@ -493,6 +493,38 @@ TEST_F(HTMLReportWizardTest, AFolderThatCannotBeMadeEndsTheRunWithFailed) {
   EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
 }
 
+// A picture of the report that the disk does not take (here the report's
+// folder holds it as the system's always-full device) ends the run with
+// Failed, naming the file; it was left in the file's buffer unchecked, and
+// the run said it completed successfully.
+TEST_F(HTMLReportWizardTest, APictureTheDiskDoesNotTakeEndsTheRunWithFailed) {
+  for (const char *image : {"GoPrev.bmp", "FK.bmp"}) {
+    SCOPED_TRACE(image);
+    TfmBaseHTMLReportWizard *w = Open();
+    const QString root = Dir.filePath(QLatin1String(image).chopped(4));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Images")));
+    const QString picture = root + QStringLiteral("/Images/") + QLatin1String(image);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), picture));
+    w->edOutputDir()->setText(root);
+    Next(w);
+    for (QCheckBox *box : w->ReportedObjectItems())
+      box->setChecked(box->text() == QLatin1String("Views"));
+    auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+    ASSERT_NE(serv, nullptr);
+    for (QCheckBox *box : serv->ReportedServObjectItems())
+      box->setChecked(false);
+    w->pcWizard()->SetActivePage(w->tsFinish());
+    Process();
+    const QString log = RunAndWait(w);
+    EXPECT_TRUE(w->FinishedWithErrors()) << S(log);
+    EXPECT_TRUE(log.contains(QLatin1String("Failed: "))) << S(log);
+    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(picture))) << S(log);
+    EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+    w->Free();
+    Process();
+  }
+}
+
 TEST_F(HTMLReportWizardTest, FolderAndHeaderFollowTheDatabaseUnlessTyped) {
   TMyDatabase *other = Connected(QStringLiteral("second"), Scratch->Name());
   TfmBaseHTMLReportWizard *w = Open();
