@@ -9,6 +9,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "sqllang/SimpleSqlParser.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -447,9 +448,12 @@ void TExportPHPPage::WriteIcons() {
     QFile::remove(target);
     QFile source(QStringLiteral(":/php/") + QLatin1String(icon.Name));
     QFile out(target);
+    // An icon is small enough to stay in the file's buffer: a full disk
+    // shows only when it is flushed.
     if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-        out.write(source.readAll()) != source.size())
-      throw Exception(QStringLiteral("Cannot write the icon %1.").arg(target));
+        !WriteWholeBytes(out, source.readAll()) || !FlushWholeFile(out))
+      throw Exception(
+          QStringLiteral("Cannot write the icon %1. %2").arg(target, out.errorString()));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "platform/ui/SkinController.h"
 #include "tests/support/ColourContrast.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
@@ -401,6 +402,34 @@ TEST_F(ExportPHPPageWizardTest, ARunWritesAPagePhpAccepts) {
     EXPECT_EQ(lint.exitCode(), 0) << name << lint.readAll().constData();
   }
   EXPECT_TRUE(QFile::exists(Dir.filePath("vantix_php_images/phpedit.jpg")));
+}
+
+// The icons are the last files a run writes: a disk that takes the page and
+// its configuration but not the icons ends the run with Failed. Their bytes
+// stayed in the files' buffers unchecked, and the run said it completed
+// successfully beside cut icons. (The page goes to the system's null
+// device here, so that the limit meets the icons first.)
+TEST_F(ExportPHPPageWizardTest, IconsTheDiskDoesNotTakeEndTheRunWithFailed) {
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Dir.filePath("t.php")));
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->edFileName()->text(), Dir.filePath("t.php"));
+  w->OnAskOverwrite = [](const QString &, bool, bool &) { return 101; }; // Overwrite
+  w->edDbPass()->setText(Sandbox.Password);
+  Next(w);
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  {
+    TFileSizeLimit full(700); // more than the configuration, less than an icon
+    RunAndWait(w);
+  }
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_LT(QFileInfo(Dir.filePath("t.config.php")).size(), 700);
+  EXPECT_TRUE(w->FinishedWithErrors()) << log.toStdString();
+  EXPECT_TRUE(log.contains("vantix_php_images")) << log.toStdString();
+  EXPECT_NE(w->ProgressFrame()->Status().toStdString(), "Process completed successfully!");
 }
 
 // A ".ctf" file is a file of its own, passed on as colour schemes are: its
