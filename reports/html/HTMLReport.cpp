@@ -244,9 +244,11 @@ THTMLWriter::~THTMLWriter() {
 void THTMLWriter::Flush() {
   if (FBuffer.isEmpty())
     return;
-  const qint64 written = FFile.write(FBuffer);
+  // A piece larger than the file's buffer goes straight to the disk, and
+  // one the disk takes only part of is answered with the shorter count.
+  const bool written = WriteWholeBytes(FFile, FBuffer) && FlushWholeFile(FFile);
   FBuffer.clear();
-  if (written < 0 || !FFile.flush())
+  if (!written)
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
                           .arg(QDir::toNativeSeparators(FFile.fileName()), FFile.errorString()));
 }

@@ -525,6 +525,38 @@ TEST_F(HTMLReportWizardTest, APictureTheDiskDoesNotTakeEndsTheRunWithFailed) {
   }
 }
 
+// A page larger than the room left on the disk ends the run with Failed,
+// naming the page. A page goes to its file in one piece at its end, and a
+// piece the disk took only part of was taken as written: the run said it
+// completed successfully beside a cut page.
+TEST_F(HTMLReportWizardTest, APageTheDiskTakesOnlyPartOfEndsTheRunWithFailed) {
+  const QString body = QString(30000, QLatin1Char('x'));
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE p_big() SELECT '%1'").arg(body)),
+            QString());
+  TfmBaseHTMLReportWizard *w = Open();
+  const QString root = Dir.filePath(QStringLiteral("cut"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(box->text() == QLatin1String("Procedures"));
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  QString log;
+  {
+    TFileSizeLimit full(20000); // every file of the report but the big page fits
+    log = RunAndWait(w);
+  }
+  const QString page = root + QStringLiteral("/Database objects/Procedures/p_big.html");
+  EXPECT_TRUE(w->FinishedWithErrors()) << S(log);
+  EXPECT_TRUE(log.contains(QLatin1String("Failed: "))) << S(log);
+  EXPECT_TRUE(log.contains(QDir::toNativeSeparators(page))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+}
+
 TEST_F(HTMLReportWizardTest, FolderAndHeaderFollowTheDatabaseUnlessTyped) {
   TMyDatabase *other = Connected(QStringLiteral("second"), Scratch->Name());
   TfmBaseHTMLReportWizard *w = Open();
