@@ -22,6 +22,23 @@
 
 using namespace BasePrintOptionsF;
 
+namespace {
+
+// A header or footer as it prints: its lines one below the other, whatever
+// line ends they were typed with.
+QString PrintLines(const QString &Text) {
+  QString text = Text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+int LineCount(const QString &Text) {
+  return Text.isEmpty() ? 0 : int(PrintLines(Text).count(QLatin1Char('\n'))) + 1;
+}
+
+} // namespace
+
 QString ReplacePrintMacros(const QString &Text, int Page, int PageCount) {
   QString out = Text;
   const QLocale locale = QLocale::system();
@@ -73,10 +90,11 @@ void TfmBaseDepTreePrintPreview::PreparePreview() {
   int top = margin(o.TopMargin, offsetY, py, sy);
   int bottom = margin(o.BottomMargin, offsetY, py, sy);
   const int textHeight = QFontMetrics(FView ? FView->font() : font()).height();
-  if (!o.TopColText.isEmpty())
-    top += textHeight + 2;
-  if (!o.BotColText.isEmpty())
-    bottom += textHeight + 2;
+  // The header and the footer take the room of all their lines.
+  if (const int lines = LineCount(o.TopColText))
+    top += lines * textHeight + 2;
+  if (const int lines = LineCount(o.BotColText))
+    bottom += lines * textHeight + 2;
   FPart = QRect(left, top, std::max(1, FPageSize.width() - left - right),
                 std::max(1, FPageSize.height() - top - bottom));
   const QSize field = FView ? FView->FieldSize() : QSize();
@@ -104,12 +122,12 @@ bool TfmBaseDepTreePrintPreview::RenderPage(int Page) {
   if (!o.TopColText.isEmpty())
     painter.drawText(QRect(FPart.left(), 0, band, FPart.top() - 2),
                      int(QtAlignmentOfFlags(o.TopColAlign)),
-                     ReplacePrintMacros(o.TopColText, Page, GetPageCount()));
+                     ReplacePrintMacros(PrintLines(o.TopColText), Page, GetPageCount()));
   if (!o.BotColText.isEmpty()) {
     const int start = FPart.bottom() + 1 + 2;
     painter.drawText(QRect(FPart.left(), start, band, FPageSize.height() - start),
                      int(QtAlignmentOfFlags(o.BotColAlign)),
-                     ReplacePrintMacros(o.BotColText, Page, GetPageCount()));
+                     ReplacePrintMacros(PrintLines(o.BotColText), Page, GetPageCount()));
   }
   painter.setClipRect(FPart);
   const bool shown = FView && FView->Draw(&painter, dx, dy);

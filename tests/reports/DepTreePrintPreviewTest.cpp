@@ -10,12 +10,15 @@
 #include "platform/ui/report/ReportPreview.h"
 #include "shell/VantixBaseF.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/Screenshots.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
@@ -361,4 +364,105 @@ TEST(DepTreePrint, PrintAllKeepsTheFileOfAReportPrintedBefore) {
     files.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
   }
+}
+
+// A header and a footer of several lines print every line, one below the
+// other, each at the alignment of its text: the header's right-aligned
+// lines end at one edge above the page's frame, the footer's left-aligned
+// ones start at one below it. The room of one line was kept, and the
+// lines beyond it were cut off.
+TEST(DepTreePrint, EveryLineOfAHeaderAndAFooterPrintsBesideTheFrame) {
+  PdfPrinter printer;
+  TImgObjDepTreeView view;
+  view.AddDependency(QStringLiteral("v_orders"), 28, QStringLiteral("orders"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v_orders"), 28));
+  TPrintOptions options;
+  options.ShowBounds = true;
+  options.TopColText = QStringLiteral("HeaderOne\nHeaderTwoLonger\nHeaderThree\nHeaderFour");
+  options.TopColAlign = DT_RIGHT | DT_BOTTOM;
+  options.BotColText = QStringLiteral("FooterOneLonger\r\nFooterTwo\nFooterThree\nFooterPage#PAGE");
+  options.BotColAlign = DT_BOTTOM;
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+  const auto free = qScopeGuard([preview] { preview->Free(); });
+  preview->SetView(&view);
+  preview->SetPrintOptions(&options);
+  preview->PreparePreview();
+  preview->resize(700, 900);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(preview, "dependency-tree-preview-lines"));
+  ChooseFileInPrintSetup(preview, printer.File);
+  preview->aPrint()->trigger();
+  const QString printed = Tool(QStringLiteral("pdftotext"),
+                               {QStringLiteral("-bbox"), printer.File, QStringLiteral("-")});
+  // Each word where it printed, in points from the page's top left corner.
+  QHash<QString, QRectF> words;
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
+                     "yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+  for (auto m = word.globalMatch(printed); m.hasNext();) {
+    const auto found = m.next();
+    words.insert(found.captured(5),
+                 QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                        QPointF(found.captured(3).toDouble(), found.captured(4).toDouble())));
+  }
+  const QStringList header{"HeaderOne", "HeaderTwoLonger", "HeaderThree", "HeaderFour"};
+  const QStringList footer{"FooterOneLonger", "FooterTwo", "FooterThree", "FooterPage1"};
+  for (const QString &name : header + footer + QStringList{"v_orders"})
+    ASSERT_TRUE(words.contains(name)) << name.toStdString() << "\n" << printed.toStdString();
+  // The page's frame as it printed: the rows of the page (at 72 dpi, the
+  // unit of the words' places) that are dark across most of its width.
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("page"));
+  Tool(QStringLiteral("pdftoppm"),
+       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+        QStringLiteral("-singlefile"), printer.File, picture});
+  const QImage page(picture + QStringLiteral(".pgm"));
+  ASSERT_FALSE(page.isNull());
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR"); !shots.isEmpty())
+    page.save(QDir(shots).filePath(QStringLiteral("dependency-tree-printed-lines.png")));
+  QList<int> frameRows;
+  for (int y = 0; y < page.height(); ++y) {
+    int dark = 0;
+    for (int x = 0; x < page.width(); ++x)
+      dark += qGray(page.pixel(x, y)) < 128;
+    if (dark > page.width() / 2)
+      frameRows << y;
+  }
+  ASSERT_GE(frameRows.size(), 2);
+  // How far below the top of its line a word's ink starts: the same for
+  // every line printed whole (each begins with a capital letter), more for
+  // one cut off at its top.
+  auto inkOffset = [&page](const QRectF &box) {
+    for (int y = std::max(0, int(box.top())); y <= std::min(page.height() - 1, int(box.bottom()));
+         ++y)
+      for (int x = std::max(0, int(box.left())); x <= std::min(page.width() - 1, int(box.right()));
+           ++x)
+        if (qGray(page.pixel(x, y)) < 128)
+          return y - box.top();
+    return box.height();
+  };
+  // the header's last line, next to the frame, is never the one cut off
+  const double reference = inkOffset(words[header.last()]);
+  for (qsizetype i = 0; i < header.size(); ++i) {
+    SCOPED_TRACE(header[i].toStdString());
+    const QRectF line = words[header[i]];
+    EXPECT_NEAR(inkOffset(line), reference, 1.0);
+    EXPECT_LE(line.bottom(), frameRows.first() + 0.5);
+    EXPECT_NEAR(line.right(), words[header[0]].right(), 1.0);
+    if (i > 0) {
+      EXPECT_LT(words[header[i - 1]].bottom(), line.top() + 1);
+    }
+  }
+  for (qsizetype i = 0; i < footer.size(); ++i) {
+    SCOPED_TRACE(footer[i].toStdString());
+    const QRectF line = words[footer[i]];
+    EXPECT_NEAR(inkOffset(line), reference, 1.0);
+    EXPECT_GE(line.top(), frameRows.last() - 0.5);
+    EXPECT_LE(line.bottom(), page.height());
+    EXPECT_NEAR(line.left(), words[footer[0]].left(), 1.0);
+    if (i > 0) {
+      EXPECT_LT(words[footer[i - 1]].bottom(), line.top() + 1);
+    }
+  }
+  EXPECT_GT(words["v_orders"].top(), frameRows.first());
+  EXPECT_LT(words["v_orders"].bottom(), frameRows.last());
 }
