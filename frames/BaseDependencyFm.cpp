@@ -213,9 +213,17 @@ TTreeList *TBaseDependencyFrame::TreeOfSide(qint64 side) const {
 
 // --- analysis -----------------------------------------------------------------
 
+TfmBaseDBDepend *TBaseDependencyFrame::OwnerWindow() const {
+  // Inside the main window's window area, window() is the main window.
+  for (QWidget *owner = parentWidget(); owner; owner = owner->parentWidget())
+    if (auto *window = qobject_cast<TfmBaseDBDepend *>(owner))
+      return window;
+  return nullptr;
+}
+
 void TBaseDependencyFrame::RefreshDependency(const QString &objectName, int objectType,
                                              TManagerDatabase *db, int) {
-  auto *owner = qobject_cast<TfmBaseDBDepend *>(window());
+  TfmBaseDBDepend *owner = OwnerWindow();
   if (owner && !owner->IsEditMode())
     return;
   FfrmOnObjCapt->setText(GetMessageStringFmt(
@@ -577,8 +585,8 @@ void TBaseDependencyFrame::ClearDDL() {
 }
 
 void TBaseDependencyFrame::UpdateOwnerCaption() {
-  auto *owner = qobject_cast<TfmBaseDBDepend *>(window());
-  if (!owner || owner == static_cast<QWidget *>(this))
+  TfmBaseDBDepend *owner = OwnerWindow();
+  if (!owner)
     return;
   TBaseServer *server = GetServerKind();
   const QString kind =

@@ -31,6 +31,7 @@ class TStatusBar;
 class TTreeList;
 class TTreeListNode;
 class TWaitingFrame;
+class TfmBaseDBDepend;
 
 class TBaseDependencyFrame : public TLocalizedFrame, public IThreadMessageReceiver {
   Q_OBJECT
@@ -129,6 +130,8 @@ protected:
   int FType = -1;
 
 private:
+  // The window that holds the page (none for a frame on its own).
+  TfmBaseDBDepend *OwnerWindow() const;
   void EndAnalysis(qint64 value, const QString &text);
   void SaveFocusPaths();
   void RestoreFocusPaths();

@@ -12,6 +12,7 @@
 #include "appcore/ToolOptions.h"
 #include "frames/FrameExplorerLinks.h"
 #include "frames/DDLFrame.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -581,6 +583,46 @@ TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {
   EXPECT_FALSE(n->tsDependencies()->TabVisible());
   n->DependenciesFm()->RefreshDependency("v", 30, Db);
   EXPECT_EQ(n->DependenciesFm()->Thread(), nullptr);
+}
+
+// The Dependencies page of an editor that sits in a window area, as the
+// program's windows do: while the page's analysis runs, the editor's
+// caption shows how far it is, and afterwards the caption alone. The page
+// asked the main window (the top-level one), which is no editor, and the
+// editor's caption never showed the percentage.
+TEST_F(DependencyFrameTest, AnEditorInAWindowAreaShowsTheAnalysisProgressInItsCaption) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"), "");
+  TMdiArea area;
+  area.resize(1000, 800);
+  area.show();
+  TfmViewView *w = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(w->EditObject("v", Db)) << Shown().toStdString();
+  area.AddChild(w);
+  w->show();
+  Process();
+  ASSERT_NE(w->window(), w);
+  QStringList titles;
+  QObject::connect(w, &QWidget::windowTitleChanged,
+                   [&titles](const QString &title) { titles << title; });
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  const QString caption = w->windowTitle();
+  EXPECT_FALSE(caption.contains('%')) << caption.toStdString();
+  EXPECT_TRUE(caption.contains("[v]")) << caption.toStdString();
+  ASSERT_FALSE(titles.isEmpty());
+  EXPECT_EQ(titles.last(), caption);
+  EXPECT_FALSE(titles
+                   .filter(QRegularExpression(
+                       QStringLiteral("^%1 - \\d+%$").arg(QRegularExpression::escape(caption))))
+                   .isEmpty())
+      << titles.join(u'|').toStdString();
+  Shoot(&area, "view-editor-dependencies-in-a-window-area");
+  area.closeAllSubWindows();
+  Process();
 }
 
 // Tables a routine changes with UPDATE IGNORE, UPDATE LOW_PRIORITY or
