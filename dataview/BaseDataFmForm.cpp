@@ -311,6 +311,16 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
   FullWidth = false;
   TFormFieldBinding *binding = nullptr;
   QWidget *editor = nullptr;
+  // The text a read-only editor shows: the value's, as the owner gives it
+  // (an editor that writes back holds the value itself).
+  auto shownText = [this, readOnly](TField *f) {
+    if (!f || f->IsNull())
+      return QString();
+    QString text = f->AsString();
+    if (readOnly && FOnFieldText)
+      FOnFieldText(f, text);
+    return text;
+  };
   auto changed = [this](TFormFieldBinding *b) {
     return [this, b] {
       try {
@@ -339,7 +349,7 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
     memo->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         memo, source, Field->FieldName(),
-        [memo](TField *f) { memo->setPlainText(f && !f->IsNull() ? f->AsString() : QString()); },
+        [memo, shownText](TField *f) { memo->setPlainText(shownText(f)); },
         [memo](TField *f) {
           f->SetAsString(MemoTextWithBreaksOf(memo->toPlainText(), f->AsString()));
         });
@@ -398,7 +408,7 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
     edit->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         edit, source, Field->FieldName(),
-        [edit](TField *f) { edit->setText(f && !f->IsNull() ? f->AsString() : QString()); },
+        [edit, shownText](TField *f) { edit->setText(shownText(f)); },
         [edit](TField *f) { f->SetAsString(edit->text()); });
     connect(edit, &QLineEdit::textEdited, binding, changed(binding));
     editor = edit;

@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTabBar>
@@ -947,6 +948,30 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
     EXPECT_FALSE(got.contains(procSecret)) << command << ": " << S(got);
   }
   Shots(show, "show-processlist-masked");
+  // The Form View shows the focused process's statement masked too.
+  {
+    TBaseDataFrame *frame = show->DataFm();
+    QTabBar *pages = frame->Pages()->TabBar();
+    int form = -1;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Form View"))
+        form = i;
+    ASSERT_GE(form, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(form).center());
+    Process();
+    auto *editor = frame->FormPanel()
+                       ? frame->FormPanel()->findChild<QPlainTextEdit *>(QStringLiteral("ed_Info"))
+                       : nullptr;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(S(editor->toPlainText()), "SELECT PASSWORD('***'), SLEEP(100)");
+    for (QWidget *w = editor->parentWidget(); w; w = w->parentWidget())
+      if (auto *area = qobject_cast<QScrollArea *>(w)) {
+        area->ensureWidgetVisible(editor);
+        break;
+      }
+    Process();
+    Shots(show, "show-processlist-form-view");
+  }
   delete show;
   Process();
 
