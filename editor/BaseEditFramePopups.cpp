@@ -213,9 +213,12 @@ int TBaseEditFrame::CompletionStartAt(int Pos) const {
 }
 
 QListWidget *TBaseEditFrame::CompletionList() const {
-  for (QListWidget *list : FsmmEdit->findChildren<QListWidget *>())
-    if (list->isVisible())
-      return list;
+  // A list just closed may wait for its deletion beside the new one: the
+  // newest shown list is the pop-up's.
+  const QList<QListWidget *> lists = FsmmEdit->findChildren<QListWidget *>();
+  for (auto it = lists.crbegin(); it != lists.crend(); ++it)
+    if ((*it)->isVisible())
+      return *it;
   return nullptr;
 }
 
@@ -233,7 +236,7 @@ QColor SchemeColour(const QString &Text, const QColor &Fallback) {
 } // namespace
 
 void TBaseEditFrame::StyleCompletionList() {
-  // The pop-up takes the scheme's text colours, and each entry the
+  // The pop-up's list takes the scheme's pop-up colour, and each entry the
   // completion style of its kind.
   TEditorProperties *settings = EditorProperties();
   TEditorScheme *scheme = settings ? settings->GetActiveScheme() : nullptr;
@@ -242,8 +245,8 @@ void TBaseEditFrame::StyleCompletionList() {
     return;
   TEditorColorsGeneral *colors = scheme->General();
   QPalette palette = list->palette();
-  const QColor paper =
-      SchemeColour(colors->DefaultText()->BackgroundColor(), palette.color(QPalette::Base));
+  const TColor popup = ColorToRGB(colors->AutocompletePopup());
+  const QColor paper(GetRValue(popup), GetGValue(popup), GetBValue(popup));
   const QColor ink =
       SchemeColour(colors->DefaultText()->ForegroundColor(), palette.color(QPalette::Text));
   palette.setColor(QPalette::Base, paper);

@@ -995,8 +995,8 @@ protected:
 };
 } // namespace
 
-// The completion pop-up takes the scheme's text colours, and each entry the
-// completion style of its kind.
+// The completion pop-up takes the scheme's pop-up colour and text colour,
+// and each entry the completion style of its kind.
 TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   TEditorProperties settings;
   TEditorScheme *scheme = settings.GetActiveScheme();
@@ -1023,18 +1023,19 @@ TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   QListWidget *list = frame->CompletionList();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->palette().color(QPalette::Base).name(), QStringLiteral("#102030"));
+  // the pop-up's colour, not the text's background
+  EXPECT_EQ(list->palette().color(QPalette::Base).name(), QColor(Qt::white).name());
   EXPECT_EQ(list->item(0)->foreground().color().name(), QStringLiteral("#c02020"));
   EXPECT_TRUE(list->item(0)->font().bold());
   // an entry whose kind's style leaves the colour has the scheme's text
   EXPECT_EQ(list->item(1)->foreground().color().name(), QStringLiteral("#e0e0d0"));
   EXPECT_FALSE(list->item(1)->font().bold());
-  // New settings reach the open list at once.
-  scheme->General()->DefaultText()->SetBackgroundColor(QStringLiteral("#203040"));
+  // Another scheme reaches the open list at once.
+  settings.SetScheme(QStringLiteral("Dark"));
   frame->SetEditorProperties(&settings);
   ASSERT_TRUE(frame->CompletionActive());
   EXPECT_EQ(frame->CompletionList()->palette().color(QPalette::Base).name(),
-            QStringLiteral("#203040"));
+            QStringLiteral("#252526"));
   frame->CloseCompletion();
 }
 

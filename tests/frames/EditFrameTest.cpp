@@ -22,6 +22,7 @@
 #include "sqllang/SQLFormat.h"
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/SkinController.h"
 #include "shell/ImagesDm.h"
 
 #include "tests/frames/FramesTestSupport.h"
@@ -962,4 +963,85 @@ TEST_F(EditFrame, TheListShowsThePictureOfEachEntrysKind) {
   list->setCurrentItem(list->findItems(QStringLiteral("why?not"), Qt::MatchExactly).value(0));
   QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
   EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM `why?not`"));
+}
+
+// The list opened by Ctrl+Space in the skin and the scheme of that name,
+// after the user moved down to its third entry; a font whose strokes are
+// wider than the smoothing at their edges.
+class EditFrameList : public EditFrame {
+protected:
+  void SetUp() override {
+    EditFrame::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_EQ(
+        Scratch->Exec(QStringLiteral("CREATE TABLE customer_orders_archived_last_year (a INT)")),
+        QString());
+    DB->Tables()->RefreshNames();
+    QFont font = Frame->smmEdit()->font();
+    font.setPointSize(16);
+    Frame->smmEdit()->setFont(font);
+  }
+  void TearDown() override {
+    TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+    Settings->Editor2()->SetScheme(QStringLiteral("Light"));
+    EditFrame::TearDown();
+  }
+  QListWidget *OpenIn(const QString &skin) {
+    TSkinController::Instance()->SetSkinName(skin);
+    Settings->Editor2()->SetScheme(skin);
+    Frame->SetEditorProperties(Settings->Editor2());
+    TSQLUniMemo *memo = Frame->smmEdit();
+    Frame->SetText(QStringLiteral("SELECT * FROM "));
+    memo->setFocus();
+    memo->SetCaretPos(14);
+    QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget *list = Frame->CompletionList();
+    if (!list)
+      return nullptr;
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tessaly::test::SaveScreenshots(list, QStringLiteral("EditFrameListColours-") + skin));
+    return list;
+  }
+  // The entry's text part of the list's picture.
+  static QRect TextOf(QListWidget *list, int row) {
+    return list->visualItemRect(list->item(row))
+        .translated(list->viewport()->geometry().topLeft())
+        .adjusted(list->iconSize().width() + 6, 0, 0, 0);
+  }
+  static QImage Picture(QListWidget *list) {
+    return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+// The list is drawn in its scheme's pop-up colour, in each skin, also when
+// it opens again at once.
+TEST_F(EditFrameList, TheListIsDrawnInTheSchemesPopupColour) {
+  // The commonest colour of an area of the picture.
+  const auto ground = [](const QImage &image, const QRect &area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > counts.value(most))
+        most = it.key();
+    return QColor(most);
+  };
+  const struct {
+    const char *Skin;
+    QColor Popup;
+  } cases[] = {{"Dark", QColor(0x25, 0x25, 0x26)}, {"Light", QColor(Qt::white)}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Skin);
+    QListWidget *list = OpenIn(QLatin1String(c.Skin));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 2);
+    EXPECT_EQ(ground(Picture(list), TextOf(list, 0)).name(), c.Popup.name());
+    Frame->CloseCompletion();
+  }
 }
