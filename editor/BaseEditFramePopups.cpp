@@ -14,6 +14,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "appcore/BaseAppSettings.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/ReadableColour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -233,17 +235,35 @@ QColor SchemeColour(const QString &Text, const QColor &Fallback) {
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
+// The list's entries without the focus frame: the keyboard stays in the
+// editor, the selection shows the current entry, and the frame's tint would
+// pale the selection under the entry's text.
+class TCompletionItemDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override {
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    Option->state &= ~QStyle::State_HasFocus;
+  }
+};
+
 } // namespace
 
 void TBaseEditFrame::StyleCompletionList() {
-  // The pop-up's list takes the scheme's pop-up colour, and each entry the
-  // completion style of its kind.
+  // The pop-up's list takes the scheme's pop-up colour, each entry the
+  // completion style of its kind; the selected entry keeps the skin's
+  // selection colours.
   TEditorProperties *settings = EditorProperties();
   TEditorScheme *scheme = settings ? settings->GetActiveScheme() : nullptr;
   QListWidget *list = CompletionList();
   if (!scheme || !list)
     return;
+  if (!dynamic_cast<TCompletionItemDelegate *>(list->itemDelegate()))
+    list->setItemDelegate(new TCompletionItemDelegate(list));
   TEditorColorsGeneral *colors = scheme->General();
+  const QPalette skin = QApplication::palette(list);
   QPalette palette = list->palette();
   const TColor popup = ColorToRGB(colors->AutocompletePopup());
   const QColor paper(GetRValue(popup), GetGValue(popup), GetBValue(popup));
@@ -253,14 +273,11 @@ void TBaseEditFrame::StyleCompletionList() {
   palette.setColor(QPalette::Window, paper);
   palette.setColor(QPalette::Text, ink);
   palette.setColor(QPalette::WindowText, ink);
-  TEditorFgBgFontStyle *selected = colors->SelectedText();
-  if (selected->UseBackgroundColor())
-    palette.setColor(QPalette::Highlight,
-                     SchemeColour(selected->BackgroundColor(), palette.color(QPalette::Highlight)));
-  if (selected->UseForegroundColor())
-    palette.setColor(QPalette::HighlightedText,
-                     SchemeColour(selected->ForegroundColor(),
-                                  palette.color(QPalette::HighlightedText)));
+  const QColor selection = skin.color(QPalette::Active, QPalette::Highlight);
+  palette.setColor(QPalette::Highlight, selection);
+  palette.setColor(
+      QPalette::HighlightedText,
+      ReadableColour(skin.color(QPalette::Active, QPalette::HighlightedText), selection));
   list->setPalette(palette);
   TEditorCodeCompletionStyles *styles = scheme->CodeCompletion();
   for (int row = 0; row < list->count(); ++row) {

@@ -26,6 +26,7 @@
 #include "shell/ImagesDm.h"
 
 #include "tests/frames/FramesTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -1042,6 +1043,20 @@ TEST_F(EditFrameList, TheListIsDrawnInTheSchemesPopupColour) {
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->count(), 2);
     EXPECT_EQ(ground(Picture(list), TextOf(list, 0)).name(), c.Popup.name());
+    Frame->CloseCompletion();
+  }
+}
+
+// The text of the entry the user moves to reads on the selection (4.5:1)
+// in each skin.
+TEST_F(EditFrameList, TheSelectedEntryReadsOnTheSelection) {
+  for (const char *skin : {"Light", "Dark"}) {
+    SCOPED_TRACE(skin);
+    QListWidget *list = OpenIn(QLatin1String(skin));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->currentRow(), 2);
+    EXPECT_GE(tessaly::test::InkContrast(Picture(list), TextOf(list, 2)), 4.5)
+        << list->currentItem()->text().toStdString();
     Frame->CloseCompletion();
   }
 }
