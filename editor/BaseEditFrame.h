@@ -450,6 +450,7 @@ private:
   // Scintilla types after the entry.
   void CompletionChosen(int Id, const QString &Text, bool ByBlank = false);
   void StyleCompletionList();
+  void PlaceCompletionList();
   void ShowParamHint();
   void StartCompletionTimer();
   void ShowCharacterMap();

@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -167,6 +169,7 @@ void TBaseEditFrame::ShowCompletion() {
   const QByteArray list = entries.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
   StyleCompletionList();
+  PlaceCompletionList();
   // The entry that begins with the word typed so far is the selected one.
   if (start < caret) {
     const QByteArray word = FsmmEdit->TextRange(start, caret - start).toUtf8();
@@ -294,6 +297,45 @@ void TBaseEditFrame::StyleCompletionList() {
     font.setItalic(style && style->IsItalic());
     item->setFont(font);
   }
+}
+
+void TBaseEditFrame::PlaceCompletionList() {
+  // The list opens in the size of the completion options, wider where an
+  // entry would be cut, under the caret's line or, where the screen has no
+  // room for it there and more above, over that line.
+  TEditorProperties *settings = EditorProperties();
+  QListWidget *list = CompletionList();
+  if (!settings || !list)
+    return;
+  const TEditorCodeCompletion *options = settings->CodeCompletion();
+  const int frame = 2 * list->frameWidth();
+  const int row = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
+  // A stored size too small to show an entry gives way to the least that does.
+  QSize size(std::max(options->Width(), frame + 4 * row), std::max(options->Height(), frame + row));
+  const bool scrolls = list->count() * row > size.height() - frame;
+  const int widest = list->sizeHintForColumn(0) + frame +
+                     (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
+  size.setWidth(std::max(size.width(), widest));
+  const QScreen *screen = list->screen() ? list->screen() : FsmmEdit->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect();
+  if (room.isValid())
+    size = size.boundedTo(room.size());
+  const int caret = FsmmEdit->CaretPos();
+  const long at = FsmmEdit->PosToByte(caret);
+  const QPoint point(int(FsmmEdit->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0UL, at)),
+                     int(FsmmEdit->SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, at)));
+  const int lineTop = FsmmEdit->viewport()->mapToGlobal(point).y();
+  const int lineBottom =
+      lineTop + int(FsmmEdit->SendScintilla(SB::SCI_TEXTHEIGHT, FsmmEdit->LineOfPos(caret)));
+  int top = lineBottom;
+  int left = list->x();
+  if (room.isValid()) {
+    const int below = room.bottom() + 1 - lineBottom, above = lineTop - room.top();
+    if (size.height() > below && above > below)
+      top = std::max(room.top(), lineTop - size.height());
+    left = std::clamp(left, room.left(), room.right() + 1 - size.width());
+  }
+  list->setGeometry(left, top, size.width(), size.height());
 }
 
 void TBaseEditFrame::CompletionChosen(int Id, const QString &Text, bool ByBlank) {

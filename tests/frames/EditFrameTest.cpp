@@ -979,6 +979,9 @@ protected:
         Scratch->Exec(QStringLiteral("CREATE TABLE customer_orders_archived_last_year (a INT)")),
         QString());
     DB->Tables()->RefreshNames();
+    // Room for every entry.
+    Settings->Editor2()->CodeCompletion()->SetWidth(420);
+    Settings->Editor2()->CodeCompletion()->SetHeight(260);
     QFont font = Frame->smmEdit()->font();
     font.setPointSize(16);
     Frame->smmEdit()->setFont(font);
@@ -1058,5 +1061,55 @@ TEST_F(EditFrameList, TheSelectedEntryReadsOnTheSelection) {
     EXPECT_GE(tessaly::test::InkContrast(Picture(list), TextOf(list, 2)), 4.5)
         << list->currentItem()->text().toStdString();
     Frame->CloseCompletion();
+  }
+}
+
+// Ctrl+Space opens the list in the size of the completion options, under
+// the caret's line, or over it when the line is near the bottom of the
+// screen.
+TEST_F(EditFrameList, TheListOpensInTheSizeOfTheOptions) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP TABLE customer_orders_archived_last_year")),
+            QString());
+  DB->Tables()->RefreshNames();
+  TSQLUniMemo *memo = Frame->smmEdit();
+  const QRect screen = Window.screen()->availableGeometry();
+  const struct {
+    int Width, Height;
+    bool AtTheBottom;
+  } cases[] = {{200, 100, false}, {420, 260, false}, {300, 150, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " " << c.AtTheBottom);
+    // At the bottom the caret's line is less than the list's height above
+    // the screen's edge.
+    Window.move(screen.left(), c.AtTheBottom ? screen.bottom() - c.Height / 2 : screen.top());
+    QApplication::processEvents();
+    Settings->Editor2()->CodeCompletion()->SetWidth(c.Width);
+    Settings->Editor2()->CodeCompletion()->SetHeight(c.Height);
+    QListWidget *list = OpenIn(QStringLiteral("Light"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), QSize(c.Width, c.Height));
+    const long at = memo->PosToByte(memo->CaretPos());
+    const QPoint caret = memo->viewport()->mapToGlobal(
+        QPoint(int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
+               int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at))));
+    const int lineHeight = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    if (c.AtTheBottom)
+      EXPECT_EQ(list->geometry().bottom() + 1, caret.y());
+    else
+      EXPECT_EQ(list->geometry().top(), caret.y() + lineHeight);
+    EXPECT_TRUE(screen.contains(list->geometry()));
+    Frame->CloseCompletion();
+  }
+}
+
+// A name longer than the list's width widens it: no name is cut.
+TEST_F(EditFrameList, ANameLongerThanTheListsWidthWidensIt) {
+  Settings->Editor2()->CodeCompletion()->SetWidth(120);
+  QListWidget *list = OpenIn(QStringLiteral("Light"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->width(), 120);
+  for (int row = 0; row < list->count(); ++row) {
+    SCOPED_TRACE(list->item(row)->text().toStdString());
+    EXPECT_LE(list->visualItemRect(list->item(row)).right(), list->viewport()->width());
   }
 }
