@@ -20,11 +20,14 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -252,6 +255,65 @@ protected:
   }
 };
 
+constexpr QLatin1StringView CompletionListGripName("CompletionListGrip");
+
+// The corner of the completion list by which the user sizes it, under the
+// list's scroll bar; the size the user leaves the list in goes to the
+// completion options.
+class TCompletionListGrip : public QWidget {
+public:
+  TCompletionListGrip(QListWidget *List, std::function<void(QSize)> Sized)
+      : QWidget(List), FList(List), FSized(std::move(Sized)) {
+    setObjectName(QString(CompletionListGripName));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::SizeFDiagCursor);
+    List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    List->addScrollBarWidget(this, Qt::AlignBottom);
+  }
+  QSize sizeHint() const override {
+    const int side = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FList);
+    return {side, side};
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    QStyleOptionSizeGrip option;
+    option.initFrom(this);
+    option.corner = Qt::BottomRightCorner;
+    style()->drawControl(QStyle::CE_SizeGrip, &option, &painter, this);
+  }
+  void mousePressEvent(QMouseEvent *Event) override {
+    if (Event->button() != Qt::LeftButton)
+      return;
+    FFrom = Event->globalPosition().toPoint();
+    FSize = FList->size();
+    FDragging = true;
+  }
+  void mouseMoveEvent(QMouseEvent *Event) override {
+    if (!FDragging)
+      return;
+    const QPoint by = Event->globalPosition().toPoint() - FFrom;
+    const int least = 2 * FList->frameWidth() + 4 * sizeHint().height();
+    FList->resize(std::max(least, FSize.width() + by.x()),
+                  std::max(least, FSize.height() + by.y()));
+  }
+  void mouseReleaseEvent(QMouseEvent *Event) override {
+    if (!FDragging || Event->button() != Qt::LeftButton)
+      return;
+    FDragging = false;
+    if (FList->size() != FSize)
+      FSized(FList->size());
+  }
+
+private:
+  QListWidget *FList;
+  std::function<void(QSize)> FSized;
+  QPoint FFrom;
+  QSize FSize;
+  bool FDragging = false;
+};
+
 } // namespace
 
 void TBaseEditFrame::StyleCompletionList() {
@@ -312,9 +374,15 @@ void TBaseEditFrame::PlaceCompletionList() {
   const int row = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
   // A stored size too small to show an entry gives way to the least that does.
   QSize size(std::max(options->Width(), frame + 4 * row), std::max(options->Height(), frame + row));
-  const bool scrolls = list->count() * row > size.height() - frame;
+  if (!list->findChild<QWidget *>(QString(CompletionListGripName)))
+    new TCompletionListGrip(list, [this](QSize Size) {
+      if (TEditorProperties *live = EditorProperties()) {
+        live->CodeCompletion()->SetWidth(Size.width());
+        live->CodeCompletion()->SetHeight(Size.height());
+      }
+    });
   const int widest = list->sizeHintForColumn(0) + frame +
-                     (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
   size.setWidth(std::max(size.width(), widest));
   const QScreen *screen = list->screen() ? list->screen() : FsmmEdit->screen();
   const QRect room = screen ? screen->availableGeometry() : QRect();

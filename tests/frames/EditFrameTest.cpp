@@ -1113,3 +1113,36 @@ TEST_F(EditFrameList, ANameLongerThanTheListsWidthWidensIt) {
     EXPECT_LE(list->visualItemRect(list->item(row)).right(), list->viewport()->width());
   }
 }
+
+// The user sizes the list by its corner; the size goes to the completion
+// options, and the next list opens in it.
+TEST_F(EditFrameList, TheSizeTheUserGivesTheListIsTheNextListsSize) {
+  Settings->Editor2()->CodeCompletion()->SetWidth(500);
+  Settings->Editor2()->CodeCompletion()->SetHeight(150);
+  QListWidget *list = OpenIn(QStringLiteral("Light"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->size(), QSize(500, 150));
+  auto *grip = list->findChild<QWidget *>(QStringLiteral("CompletionListGrip"));
+  ASSERT_NE(grip, nullptr);
+  EXPECT_TRUE(grip->isVisible());
+  // In the list's bottom right corner.
+  const QRect corner(grip->mapTo(list, QPoint(0, 0)), grip->size());
+  EXPECT_TRUE(list->rect().contains(corner));
+  EXPECT_GT(corner.left(), list->width() - 2 * grip->width());
+  EXPECT_GT(corner.top(), list->height() - 2 * grip->height());
+  const QPoint inside(grip->width() / 2, grip->height() / 2);
+  QTest::mousePress(grip, Qt::LeftButton, {}, inside);
+  QTest::mouseMove(grip, inside + QPoint(60, 40));
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, inside);
+  EXPECT_EQ(list->size(), QSize(560, 190));
+  // The corner follows the list's new edge.
+  EXPECT_GT(grip->mapTo(list, QPoint(0, 0)).y(), list->height() - 2 * grip->height());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(list, QStringLiteral("EditFrameListSized")));
+  Frame->CloseCompletion();
+  EXPECT_EQ(Settings->Editor2()->CodeCompletion()->Width(), 560);
+  EXPECT_EQ(Settings->Editor2()->CodeCompletion()->Height(), 190);
+  list = OpenIn(QStringLiteral("Light"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->size(), QSize(560, 190));
+  Frame->CloseCompletion();
+}
