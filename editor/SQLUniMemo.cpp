@@ -2327,6 +2327,15 @@ int TSQLUniMemo::ExecKeyMappingCommand(TShortCut Key) {
 // shortcuts that begin with the same key (the bookmark actions' Ctrl+Q, 0 and
 // Ctrl+K, 0), and the window's shortcut map would otherwise take the first
 // key as the start of its own sequence and swallow the second.
+namespace {
+
+// Esc alone: what closes an open completion or template list.
+bool IsListEscape(const QKeyEvent *E) {
+  return E->key() == Qt::Key_Escape && !(E->modifiers() & ~Qt::KeypadModifier);
+}
+
+} // namespace
+
 bool TSQLUniMemo::event(QEvent *E) {
   if (E->type() != QEvent::ShortcutOverride)
     return QsciScintilla::event(E);
@@ -2340,6 +2349,9 @@ bool TSQLUniMemo::event(QEvent *E) {
     if (function || chord) {
       Sci(SB::SCI_AUTOCCANCEL);
       closedList = true;
+    } else if (IsListEscape(key)) {
+      E->accept(); // the list's, not a shortcut's (keyPressEvent closes it)
+      return true;
     }
   }
   if (ClaimsSequenceKey(key)) {
@@ -2443,6 +2455,13 @@ void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
   const int qtKey = E->key();
   if (TypesOnly(E)) {
     QsciScintilla::keyPressEvent(E);
+    return;
+  }
+  // Esc closes an open list; its command (collecting a marker) waits for
+  // the next Esc.
+  if (IsListEscape(E) && Sci(SB::SCI_AUTOCACTIVE)) {
+    Sci(SB::SCI_AUTOCCANCEL);
+    E->accept();
     return;
   }
   const quint16 vk = QtKeyToVirtualKey(qtKey, E->modifiers());

@@ -1841,3 +1841,31 @@ TEST(EditFrame, ReplacingOneMatchAtATimeStepsOnToTheNextMatch) {
     EXPECT_EQ(results.join(u'|').toStdString(), c.Results.join(u'|').toStdString());
   }
 }
+
+// Esc closes the open completion list and leaves text and caret, also with
+// a marker dropped (Esc's own command collects it); the next Esc collects it.
+TEST(EditFrame, EscClosesTheCompletionListAndNothingElse) {
+  for (const bool marker : {false, true}) {
+    SCOPED_TRACE(marker);
+    auto *frame = CreateFrame<KindedFrame>();
+    Framed f(frame);
+    TEditorProperties settings;
+    frame->SetEditorProperties(&settings);
+    f.window.show();
+    TSQLUniMemo *memo = frame->smmEdit();
+    frame->SetText(QStringLiteral("select 1;\ns"));
+    memo->setFocus();
+    memo->SetCaretPos(2);
+    if (marker)
+      QTest::keyClick(memo, Qt::Key_F2);
+    memo->SetCaretPos(11);
+    QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(frame->CompletionActive());
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_FALSE(frame->CompletionActive());
+    EXPECT_EQ(memo->CaretPos(), 11);
+    EXPECT_EQ(frame->GetText(), QStringLiteral("select 1;\ns"));
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_EQ(memo->CaretPos(), marker ? 2 : 11);
+  }
+}

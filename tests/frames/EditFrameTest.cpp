@@ -966,6 +966,26 @@ TEST_F(EditFrame, TheListShowsThePictureOfEachEntrysKind) {
   EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM `why?not`"));
 }
 
+// In an SQL editor, whose frame binds the editor's commands to their keys
+// once it has its settings (Esc collects a marker), Esc closes the open list
+// and leaves the caret where it is.
+TEST_F(EditFrame, EscClosesTheOpenList) {
+  Frame->SetEditorProperties(Settings->Editor2());
+  Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  TSQLUniMemo *memo = Frame->smmEdit();
+  Frame->SetText(QStringLiteral("SELECT * FROM "));
+  memo->setFocus();
+  memo->SetCaretPos(14);
+  QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Frame->CompletionActive());
+  ASSERT_EQ(QApplication::focusWidget(), memo);
+  QTest::keyClick(memo, Qt::Key_Escape);
+  EXPECT_FALSE(Frame->CompletionActive());
+  EXPECT_EQ(memo->CaretPos(), 14);
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM "));
+}
+
 // The list opened by Ctrl+Space in the skin and the scheme of that name,
 // after the user moved down to its third entry; a font whose strokes are
 // wider than the smoothing at their edges.
