@@ -17,6 +17,7 @@
 #include "shell/WindowMessages.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -178,7 +179,10 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
           [this](const char *selection, int id, int, int method) {
             CompletionChosen(id, QString::fromUtf8(selection), method == SB::SC_AC_FILLUP);
           });
-  connect(FsmmEdit, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] { FComplPos = 0; });
+  connect(FsmmEdit, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] {
+    FComplPos = 0;
+    HideCompletionInfo();
+  });
   connect(FsmmEdit, &QsciScintillaBase::SCN_MARGINCLICK, this,
           [this](int position, int, int margin) {
             // The editor itself answers clicks on the line numbers (its
@@ -214,6 +218,10 @@ TBaseEditFrame::~TBaseEditFrame() {
     delete FtbMacroState;
   FreeLoader();
   DeleteTempFile();
+  // The editor's list goes with the editor, after this frame: it tells this
+  // frame nothing any more.
+  for (QListWidget *list : FsmmEdit->findChildren<QListWidget *>())
+    disconnect(list, nullptr, this, nullptr);
 }
 
 void TBaseEditFrame::InitFrame() {

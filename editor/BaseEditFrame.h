@@ -23,6 +23,7 @@
 #include <utility>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QTimer;
@@ -404,6 +405,9 @@ protected:
   // The picture the list shows in front of an entry of that kind; none for
   // a kind without one.
   virtual QPixmap CompletionPicture(int ImageIndex) const { return QPixmap(); }
+  // What the information hint beside the list tells of entry Index (plain
+  // text); empty for none.
+  virtual QString CompletionInfo(int Index) const { return QString(); }
   virtual QStringList GetParamList() { return {}; }
   // The login a template's author placeholder takes.
   virtual QString TemplateAuthor() const;
@@ -451,6 +455,10 @@ private:
   void CompletionChosen(int Id, const QString &Text, bool ByBlank = false);
   void StyleCompletionList();
   void PlaceCompletionList();
+  // The information hint of the list's entry Row, beside the list, while
+  // the completion options show hints; hidden for an entry without one.
+  void ShowCompletionInfo(int Row);
+  void HideCompletionInfo();
   void ShowParamHint();
   void StartCompletionTimer();
   void ShowCharacterMap();
@@ -482,6 +490,7 @@ private:
   QMenu *FQuickCodeSubMenu = nullptr;
   QList<QAction *> FSuggestionItems;
   QTimer *FCompletionTimer;
+  QLabel *FCompletionInfo = nullptr;
   QTimer *FMisprintTimer;
   QTimer *FParamTimer;
 

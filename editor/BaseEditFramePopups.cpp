@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QListWidget>
@@ -121,6 +122,7 @@ bool TBaseEditFrame::CompletionActive() const {
 
 void TBaseEditFrame::CloseCompletion() {
   FCompletionTimer->stop();
+  HideCompletionInfo();
   if (CompletionActive())
     FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
   FComplPos = 0;
@@ -173,11 +175,18 @@ void TBaseEditFrame::ShowCompletion() {
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
   StyleCompletionList();
   PlaceCompletionList();
+  if (QListWidget *shown = CompletionList()) {
+    connect(shown, &QListWidget::currentRowChanged, this,
+            [this](int Row) { ShowCompletionInfo(Row); });
+    connect(shown, &QObject::destroyed, this, [this] { HideCompletionInfo(); });
+  }
   // The entry that begins with the word typed so far is the selected one.
   if (start < caret) {
     const QByteArray word = FsmmEdit->TextRange(start, caret - start).toUtf8();
     FsmmEdit->SendScintilla(SB::SCI_AUTOCSELECT, 0UL, word.constData());
   }
+  if (QListWidget *shown = CompletionList())
+    ShowCompletionInfo(shown->currentRow());
 }
 
 int TBaseEditFrame::CompletionStartAt(int Pos) const {
@@ -406,8 +415,66 @@ void TBaseEditFrame::PlaceCompletionList() {
   list->setGeometry(left, top, size.width(), size.height());
 }
 
+void TBaseEditFrame::ShowCompletionInfo(int Row) {
+  TEditorProperties *settings = EditorProperties();
+  QListWidget *list = CompletionList();
+  const QString info =
+      settings && settings->CodeCompletion()->ShowHint() && list && Row >= 0
+          ? CompletionInfo(Row).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+          : QString();
+  if (info.trimmed().isEmpty()) {
+    HideCompletionInfo();
+    return;
+  }
+  if (!FCompletionInfo) {
+    FCompletionInfo = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    FCompletionInfo->setObjectName(QStringLiteral("CompletionInfo"));
+    // Comments are the user's text: shown as they stand, never as markup.
+    FCompletionInfo->setTextFormat(Qt::PlainText);
+    FCompletionInfo->setWordWrap(true);
+    FCompletionInfo->setMargin(4);
+    FCompletionInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    FCompletionInfo->setAutoFillBackground(true);
+    FCompletionInfo->setBackgroundRole(QPalette::ToolTipBase);
+    FCompletionInfo->setForegroundRole(QPalette::ToolTipText);
+  }
+  FCompletionInfo->setPalette(QApplication::palette(FCompletionInfo));
+  FCompletionInfo->setText(info);
+  // As wide as its longest line, up to half again the list's width; a
+  // longer text wraps.
+  const QFontMetrics metrics(FCompletionInfo->font());
+  int longest = 0;
+  for (const QString &line : info.split(u'\n'))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  const int chrome = 2 * (FCompletionInfo->margin() + FCompletionInfo->frameWidth()) + 2;
+  const int width = std::min(longest + chrome, std::max(240, list->width() * 3 / 2));
+  FCompletionInfo->resize(width, FCompletionInfo->heightForWidth(width));
+  // Beside the list at the entry's height: right of it, or left where the
+  // screen has no room on the right.
+  const QRect frame = list->geometry();
+  const QRect row = list->visualItemRect(list->item(Row));
+  const QPoint rowTop = list->viewport()->mapToGlobal(row.topLeft());
+  const QSize size = FCompletionInfo->size();
+  int left = frame.right() + 1;
+  int top = std::max(frame.top(), rowTop.y());
+  if (const QScreen *screen = list->screen()) {
+    const QRect room = screen->availableGeometry();
+    if (left + size.width() > room.right() + 1)
+      left = std::max(room.left(), frame.left() - size.width());
+    top = std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  }
+  FCompletionInfo->move(left, top);
+  FCompletionInfo->show();
+}
+
+void TBaseEditFrame::HideCompletionInfo() {
+  if (FCompletionInfo)
+    FCompletionInfo->hide();
+}
+
 void TBaseEditFrame::CompletionChosen(int Id, const QString &Text, bool ByBlank) {
   FComplPos = 0;
+  HideCompletionInfo();
   const int caret = FsmmEdit->CaretPos();
   QString insert;
   int start = FCompletionWordStart;

@@ -478,6 +478,15 @@ int TEditFrame::CompletionImageIndex(int Index) const {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QString TEditFrame::CompletionInfo(int Index) const {
+  // The server kind's hint of the shown line: a table's or a routine's
+  // comment, a keyword's or a function's description.
+  TBaseServer *kind = GetServerKind();
+  if (!kind || Index < 0 || Index >= FLastDisplay.size())
+    return QString();
+  return kind->GetAutoCompleteInfoString(Database(), FLastDisplay[Index]);
+}
+
 QPixmap TEditFrame::CompletionPicture(int ImageIndex) const {
   // The object kinds' pictures, as the explorer shows them.
   TImageList *images = dmImages()->ImageList();

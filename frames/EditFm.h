@@ -95,6 +95,7 @@ public:
 protected:
   void GetCompletionList(QStringList &Items, QStringList &Display) override;
   int CompletionImageIndex(int Index) const override;
+  QString CompletionInfo(int Index) const override;
   QPixmap CompletionPicture(int ImageIndex) const override;
   void AddStaticCompletionItems(QStringList &Items, QStringList &Display) override;
   QString CompletionInsertText(const QString &Item, int Index) override;

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTreeWidget>
@@ -1165,4 +1166,59 @@ TEST_F(EditFrameList, TheSizeTheUserGivesTheListIsTheNextListsSize) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->size(), QSize(560, 190));
   Frame->CloseCompletion();
+}
+
+// With "Show information hints" the entry the user is on shows its hint
+// beside the list (a table's comment, as it stands); an entry without one
+// shows none, and with the option off no entry does.
+TEST_F(EditFrameList, TheSelectedEntryShowsItsInformationHintBesideTheList) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE noted (a INT) COMMENT 'Orders <b>of</b> customers, kept a year'")),
+            QString());
+  DB->Tables()->RefreshNames();
+  TSQLUniMemo *memo = Frame->smmEdit();
+  const auto hint = [this] {
+    auto *label = Frame->findChild<QLabel *>(QStringLiteral("CompletionInfo"));
+    return label && label->isVisible() ? label : nullptr;
+  };
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    Settings->Editor2()->CodeCompletion()->SetShowHint(show);
+    for (const char *skin : {"Light", "Dark"}) {
+      SCOPED_TRACE(skin);
+      TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+      Frame->SetText(QStringLiteral("SELECT * FROM note"));
+      memo->setFocus();
+      memo->SetCaretPos(18);
+      QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+      QListWidget *list = Frame->CompletionList();
+      ASSERT_NE(list, nullptr);
+      ASSERT_NE(list->currentItem(), nullptr);
+      ASSERT_EQ(list->currentItem()->text(), QStringLiteral("noted"));
+      if (!show) {
+        EXPECT_EQ(hint(), nullptr);
+        Frame->CloseCompletion();
+        continue;
+      }
+      QLabel *label = hint();
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), QStringLiteral("Orders <b>of</b> customers, kept a year"));
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+      EXPECT_FALSE(label->geometry().intersects(list->geometry()));
+      EXPECT_TRUE(label->geometry().left() == list->geometry().right() + 1 ||
+                  label->geometry().right() + 1 == list->geometry().left());
+      QApplication::processEvents();
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(label, QStringLiteral("EditFrameListHint-") +
+                                                            QLatin1String(skin)));
+      // The next entry, the table odd, has no comment.
+      QTest::keyClick(memo, Qt::Key_Down);
+      ASSERT_EQ(list->currentItem()->text(), QStringLiteral("odd"));
+      EXPECT_EQ(hint(), nullptr);
+      QTest::keyClick(memo, Qt::Key_Up);
+      EXPECT_NE(hint(), nullptr);
+      QTest::keyClick(memo, Qt::Key_Escape);
+      EXPECT_FALSE(Frame->CompletionActive());
+      EXPECT_EQ(hint(), nullptr);
+    }
+  }
 }
