@@ -597,6 +597,7 @@ private:
   TMetaObject *FindPair(TMetaObject *object, TdbcWhose searched, TdbcCompareOptions *options,
                         bool &allowed);
   bool KeepObject(TMetaObject *object, const QString &schema, TdbcCompareOptions *options);
+  bool LeftOutOn(TdbcWhose whose, const TMetaObject *object);
   void RemoveRejected(TMetaItemsCollection *collection,
                       const std::function<bool(TMetaObject *)> &keep);
 
@@ -604,6 +605,9 @@ private:
   TdbcCompareCollectionClass FCollectionClass = nullptr;
   TdbcObjectType FObjectType = otUnknown;
   std::array<TMetaItemsCollection *, 2> FMetaCollections{{nullptr, nullptr}};
+  // the names of the objects of each side that the refresh left out because
+  // they cannot be compared (broken, their definition unreadable)
+  std::array<QStringList, 2> FLeftOut;
   TdbcCollectionState FState = csNotRefreshed;
   TdbcCompareItem *FOwnerItem;
   bool FIsSetDirection = false;

@@ -236,7 +236,26 @@ void TdbcCompareItemsCollection::Refresh(TdbcWhose whose) {
   RefreshMetaCollection(collection);
   if (IsTerminated() || (!NeedsObjectFilter() && schema.isEmpty()))
     return;
-  RemoveRejected(collection, [&](TMetaObject *o) { return KeepObject(o, schema, options); });
+  FLeftOut[whose].clear();
+  RemoveRejected(collection, [&](TMetaObject *o) {
+    if (KeepObject(o, schema, options))
+      return true;
+    if (IsNotSystemObject(o) && !IsObjectComparable(o))
+      FLeftOut[whose] << o->Name();
+    return false;
+  });
+}
+
+// Whether the side holds, left out as one that cannot be compared, an object
+// of the name of the given one of the other side. The given one is then left
+// out too: made there, it would meet the object of its name; dropped, it would
+// take away an object that the other side only has broken.
+bool TdbcCompareItemsCollection::LeftOutOn(TdbcWhose whose, const TMetaObject *object) {
+  if (!object || FLeftOut[whose].isEmpty())
+    return false;
+  const Qt::CaseSensitivity cs =
+      OnlyOwnCounterpart(FMetaCollections[whose]) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  return FLeftOut[whose].contains(object->Name(), cs);
 }
 
 TMetaObject *TdbcCompareItemsCollection::FindPair(TMetaObject *object, TdbcWhose searched,
@@ -298,7 +317,7 @@ void TdbcCompareItemsCollection::MatchItems(TdbcCompareOptions *options) {
       if (!allowed)
         continue;
       TdbcCompareItem *item = AddItem(object, counterpart);
-      if (!IsNotSystemObject(object))
+      if (!IsNotSystemObject(object) || (!counterpart && LeftOutOn(hTarget, object)))
         item->SetExcluded(true);
     }
   }
@@ -311,7 +330,7 @@ void TdbcCompareItemsCollection::MatchItems(TdbcCompareOptions *options) {
       if (!allowed || counterpart)
         continue;
       TdbcCompareItem *item = AddItem(nullptr, object);
-      if (!IsNotSystemObject(object))
+      if (!IsNotSystemObject(object) || LeftOutOn(hSource, object))
         item->SetExcluded(true);
     }
   }

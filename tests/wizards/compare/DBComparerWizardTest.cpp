@@ -611,6 +611,25 @@ TEST_F(DBComparerWizardTest, AnApplicationTimePeriodAndItsKeysAreComparedAndMade
   EXPECT_NE(Target->Exec("INSERT INTO booked VALUES (1, '2020-06-01', '2020-07-01')"), QString());
 }
 
+// A view that one side has broken (it reads a table dropped since) is left out
+// of the comparison, and so is the view of its name on the other side: the
+// script neither makes the source's view where the broken one stands, which
+// the server refuses, nor drops the changed side's view for the source's
+// broken one.
+TEST_F(DBComparerWizardTest, AViewBrokenOnOneSideLeavesTheOtherSidesViewOfItsNameAlone) {
+  ASSERT_EQ(Target->Exec("CREATE TABLE gone (id INT); CREATE VIEW v AS SELECT id FROM gone; "
+                         "CREATE VIEW `w ü` AS SELECT id, a FROM t; DROP TABLE gone"),
+            QString());
+  ASSERT_EQ(Source->Exec("CREATE TABLE gone (id INT); CREATE VIEW `w ü` AS SELECT id FROM gone; "
+                         "DROP TABLE gone"),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("t"));
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT id FROM `w ü`"), "2\n");
+  QString error;
+  ClientQuery(Sandbox, Target->Name(), "SELECT * FROM v", &error);
+  EXPECT_TRUE(error.contains("invalid table")) << error.toStdString();
+}
+
 // Options of the engine that the editors have no box for (page compression,
 // persistent statistics, Aria's transactional flag) on one side only or with
 // other values are a difference; after the script both sides have the same
