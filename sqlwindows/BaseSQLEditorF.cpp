@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -2138,9 +2139,12 @@ void TfmBaseSQLEditor::ClearLogs() {
   if (db && db->property("SQLLog").toBool()) {
     const QString file = db->property("SQLLogFile").toString();
     if (!file.isEmpty()) {
+      // A log that may not be written keeps its statements: the user is told,
+      // or the file would be taken for emptied.
       QFile f(file);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.close();
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ShowErrorBox(QStringLiteral("Cannot open file \"%1\". %2")
+                         .arg(QDir::toNativeSeparators(file), f.errorString()));
     }
   }
 }

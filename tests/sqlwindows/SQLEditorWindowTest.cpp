@@ -66,6 +66,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1368,6 +1369,58 @@ TEST_F(Editor, TheSQLLogKeepsAnErrorThatQuotesACommentsEndInsideItsComment) {
                                        "information_schema.tables WHERE table_schema = DATABASE()"))
                 .toStdString(),
             (table + QLatin1Char('\n')).toStdString());
+}
+
+// Clear Logs empties the Logs page and the database's SQL log file; a file
+// that may not be written keeps its statements, and the error box says so
+// with the file's name.
+TEST_F(Editor, ClearLogsEmptiesTheLogFileOrSaysWhyItCannot) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("sql.log"));
+  db->setProperty("SQLLog", true);
+  db->setProperty("SQLLogFile", log);
+  db->setProperty("SQLLogIsUnicode", false);
+  Open();
+  const auto logged = [&] {
+    QFile f(log);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+  };
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "a writable log" : "a read-only log");
+    SetText(QStringLiteral("SELECT 1 AS a"));
+    Run();
+    ASSERT_TRUE(logged().contains("SELECT 1 AS a;")) << logged().toStdString();
+    ASSERT_TRUE(w->LogText().contains(QStringLiteral("SELECT 1 AS a;")));
+    // Made read-only as a user would; a user who may write every file
+    // (root) is kept out by the immutable attribute.
+    bool immutable = false;
+    if (!writable) {
+      QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+      if (QFile(log).open(QIODevice::Append))
+        immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), log}) == 0;
+    }
+    const auto restore = qScopeGuard([&] {
+      if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), log});
+      QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
+    ASSERT_EQ(QFile(log).open(QIODevice::Append), writable);
+    asked.clear();
+    informed.clear();
+    answers = {0}; // Yes
+    w->Action(QStringLiteral("aClearLogs"))->trigger();
+    EXPECT_EQ(asked, QStringList{"Are you sure that you want to clear logs?"});
+    EXPECT_EQ(w->LogText(), QString());
+    if (writable) {
+      EXPECT_EQ(logged(), QByteArray());
+      EXPECT_TRUE(informed.isEmpty()) << informed.join(u'\n').toStdString();
+    } else {
+      EXPECT_TRUE(logged().contains("SELECT 1 AS a;")) << logged().toStdString();
+      ASSERT_EQ(informed.size(), 1);
+      EXPECT_TRUE(informed.first().contains(QDir::toNativeSeparators(log)))
+          << informed.first().toStdString();
+    }
+  }
 }
 
 TEST_F(Editor, ASlowFailureShowsItsOpenTime) {
