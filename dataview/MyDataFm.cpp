@@ -318,6 +318,23 @@ void TMyDataFrame::KeepSessionTransaction(TZMySqlTransact *Transact) {
     FTablesLocked = false;
 }
 
+void TMyDataFrame::AfterExec(bool Success) {
+  TZThreadedDataFrame::AfterExec(Success);
+  // A statement that ended the frame's transaction (the user's COMMIT or
+  // ROLLBACK, DDL) leaves nothing pending: the next run, Commit and closing
+  // have no change to commit or to speak of.
+  TZMySqlTransact *tr = Transaction();
+  TMyDatabase *db = MyDatabase();
+  if (Shared() || !tr || !tr->TransactSafe() || !tr->Connected() || !db ||
+      db->DBConnectionType() == dbctHTTP || IsSessionBusy())
+    return;
+  PMYSQL handle = tr->MySqlHandle() ? tr->MySqlHandle()->Handle() : nullptr;
+  if (handle && !(handle->server_status & SERVER_STATUS_IN_TRANS)) {
+    FHasUncommitedChanges = false;
+    tr->TransactionEnded();
+  }
+}
+
 void TMyDataFrame::FollowUserTransaction(TZMySqlTransact *Transact) {
   TMyDatabase *db = MyDatabase();
   if (!db || !Transact || Transact->TransactSafe() || !db->ReconnectEnabled() ||

@@ -200,6 +200,7 @@ protected:
   void UnhookDataSetEvents(TDataSet *DataSet) override;
   void OpenQuery() override;
   void ExecDataSet(TDataSet *DataSet) override;
+  void AfterExec(bool Success) override;
   void AfterOpenDataSet(TDataSet *DataSet) override;
   bool DataSetStreams(TDataSet *DataSet) const override;
   void EndDataSetStream(TDataSet *DataSet) override;

@@ -35,6 +35,9 @@ public:
   ~TZTransact() override;
 
   bool HasUncommittedChanges() const { return FHasUncommittedChanges; }
+  // The server ended the transaction by a statement of the session (a
+  // COMMIT, a ROLLBACK, DDL): nothing of it is left to commit.
+  void TransactionEnded() { FHasUncommittedChanges = false; }
   bool Connected() const { return FConnected; }
   void SetConnected(bool Value);
   bool AutoCommit() const { return FAutoCommit; }

@@ -1739,6 +1739,53 @@ TEST_F(Editor, StatementsAfterACommitOrDDLOfTheRunStayInTheWindowsTransaction) {
   }
 }
 
+// A run that ends with the user's own COMMIT, ROLLBACK or DDL leaves
+// nothing pending: the next run (the commit question off, as by default)
+// says nothing of a commit and the other session sees what the server kept.
+// A change after the COMMIT is still pending and is committed and said so.
+TEST_F(Editor, ATransactionTheRunEndedItselfIsNotSpokenOfByTheNextRun) {
+  struct Case {
+    const char *script;
+    bool pending;     // a change waits for the next run to commit it
+    const char *seen; // by another session after the next run
+  };
+  const Case cases[] = {
+      {"INSERT INTO t VALUES (1);\nCOMMIT", false, "1"},
+      {"INSERT INTO t VALUES (1);\nROLLBACK", false, ""},
+      {"INSERT INTO t VALUES (1);\nCREATE TABLE u (a INT)", false, "1"},
+      {"INSERT INTO t VALUES (1);\nCOMMIT;\nSELECT COUNT(*) AS n FROM t", false, "1"},
+      {"COMMIT;\nINSERT INTO t VALUES (1)", true, "1"},
+  };
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto reset = qScopeGuard([] { SetAppSettings(nullptr); });
+  ASSERT_TRUE(settings.Tools()->DisableTransactConfirm());
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+  const QString committed = QStringLiteral("The pending transaction was committed.");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS u"));
+    scratch->Exec(QStringLiteral("DELETE FROM t"));
+    SetText(QLatin1String(c.script));
+    Run();
+    ASSERT_FALSE(Messages().contains(QStringLiteral("ERROR"))) << Messages().toStdString();
+    asked.clear();
+    SetText(QStringLiteral("SELECT 1 AS a"));
+    Run();
+    EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(Messages().contains(committed), c.pending) << Messages().toStdString();
+    EXPECT_EQ(w->stEditor()->PanelText(6) == committed, c.pending)
+        << w->stEditor()->PanelText(6).toStdString();
+    EXPECT_EQ(Values(server, scratch->Name()), QLatin1String(c.seen));
+    answers = {0};
+    w->CommitTransaction();
+  }
+}
+
 TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   Open();
   SQLEditorOptions()->SetRefreshDBExplorer(true);
