@@ -221,7 +221,9 @@ void TcxCustomSqlDateEdit::DropDown() {
 
 void TcxCustomSqlDateEdit::focusInEvent(QFocusEvent *event) {
   TMaskSpinEdit::focusInEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) {
+  // A text typed and not taken yet stays: the editor kept it while a message
+  // about it, or a click beside it, had the focus.
+  if (event->reason() != Qt::PopupFocusReason && !isModified()) {
     // A text selected whole (a grid cell opened by a key) or none (NULL)
     // is selected whole: the first key typed starts the value anew.
     const bool whole = text().isEmpty() || (hasSelectedText() && selectedText() == text());

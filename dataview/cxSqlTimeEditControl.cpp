@@ -165,6 +165,10 @@ bool TcxCustomSqlTimeEdit::CheckEdit(QString &error) const {
 void TcxCustomSqlTimeEdit::focusInEvent(QFocusEvent *event) {
   EndRun();
   TMaskSpinEdit::focusInEvent(event);
+  // A text typed and not taken yet stays: the editor kept it while a message
+  // about it, or a click beside it, had the focus.
+  if (isModified())
+    return;
   // An empty text (NULL) is selected whole: the first key starts the value
   // anew over the zero time.
   const bool whole = text().isEmpty() || (hasSelectedText() && selectedText() == text());

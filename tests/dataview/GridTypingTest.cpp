@@ -640,6 +640,10 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String(c.message)))
         << S(dialogs.Shown.join(QLatin1Char('\n')));
     EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    // The message closed, the window takes the focus back.
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }, 5000));
+    QApplication::setActiveWindow(f);
+    EXPECT_TRUE(editor->isAncestorOf(Focused()) || Focused() == editor);
     // The cell stays open with the text typed, for the user to mend.
     ASSERT_EQ(v->indexWidget(v->currentIndex()), editor);
     EXPECT_EQ(v->currentIndex().column(), v->ItemOfField(QString::fromLatin1(c.field)));
