@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -2278,6 +2279,16 @@ void TDataGridTableView::keyboardSearch(const QString &search) {
 
 void TDataGridTableView::mousePressEvent(QMouseEvent *event) {
   const QPoint at = event->position().toPoint();
+  // A click beside an editor whose text the cell refused leaves the editor
+  // open with the text, as Tab and Enter do.
+  if (QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+      editor && FDelegate->KeepsEditorOnClick(editor)) {
+    FPressKept = true;
+    editor->setFocus(Qt::OtherFocusReason);
+    event->accept();
+    return;
+  }
+  FPressKept = false;
   const bool onButton =
       event->button() == Qt::LeftButton && EditButtonRect(indexAt(at)).contains(at);
   QTableView::mousePressEvent(event);
@@ -2293,6 +2304,22 @@ void TDataGridTableView::mousePressEvent(QMouseEvent *event) {
     if (auto *combo = qobject_cast<QComboBox *>(indexWidget(index)))
       combo->showPopup();
   }
+}
+
+void TDataGridTableView::mouseMoveEvent(QMouseEvent *event) {
+  if (FPressKept) {
+    event->accept();
+    return;
+  }
+  QTableView::mouseMoveEvent(event);
+}
+
+void TDataGridTableView::mouseReleaseEvent(QMouseEvent *event) {
+  if (std::exchange(FPressKept, false)) {
+    event->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(event);
 }
 
 void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {

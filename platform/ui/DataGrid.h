@@ -395,6 +395,8 @@ protected:
   void keyboardSearch(const QString &search) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
   void paintEvent(QPaintEvent *event) override;
@@ -493,6 +495,9 @@ private:
   int FSavedRecord = -1;
   int FSavedItem = -1;
   bool FRestoringCurrent = false;
+  // A press kept from the view (the open editor stays): its moves and its
+  // release are kept too.
+  bool FPressKept = false;
   bool FInGeometries = false;
   // The card and row under the mouse, and the card whose filter button was
   // last clicked (-1: none).

@@ -397,6 +397,18 @@ constexpr const char *kShownText = "tessalyShownText";
 constexpr const char *kWantReturns = "tessalyWantReturns";
 // The text of a number editor that its cell refused.
 constexpr const char *kRefusedText = "tessalyRefusedText";
+// The text the cell refused as a click gave the view the focus: the press
+// of that click keeps the editor.
+constexpr const char *kRefusedOnClick = "tessalyRefusedOnClick";
+
+// The text an editor shows, where it is a line of text.
+QString EditorLineText(QWidget *editor) {
+  if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+    return spin->TextEdit()->text();
+  if (auto *line = qobject_cast<QLineEdit *>(editor))
+    return line->text();
+  return QString();
+}
 } // namespace
 
 TDataGridDelegate::TDataGridDelegate(TDataGridTableView *view)
@@ -704,7 +716,68 @@ bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
   return false;
 }
 
+bool TDataGridDelegate::TakeNumberText(QWidget *editor) const {
+  QLineEdit *text = NumberText(editor);
+  if (!text || FView->indexWidget(FView->currentIndex()) != editor)
+    return true;
+  auto *spin = qobject_cast<TDataGridSpinEdit *>(editor);
+  const bool changed =
+      spin ? spin->TextChanged() : text->text() != text->property(kShownText).toString();
+  if (!changed)
+    return true;
+  FWritingNumber = true;
+  const bool written = WriteEditor(editor, FView->model(), FView->currentIndex());
+  FWritingNumber = false;
+  if (!written) {
+    text->setProperty(kRefusedText, text->text());
+    return false;
+  }
+  if (spin)
+    spin->TextWritten();
+  else
+    text->setProperty(kShownText, text->text());
+  return true;
+}
+
+bool TDataGridDelegate::RefusesToLeave(QWidget *editor) const {
+  if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd() && it->Validate) {
+    QString error;
+    if (it->Validate(error))
+      return false;
+    if (FView->OnEditError)
+      FView->OnEditError(FView, error);
+    return true;
+  }
+  return !TakeNumberText(editor);
+}
+
+bool TDataGridDelegate::KeepsEditorOnClick(QWidget *editor) const {
+  if (!editor)
+    return false;
+  // The focus came to the view first, and this text was refused then.
+  const QVariant refused = editor->property(kRefusedOnClick);
+  editor->setProperty(kRefusedOnClick, QVariant());
+  if (refused.isValid() && refused.toString() == EditorLineText(editor))
+    return true;
+  return RefusesToLeave(editor);
+}
+
 bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::FocusOut) {
+    // A click into another cell gives the view the focus before the press
+    // moves to that cell: a text the cell refuses (a number or a date that
+    // reads as none) keeps the editor, and the press that follows is kept
+    // from the view; the editor closed and the typed text was lost.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    QWidget *focused = QApplication::focusWidget();
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (reason == Qt::MouseFocusReason && editor && focused &&
+        (focused == FView || FView->isAncestorOf(focused)) && !editor->isAncestorOf(focused) &&
+        FView->indexWidget(FView->currentIndex()) == editor && RefusesToLeave(editor)) {
+      editor->setProperty(kRefusedOnClick, EditorLineText(editor));
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusOut &&
       static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
     // Another window (the message about the text) takes the focus for a
@@ -744,27 +817,11 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
     // them to the view).
     const bool leavesRow = (key == Qt::Key_Up || key == Qt::Key_Down) &&
                            !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (QLineEdit *text = NumberText(editor); (leaves || leavesRow) && text) {
-      // A number cell takes its text before the editor closes: a text that
-      // reads as no number of the column stays for the user to mend, with
-      // the message why, rather than close the editor and lose it.
-      const bool changed = qobject_cast<TDataGridSpinEdit *>(editor)
-                               ? static_cast<TDataGridSpinEdit *>(editor)->TextChanged()
-                               : text->text() != text->property(kShownText).toString();
-      if (changed && FView->indexWidget(FView->currentIndex()) == editor) {
-        FWritingNumber = true;
-        const bool written = WriteEditor(editor, FView->model(), FView->currentIndex());
-        FWritingNumber = false;
-        if (!written) {
-          text->setProperty(kRefusedText, text->text());
-          return true;
-        }
-        if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
-          spin->TextWritten();
-        else
-          text->setProperty(kShownText, text->text());
-      }
-    }
+    // A number cell takes its text before the editor closes: a text that
+    // reads as no number of the column stays for the user to mend, with the
+    // message why, rather than close the editor and lose it.
+    if ((leaves || leavesRow) && !TakeNumberText(editor))
+      return true;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier && editor &&
         FView->indexWidget(FView->currentIndex()) == editor) {
       // Ctrl+Enter posts the record with the value as typed, as it does

@@ -226,6 +226,10 @@ public:
 
   // The drawing settings of a data cell (view index), the owner's hook applied.
   TDataGridCellDraw CellDraw(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+  // Before a click of the view leaves the open editor: true when the cell
+  // refuses the editor's text (a number or a date that reads as none; the
+  // message shown), so that the editor stays with the text.
+  bool KeepsEditorOnClick(QWidget *editor) const;
 
 private:
   void PaintCell(QPainter *painter, const QStyleOptionViewItem &option,
@@ -241,6 +245,14 @@ private:
   // The text line of a number cell's editor (the spin editor, or the text
   // editor of a long decimal); none for other editors.
   QLineEdit *NumberText(QWidget *editor) const;
+  // A number editor's changed text written into its cell before the editor
+  // is left; false when the cell refused it (the message shown, the text
+  // kept for the user to mend).
+  bool TakeNumberText(QWidget *editor) const;
+  // The editor's text may not leave its cell: a date or time editor's text
+  // that reads as none, or a number text the cell refused; the message is
+  // shown.
+  bool RefusesToLeave(QWidget *editor) const;
 
   TDataGridTableView *FView;
   // While a number editor's value is written from the key that leaves it:

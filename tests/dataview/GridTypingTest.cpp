@@ -596,6 +596,8 @@ TEST_F(GridTypingTest, AZeroDateTypedEmptiesTheCell) {
 }
 
 TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessage) {
+  // Or the cell is left by a click of the mouse.
+  enum TClick { ckNone, ckOtherRow, ckOtherColumn };
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
   TDataGridTableView *v = f->RootView();
@@ -607,6 +609,7 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     const char *kept;
     Qt::Key key;       // the key that leaves the cell
     const char *shown; // the editor's text kept
+    TClick click = ckNone; // instead of the key
   } cases[] = {
       // 9999 hours: beyond the type, never clipped to 838.
       {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00",
@@ -624,6 +627,16 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
       {"i", QStringLiteral("-"), "not a valid value", "i", "7", Qt::Key_Down, "-"},
       {"ds", QStringLiteral("e"), "not a valid", "ds", "0.8571", Qt::Key_Down, "e"},
       {"dc", QStringLiteral("1e"), "not a valid", "dc", "0.8571000000", Qt::Key_Tab, "1e"},
+      // A click into a cell of another row, or of another column of the row.
+      {"i", QStringLiteral("-"), "not a valid value", "i", "7", Qt::Key_unknown, "-", ckOtherRow},
+      {"ds", QStringLiteral("e"), "not a valid", "ds", "0.8571", Qt::Key_unknown, "e",
+       ckOtherColumn},
+      {"dc", QStringLiteral("1e"), "not a valid", "dc", "0.8571000000", Qt::Key_unknown, "1e",
+       ckOtherRow},
+      {"dt", QStringLiteral("45132022"), "Invalid", "dt", "2020-01-02 03:04:05", Qt::Key_unknown,
+       "45/13/2022 03:04:05", ckOtherRow},
+      {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00",
+       Qt::Key_unknown, "9999:00:00", ckOtherColumn},
   };
   // A value beyond a day: the hours take their four places.
   Exec(QStringLiteral("UPDATE kinds SET tm = '-100:00:00' WHERE id = 1"));
@@ -635,7 +648,15 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     QWidget *editor = OpenEditor(v, 0, QString::fromLatin1(c.field));
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, c.typed);
-    QTest::keyClick(editor, c.key);
+    if (c.click != ckNone) {
+      const int column = v->ItemOfField(QString::fromLatin1(c.field));
+      const QModelIndex other = c.click == ckOtherRow
+                                    ? v->model()->index(1, column)
+                                    : v->model()->index(0, v->ItemOfField(QStringLiteral("id")));
+      QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(other).center());
+    } else {
+      QTest::keyClick(editor, c.key);
+    }
     ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
     EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String(c.message)))
         << S(dialogs.Shown.join(QLatin1Char('\n')));
