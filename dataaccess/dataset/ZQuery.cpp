@@ -1250,6 +1250,7 @@ void TZDataset::ClearBuffers(bool Force) {
   }
   FCacheBuffer->ClearBuffer(false);
   FSqlBuffer->ClearBuffer(Force);
+  FUntoldRows.clear();
   if (Force)
     FCacheBuffer->SetCache(FSqlBuffer.get());
   FCurRec = -1;

@@ -22,6 +22,7 @@
 #include "platform/db/FieldValueView.h"
 #include "platform/rtl/Streams.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -733,6 +734,12 @@ protected:
   QString FormWhereClause(const TZTableInfo *Table, const TRecordData *Old, const TRecordData *New);
   QString FormKeyWhereClause(const TZTableInfo *Table, const TRecordData *Record);
   bool RefreshRecord(PRecordData Record);
+  // Reads the row the condition (" WHERE …") finds into Record when it
+  // finds exactly one (Found); answers whether a value changed.
+  bool ReadRowInto(const TZTableInfo *Table, const QString &Where, PRecordData Record,
+                   bool *Found = nullptr);
+  // The condition on the given columns of Record (" WHERE …"; empty for none).
+  QString WhereOfColumns(const std::vector<int> &Columns, const TRecordData *Record);
   void FormKeyValuesOf(const TRecordData *Record, bool KeysOnly, QVariant &KeyValues,
                        QString &KeyFields);
   int LocateRecordIndex(const QString &KeyFields, const QVariant &KeyValues,
@@ -829,6 +836,10 @@ private:
   int FBatchPosted = 0;                        // new rows posted since BeginPostBatch
   TPostBatchError FOnBatchRowError;
   TUpdateMode FUpdateMode = upWhereKeyOnly;
+  // New rows (by record index) of a table without a key whose values the
+  // server filled in and that could not be read back: no condition tells
+  // such a row from the rows beside it.
+  QSet<int> FUntoldRows;
   TZSqlUpdate *FUpdateObject = nullptr;
   QStringList FSortFields;
   TIndexDefs FIndexDefs;

@@ -1012,6 +1012,21 @@ QString TZDataset::FormKeyWhereClause(const TZTableInfo *Table, const TRecordDat
   return result;
 }
 
+QString TZDataset::WhereOfColumns(const std::vector<int> &Columns, const TRecordData *Record) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  QStringList parts;
+  for (int i : Columns) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (FSqlBuffer->GetFieldNull(d, Record))
+      parts << ProcessFieldIdent(d->Field) + QStringLiteral(" IS NULL");
+    else
+      parts << FormWherePart(d, Record);
+  }
+  parts.removeAll(QString());
+  return parts.isEmpty() ? QString()
+                         : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
 std::vector<TZDataset::TInsertColumn> TZDataset::InsertColumnsOf(const QString &TableName) {
   std::vector<TInsertColumn> result;
   TSqlFields *fields = FSqlBuffer->SqlFields();
@@ -1140,13 +1155,19 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
   TSqlFields *fields = FSqlBuffer->SqlFields();
   QString sql;
   bool noKey = false;
+  std::vector<int> written; // the columns of a new row of a table without a key
+  bool filled = false;      // the server fills in others
+  bool twinBefore = false;  // a row held the values written already
   const bool isUpdateOrDelete = OldRecord->RecordType != ztInserted;
   const bool keyed = HasUniqueKey(table);
   // A row whose unique key holds a NULL is told as a row of a table
   // without a key: one row only, and exactly one.
   bool rowKeyed = keyed;
-  if (isUpdateOrDelete)
-    RowFieldList(table, OldRecord, &rowKeyed);
+  RowFieldList(table, isUpdateOrDelete ? OldRecord : NewRecord, &rowKeyed);
+  // A new row whose values the server filled in is not known well enough
+  // to be found by them: a condition would fit another row as well.
+  if (isUpdateOrDelete && !rowKeyed && FUntoldRows.contains(OldRecord->Index))
+    DatabaseError(QStringLiteral("Dataset has no key to make updates."));
   QString rowWhere;
   if (OldRecord->RecordType == ztModified) {
     const QString where = FormWhereClause(table, OldRecord, NewRecord);
@@ -1178,6 +1199,25 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
   } else if (OldRecord->RecordType == ztInserted) {
     QStringList columns, values;
     InsertParts(name, NewRecord, columns, values);
+    if (!rowKeyed) {
+      // The row is told later by all its columns; those the server fills in
+      // (a default left to it, a computed column, an identity) are read
+      // back below. Only a row that no row matched before can be read back
+      // by the values written.
+      const std::vector<TInsertColumn> own = InsertColumnsOf(name);
+      InsertColumns(own, NewRecord, written);
+      filled = written.size() < own.size();
+      if (filled && !WaitsForServerIdentity(own, NewRecord)) {
+        const QString where = WhereOfColumns(written, NewRecord);
+        try {
+          twinBefore =
+              where.isEmpty() || FTransact->ExecFunc(QStringLiteral("EXISTS(SELECT 1 FROM ") +
+                                                     quoted + where + u')') != QLatin1String("0");
+        } catch (const EDatabaseError &) {
+          twinBefore = true;
+        }
+      }
+    }
     if (!columns.isEmpty())
       sql = QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
             columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
@@ -1225,9 +1265,27 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
       if (d->AutoType == atAutoInc && SameText(GetFieldTableName(d), name) &&
           FSqlBuffer->GetFieldNull(d, NewRecord)) {
         const QString id = FTransact->ExecFunc(QStringLiteral("LAST_INSERT_ID()"));
-        if (!id.isEmpty() && id != u"0")
+        if (!id.isEmpty() && id != u"0") {
           StoreServerText(d, id, NewRecord);
+          if (filled && std::find(written.begin(), written.end(), i) == written.end()) {
+            written.push_back(i);
+            twinBefore = false; // the new identity tells the row
+          }
+        }
       }
+    }
+    if (filled) {
+      bool found = false;
+      if (!twinBefore) {
+        // The row is written: a failure to read it back leaves it untold.
+        try {
+          ReadRowInto(table, WhereOfColumns(written, NewRecord), NewRecord, &found);
+        } catch (const EDatabaseError &) {
+          found = false;
+        }
+      }
+      if (!found)
+        FUntoldRows.insert(NewRecord->Index);
     }
   }
 }
@@ -1249,16 +1307,28 @@ bool TZDataset::RefreshRecord(PRecordData Record) {
   const TZTableInfo *table = TargetTable();
   if (!table || !FTransact)
     return false;
-  const QString where = FormKeyWhereClause(table, Record);
-  if (where.isEmpty())
+  // A row the server filled in and that could not be read back: its
+  // values would find another row.
+  if (FUntoldRows.contains(Record->Index))
+    return false;
+  return ReadRowInto(table, FormKeyWhereClause(table, Record), Record);
+}
+
+bool TZDataset::ReadRowInto(const TZTableInfo *table, const QString &where, PRecordData Record,
+                            bool *Found) {
+  if (Found)
+    *Found = false;
+  if (where.trimmed().isEmpty() || !FTransact)
     return false;
   TDirQuery *q = FTransact->QueryHandle();
   q->Close();
-  q->SetSql(QStringLiteral("SELECT * FROM ") + QuotedTableName(table) + u' ' + where);
+  q->SetSql(QStringLiteral("SELECT * FROM ") + QuotedTableName(table) + u' ' + where.trimmed());
   q->Open();
   bool changed = false;
   try {
     if (q->Active() && !q->Eof() && q->RecordCount() <= 1) {
+      if (Found)
+        *Found = true;
       TSqlFields *fields = FSqlBuffer->SqlFields();
       for (int i = 0; i < fields->Count(); ++i) {
         const PFieldDesc d = fields->GetItem(i);

@@ -3238,3 +3238,82 @@ TEST_F(GridTypingTest, TheNavigatorStepsThroughCollapsedGroups) {
   press(nbNext);
   EXPECT_EQ(state(), "2 2 0011");
 }
+
+// A row added to a table without a key, whose values the server fills in
+// in part (a default left to it, a computed column, an identity), is read
+// back as the server stored it, so that a later edit finds it; when another
+// row held the values written already, the new row cannot be told from it:
+// an edit is refused rather than made to that other row.
+TEST_F(GridTypingTest, ARowAddedToATableWithoutAKeyIsEditedOnlyWhereItCanBeFound) {
+  struct Case {
+    const char *name;
+    const char *columns;  // beside a and t
+    const char *before;   // the row there before (a, t)
+    const char *computed; // a column the server fills in, as the new row shows it
+    bool edited;          // the edit of the new row reaches it
+    const char *after;    // a|t of every row, the older first
+  } cases[] = {
+      {"a computed column", "g INT AS (a * 2) VIRTUAL", "1, 'old'", "g", true, "1|old 7|new"},
+      {"a default left to the server", "ts TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP", "1, 'old'",
+       nullptr, true, "1|old 7|new"},
+      {"an identity of a key that is not unique", "id INT AUTO_INCREMENT, KEY (id)", "1, 'old'",
+       "id", true, "1|old 7|new"},
+      // The row there before holds what the new row was given.
+      {"a twin", "ts TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP", "7, NULL", nullptr, false,
+       "7|- 7|-"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("DROP TABLE IF EXISTS nokey"));
+    Exec(QStringLiteral("CREATE TABLE nokey (a INT, t VARCHAR(10), %1)")
+             .arg(QLatin1String(c.columns)));
+    Exec(QStringLiteral("INSERT INTO nokey (a, t) VALUES (%1)").arg(QLatin1String(c.before)));
+    // The row there before holds no server value: NULL where it may.
+    if (QLatin1String(c.columns).startsWith(QLatin1String("ts")))
+      Exec(QStringLiteral("UPDATE nokey SET ts = NULL"));
+    Db->Tables()->Refresh();
+    TMyDataFrame *f = ShownFrameOf(QStringLiteral("nokey"));
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    TDialogLog dialogs;
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    QTest::keyClick(v, Qt::Key_Insert);
+    ASSERT_TRUE(v->IsInsertRowFocused());
+    TypeIntoCell(v, QStringLiteral("a"), QStringLiteral("7"));
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    PostWithCtrlEnter(v);
+    ASSERT_EQ(v->DataSet()->State(), dsBrowse);
+    ASSERT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    const int row = v->FocusedRecordIndex();
+    const std::string server =
+        S(Rows(QStringLiteral("SELECT CONCAT_WS('|', a, IFNULL(t, '-')) FROM nokey")).join(' '));
+    ASSERT_EQ(server, S(QStringLiteral("%1 7|-").arg(QLatin1String(c.edited ? "1|old" : "7|-"))));
+    if (c.computed) {
+      const QString stored =
+          Rows(QStringLiteral("SELECT %1 FROM nokey WHERE a = 7").arg(QLatin1String(c.computed)))
+              .value(0);
+      EXPECT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QLatin1String(c.computed))))),
+                S(stored));
+    }
+    // The new row's t, typed and posted; the warning about the table is
+    // answered Yes.
+    dialogs.Click(QStringLiteral("&Yes"));
+    v->SetFocusedRecordIndex(row);
+    TypeIntoCell(v, QStringLiteral("t"), QStringLiteral("new"));
+    PostWithCtrlEnter(v);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(f);
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', a, IFNULL(t, '-')) "
+                                    "ORDER BY t = 'new', t SEPARATOR ' ') FROM nokey"))
+                    .value(0)),
+              c.after);
+    if (!c.edited) {
+      EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n'))
+                      .contains(QLatin1String("Dataset has no key to make updates.")))
+          << S(dialogs.Shown.join(QLatin1Char('\n')));
+      v->CancelRecord();
+    }
+    Free(f);
+  }
+}
