@@ -30,12 +30,15 @@ template <class From, class To> void CopyPrintOptions(const From &from, To &to) 
   to.BotColAlign = from.BotColAlign;
 }
 
-bool EditDiagramPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly) {
+bool EditDiagramPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly,
+                             QString &printFile) {
   BasePrintOptionsF::TPrintOptions edited;
   CopyPrintOptions(options, edited);
+  edited.PrintFile = printFile;
   if (!BasePrintOptionsF::EditPrintOptions(&edited, forPrint, !printerOnly, printerOnly))
     return false;
   CopyPrintOptions(edited, options);
+  printFile = edited.PrintFile;
   return true;
 }
 

@@ -976,10 +976,19 @@ QString TfmBaseVDBD::PrintTo(QPrinter &printer, bool allPages) {
       printer);
 }
 
+QString TfmBaseVDBD::PrintDocumentName() const {
+  const QString file = QFileInfo(FFileName).completeBaseName();
+  return file.trimmed().isEmpty() ? QStringLiteral("Visual Database Diagram") : file;
+}
+
 bool TfmBaseVDBD::EditPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly) {
   const TvDBDPrintOptions before = options;
-  if (!DiagramPrintHooks().PrintSetup ||
-      !DiagramPrintHooks().PrintSetup(options, forPrint, printerOnly))
+  if (!DiagramPrintHooks().PrintSetup)
+    return false;
+  // The dialog's Port line shows where the diagram prints.
+  if (QPrinter *printer = DiagramPrintHooks().Printer ? DiagramPrintHooks().Printer() : nullptr)
+    OfferDiagramFile(*printer, FPrintFile, PrintDocumentName());
+  if (!DiagramPrintHooks().PrintSetup(options, forPrint, printerOnly, FPrintFile))
     return false;
   // The options are kept in the diagram's file: a change undo does not record.
   if (!(options == before))
@@ -1012,14 +1021,18 @@ void TfmBaseVDBD::PrintDiagram(bool allPages) {
       local = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer = local.get();
     }
-    // A printer to a file not yet named (none was chosen, or the choice
-    // was cancelled): the print dialog on that printer names one.
-    if (PrinterLacksTarget(*printer)) {
+    // Into a PDF while the diagram has no file of its own (none was
+    // chosen, or the choice was cancelled): the print dialog on that
+    // printer names one, offering the one proposed for the diagram.
+    if (PrinterLacksTarget(*printer) ||
+        (printer->outputFormat() == QPrinter::PdfFormat && FPrintFile.isEmpty())) {
       QPrintDialog dialog(printer, this);
       if (dialog.exec() != QDialog::Accepted)
         return;
     }
     error = PrintTo(*printer, allPages);
+    if (error.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat)
+      FPrintFile = printer->outputFileName();
   } else {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
@@ -1035,7 +1048,8 @@ void TfmBaseVDBD::PrintPreview() {
   auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
   const TvDBDPrintOptions before = page ? page->PrintOptions() : TvDBDPrintOptions();
   ShowDiagramPreview(
-      FModel->CurrentPage(), this, [this](const QString &text) { Inform(text); }, OnShowPreview);
+      FModel->CurrentPage(), this, [this](const QString &text) { Inform(text); }, OnShowPreview,
+      &FPrintFile, PrintDocumentName());
   // Its print setup writes into the page's options.
   if (page && FModel->IndexOf(page) >= 0 && !(page->PrintOptions() == before))
     MarkChangedOutsideUndo();

@@ -193,8 +193,9 @@ public:
   // why not (a page without objects: "There are no objects to print!").
   QString PrintTo(QPrinter &printer, bool allPages);
   // Print and Print All: the print setup dialog first (its OK prints; for
-  // all pages only the printer is chosen), then the program's printer.
-  // Without the dialog, the system's print dialog.
+  // all pages only the printer is chosen), then the program's printer; into
+  // a PDF, the diagram's own file, which the print dialog asks for while the
+  // diagram has none. Without the setup dialog, the system's print dialog.
   void PrintDiagram(bool allPages);
   // Print Setup: the current page's print options in the print setup
   // dialog (the layout shown); on OK the model's options take a copy.
@@ -642,8 +643,16 @@ private:
   void ResetModified();
   void MarkChangedOutsideUndo();
   // The print setup dialog on a set of options; a change counts as a
-  // change of the diagram.
+  // change of the diagram. Its Port line shows the diagram's own file
+  // (OfferDiagramFile), and a file chosen in it becomes that.
   bool EditPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly);
+  // The file the diagram's prints go into on the program's printer: the
+  // one chosen for it in its print setup or its last print went into;
+  // empty before either. Not kept in the diagram's file.
+  QString FPrintFile;
+  // What a file proposed for the diagram's prints is named after: the
+  // diagram's file, else the printed document's title.
+  QString PrintDocumentName() const;
   void UpdateModified();
   std::unique_ptr<TREThread> FREThread;
   std::unique_ptr<TCompileThread> FCompileThread;

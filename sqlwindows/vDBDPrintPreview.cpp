@@ -5,6 +5,8 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,15 @@ template <class F> auto WithPrinter(F use) {
 }
 
 } // namespace
+
+void OfferDiagramFile(QPrinter &printer, const QString &ownFile, const QString &name) {
+  if (printer.outputFormat() != QPrinter::PdfFormat)
+    return;
+  if (!ownFile.isEmpty())
+    printer.setOutputFileName(ownFile);
+  else if (!printer.outputFileName().isEmpty())
+    SetPrintDocument(printer, name);
+}
 
 TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, QWidget *parent)
     : QDialog(parent), FPage(page), FJob(job) {
@@ -228,8 +239,16 @@ bool TfPrintPreview::EditPrintOptions() {
   if (!page || !DiagramPrintHooks().PrintSetup)
     return false;
   TvDBDPrintOptions options = page->PrintOptions();
-  if (!DiagramPrintHooks().PrintSetup(options, false, false))
+  QString file = FPrintFile ? *FPrintFile : QString();
+  if (FPrintFile)
+    WithPrinter([this](QPrinter &printer) {
+      OfferDiagramFile(printer, *FPrintFile, FDocumentName);
+      return true;
+    });
+  if (!DiagramPrintHooks().PrintSetup(options, false, false, file))
     return false;
+  if (FPrintFile)
+    *FPrintFile = file;
   const TvDBDPrintOptions before = page->PrintOptions();
   auto cut = [this](const TvDBDPrintOptions &o) {
     return WithPrinter(
@@ -268,6 +287,8 @@ void TfPrintPreview::PrintWithDialog(int toPage) {
   // The print dialog on the printer the sheets are cut for, so that the
   // choice made there is the one printed to and lasts for the next print.
   WithPrinter([this, toPage](QPrinter &printer) {
+    if (FPrintFile)
+      OfferDiagramFile(printer, *FPrintFile, FDocumentName);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
       return;
@@ -281,6 +302,8 @@ void TfPrintPreview::PrintWithDialog(int toPage) {
     Recut();
     if (PrintPages(toPage > 0 ? FCurrent : 0, printer) < 0)
       MessageDlgEx(PrintCannotStart(printer), mtError, mbOKButton, 0);
+    else if (FPrintFile && printer.outputFormat() == QPrinter::PdfFormat)
+      *FPrintFile = printer.outputFileName();
   });
 }
 
@@ -313,7 +336,8 @@ void TfPrintPreview::UpdateView() {
 
 int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
                        const std::function<void(const QString &)> &inform,
-                       const std::function<int(TfPrintPreview &)> &show) {
+                       const std::function<int(TfPrintPreview &)> &show, QString *printFile,
+                       const QString &name) {
   auto *modelPage = qobject_cast<TvDBDModelPage *>(page);
   const QString nothing = GetMessageString(QStringLiteral("sNothingToPrint"),
                                            QStringLiteral("There are no objects to print!"));
@@ -330,6 +354,7 @@ int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
     return 2;
   }
   TfPrintPreview preview(page, &job, parent);
+  preview.SetPrintFile(printFile, name);
   preview.PreparePreview();
   return show ? show(preview) : preview.exec();
 }

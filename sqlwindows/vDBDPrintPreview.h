@@ -24,13 +24,25 @@ class TvDBDPrintOptions;
 // The program's print setup reached from the designer (the start-up binds
 // it to the report library's dialog): the dialog on a set of print options
 // (forPrint captions its OK for printing; printerOnly leaves the printer
-// choice alone), true on OK with the options changed; and the printer it
-// chose.
+// choice alone), true on OK with the options changed, and printFile the
+// file of a printer chosen in it (left as it was when none was chosen);
+// and the printer it chose.
 struct TDiagramPrintHooks {
-  std::function<bool(TvDBDPrintOptions &options, bool forPrint, bool printerOnly)> PrintSetup;
+  std::function<bool(TvDBDPrintOptions &options, bool forPrint, bool printerOnly,
+                     QString &printFile)>
+      PrintSetup;
   std::function<QPrinter *()> Printer;
 };
 TDiagramPrintHooks &DiagramPrintHooks();
+
+// The program's printer is shared, and a PDF file it holds from another
+// print (a report's) is that print's. Before a dialog shows the printer or
+// a diagram prints, the diagram's own file goes onto a printer writing PDF:
+// ownFile (the one chosen for the diagram in its print setup or its last
+// print went into), or, without one, a file named after the diagram (name)
+// in the folder of the file the printer holds. A printer holding no file is
+// left so.
+void OfferDiagramFile(QPrinter &printer, const QString &ownFile, const QString &name);
 
 class TfPrintPreview : public QDialog {
   Q_OBJECT
@@ -72,6 +84,13 @@ public:
 
   // The printer of the Print button when set (tests), else the print dialog.
   std::function<QPrinter *()> OnPrinter;
+  // The diagram's own print file, which the print dialog offers and a print
+  // into a PDF keeps, and the name a file proposed for it is given; see
+  // OfferDiagramFile. Without one the dialog offers the printer's file.
+  void SetPrintFile(QString *file, const QString &name) {
+    FPrintFile = file;
+    FDocumentName = name;
+  }
 
 private:
   void GoTo(int n);
@@ -96,11 +115,15 @@ private:
   QLabel *FView = nullptr;
   QAction *FaPrintPage = nullptr;
   QSpinBox *FsZoom = nullptr;
+  QString *FPrintFile = nullptr;
+  QString FDocumentName;
 };
 
 // The preview of a page, modal: 2 (cancel) after "There are no objects to
 // print!" when nothing is on it, else the dialog's result. inform shows the
-// message; show replaces the modal run when set (tests).
+// message; show replaces the modal run when set (tests); printFile and name
+// are the diagram's print file and name (TfPrintPreview::SetPrintFile).
 int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
                        const std::function<void(const QString &)> &inform,
-                       const std::function<int(TfPrintPreview &)> &show = {});
+                       const std::function<int(TfPrintPreview &)> &show = {},
+                       QString *printFile = nullptr, const QString &name = {});

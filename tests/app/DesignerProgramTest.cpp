@@ -24,6 +24,7 @@
 #include "reports/BasePrintOptionsF.h"
 #include "sqlwindows/BaseVDBDF.h"
 #include "sqlwindows/CompileF.h"
+#include "sqlwindows/vDBDPrintPreview.h"
 #include "sqlwindows/MySQLBuilderF.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/sqlwindows/VDBDTestSupport.h"
@@ -462,6 +463,162 @@ TEST_F(EntryPoints, TheDesignersPrintGoesToThePrinterChosenForIt) {
     EXPECT_TRUE(pdfText(target).contains(QStringLiteral("customers")));
     program->setOutputFileName(QString());
     w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// A report printed into a file, then Print in the designer: the setup's
+// Port line shows the diagram's own file and the diagram goes there; the
+// report's PDF stays the report's. The setup showed the report's file, and
+// Print wrote the diagram over it. Without a file of its own yet the
+// diagram is offered one named after it beside the report, in the print
+// dialog; the file chosen in its print setup, or the one its last print
+// went into, is printed into without asking.
+TEST_F(EntryPoints, TheDesignersPrintKeepsTheFileOfAReportPrintedBefore) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
+            QString());
+  QPrinter *program = BasePrintOptionsF::ProgramPrinter();
+  const auto pdfText = [](const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  struct Case {
+    const char *name;
+    const char *savedAs;       // the diagram's file, or untitled
+    const char *chosenInSetup; // Choose printer in Print Setup before
+    const char *printedBefore; // a Print of the diagram before the report's
+    bool preview;              // Print in the preview, rather than the window's Print
+    const char *printedInto;
+    bool asked; // a print dialog (the setup's shows the printer only)
+  } cases[] = {
+      {"nothing chosen, untitled", nullptr, nullptr, nullptr, false, "Visual Database Diagram.pdf",
+       true},
+      {"nothing chosen, saved", "rentals.myd", nullptr, nullptr, false, "rentals.pdf", true},
+      {"chosen in the print setup", nullptr, "chosen.pdf", nullptr, false, "chosen.pdf", false},
+      {"printed before", nullptr, nullptr, "last.pdf", false, "last.pdf", false},
+      {"the preview, nothing chosen", nullptr, nullptr, nullptr, true,
+       "Visual Database Diagram.pdf", true},
+      {"the preview, printed before", nullptr, nullptr, "last.pdf", true, "last.pdf", true},
+  };
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("dzfile"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      QTemporaryDir dir;
+      program->setOutputFormat(QPrinter::PdfFormat);
+      program->setOutputFileName(QString());
+      MainEntryPoints().OpenToolWindow(6, db, true);
+      QCoreApplication::processEvents();
+      QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+      ASSERT_NE(sub, nullptr);
+      auto *w = qobject_cast<TfmBaseVDBD *>(sub->widget());
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(40, 40)).size(), 1);
+      if (c.savedAs) {
+        ASSERT_TRUE(w->SaveDiagramTo(dir.filePath(QLatin1String(c.savedAs))));
+      }
+      // The dialogs as they come: the print setup (its Port line noted;
+      // Choose printer pressed first when asked) and a print dialog (what
+      // it offers noted; the file typed when one is given).
+      QString type;
+      QStringList ports, offered, seen;
+      bool choose = false, printed = false;
+      QTimer answer;
+      answer.setInterval(20);
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+          auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+          auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+          if (!printers || !name || dialog->printer() != program) {
+            seen << QStringLiteral("a print dialog without its printer list");
+            dialog->reject();
+            return;
+          }
+          if (printers->currentIndex() != printers->count() - 1)
+            printers->setCurrentIndex(printers->count() - 1);
+          offered << QFileInfo(name->text()).fileName();
+          if (!type.isEmpty())
+            name->setText(type);
+          dialog->accept();
+        } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
+          if (!choose) {
+            ports << setup->findChild<QLabel *>(QStringLiteral("laPort"))->text();
+            setup->buOK()->click();
+            return;
+          }
+          choose = false;
+          QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
+          QMetaObject::invokeMethod(
+              button, [button] { button->click(); }, Qt::QueuedConnection);
+        } else if (auto *preview = qobject_cast<TfPrintPreview *>(modal)) {
+          if (printed) {
+            preview->reject();
+            return;
+          }
+          printed = true;
+          QToolButton *print = preview->bPrint();
+          QMetaObject::invokeMethod(
+              print, [print] { print->click(); }, Qt::QueuedConnection);
+        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+          seen << QString::fromLatin1(other->metaObject()->className());
+          other->reject();
+        }
+      });
+      answer.start();
+      if (c.chosenInSetup) {
+        type = dir.filePath(QLatin1String(c.chosenInSetup));
+        choose = true;
+        w->Action(QStringLiteral("aPrintSetup"))->trigger();
+      }
+      if (c.printedBefore) {
+        type = dir.filePath(QLatin1String(c.printedBefore));
+        w->Action(QStringLiteral("aPrintDiagram"))->trigger();
+        ASSERT_TRUE(pdfText(type).contains(QStringLiteral("customers")));
+        QFile::remove(type);
+      }
+      // A report printed into a file of the user's.
+      TReport report;
+      AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40),
+              QStringLiteral("Title of the report"), 0, 0, 400, 36);
+      ASSERT_TRUE(report.PrepareReport());
+      TReportPreview reportPreview;
+      reportPreview.SetReport(&report);
+      reportPreview.show();
+      const QString reportFile = dir.filePath(QStringLiteral("report.pdf"));
+      type = reportFile;
+      reportPreview.aPrint()->trigger();
+      reportPreview.close();
+      ASSERT_TRUE(pdfText(reportFile).contains(QStringLiteral("Title of the report")));
+      // Print in the designer, the file as the dialogs offer it.
+      ports.clear();
+      offered.clear();
+      type.clear();
+      w->Action(QLatin1String(c.preview ? "aPrintPreview" : "aPrintDiagram"))->trigger();
+      answer.stop();
+      const QString into = dir.filePath(QLatin1String(c.printedInto));
+      EXPECT_EQ(seen.join(u'|').toStdString(), "");
+      EXPECT_EQ(ports.join(u'|').toStdString(), c.preview ? "" : ("Port: " + into).toStdString());
+      EXPECT_EQ(offered.join(u'|').toStdString(), c.asked ? c.printedInto : "");
+      const QString kept = pdfText(reportFile);
+      EXPECT_TRUE(kept.contains(QStringLiteral("Title of the report"))) << kept.toStdString();
+      EXPECT_FALSE(kept.contains(QStringLiteral("customers"))) << kept.toStdString();
+      EXPECT_TRUE(pdfText(into).contains(QStringLiteral("customers")));
+      w->SetCloseWithoutQuestions(true);
+      sub->close();
+      QCoreApplication::processEvents();
+    }
+    program->setOutputFileName(QString());
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();
     QCoreApplication::processEvents();

@@ -555,10 +555,17 @@ TEST_F(Designer, PrintSetupEditsThePagesOptionsAndThePreviewFollowsThem) {
     o.TopColText = QStringLiteral("Rentals");
     o.LeftMargin = 25;
   };
-  DiagramPrintHooks().PrintSetup = [&](TvDBDPrintOptions &o, bool forPrint, bool printerOnly) {
+  // The file chosen with Choose printer in the dialog, when one is.
+  QString chosen;
+  DiagramPrintHooks().PrintSetup = [&](TvDBDPrintOptions &o, bool forPrint, bool printerOnly,
+                                       QString &file) {
     calls << qMakePair(forPrint, printerOnly);
     if (accept)
       edit(o);
+    if (accept && !chosen.isEmpty()) {
+      DiagramPrintHooks().Printer()->setOutputFileName(chosen);
+      file = chosen;
+    }
     return accept;
   };
   w->UpdateCommands();
@@ -612,9 +619,9 @@ TEST_F(Designer, PrintSetupEditsThePagesOptionsAndThePreviewFollowsThem) {
   DiagramPrintHooks().Printer = [&] { return &printer; };
   edit = [](TvDBDPrintOptions &) {};
   calls.clear();
-  printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+  chosen = dir.filePath(QStringLiteral("page.pdf"));
   w->Action(QStringLiteral("aPrintDiagram"))->trigger();
-  printer.setOutputFileName(dir.filePath(QStringLiteral("all.pdf")));
+  chosen = dir.filePath(QStringLiteral("all.pdf"));
   w->Action(QStringLiteral("aPrintAll"))->trigger();
   EXPECT_EQ(calls, (QList<QPair<bool, bool>>{{true, false}, {true, true}}));
   // The preview's sheets, each with the header set before.
@@ -650,7 +657,7 @@ TEST_F(Designer, PrintAsksForTheFileOnTheProgramsPrinterAndKeepsIt) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageOrientation(QPageLayout::Portrait);
-  DiagramPrintHooks().PrintSetup = [](TvDBDPrintOptions &, bool, bool) { return true; };
+  DiagramPrintHooks().PrintSetup = [](TvDBDPrintOptions &, bool, bool, QString &) { return true; };
   DiagramPrintHooks().Printer = [&] { return &printer; };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -766,9 +773,16 @@ TEST_F(Designer, PrintAllPrintsEachPageWithItsOwnOptions) {
   ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(20, 20)).size(), 1);
   const TDiagramPrintHooks saved = DiagramPrintHooks();
   std::function<void(TvDBDPrintOptions &)> edit;
-  DiagramPrintHooks().PrintSetup = [&](TvDBDPrintOptions &o, bool, bool printerOnly) {
+  // The file chosen with Choose printer in the dialog, when one is.
+  QString chosen;
+  DiagramPrintHooks().PrintSetup = [&](TvDBDPrintOptions &o, bool, bool printerOnly,
+                                       QString &file) {
     if (!printerOnly)
       edit(o);
+    if (!chosen.isEmpty()) {
+      DiagramPrintHooks().Printer()->setOutputFileName(chosen);
+      file = chosen;
+    }
     return true;
   };
   QPrinter printer(QPrinter::HighResolution);
@@ -798,7 +812,7 @@ TEST_F(Designer, PrintAllPrintsEachPageWithItsOwnOptions) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString all = dir.filePath(QStringLiteral("all.pdf"));
-  printer.setOutputFileName(all);
+  chosen = all;
   w->Action(QStringLiteral("aPrintAll"))->trigger();
   EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('|').toStdString();
   const auto run = [](const QString &program, const QStringList &arguments) {
