@@ -12,6 +12,7 @@
 #include "shell/ActionList.h"
 #include "sqlwindows/VDBDRules.h"
 
+#include <QAccessibleWidget>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -30,6 +31,57 @@
 #include <algorithm>
 
 namespace {
+
+// The accessible side of a command's button that keeps its pressed state
+// (a drawing tool, Bold): its Toggle is a click, so that assistive
+// technology runs the command as the mouse does; Qt's own Toggle only
+// turned the button, leaving the command unrun and two tools down.
+class TCommandButtonAccessible : public QAccessibleWidget {
+public:
+  explicit TCommandButtonAccessible(QToolButton *button)
+      : QAccessibleWidget(button, QAccessible::CheckBox) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Button()->isChecked();
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
+      return QString(Button()->text()).remove(QLatin1Char('&'));
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return Button()->isEnabled() ? QStringList{toggleAction()} : QStringList();
+  }
+  void doAction(const QString &name) override {
+    if (name == toggleAction() && Button()->isEnabled())
+      Button()->click();
+  }
+
+private:
+  QToolButton *Button() const { return static_cast<QToolButton *>(widget()); }
+};
+
+const char *const ToggleClicksProperty = "accessibleToggleClicks";
+
+QAccessibleInterface *CommandButtonAccessible(const QString &, QObject *object) {
+  auto *button = qobject_cast<QToolButton *>(object);
+  return button && button->property(ToggleClicksProperty).toBool()
+             ? new TCommandButtonAccessible(button)
+             : nullptr;
+}
+
+// Marks a button whose accessible Toggle is a click (before anything asks
+// for its accessible side).
+void ToggleClicks(QToolButton *button) {
+  static const bool installed = [] {
+    QAccessible::installFactory(CommandButtonAccessible);
+    return true;
+  }();
+  Q_UNUSED(installed);
+  button->setProperty(ToggleClicksProperty, true);
+}
 
 // The colour dialog opens where it is moved, but whole on its screen: below
 // a button near the screen's edge its OK and Cancel would be out of reach.
@@ -345,6 +397,7 @@ QWidget *TfmBaseVDBD::BuildToolsBar() {
     connect(a, &QAction::triggered, this, [this, tool] { SelectDrawingTool(tool); });
     auto *button = new QToolButton;
     button->setObjectName(QStringLiteral("bb") + QLatin1String(t.Name + 1));
+    ToggleClicks(button);
     button->setDefaultAction(a);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(QString::fromLatin1(t.Short));
@@ -460,6 +513,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     });
     auto *button = new QToolButton;
     button->setObjectName(QStringLiteral("bb") + QLatin1String(st.Name + 1));
+    ToggleClicks(button);
     button->setDefaultAction(a);
     button->setText(QString::fromLatin1(st.Text));
     QFont f = button->font();

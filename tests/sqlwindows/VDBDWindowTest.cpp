@@ -37,6 +37,7 @@
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/AccessibleToggle.h"
 #include "tests/support/ColourContrast.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
@@ -1822,6 +1823,63 @@ TEST_F(Designer, TheKeysOfThePage) {
   EXPECT_TRUE(Table("orders")->Selected());
   QTest::keyClick(w->Main(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(w->IncSearchMode());
+}
+
+// The drawing tools and the Bold, Italic and Underline buttons toggled as
+// assistive technology toggles them (the accessible Toggle, no click) do
+// what a click does: the tool is taken and the others let go, the style is
+// set on the selection and taken off again. The Toggle only flipped the
+// button: two tools showed pressed while the page went on selecting, and
+// the style stayed as it was.
+TEST_F(Designer, TheToolAndStyleButtonsDoTheirCommandOnTheAccessibleToggle) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  QCoreApplication::processEvents();
+  const auto button = [this](const char *name) {
+    return w->findChild<QToolButton *>(QLatin1String(name));
+  };
+  struct Tool {
+    const char *Button;
+    TvDBDMouseMode Mode;
+  } tools[] = {{"bbCreateRelation", mmCreateRelation},
+               {"bbCreateVirtualRelation", mmCreateVirtualRelation},
+               {"bbCreateComment", mmCreateComment},
+               {"bbSelectTool", mmPoint}};
+  for (const Tool &t : tools) {
+    SCOPED_TRACE(t.Button);
+    QToolButton *b = button(t.Button);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(tessaly::test::AccessibleToggle(b));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Main()->MouseMode(), t.Mode);
+    QStringList pressed;
+    for (const Tool &o : tools)
+      if (button(o.Button)->isChecked())
+        pressed << QLatin1String(o.Button);
+    EXPECT_EQ(pressed.join(u',').toStdString(), t.Button);
+  }
+  TvDBDTable *orders = Table("orders");
+  ASSERT_NE(orders, nullptr);
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  w->UpdateCommands();
+  struct Style {
+    const char *Button;
+    TFontStyle Flag;
+  } styles[] = {{"bbBold", fsBold}, {"bbItalic", fsItalic}, {"bbUnderline", fsUnderline}};
+  for (const Style &st : styles) {
+    SCOPED_TRACE(st.Button);
+    QToolButton *b = button(st.Button);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    const bool before = orders->FontStyle().testFlag(st.Flag);
+    for (const bool on : {!before, before}) {
+      ASSERT_TRUE(tessaly::test::AccessibleToggle(b));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(orders->FontStyle().testFlag(st.Flag), on);
+      EXPECT_EQ(b->isChecked(), on);
+    }
+  }
 }
 
 TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
