@@ -3,6 +3,7 @@
 #include "frames/BaseDepTreeF.h"
 #include "frames/DepTreeView.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/report/PrintFiles.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
 
@@ -189,20 +190,25 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
   const QString file = printer->outputFileName();
   const QString name = printer->printerName();
   // Each page is a print job of its own on a printer. Into a file the pages
-  // go as one job: a job per page would write each over the one before.
+  // go as one job: a job per page would write each over the one before. The
+  // file is written beside its place and put there only when whole, so that
+  // a full disk is told and the old file stays.
+  std::unique_ptr<TPrintFile> target;
   std::unique_ptr<QPainter> painter;
   for (int n : std::as_const(pages)) {
     if (!RenderPage(n) && SkipEmpty())
       continue;
-    if (painter && !file.isEmpty()) {
-      printer->newPage();
+    if (painter && target) {
+      target->Printer().newPage();
     } else {
       painter.reset();
       if (const QString why = PrinterWithoutTarget(*printer); !why.isEmpty()) {
         ShowErrorMessage(why);
         return;
       }
-      painter = std::make_unique<QPainter>(printer);
+      if (!file.isEmpty())
+        target = std::make_unique<TPrintFile>(*printer);
+      painter = std::make_unique<QPainter>(target ? &target->Printer() : printer);
       if (!painter->isActive()) {
         // Without a printer to print on nothing would come out, and nothing
         // said so.
@@ -219,6 +225,15 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
     // printer it is scaled to the printer's, which stretches the page over
     // the printable rectangle.
     painter->drawPicture(0, 0, mf());
+  }
+  if (target && painter) {
+    const bool ended = painter->end();
+    painter.reset();
+    if (!ended || !target->Commit())
+      ShowErrorMessage(QStringLiteral("Cannot write the file %1: %2")
+                           .arg(file, target->ErrorString().isEmpty()
+                                          ? QStringLiteral("the printing did not end properly")
+                                          : target->ErrorString()));
   }
 }
 

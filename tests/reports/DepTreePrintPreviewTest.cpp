@@ -10,6 +10,7 @@
 #include "platform/ui/report/ReportPreview.h"
 #include "shell/VantixBaseF.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -465,4 +466,57 @@ TEST(DepTreePrint, EveryLineOfAHeaderAndAFooterPrintsBesideTheFrame) {
   }
   EXPECT_GT(words["v_orders"].top(), frameRows.first());
   EXPECT_LT(words["v_orders"].bottom(), frameRows.last());
+}
+
+// Print into a file on a disk that takes only part of it says so, and the
+// file printed before stays whole. The printer's own writing says nothing
+// of a write that failed: the tree's file was cut, in place of the old one,
+// and the print ended as if it were done.
+TEST(DepTreePrint, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
+  PdfPrinter printer;
+  TImgObjDepTreeView view;
+  for (int i = 0; i < 40; ++i)
+    view.AddDependency(QStringLiteral("root"), 28, QStringLiteral("t%1").arg(i, 2, 10, QChar('0')),
+                       2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("root"), 28));
+  TPrintOptions options;
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto restore = qScopeGuard([preview] {
+    SetDialogRunHook({});
+    preview->Free();
+  });
+  preview->SetView(&view);
+  preview->SetPrintOptions(&options);
+  preview->PreparePreview();
+  ChooseFileInPrintSetup(preview, printer.File);
+  preview->aPrint()->trigger();
+  ASSERT_EQ(shown, QStringList());
+  QFile file(printer.File);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_GT(before.size(), 4096);
+  {
+    TFileSizeLimit full(4096);
+    preview->aPrint()->trigger();
+  }
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot write the file %1").arg(printer.File)))
+      << shown[0].toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  EXPECT_EQ(QDir(QFileInfo(printer.File).path()).entryList(QDir::Files),
+            QStringList{QFileInfo(printer.File).fileName()});
+  // The next print, on a disk with room, writes the file whole again.
+  preview->aPrint()->trigger();
+  EXPECT_EQ(shown.size(), 1);
+  EXPECT_TRUE(PdfText(printer.File).contains(QStringLiteral("t39")));
 }
