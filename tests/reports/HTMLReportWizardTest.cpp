@@ -23,6 +23,7 @@
 #include "tests/support/TemplateFiles.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QToolButton>
 #include <QTimer>
@@ -687,6 +688,59 @@ TEST_F(HTMLReportWizardTest, TheTemplateDialogsSaveAndListRtpFiles) {
   SetDialogRunHook({});
   EXPECT_TRUE(listed);
   EXPECT_EQ(S(w->memHeader()->toPlainText()), "Kept by the template");
+}
+
+// Save Template over a template on a disk that does not take the new one
+// says so and keeps the old template, though the report's own writing
+// deletes the file it writes first.
+TEST_F(HTMLReportWizardTest, SaveTemplateOntoAFullDiskKeepsTheOldTemplate) {
+  TfmBaseHTMLReportWizard *w = Open();
+  while (w->pcWizard()->ActivePage() != w->tsFinish()) {
+    Next(w);
+    if (HasFatalFailure())
+      return;
+  }
+  const QString saved = Dir.filePath(QStringLiteral("kept.rtp"));
+  const QByteArray old = "[Options]\r\nHeader=The old template\r\n";
+  {
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  w->memHeader()->setPlainText(QString(400, QLatin1Char('h')));
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+      shown << box->Model().Message;
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      return;
+    }
+    tessaly::test::ChooseFileIn(dialog, saved);
+  });
+  // The file dialog asks whether to replace the file: Yes.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+      if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+        yes->click();
+  });
+  answer.start(20);
+  ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aSaveTemplate()->isEnabled(); }));
+  {
+    TFileSizeLimit full(16);
+    w->aSaveTemplate()->trigger();
+    Process();
+  }
+  answer.stop();
+  SetDialogRunHook({});
+  ASSERT_EQ(shown.size(), 1) << S(shown.join('|'));
+  EXPECT_FALSE(shown[0].isEmpty());
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("kept.rtp")});
 }
 
 } // namespace
