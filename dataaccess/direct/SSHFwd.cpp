@@ -248,6 +248,19 @@ bool SshTunnelIsAlive(int ListenPort) {
   return false;
 }
 
+int SshTunnelRefusals(int ListenPort, QString *Why) {
+  QMutexLocker lock(&gLock);
+  for (const std::unique_ptr<TSession> &s : gSessions)
+    if (s->FListenPort == ListenPort && ListenPort > 0 && s->Session) {
+      int count = 0;
+      const QByteArray why = SshForwardRefusal(s->Session, count);
+      if (Why)
+        *Why = QString::fromLocal8Bit(why);
+      return count;
+    }
+  return 0;
+}
+
 int SshCheckTunnelKey(ISSHTunnel *Tunnel) {
   {
     QMutexLocker lock(&gLock);

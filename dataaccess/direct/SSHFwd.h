@@ -79,6 +79,10 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
                       unsigned ConnectTimeoutSeconds = 0);
 void SshSessionRelease(int ListenPort);
 bool SshTunnelIsAlive(int ListenPort);
+// How many connections the SSH server refused to carry for the forward
+// that listens on ListenPort (0 for a port no forward has), and in Why the
+// server's reason for the last of them.
+int SshTunnelRefusals(int ListenPort, QString *Why = nullptr);
 // 1: the key file needs a pass phrase; 0: it does not, or the tunnel is open.
 int SshCheckTunnelKey(ISSHTunnel *Tunnel);
 // Raises ESSHException when the tunnel's key file does not open with the

@@ -4,6 +4,7 @@
 #include "dataaccess/components/SqlTokens.h"
 #include "dataaccess/components/ShortBytes.h"
 #include "dataaccess/components/ZMappedBlocks.h"
+#include "dataaccess/direct/SSHFwd.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -92,10 +93,14 @@ QByteArray ansiSessionCharset() {
 // number, the SQL state in parentheses and the text; empty when there is
 // none. An error without a number (the HTTP tunnel's own failures) is its
 // text alone.
-QByteArray composedError(PMYSQL handle) {
-  const QByteArray text = MySqlError(handle);
+// The handle's error with its number and state; Text, when given, in place
+// of the library's words.
+QByteArray composedError(PMYSQL handle, const QByteArray &Text = QByteArray()) {
+  QByteArray text = MySqlError(handle);
   if (text.isEmpty())
     return QByteArray();
+  if (!Text.isEmpty())
+    text = Text;
   const int number = int(MySqlErrno(handle));
   if (number == 0)
     return text;
@@ -429,6 +434,10 @@ bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteAr
       MySqlOptions(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT_, &on);
     }
   }
+  // A session through an SSH forward that the SSH server does not carry to
+  // the server only sees its connection closed; the SSH server said why.
+  const bool forwarded = !Connect->HttpProxyEnable() && host == "127.0.0.1";
+  const int refusedBefore = forwarded ? SshTunnelRefusals(int(port)) : 0;
   const QString sql = QStringLiteral("CONNECT %1").arg(Connect->ToUnicode(Database));
   MonitorList()->InvokeEvent(sql, QString(), QString(), true, -1, -1);
   QElapsedTimer timer;
@@ -468,6 +477,9 @@ bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteAr
     ErrorText = MySqlError(Handle);
     if (ErrorText.isEmpty())
       ErrorText = "Server connection error";
+    QString refusal;
+    if (forwarded && SshTunnelRefusals(int(port), &refusal) > refusedBefore)
+      ErrorText = Connect->FromUnicode(refusal);
     ErrorCode = MySqlErrno(Handle);
     ThreadId = 0;
     resultText = Connect->ToUnicode(ErrorText);
@@ -683,7 +695,7 @@ std::unique_ptr<TMySqlOpenedSession> OpenMySqlSession(TDirMySqlConnect *Connect)
       ConnectMySqlSession(Connect, handle, database, errorText, errorCode, opened->ThreadId, flags);
   if (!ok) {
     // Keep the composed text and number, and give the handle back at once.
-    opened->Error = composedError(handle);
+    opened->Error = composedError(handle, errorText);
     if (opened->Error.isEmpty())
       opened->Error = errorText;
     opened->ErrorCode = errorCode;

@@ -47,11 +47,27 @@ QByteArray hostPattern(const QByteArray &host, int port) {
   return port == 22 ? host : "[" + host + "]:" + QByteArray::number(port);
 }
 
+// The reason an SSH server gives for a channel it does not open, in the
+// words of the protocol; libssh's text names only its number.
+QByteArray refusalReason(const QByteArray &libsshText) {
+  static const char *const reasons[] = {"administratively prohibited", "connect failed",
+                                        "unknown channel type", "resource shortage"};
+  const int at = libsshText.indexOf("error (");
+  if (at >= 0) {
+    bool ok = false;
+    const int code = libsshText.mid(at + 7, libsshText.indexOf(')', at) - at - 7).toInt(&ok);
+    if (ok && code >= 1 && code <= 4)
+      return reasons[code - 1];
+  }
+  return libsshText;
+}
+
 class Forward {
 public:
-  Forward(ssh_session session, int listenFd, QByteArray remoteHost, int remotePort)
-      : FSession(session), FListenFd(listenFd), FRemoteHost(std::move(remoteHost)),
-        FRemotePort(remotePort) {
+  Forward(ssh_session session, int listenFd, QByteArray sshServer, QByteArray remoteHost,
+          int remotePort)
+      : FSession(session), FListenFd(listenFd), FSshServer(std::move(sshServer)),
+        FRemoteHost(std::move(remoteHost)), FRemotePort(remotePort) {
     FThread = std::thread([this] { run(); });
   }
   ~Forward() {
@@ -60,6 +76,13 @@ public:
       FThread.join();
   }
   bool alive() const { return FAlive.load(); }
+  // Why the SSH server last refused to carry a connection, and how many it
+  // refused so far.
+  QByteArray refusal(int &count) const {
+    QMutexLocker lock(&FRefusalLock);
+    count = FRefusals;
+    return FRefusal;
+  }
 
 private:
   bool lost() const {
@@ -108,6 +131,15 @@ private:
     ssh_channel ch = ssh_channel_new(FSession);
     if (!ch || ssh_channel_open_forward(ch, FRemoteHost.constData(), FRemotePort, "127.0.0.1",
                                         ntohs(peer.sin_port)) != SSH_OK) {
+      // Noted before the connection is closed, so that the client that
+      // sees it closed finds the reason.
+      {
+        QMutexLocker lock(&FRefusalLock);
+        FRefusal = "The SSH server " + FSshServer + " did not open the connection to " +
+                   FRemoteHost + ":" + QByteArray::number(FRemotePort) + ": " +
+                   refusalReason(QByteArray(ssh_get_error(FSession)));
+        ++FRefusals;
+      }
       if (ch)
         ssh_channel_free(ch);
       ::close(fd);
@@ -196,11 +228,15 @@ private:
 
   ssh_session FSession;
   int FListenFd;
+  QByteArray FSshServer; // host:port
   QByteArray FRemoteHost;
   int FRemotePort;
   std::vector<Link> FLinks;
   std::atomic<bool> FStop{false};
   std::atomic<bool> FAlive{true};
+  mutable QMutex FRefusalLock;
+  QByteArray FRefusal;
+  int FRefusals = 0;
   std::thread FThread;
 };
 
@@ -364,7 +400,7 @@ QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHP
   if (fd < 0)
     return fail(why);
   ListenPort = listen;
-  Session = new Forward(s, fd, RemoteHost, RemotePort);
+  Session = new Forward(s, fd, SSHHost + ":" + QByteArray::number(port), RemoteHost, RemotePort);
   return {};
 }
 
@@ -375,6 +411,11 @@ void SshDisconnect(void *&Session) {
 
 bool SshIsAlive(void *&Session) {
   return Session && static_cast<Forward *>(Session)->alive();
+}
+
+QByteArray SshForwardRefusal(void *&Session, int &Count) {
+  Count = 0;
+  return Session ? static_cast<Forward *>(Session)->refusal(Count) : QByteArray();
 }
 
 int SshCheckKey(const QByteArray &KeyFile) {

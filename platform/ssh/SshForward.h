@@ -31,6 +31,10 @@ QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHP
 void SshDisconnect(void *&Session);
 // Whether the SSH connection of the forward still works (callable from any thread).
 bool SshIsAlive(void *&Session);
+// Why the SSH server last refused to open a connection of the forward to its
+// remote host and port (empty: it refused none), and in Count how many it
+// refused so far (callable from any thread).
+QByteArray SshForwardRefusal(void *&Session, int &Count);
 // 1: a known key form protected by a pass phrase; 0: without one; -1: missing or unknown.
 int SshCheckKey(const QByteArray &KeyFile);
 // Empty when the key file opens with the pass phrase; else why it does not

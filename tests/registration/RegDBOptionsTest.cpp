@@ -587,6 +587,45 @@ TEST_F(RegDBOptions, TestConnectionToASilentServerEndsAtTheConnectTimeout) {
   }
 }
 
+// A server the SSH server does not carry the session to (here a port its
+// forwarding rules do not allow; as well a host or port it cannot reach) is
+// told with the SSH server's reason; the session only saw its connection
+// closed at the handshake.
+TEST_F(RegDBOptions, TestConnectionThroughAnSshServerThatDoesNotCarryTheSessionSaysWhy) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetHost(QStringLiteral("127.0.0.1"));
+  QStringList texts;
+  SetDialogRunHook([&](QDialog *box) {
+    texts.append(BoxText(box));
+    QTimer::singleShot(0, box, [box] { box->done(mrOk); });
+  });
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->cbSSHTunneling()->click();
+    TConnectSSHFrame *frame = dialog->frmConnectSSH();
+    frame->cbSSHHost()->setEditText(ssh.Host);
+    frame->edSSHPort()->setValue(ssh.Port);
+    frame->edSSHLogin()->setText(ssh.User);
+    frame->edSSHPassword()->setText(ssh.Password);
+    dialog->buTestConnect()->click();
+    dialog->frmConnect()->edPort()->setValue(server.Port + 1);
+    dialog->buTestConnect()->click();
+  }));
+  SetDialogRunHook(CloseUnexpectedBox);
+  ASSERT_EQ(texts.size(), 2) << S(texts.join(QStringLiteral("|")));
+  EXPECT_EQ(S(texts.at(0)), "Connected!");
+  const QString refused = QStringLiteral("The SSH server %1:%2 did not open the connection to "
+                                         "127.0.0.1:%3: administratively prohibited")
+                              .arg(ssh.Host)
+                              .arg(ssh.Port)
+                              .arg(server.Port + 1);
+  EXPECT_TRUE(texts.at(1).contains(refused)) << S(texts.at(1));
+  EXPECT_FALSE(db->Active());
+}
+
 TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
   TESSALY_REQUIRE_MYSQL(server);
   ASSERT_FALSE(server.Socket.isEmpty());
