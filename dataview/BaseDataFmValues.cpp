@@ -232,6 +232,10 @@ void TBaseDataFrame::CreateBlobView() {
   TTabSheet *page = FPages->Pages(pgBlob);
   FBlobView = CreateBlobFrame();
   FBlobView->setObjectName(QStringLiteral("frmBlobView"));
+  FBlobView->OnFieldText = [this](const TField *field, QString &text) {
+    if (FOnFieldText)
+      FOnFieldText(field, text);
+  };
   TBarManager *manager = BlobBarManager();
   FBlobView->SetBarManager(manager);
   FBlobView->setParent(page);

@@ -577,9 +577,17 @@ void TBlobFrame::LoadData() {
     ClearViews();
     if (TField *field = CurrentField()) {
       FStream.clear();
-      if (FIsUnicodeField)
+      const bool bytes = IsBlobField(field) || dynamic_cast<TBinaryField *>(field);
+      QString shown;
+      if (FReadOnly && OnFieldText && !bytes && !field->IsNull()) {
+        shown = field->AsString();
+        OnFieldText(field, shown);
+      }
+      if (!shown.isNull() && shown != field->AsString())
+        FStream = FIsUnicodeField ? WideTextToStream(shown) : UnicodeToAnsi(shown);
+      else if (FIsUnicodeField)
         FStream = ReadWideField(field);
-      else if (IsBlobField(field) || dynamic_cast<TBinaryField *>(field))
+      else if (bytes)
         FStream = field->AsBytes();
       else
         FStream = UnicodeToAnsi(field->AsString());

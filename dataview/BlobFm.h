@@ -126,6 +126,11 @@ public:
   void aSaveFileExecute();
   void ActionListUpdate();
 
+  // The owner's say in the text of a text column's value shown read-only
+  // (a window that shows the server's own texts hides their secrets here
+  // too); a value that can be written back shows as it is stored.
+  std::function<void(const TField *field, QString &text)> OnFieldText;
+
   // Dialog hooks, replaceable by tests. The file dialog gets the filter and
   // default extension and returns an empty name on Cancel; the size warning
   // returns false on Cancel.

@@ -16,6 +16,8 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/BlobFm.h"
+#include "frames/MemoEditFm.h"
 #include "dataview/DataPrintReport.h"
 #include "dataview/DataPrnPrvw.h"
 #include "dataview/MyDataFm.h"
@@ -37,6 +39,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,6 +50,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
@@ -971,6 +976,45 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
       }
     Process();
     Shots(show, "show-processlist-form-view");
+    // The Blob View on the Info column, its text and its bytes.
+    int blob = -1;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Blob View"))
+        blob = i;
+    ASSERT_GE(blob, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(blob).center());
+    Process();
+    TBlobFrame *blobView = frame->BlobView();
+    ASSERT_NE(blobView, nullptr);
+    // The column chosen in the page's box of columns, with the keys.
+    QComboBox *columns = nullptr;
+    for (QComboBox *box : show->findChildren<QComboBox *>(QStringLiteral("cbBlobFieldsControl")))
+      if (box->isVisible())
+        columns = box;
+    ASSERT_NE(columns, nullptr);
+    const int infoColumn = columns->findText(QStringLiteral("Info"));
+    ASSERT_GE(infoColumn, 0) << S(blobView->FieldNames().join(','));
+    columns->setFocus();
+    while (columns->currentIndex() < infoColumn)
+      QTest::keyClick(columns, Qt::Key_Down);
+    Process();
+    ASSERT_EQ(S(blobView->FieldName()), "Info");
+    blobView->SetActivePage(TBlobFrame::pgText);
+    Process();
+    EXPECT_EQ(S(blobView->frmBlobMemo()->Text()), "SELECT PASSWORD('***'), SLEEP(100)");
+    EXPECT_FALSE(blobView->Stream().contains(procSecret.toUtf8()));
+    Shots(show, "show-processlist-blob-view");
+    // Save As writes the value as the page shows it.
+    QTemporaryDir saved;
+    const QString file = saved.filePath(QStringLiteral("info.txt"));
+    blobView->AskFileName = [&](bool, const QString &, const QString &) { return file; };
+    blobView->aSaveFile()->trigger();
+    Process();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("PASSWORD('***')")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains(procSecret.toUtf8())) << bytes.toStdString();
   }
   delete show;
   Process();
