@@ -1765,25 +1765,28 @@ TEST_F(Editor, ATransactionTheRunEndedItselfIsNotSpokenOfByTheNextRun) {
   Open();
   scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
   const QString committed = QStringLiteral("The pending transaction was committed.");
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.script);
-    scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS u"));
-    scratch->Exec(QStringLiteral("DELETE FROM t"));
-    SetText(QLatin1String(c.script));
-    Run();
-    ASSERT_FALSE(Messages().contains(QStringLiteral("ERROR"))) << Messages().toStdString();
-    asked.clear();
-    SetText(QStringLiteral("SELECT 1 AS a"));
-    Run();
-    EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
-    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
-    EXPECT_EQ(Messages().contains(committed), c.pending) << Messages().toStdString();
-    EXPECT_EQ(w->stEditor()->PanelText(6) == committed, c.pending)
-        << w->stEditor()->PanelText(6).toStdString();
-    EXPECT_EQ(Values(server, scratch->Name()), QLatin1String(c.seen));
-    answers = {0};
-    w->CommitTransaction();
-  }
+  for (const bool async : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.script);
+      SCOPED_TRACE(async ? "in the worker thread" : "on the window's thread");
+      db->setProperty("AsyncQueryExecution", async);
+      scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS u"));
+      scratch->Exec(QStringLiteral("DELETE FROM t"));
+      SetText(QLatin1String(c.script));
+      Run();
+      ASSERT_FALSE(Messages().contains(QStringLiteral("ERROR"))) << Messages().toStdString();
+      asked.clear();
+      SetText(QStringLiteral("SELECT 1 AS a"));
+      Run();
+      EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+      EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+      EXPECT_EQ(Messages().contains(committed), c.pending) << Messages().toStdString();
+      EXPECT_EQ(w->stEditor()->PanelText(6) == committed, c.pending)
+          << w->stEditor()->PanelText(6).toStdString();
+      EXPECT_EQ(Values(server, scratch->Name()), QLatin1String(c.seen));
+      answers = {0};
+      w->CommitTransaction();
+    }
 }
 
 TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
