@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QListWidget>
@@ -670,6 +671,73 @@ TEST_F(EditorOptionsInForce, WordBreakWrapsAtTheRightMarginsColumn) {
       Child<QCheckBox>(&d, "chWordBreakOnMargin")->setChecked(brk);
     }));
     EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0), rows);
+  }
+}
+
+// An editor whose list offers two names, each with a hint.
+class CompletingFrame : public TEditFrame {
+public:
+  using TEditFrame::TEditFrame;
+
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override {
+    Items = {QStringLiteral("sales"), QStringLiteral("select")};
+    Display = Items;
+  }
+  QString CompletionInfo(int Index) const override {
+    return QStringLiteral("About entry %1").arg(Index);
+  }
+};
+
+// The Code Completion page's boxes reach an open editor on OK: the list
+// opening by itself after one typed character, the hint beside it, Space
+// accepting the entry; cleared again, Ctrl+Space opens a list without a
+// hint and Space closes it.
+TEST_F(EditorOptionsInForce, CompletionBoxesActOnOpenEditorsOnOk) {
+  TEditorCodeCompletion *options = Editor()->CodeCompletion();
+  options->SetCodeCompletion(false);
+  options->SetShowHint(false);
+  options->SetAcceptBySpace(false);
+  options->SetSensitivity(3);
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *frame = CreateFrame<CompletingFrame>(&window);
+  layout->addWidget(frame);
+  window.resize(600, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  TSQLUniMemo *memo = frame->smmEdit();
+  const auto hint = [frame] {
+    auto *label = frame->findChild<QLabel *>(QStringLiteral("CompletionInfo"));
+    return label && label->isVisible() ? label : nullptr;
+  };
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    EXPECT_TRUE(Run([on](TfmMyEditorOptions &d) {
+      for (const char *box : {"chCodeCompletion", "chShowHint", "chAcceptBySpace"})
+        Child<QCheckBox>(&d, box)->setChecked(on);
+      Child<QSpinBox>(&d, "seSensitivity")->setValue(on ? 1 : 3);
+      Child<QDoubleSpinBox>(&d, "edDelay")->setValue(0.1);
+    }));
+    memo->SetText(QStringLiteral("SELECT "));
+    memo->SetCaretPos(7);
+    memo->setFocus();
+    if (on) {
+      QTest::keyClicks(memo, QStringLiteral("s"));
+      ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }));
+    } else {
+      QTest::keyClicks(memo, QStringLiteral("s"));
+      QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+      ASSERT_TRUE(frame->CompletionActive());
+    }
+    QLabel *label = hint();
+    EXPECT_EQ(label != nullptr, on);
+    if (label) {
+      EXPECT_EQ(label->text(), QStringLiteral("About entry 0"));
+    }
+    QTest::keyClick(memo, Qt::Key_Space);
+    EXPECT_FALSE(frame->CompletionActive());
+    EXPECT_EQ(memo->text(), on ? QStringLiteral("SELECT sales ") : QStringLiteral("SELECT s "));
   }
 }
 
