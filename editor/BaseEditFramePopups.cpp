@@ -276,6 +276,8 @@ public:
     setObjectName(QString(CompletionListGripName));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::SizeFDiagCursor);
+    // Square: the scroll bar above it takes the rest of the height.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     List->addScrollBarWidget(this, Qt::AlignBottom);
   }

@@ -35,6 +35,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -1151,6 +1152,11 @@ TEST_F(EditFrameList, TheSizeTheUserGivesTheListIsTheNextListsSize) {
   EXPECT_TRUE(list->rect().contains(corner));
   EXPECT_GT(corner.left(), list->width() - 2 * grip->width());
   EXPECT_GT(corner.top(), list->height() - 2 * grip->height());
+  // A square as wide as the scroll bar, which keeps the height above it.
+  const QScrollBar *bar = list->verticalScrollBar();
+  EXPECT_EQ(grip->height(), bar->width());
+  EXPECT_EQ(grip->width(), bar->width());
+  EXPECT_EQ(bar->mapTo(list, QPoint(0, bar->height())).y(), corner.top());
   const QPoint inside(grip->width() / 2, grip->height() / 2);
   QTest::mousePress(grip, Qt::LeftButton, {}, inside);
   QTest::mouseMove(grip, inside + QPoint(60, 40));
