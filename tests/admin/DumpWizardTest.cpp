@@ -968,57 +968,96 @@ TEST_F(DumpWizardTest, AStoppedDumpEndsFailedAndKeepsOnlyAPartialFile) {
   EXPECT_EQ(Dialogs.Shown, QStringList{"Do you really want to stop processing?"});
 }
 
-// An XML dump of tables chosen in two databases to one file: the client
-// runs once a database, and the file is one document that holds both
-// databases with their rows, as the client writes it for whole databases.
-TEST_F(DumpWizardTest, AnXmlDumpOfTablesOfTwoDatabasesIsOneDocumentWithBoth) {
+// Tables chosen in two databases, dumped to one file: the client runs once
+// a database. In SQL each part begins with its database's header and the
+// restore wizard brings both back; in XML the file is one document that
+// holds both databases with their rows, as the client writes it for whole
+// databases.
+TEST_F(DumpWizardTest, TablesChosenInTwoDatabasesGoIntoOneFileWithBoth) {
   const QString other = ExtraDatabase(Scratch->Name() + "_x");
   ASSERT_EQ(Scratch->Exec("CREATE TABLE `" + other + "`.h (id INT PRIMARY KEY, s VARCHAR(9))"),
             QString());
   ASSERT_EQ(Scratch->Exec("INSERT INTO `" + other + "`.h VALUES (5, 'five')"), QString());
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
-  Process();
-  Next(w);
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
-  Process();
-  Next(w);
-  w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(Scratch->Name()));
-  Process();
-  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
-  w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(other));
-  Process();
-  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("h"));
-  Process();
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
-  w->cbXMLFormat()->click();
-  const QString file = Dir.filePath("two.xml");
-  w->edFilePath()->setText(file);
-  RunFromTheFilePage(w);
-  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-  EXPECT_EQ(w->ServiceLog().count("mariadb-dump --host="), 2) << w->ServiceLog().toStdString();
-  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"two.xml"});
+  const QString tables[] = {"`" + Scratch->Name() + "`.t", "`" + other + "`.h"};
+  QStringList sums;
+  for (const QString &table : tables)
+    sums << Client("CHECKSUM TABLE " + table);
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "XML" : "SQL");
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
+    Process();
+    Next(w);
+    w->Tables()->cbDatabase()->setCurrentIndex(
+        w->Tables()->cbDatabase()->findText(Scratch->Name()));
+    Process();
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
+    w->Tables()->cbDatabase()->setCurrentIndex(w->Tables()->cbDatabase()->findText(other));
+    Process();
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("h"));
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    if (xml)
+      w->cbXMLFormat()->click();
+    const QString file = Dir.filePath(xml ? "two.xml" : "two.sql");
+    w->edFilePath()->setText(file);
+    RunFromTheFilePage(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    EXPECT_EQ(w->ServiceLog().count("mariadb-dump --host="), 2) << w->ServiceLog().toStdString();
+    // and nothing else beside it
+    const QString written = QFileInfo(file).fileName();
+    EXPECT_EQ(QDir(Dir.path()).entryList({written + "*"}, QDir::Files), QStringList{written});
+    w->close();
+    Process();
 
-  QFile dump(file);
-  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&dump);
-  QStringList databases, rows;
-  int roots = 0;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement)
+    QFile dump(file);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    if (!xml) {
+      const QByteArray text = dump.readAll();
+      for (const QString &name : {Scratch->Name(), other})
+        EXPECT_TRUE(text.contains(("-- Current Database: `" + name + "`\r\n").toUtf8()))
+            << name.toStdString();
+      for (const QString &table : tables)
+        ASSERT_EQ(Client("DROP TABLE " + table), QString());
+      TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+      Process();
+      Next(r);
+      r->edFilePath()->setText(file);
+      Process();
+      Next(r);
+      ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+      RunAndWait(r);
+      ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+      QStringList after;
+      for (const QString &table : tables)
+        after << Client("CHECKSUM TABLE " + table);
+      EXPECT_EQ(after, sums);
+      r->close();
+      Process();
       continue;
-    if (xml.name() == u"mysqldump")
-      ++roots;
-    else if (xml.name() == u"database")
-      databases << xml.attributes().value("name").toString();
-    else if (xml.name() == u"field" && xml.attributes().value("name") == u"s")
-      rows << xml.readElementText();
+    }
+    QXmlStreamReader reader(&dump);
+    QStringList databases, rows;
+    int roots = 0;
+    while (!reader.atEnd()) {
+      if (reader.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      if (reader.name() == u"mysqldump")
+        ++roots;
+      else if (reader.name() == u"database")
+        databases << reader.attributes().value("name").toString();
+      else if (reader.name() == u"field" && reader.attributes().value("name") == u"s")
+        rows << reader.readElementText();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(roots, 1);
+    EXPECT_EQ(databases, (QStringList{Scratch->Name(), other}));
+    EXPECT_EQ(rows, (QStringList{QString::fromUtf8("ä"), "b", "five"}));
   }
-  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  EXPECT_EQ(roots, 1);
-  EXPECT_EQ(databases, (QStringList{Scratch->Name(), other}));
-  EXPECT_EQ(rows, (QStringList{QString::fromUtf8("ä"), "b", "five"}));
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
