@@ -885,11 +885,25 @@ void TMyMetaData::WriteDefinitions() {
       table->SetDefinitionType(oldDefType);
   }
   db->SetTrimCommentsLength(0);
-  if (AllSequences && !FAborted) {
-    try {
-      Write(SequencesText(FSequences));
-    } catch (const std::exception &e) {
-      HandleError(QString(), e);
+  if (AllSequences) {
+    // one by one, so that each can go to a file of its own
+    for (const QString &name : std::as_const(FSequences)) {
+      if (FAborted)
+        break;
+      try {
+        const QString text = SequencesText({name});
+        if (text.isEmpty())
+          continue;
+        if (OnExtractSequence)
+          OnExtractSequence(this, name, FAborted);
+        if (FAborted)
+          break;
+        Write(text);
+        if (OnExtractSequenceFinish)
+          OnExtractSequenceFinish(this, name);
+      } catch (const std::exception &e) {
+        HandleError(name, e);
+      }
     }
   }
 }

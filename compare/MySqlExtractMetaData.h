@@ -110,6 +110,12 @@ public:
   // only the server-level objects.
   std::function<void(TAbstractMetaData *Sender, TMyHostItem *Object, bool &Abort)>
       OnExtractServerObjectEvent;
+  // Around each sequence of the closing pass over every sequence (those a
+  // table takes its values from come with the table): (sender, name, Abort)
+  // before its text, (sender, name) after it.
+  std::function<void(TAbstractMetaData *Sender, const QString &Name, bool &Abort)>
+      OnExtractSequence;
+  std::function<void(TAbstractMetaData *Sender, const QString &Name)> OnExtractSequenceFinish;
   // Before each account: (sender, 'user'@'host', Abort).
   std::function<void(TAbstractMetaData *Sender, const QString &Account, bool &Abort)> OnExtractUser;
   // Around the GRANT part, and before each account's grants.

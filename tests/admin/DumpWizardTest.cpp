@@ -567,8 +567,10 @@ TEST_F(DumpWizardTest, ADatabaseOfEveryKindOfObjectAndValueComesBackAsItWas) {
   ASSERT_EQ(Client("SELECT LENGTH(b), HEX(RIGHT(b, 2)) FROM " + quoted + ".bytes WHERE id = 1"),
             "256\tFEFF");
   const QStringList before = Snapshot(name);
-  ASSERT_EQ(before.size(), 5 * 2 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
-  const QStringList tables{"a child", "bytes", "log", QString::fromUtf8("parent ö"), "we`ird"};
+  ASSERT_EQ(before.size(), 6 * 2 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
+  const QStringList tables{
+      "a child", "bytes", "log", QString::fromUtf8("parent ö"), QString::fromUtf8("seq ü"),
+      "we`ird"};
   const QStringList views{"a view", "v one", "v two"};
 
   enum Way { ChosenObjects, AllObjects, Folder };

@@ -6,8 +6,8 @@
 // every byte in a blob, NULL beside the empty text and the empty blob; the
 // widest decimal, zero dates (the session allows them), bits, JSON and
 // generated columns; a foreign key to a table that sorts after its own;
-// views reading views; a trigger that has fired, a procedure, a function
-// and an event.
+// views reading views; a trigger that has fired, a procedure, a function,
+// an event and a sequence that has given a value.
 
 namespace tessaly::test {
 
@@ -44,6 +44,8 @@ CREATE EVENT `ev 1` ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE
   DO INSERT INTO log (msg) VALUES ('ev')//
 DELIMITER ;
 INSERT INTO `parent ö` VALUES (3, 'fired');
+CREATE SEQUENCE `seq ü` START WITH 5 INCREMENT BY 3;
+SELECT NEXTVAL(`seq ü`);
 )";
 
 } // namespace tessaly::test

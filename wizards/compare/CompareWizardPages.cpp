@@ -52,7 +52,7 @@ QStringList AllKindCaptions() {
   QStringList captions;
   for (const TObjectKind &k : DatabaseObjectKinds())
     captions << KindCaption(k);
-  for (const TObjectKind &k : {kServers, kLogFileGroups, kTablespaces})
+  for (const TObjectKind &k : {kServers, kLogFileGroups, kTablespaces, kSequences})
     captions << KindCaption(k);
   return captions;
 }

@@ -33,6 +33,9 @@ constexpr TObjectKind kTables{2, "Tables"}, kViews{28, "Views"}, kProcedures{26,
     kTriggers{60, "Triggers"};
 constexpr TObjectKind kServers{343, "Federated servers"}, kLogFileGroups{363, "Log file groups"},
     kTablespaces{65, "Tablespaces"};
+// Sequences are extracted with the database's objects but chosen on no
+// page, and the server kind has no image or caption of theirs.
+constexpr TObjectKind kSequences{-1, "Sequences"};
 // The database's kinds in the order of the object pages.
 const QList<TObjectKind> &DatabaseObjectKinds();
 
@@ -40,7 +43,8 @@ const QList<TObjectKind> &DatabaseObjectKinds();
 QString KindCaption(const TObjectKind &kind);
 // The kind of an object the extractor reports (tables for any other).
 TObjectKind KindOf(const QObject *object);
-// The captions of every kind, server-level kinds included.
+// The captions of every kind of object file: the database's kinds, the
+// server-level kinds and sequences.
 QStringList AllKindCaptions();
 // The combo box lists the database's kinds, each with its image as data.
 void FillObjectKinds(QComboBox *kinds);

@@ -1049,6 +1049,19 @@ void TExtractMetadataThread::Run() {
     Send(2, -1);
     stopRequested(abort);
   };
+  md.OnExtractSequence = [this, separate, stopRequested](TAbstractMetaData *, const QString &name,
+                                                         bool &abort) {
+    if (separate && FBuffer)
+      FBuffer->Clear();
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sExtractingDefFor"),
+                             QStringLiteral("Extracting definition for %s..."), {name}));
+    stopRequested(abort);
+  };
+  md.OnExtractSequenceFinish = [this](TAbstractMetaData *, const QString &name) {
+    MoveToObjectFile(KindCaption(kSequences), name);
+    Send(3, 0, Msg("sCompleted", "Completed"));
+  };
   md.OnExtractDataStart = [this](TAbstractMetaData *, const QString &table) {
     Send(3, 0,
          GetMessageStringFmt(QStringLiteral("sExtractingDataFor"),

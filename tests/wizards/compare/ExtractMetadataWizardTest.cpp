@@ -433,12 +433,14 @@ TEST_F(ExtractWizardTest, ADatabaseOfEveryKindOfObjectAndValueIsReplayedAsItWas)
                       schemaFile),
             QString());
   const QStringList before = DatabasePicture(Sandbox, name);
-  ASSERT_EQ(before.filter("CREATE").size(), 5 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
+  ASSERT_EQ(before.filter("CREATE").size(), 6 + 3 + 2 + 1 + 1) << before.join("\n").toStdString();
 
   TMyDatabase *db = Register(QStringLiteral("every"), name);
   // A file per object is replayed with the foreign key checks off and a
-  // view after the view it reads.
-  const QStringList objectFiles{"Tables/a child.sql",
+  // view after the view it reads; a sequence no table takes its values
+  // from has a file of its own.
+  const QStringList objectFiles{QString::fromUtf8("Sequences/seq ü.sql"),
+                                "Tables/a child.sql",
                                 "Tables/bytes.sql",
                                 "Tables/log.sql",
                                 QString::fromUtf8("Tables/parent ö.sql"),
@@ -493,7 +495,11 @@ TEST_F(ExtractWizardTest, ADatabaseOfEveryKindOfObjectAndValueIsReplayedAsItWas)
       for (const QString &part : objectFiles) {
         QFile f(objects + part);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << part.toStdString();
-        replay += f.readAll() + "\n";
+        const QByteArray text = f.readAll();
+        // each object in its own file only
+        EXPECT_EQ(text.contains("CREATE SEQUENCE"), part.startsWith("Sequences/"))
+            << part.toStdString();
+        replay += text + "\n";
       }
       ASSERT_TRUE(WriteTestFile(file, replay));
     }
