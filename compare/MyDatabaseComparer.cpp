@@ -155,82 +155,6 @@ struct TTableParts {
   QString AppPeriod, AppPeriodName;
 };
 
-// An application-time period as the server's CREATE TABLE text declares it.
-struct TAppPeriod {
-  QString Name, Start, End;
-};
-
-std::optional<TAppPeriod> AppPeriodOf(const QString &create) {
-  static const QString name = QStringLiteral("(`(?:[^`]|``)+`)");
-  // (a table's history period is PERIOD FOR SYSTEM_TIME, a bare word)
-  static const QRegularExpression period(
-      QStringLiteral("\\n\\s*PERIOD FOR %1 \\(%1, %1\\)").arg(name));
-  const QRegularExpressionMatch m = period.match(create);
-  if (!m.hasMatch())
-    return std::nullopt;
-  const auto unquoted = [&m](int i) {
-    const QString quoted = m.captured(i);
-    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
-  };
-  return TAppPeriod{unquoted(1), unquoted(2), unquoted(3)};
-}
-
-// The period a key holds WITHOUT OVERLAPS in the server's CREATE TABLE
-// text; empty for any other key.
-QString WithoutOverlapsOf(const QString &create, const TMyIndex &index) {
-  const QString head = index.Primary()
-                           ? QStringLiteral("PRIMARY KEY (")
-                           : QStringLiteral("UNIQUE KEY ") + QuoteMySqlIdentifier(index.Name()) +
-                                 QStringLiteral(" (");
-  static const QRegularExpression overlaps(
-      QStringLiteral(",?(`(?:[^`]|``)+`) WITHOUT OVERLAPS\\)$"));
-  for (const QStringView line : QStringView(create).split(QLatin1Char('\n'))) {
-    QStringView key = line.trimmed();
-    if (key.endsWith(QLatin1Char(',')))
-      key.chop(1);
-    if (!key.startsWith(head))
-      continue;
-    const QRegularExpressionMatch m = overlaps.match(key.toString());
-    if (!m.hasMatch())
-      return QString();
-    const QString quoted = m.captured(1);
-    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
-  }
-  return QString();
-}
-
-// A key's clause written from the model, which lists the period's end and
-// start columns among its columns where the server has the period WITHOUT
-// OVERLAPS (a key never names them itself).
-QString WithWithoutOverlaps(QString clause, const TMyIndex &index, const TAppPeriod &period) {
-  const auto columns = [&index](const TAppPeriod *leaveOut) {
-    QStringList out;
-    for (const TMyIndexPart &p : index.Parts()) {
-      if (leaveOut && (p.FieldName.compare(leaveOut->Start, Qt::CaseInsensitive) == 0 ||
-                       p.FieldName.compare(leaveOut->End, Qt::CaseInsensitive) == 0))
-        continue;
-      QString c = QuoteMySqlIdentifier(p.FieldName);
-      if (p.SubPart > 0)
-        c += QStringLiteral("(%1)").arg(p.SubPart);
-      if (p.Descending)
-        c += QStringLiteral(" DESC");
-      out << c;
-    }
-    return out;
-  };
-  const QString all =
-      QStringLiteral(" (") + columns(nullptr).join(QStringLiteral(", ")) + QLatin1Char(')');
-  const qsizetype at = clause.indexOf(all);
-  if (at < 0)
-    return clause;
-  const QString kept =
-      QStringLiteral(" (") +
-      (columns(&period) << QuoteMySqlIdentifier(period.Name) + QStringLiteral(" WITHOUT OVERLAPS"))
-          .join(QStringLiteral(", ")) +
-      QLatin1Char(')');
-  return clause.replace(at, all.size(), kept);
-}
-
 // The table's own CHECK constraints, by name, from the server's CREATE TABLE
 // text.
 QHash<QString, QString> ChecksOf(const TMyTable &table) {
@@ -590,23 +514,17 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
         WithoutOwnSequenceQualifier(
             TMyDefinitionBuilder::GetAlterFieldScript(*field, *features, options), database));
   }
-  const std::optional<TAppPeriod> appPeriod = AppPeriodOf(table->CreateText());
-  if (appPeriod) {
-    parts.AppPeriodName = appPeriod->Name;
-    parts.AppPeriod =
-        QStringLiteral("PERIOD FOR %1 (%2, %3)")
-            .arg(QuoteMySqlIdentifier(appPeriod->Name), QuoteMySqlIdentifier(appPeriod->Start),
-                 QuoteMySqlIdentifier(appPeriod->End));
+  if (!table->AppPeriodName().isEmpty()) {
+    parts.AppPeriodName = table->AppPeriodName();
+    parts.AppPeriod = QStringLiteral("PERIOD FOR %1 (%2, %3)")
+                          .arg(QuoteMySqlIdentifier(table->AppPeriodName()),
+                               QuoteMySqlIdentifier(table->AppPeriodStartColumn()),
+                               QuoteMySqlIdentifier(table->AppPeriodEndColumn()));
   }
   for (int i = 0; i < table->Indices()->Count(); ++i) {
     TMyIndex *index = table->Indices()->GetItems(i);
-    QString clause =
-        TMyDefinitionBuilder::GetCreateIndexDefinition(*index, *features, true, options.EscapeMode);
-    if (appPeriod && index->IndexType() != mitFullText && index->IndexType() != mitSpatial &&
-        WithoutOverlapsOf(table->CreateText(), *index)
-                .compare(appPeriod->Name, Qt::CaseInsensitive) == 0)
-      clause = WithWithoutOverlaps(clause, *index, *appPeriod);
-    parts.Indexes.insert(IndexKey(index), clause);
+    parts.Indexes.insert(IndexKey(index), TMyDefinitionBuilder::GetCreateIndexDefinition(
+                                              *index, *features, true, options.EscapeMode));
   }
   for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
     TMyForeignKey *key = table->ForeignKeys()->GetItems(i);

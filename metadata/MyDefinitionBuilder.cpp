@@ -73,7 +73,18 @@ QString DefaultClause(const TMyField &field, TMySqlEscapeMode mode) {
 
 QString IndexColumns(const TMyIndex &index, const TMetaObject *context) {
   QStringList columns;
+  // a key holding the application-time period WITHOUT OVERLAPS names the
+  // period, never its columns, which the server lists among its parts
+  const TMyTable *table = index.WithoutOverlaps().isEmpty() ? nullptr : index.Table();
+  if (table && table->AppPeriodName().isEmpty())
+    table = nullptr;
+  const auto periodColumn = [table](const QString &name) {
+    return table && (name.compare(table->AppPeriodStartColumn(), Qt::CaseInsensitive) == 0 ||
+                     name.compare(table->AppPeriodEndColumn(), Qt::CaseInsensitive) == 0);
+  };
   for (const TMyIndexPart &p : index.Parts()) {
+    if (periodColumn(p.FieldName))
+      continue;
     QString c = QuoteFor(p.FieldName, context);
     if (p.SubPart > 0)
       c += QStringLiteral("(%1)").arg(p.SubPart);
@@ -81,6 +92,8 @@ QString IndexColumns(const TMyIndex &index, const TMetaObject *context) {
       c += QStringLiteral(" DESC");
     columns << c;
   }
+  if (table)
+    columns << QuoteFor(index.WithoutOverlaps(), context) + QStringLiteral(" WITHOUT OVERLAPS");
   return columns.join(QStringLiteral(", "));
 }
 
@@ -381,6 +394,12 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
     }
     clauses << GetAlterFieldScript(*f, features, o);
   }
+  // before the keys that hold it WITHOUT OVERLAPS
+  if (!table.AppPeriodName().isEmpty())
+    clauses << QStringLiteral("PERIOD FOR %1 (%2, %3)")
+                   .arg(QuoteFor(table.AppPeriodName(), &table),
+                        QuoteFor(table.AppPeriodStartColumn(), &table),
+                        QuoteFor(table.AppPeriodEndColumn(), &table));
   if (withIndices)
     for (int i = 0; i < table.Indices()->Count(); ++i)
       clauses << GetCreateIndexDefinition(*table.Indices()->GetItems(i), features, true, mode);

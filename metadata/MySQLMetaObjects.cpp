@@ -379,6 +379,22 @@ bool DeclaredIgnored(const QString &create, const TMyIndex *index) {
   return line.endsWith(QLatin1String(" IGNORED"));
 }
 
+// The application-time period the CREATE TABLE text's line of the index
+// holds WITHOUT OVERLAPS, as in "UNIQUE KEY `u` (`id`,`p` WITHOUT OVERLAPS)";
+// empty for any other key.
+QString DeclaredWithoutOverlaps(const QString &create, const TMyIndex *index) {
+  const int at = IndexPosition(create, index);
+  if (at == INT_MAX)
+    return QString();
+  int end = create.indexOf(QLatin1Char('\n'), at);
+  if (end < 0)
+    end = create.size();
+  static const QRegularExpression overlaps(
+      QStringLiteral("[(,](`(?:[^`]|``)+`) WITHOUT OVERLAPS\\)"));
+  const QRegularExpressionMatch m = overlaps.match(create.mid(at, end - at));
+  return m.hasMatch() ? DequoteName(m.captured(1), QLatin1Char('`')) : QString();
+}
+
 // Fills an index list from the rows of SHOW INDEX or of
 // INFORMATION_SCHEMA.STATISTICS (`useIS`).
 void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QString &create) {
@@ -411,6 +427,7 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
       index->SetIgnored(
           col(r, "Ignored", "IGNORED").compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
           DeclaredIgnored(create, index));
+      index->SetWithoutOverlaps(DeclaredWithoutOverlaps(create, index));
     }
     TMyIndexPart part;
     part.FieldName = col(r, "Column_name", "COLUMN_NAME");

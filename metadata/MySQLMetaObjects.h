@@ -521,6 +521,11 @@ public:
   // reported it. Not an edit of the index: every definition of it keeps it.
   bool Ignored() const { return FIgnored; }
   void SetIgnored(bool value) { FIgnored = value; }
+  // The application-time period the key holds WITHOUT OVERLAPS, as the
+  // server reported it; empty for any other key. The parts keep the
+  // period's end and start columns, which the server lists among them.
+  QString WithoutOverlaps() const { return FWithoutOverlaps; }
+  void SetWithoutOverlaps(const QString &period) { FWithoutOverlaps = period; }
   void Assign(TPersistent *source) override;
   bool Primary() const;
   bool GetPrimary() const { return Primary(); }
@@ -546,6 +551,7 @@ private:
   QString FParserName;
   int FKeyBlockSize = 0;
   bool FIgnored = false;
+  QString FWithoutOverlaps;
   struct TState {
     TMyIndexType IndexType = mitNone;
     TMyIndexUsing IndexUsing = miuDefault;
@@ -825,6 +831,11 @@ public:
   // declares them; empty for the server's own hidden ones.
   QString PeriodStartColumn() const { return FPeriodStart; }
   QString PeriodEndColumn() const { return FPeriodEnd; }
+  // The table's application-time period (PERIOD FOR name (start, end)) as
+  // its CREATE TABLE text declares it; empty when it has none.
+  QString AppPeriodName() const { return FAppPeriodName; }
+  QString AppPeriodStartColumn() const { return FAppPeriodStart; }
+  QString AppPeriodEndColumn() const { return FAppPeriodEnd; }
   // The table's PARTITION BY SYSTEM_TIME clause as the server wrote it
   // (history partitions, which the partition model does not take apart);
   // empty for other tables.
@@ -893,6 +904,7 @@ private:
   QString FEngineName;
   bool FSystemVersioned = false;
   QString FPeriodStart, FPeriodEnd, FSystemTimePartitioning;
+  QString FAppPeriodName, FAppPeriodStart, FAppPeriodEnd;
 };
 
 class TMyTables : public TMetaItemsCollection {

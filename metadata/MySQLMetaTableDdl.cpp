@@ -762,6 +762,7 @@ void TMyIndex::Assign(TPersistent *source) {
   FParserName = src->FParserName;
   FKeyBlockSize = src->FKeyBlockSize;
   FIgnored = src->FIgnored;
+  FWithoutOverlaps = src->FWithoutOverlaps;
 }
 
 void TMyIndex::BuildScript(QStringList &statements) {
@@ -1034,6 +1035,9 @@ void TMyTable::Assign(TPersistent *source) {
   FSystemVersioned = src->FSystemVersioned;
   FPeriodStart = src->FPeriodStart;
   FPeriodEnd = src->FPeriodEnd;
+  FAppPeriodName = src->FAppPeriodName;
+  FAppPeriodStart = src->FAppPeriodStart;
+  FAppPeriodEnd = src->FAppPeriodEnd;
   FSystemTimePartitioning = src->FSystemTimePartitioning;
   FDefinitionType = src->FDefinitionType;
   auto copy = [](TMetaCollection *from, TMetaCollection *to) {
@@ -1225,6 +1229,14 @@ void TMyTable::ReadOptionsFromCreateText() {
   const QRegularExpressionMatch p = period.match(CreateText());
   FPeriodStart = p.hasMatch() ? DequoteName(p.captured(1), QLatin1Char('`')) : QString();
   FPeriodEnd = p.hasMatch() ? DequoteName(p.captured(2), QLatin1Char('`')) : QString();
+  // an application-time period has a quoted name, the history's the bare
+  // word SYSTEM_TIME
+  static const QRegularExpression appPeriod(
+      QStringLiteral("\n\\s*PERIOD FOR (`(?:[^`]|``)+`) \\((`(?:[^`]|``)+`), (`(?:[^`]|``)+`)\\)"));
+  const QRegularExpressionMatch a = appPeriod.match(CreateText());
+  FAppPeriodName = a.hasMatch() ? DequoteName(a.captured(1), QLatin1Char('`')) : QString();
+  FAppPeriodStart = a.hasMatch() ? DequoteName(a.captured(2), QLatin1Char('`')) : QString();
+  FAppPeriodEnd = a.hasMatch() ? DequoteName(a.captured(3), QLatin1Char('`')) : QString();
   static const QRegularExpression historyPartitions(
       QStringLiteral("\\sPARTITION BY SYSTEM_TIME\\b"));
   const QRegularExpressionMatch h = historyPartitions.match(CreateText());

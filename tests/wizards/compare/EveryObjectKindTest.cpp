@@ -423,6 +423,29 @@ INSERT INTO one_col VALUES (1, 2, 3);
   EXPECT_EQ(Read(target, "SELECT id, a FROM plain_v ORDER BY id").toStdString(), "1\ta\n2\tc\n");
 }
 
+// Tables with an application-time period (MariaDB) arrive with it, and so do
+// their keys that hold it WITHOUT OVERLAPS, a primary one among them, with
+// their rows.
+TEST_P(EveryObjectKindTest, ApplicationTimePeriodsArriveWithTheirKeys) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE booked (id INT NOT NULL, s DATE NOT NULL, e DATE NOT NULL,
+  PERIOD FOR p (s, e), PRIMARY KEY (id, p WITHOUT OVERLAPS));
+CREATE TABLE `rent ü` (id INT NOT NULL, room VARCHAR(5) NOT NULL, s DATETIME NOT NULL,
+  e DATETIME NOT NULL, PERIOD FOR `o``k ü` (s, e),
+  UNIQUE KEY `u ü` (id, room(3), `o``k ü` WITHOUT OVERLAPS), KEY (room));
+INSERT INTO booked VALUES (1, '2020-01-01', '2021-01-01'), (1, '2021-01-01', '2022-01-01');
+INSERT INTO `rent ü` VALUES (1, 'a1', '2020-01-01', '2020-02-01');
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *table : {"booked", "`rent ü`"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(table);
+    EXPECT_EQ(Read(target, create).toStdString(), Read(Source->Name(), create).toStdString());
+    const QString rows = QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table);
+    EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString());
+  }
+}
+
 // Tables with the options of their engine that the editors have no box for
 // (page compression and its level, persistent statistics, Aria's
 // transactional and page checksum flags), beside ones they have (MAX_ROWS,
