@@ -325,6 +325,22 @@ private:
   bool FDragging = false;
 };
 
+// A list of the editor (completion or templates) draws its selected entry
+// in the skin's selection colours, its text readable on them, without the
+// focus frame's tint.
+void ShowSelectionReadably(QListWidget *List) {
+  if (!dynamic_cast<TCompletionItemDelegate *>(List->itemDelegate()))
+    List->setItemDelegate(new TCompletionItemDelegate(List));
+  const QPalette skin = QApplication::palette(List);
+  QPalette palette = List->palette();
+  const QColor selection = skin.color(QPalette::Active, QPalette::Highlight);
+  palette.setColor(QPalette::Highlight, selection);
+  palette.setColor(
+      QPalette::HighlightedText,
+      ReadableColour(skin.color(QPalette::Active, QPalette::HighlightedText), selection));
+  List->setPalette(palette);
+}
+
 } // namespace
 
 void TBaseEditFrame::StyleCompletionList() {
@@ -336,10 +352,8 @@ void TBaseEditFrame::StyleCompletionList() {
   QListWidget *list = CompletionList();
   if (!scheme || !list)
     return;
-  if (!dynamic_cast<TCompletionItemDelegate *>(list->itemDelegate()))
-    list->setItemDelegate(new TCompletionItemDelegate(list));
+  ShowSelectionReadably(list);
   TEditorColorsGeneral *colors = scheme->General();
-  const QPalette skin = QApplication::palette(list);
   QPalette palette = list->palette();
   const TColor popup = ColorToRGB(colors->AutocompletePopup());
   const QColor paper(GetRValue(popup), GetGValue(popup), GetBValue(popup));
@@ -349,11 +363,6 @@ void TBaseEditFrame::StyleCompletionList() {
   palette.setColor(QPalette::Window, paper);
   palette.setColor(QPalette::Text, ink);
   palette.setColor(QPalette::WindowText, ink);
-  const QColor selection = skin.color(QPalette::Active, QPalette::Highlight);
-  palette.setColor(QPalette::Highlight, selection);
-  palette.setColor(
-      QPalette::HighlightedText,
-      ReadableColour(skin.color(QPalette::Active, QPalette::HighlightedText), selection));
   list->setPalette(palette);
   TEditorCodeCompletionStyles *styles = scheme->CodeCompletion();
   for (int row = 0; row < list->count(); ++row) {
@@ -589,6 +598,8 @@ void TBaseEditFrame::ShowTemplatePopup() {
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETTYPESEPARATOR, ListTypeSeparator);
   const QByteArray list = names.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, TemplateListId, list.constData());
+  if (QListWidget *shown = CompletionList())
+    ShowSelectionReadably(shown);
 }
 
 bool TBaseEditFrame::ExpandTemplateAtCaret(bool RemoveBlank) {

@@ -1086,6 +1086,36 @@ TEST_F(EditFrameList, TheSelectedEntryReadsOnTheSelection) {
   }
 }
 
+// The template list (Ctrl+J) draws the entry the user moves to as readably.
+TEST_F(EditFrameList, TheTemplateListsSelectedEntryReads) {
+  TKeyTemplates *templates = Settings->KeyTemplates();
+  templates->Clear();
+  for (const char *name : {"insert_row", "select_all", "select_where"}) {
+    TKeyTemplate *t = templates->Add();
+    t->SetName(QLatin1String(name));
+    t->SetValue(QStringLiteral("SELECT 1"));
+    t->SetActive(true);
+  }
+  TSQLUniMemo *memo = Frame->smmEdit();
+  for (const char *skin : {"Light", "Dark"}) {
+    SCOPED_TRACE(skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    Frame->SetText(QStringLiteral("x "));
+    memo->setFocus();
+    memo->SetCaretPos(2);
+    QTest::keyClick(memo, Qt::Key_J, Qt::ControlModifier);
+    QListWidget *list = Frame->CompletionList();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(memo, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(list, QStringLiteral("EditFrameTemplateList-") +
+                                                         QLatin1String(skin)));
+    EXPECT_GE(tessaly::test::InkContrast(Picture(list), TextOf(list, 1)), 4.5);
+    Frame->CloseCompletion();
+  }
+}
+
 // Ctrl+Space opens the list in the size of the completion options, under
 // the caret's line, or over it when the line is near the bottom of the
 // screen.
