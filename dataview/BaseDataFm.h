@@ -722,10 +722,10 @@ public:
   std::function<QString(bool Save)> AskBlobFileName;
   // The owner's say in the text of a field's value wherever the grid gives
   // it: where a cell is drawn, where the copy commands take it, where
-  // assistive technology reads a cell, in the rows the exports take from
-  // the grid, in the Form View's read-only editors and on a read-only Blob
-  // View page (a window that shows the server's own texts hides their
-  // secrets in each). Not called for NULL.
+  // assistive technology reads a cell, in the rows the exports and Save
+  // BLOB to File take from the grid, in the Form View's read-only editors
+  // and on a read-only Blob View page (a window that shows the server's own
+  // texts hides their secrets in each). Not called for NULL.
   using TFieldTextHook = std::function<void(const TField *Field, QString &Text)>;
   void SetOnFieldText(TFieldTextHook Hook);
   const TFieldTextHook &OnFieldText() const { return FOnFieldText; }

@@ -484,15 +484,23 @@ void TBaseDataFrame::aSaveBlobExecute() {
   QByteArray bytes;
   {
     TReadBlobsWhole whole(field->DataSet());
+    // A text leaves as the owner gives it (a secret the grid hides is
+    // hidden in the file too).
+    auto shown = [this, field] {
+      QString text = field->AsString();
+      if (FOnFieldText && !field->IsNull())
+        FOnFieldText(field, text);
+      return text;
+    };
     if ((dynamic_cast<TBlobField *>(field) && !dynamic_cast<TMemoField *>(field)) ||
         dynamic_cast<TBinaryField *>(field))
       bytes = field->AsBytes();
     else if (field->DataType() == ftWideString || field->DataType() == ftWideMemo) {
       // UTF-16 code units without a byte-order mark.
-      const QString text = field->AsString();
+      const QString text = shown();
       bytes = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     } else
-      bytes = field->AsString().toUtf8();
+      bytes = shown().toUtf8();
   }
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||

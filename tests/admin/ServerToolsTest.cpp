@@ -1015,6 +1015,31 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.contains("PASSWORD('***')")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains(procSecret.toUtf8())) << bytes.toStdString();
+    // So does the grid's Save BLOB to File on the Info cell.
+    int grid = -1;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Grid View"))
+        grid = i;
+    ASSERT_GE(grid, 0);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(grid).center());
+    Process();
+    v->scrollTo(infoCell);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(infoCell).center());
+    Process();
+    const QString cellFile = saved.filePath(QStringLiteral("cell.txt"));
+    frame->AskBlobFileName = [&](bool) { return cellFile; };
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), v->visualRect(infoCell).center(),
+                                               {QStringLiteral("aSaveBlob")}, &why))
+        << S(why);
+    Process();
+    QFile cell(cellFile);
+    ASSERT_TRUE(cell.open(QIODevice::ReadOnly));
+    const QByteArray cellBytes = cell.readAll();
+    // A wide column's text is written as UTF-16 code units.
+    const QString cellText = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(cellBytes.constData()), cellBytes.size() / 2);
+    EXPECT_EQ(S(cellText), "SELECT PASSWORD('***'), SLEEP(100)");
   }
   delete show;
   Process();
