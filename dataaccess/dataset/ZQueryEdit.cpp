@@ -1143,6 +1143,13 @@ std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int 
       *Refused = int(rows.size());
     return {};
   }
+  // Rows of a table without a key that the server filled in in part are
+  // not known well enough to be found by their values, which a row there
+  // before may hold too: they are not changed by a guess (see
+  // ExecuteRecordUpdate).
+  if (firstColumns.size() < own.size() && !HasUniqueKey(table))
+    for (const auto &row : rows)
+      FUntoldRows.insert(row.second->Index);
   return rows;
 }
 

@@ -610,3 +610,57 @@ TEST_F(ClipboardTest, CopySelectedWritesTheRowsInTheGridsOrder) {
   EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
             "\"id\"\t\"note\"\r\n\"4\"\t\r\n\"3\"\t\r\n\"2\"\t\"x\"");
 }
+
+// Records pasted into a table without a key, whose values the server fills
+// in in part (a default left to it), hold NULL there until the data is read
+// again: such a record cannot be told from a row that held those values
+// before, and its edit is refused rather than made to that row.
+TEST_F(ClipboardTest, ARecordPastedIntoATableWithoutAKeyIsNotEditedInAnotherRow) {
+  Exec(QStringLiteral(
+      "CREATE TABLE nokey (a INT, t VARCHAR(10), ts TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP)"));
+  Exec(QStringLiteral("INSERT INTO nokey (a, t, ts) VALUES (2, 'y', NULL)"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(640, 300);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("nokey"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  QGuiApplication::clipboard()->setText(QStringLiteral("a\tt\n1\tx\n2\ty\n"));
+  TDialogLog dialogs;
+  dialogs.Answer(mrOk);
+  QString why;
+  ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), QPoint(20, 20),
+                                             {QStringLiteral("Paste Records")}, &why))
+      << S(why);
+  ASSERT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  const auto server = [this] {
+    return Rows(QStringLiteral("SELECT CONCAT(a, t, IF(ts IS NULL, '', '+')) FROM nokey ORDER BY "
+                               "a, t, ts IS NULL"));
+  };
+  ASSERT_EQ(server(), QStringList({"1x+", "2y+", "2y"}));
+  // The pasted 2 y, the last row, typed and posted; the warning about the
+  // table is answered Yes.
+  const int row = v->model()->rowCount() - 1;
+  ASSERT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QStringLiteral("a"))))), "2");
+  dialogs.Shown.clear();
+  dialogs.Click(QStringLiteral("&Yes"));
+  QApplication::setActiveWindow(f);
+  v->setFocus();
+  v->SetFocusedRecordIndex(row);
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("t")));
+  QTest::keyClicks(v, QStringLiteral("z"));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 5000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(f);
+  EXPECT_EQ(server(), QStringList({"1x+", "2y+", "2y"}));
+  EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n'))
+                  .contains(QLatin1String("Dataset has no key to make updates.")))
+      << S(dialogs.Shown.join(QLatin1Char('\n')));
+  v->CancelRecord();
+}
