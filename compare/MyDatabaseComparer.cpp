@@ -915,7 +915,19 @@ QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   const QString text =
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object))
           .trimmed();
-  return Delimited(text);
+  // A routine, trigger or event made under another sql_mode than the
+  // server's is made under its own: its text reads only under that mode
+  // (names in double quotes with ANSI_QUOTES), and its body runs under it
+  // (|| joins texts with PIPES_AS_CONCAT).
+  const auto *item = qobject_cast<const TMyMetaItem *>(object);
+  TMyDatabase *db = MyDatabaseOf(object);
+  if (!item || !item->SqlMode() || !db || *item->SqlMode() == db->ServerInfo().SqlMode)
+    return Delimited(text);
+  return QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf +
+         QStringLiteral("SET SESSION sql_mode = %1;")
+             .arg(EscapeMySqlString(*item->SqlMode(), true, db->EscapeMode())) +
+         kCrLf + Delimited(text) + kCrLf +
+         QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;");
 }
 
 QString TMyCompareItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,

@@ -630,6 +630,36 @@ TEST_F(DBComparerWizardTest, AViewBrokenOnOneSideLeavesTheOtherSidesViewOfItsNam
   EXPECT_TRUE(error.contains("invalid table")) << error.toStdString();
 }
 
+// Routines, triggers and events made under an sql_mode of their own are made
+// under it by the script: a name in double quotes (ANSI_QUOTES) reads, and
+// || joins texts (PIPES_AS_CONCAT) as it does in the source, in a new
+// function and in one whose body changed.
+TEST_F(DBComparerWizardTest, RoutinesTriggersAndEventsAreMadeUnderTheirOwnSqlMode) {
+  const char *modes = "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT,ANSI_QUOTES'); ";
+  ASSERT_EQ(Source->Exec(QString::fromLatin1(modes) +
+                         "CREATE FUNCTION joined(a VARCHAR(5), b VARCHAR(5)) RETURNS VARCHAR(10) "
+                         "DETERMINISTIC RETURN a || b; "
+                         "CREATE FUNCTION \"new one\"() RETURNS VARCHAR(5) RETURN 'n' || 'o'; "
+                         "CREATE TRIGGER \"t joins\" BEFORE INSERT ON t FOR EACH ROW "
+                         "SET NEW.a = NEW.a || '!'; "
+                         "CREATE EVENT \"e joins\" ON SCHEDULE EVERY 1 DAY STARTS "
+                         "'2031-01-01 00:00:00' DISABLE DO SET @e = 'a' || 'b'"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE FUNCTION joined(a VARCHAR(5), b VARCHAR(5)) RETURNS VARCHAR(10) "
+                         "DETERMINISTIC RETURN CONCAT(b, a)"),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("t"));
+  EXPECT_EQ(
+      ClientQuery(Sandbox, Target->Name(),
+                  "SELECT joined('x', 'y'), `new one`(); INSERT INTO t (id, a) VALUES (7, 'r'); "
+                  "SELECT a FROM t WHERE id = 7"),
+      "xy\tno\nr!\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = "
+                        "DATABASE() AND SQL_MODE LIKE '%PIPES_AS_CONCAT%'"),
+            "1\n");
+}
+
 // Options of the engine that the editors have no box for (page compression,
 // persistent statistics, Aria's transactional flag) on one side only or with
 // other values are a difference; after the script both sides have the same
