@@ -207,6 +207,15 @@ bool startsWithNoCase(const QByteArray &text, const char *prefix) {
   return text.size() >= n && qstrnicmp(text.constData(), prefix, n) == 0;
 }
 
+// Statements that change nothing a rollback would take back.
+bool leavesNothingToRollBack(const QByteArray &words) {
+  const QByteArray first = words.left(words.indexOf(' ') < 0 ? words.size() : words.indexOf(' '));
+  return first.isEmpty() || first == "select" || first == "set" || first == "show" ||
+         first == "desc" || first == "describe" || first == "explain" || first == "help" ||
+         first == "use" || first == "blob_read" || first == "savepoint" || first == "release" ||
+         first == "rollback";
+}
+
 } // namespace
 
 bool HttpStatementCommitsImplicitly(const QByteArray &statement) {
@@ -251,6 +260,8 @@ bool TZHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
   FUser = User;
   FPassword = Password;
   FDatabase = Database;
+  FTransactionOpened = false;
+  FCommittedSinceBegin = false;
   FConnecting = true;
   struct Done {
     bool &flag;
@@ -298,20 +309,39 @@ bool TZHttpConnection::Execute(const QByteArray &Query) {
     return result;
   const QByteArray lower = sql.toLower();
 
+  const QByteArray words = firstWords(lower, 3);
   if (lower == "begin") {
     FInTransaction = true;
+    FTransactionOpened = true;
+    FCommittedSinceBegin = false;
     return result;
+  }
+  const bool rollback = words == "rollback" || words == "rollback work";
+  if (rollback && FCommittedSinceBegin) {
+    // Each of those requests was a server session of its own that committed
+    // at its end; forgetting them here would report an undo that did not
+    // happen.
+    FInTransaction = false;
+    FTrQueries.clear();
+    FTransactionOpened = false;
+    FCommittedSinceBegin = false;
+    SetError(QStringLiteral(
+        "http: ROLLBACK cannot take back the statements since the transaction began: the "
+        "HTTP tunnel committed each of them at once"));
+    return false;
   }
   if (lower == "rollback") {
     FInTransaction = false;
     FTrQueries.clear();
+    FTransactionOpened = false;
     return result;
   }
 
   bool commit = !(FInTransaction && (FSupportTransactions || FInBatch));
   bool queued = false;
   bool implicitCommit = false;
-  if (lower == "commit" || lower == "end") {
+  const bool ending = lower == "commit" || lower == "end";
+  if (ending) {
     commit = true;
   } else {
     if (!commit && HttpStatementCommitsImplicitly(sql)) {
@@ -346,6 +376,23 @@ bool TZHttpConnection::Execute(const QByteArray &Query) {
     } catch (const std::exception &e) {
       SetError(QString::fromLocal8Bit(e.what()));
     }
+  }
+
+  if (ending || words.startsWith("commit") || (rollback && result)) {
+    FTransactionOpened = false;
+    FCommittedSinceBegin = false;
+  } else if (words == "begin work" || words.startsWith("start transaction")) {
+    // Sent on its own, it opens nothing the next request still sees; what
+    // follows is committed at once, as after a BEGIN the tunnel does not
+    // carry over.
+    FTransactionOpened = true;
+    FCommittedSinceBegin = false;
+  } else if (implicitCommit || (sent && commit && HttpStatementCommitsImplicitly(sql))) {
+    // The server ends a transaction before such a statement too.
+    FTransactionOpened = false;
+    FCommittedSinceBegin = false;
+  } else if (sent && commit && FTransactionOpened && !leavesNothingToRollBack(words)) {
+    FCommittedSinceBegin = true;
   }
 
   if (FInTransaction) {
@@ -400,6 +447,8 @@ void TZHttpConnection::BatchEnd() {
 void TZHttpConnection::Reset() {
   FTrQueries.clear();
   FInTransaction = false;
+  FTransactionOpened = false;
+  FCommittedSinceBegin = false;
   FInBatch = false;
   SetError(QString());
 }

@@ -151,6 +151,11 @@ private:
   int FLastErrno = 0;
   TByteItems FResList;
   bool FLastNonTransactional = false;
+  // The user opened a transaction (BEGIN, START TRANSACTION) and has not
+  // ended it yet; and statements since then were committed at once, so a
+  // ROLLBACK cannot take them back.
+  bool FTransactionOpened = false;
+  bool FCommittedSinceBegin = false;
   unsigned FConnectTimeout = 0;
   bool FConnecting = false;
 };

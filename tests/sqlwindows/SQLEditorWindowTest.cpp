@@ -512,6 +512,48 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
   }
 }
 
+// Over the HTTP tunnel each statement is a server session of its own that
+// commits at its end: a ROLLBACK after changes since BEGIN says that it
+// cannot take them back, and the window offers no Rollback Transaction.
+TEST_F(Editor, F9RollbackOverTheHttpTunnelSaysTheChangesStayCommitted) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB")), QString());
+  db->SetHttpProxyEnable(true);
+  db->SetHttpProxy(url);
+  db->setProperty("UseTransactions", true);
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const struct {
+    const char *script;
+    const char *rows;
+    int errorLine; // -1: the script runs to its end
+  } cases[] = {
+      {"BEGIN;\nINSERT INTO t VALUES (1);\nROLLBACK;\n", "1", 2},
+      {"START TRANSACTION;\nINSERT INTO t VALUES (2);\nROLLBACK WORK;\n", "1 2", 2},
+      {"BEGIN;\nSELECT a FROM t;\nROLLBACK;\n", "1 2", -1},
+      {"BEGIN;\nINSERT INTO t VALUES (3);\nCOMMIT;\nROLLBACK;\n", "1 2 3", -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.script);
+    SetText(QString::fromLatin1(c.script));
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    Pump(100);
+    EXPECT_EQ(Values(server, scratch->Name()), QString::fromLatin1(c.rows));
+    EXPECT_EQ(w->smmEdit()->ErrorLine(), c.errorLine);
+    EXPECT_EQ(Messages().contains(QStringLiteral("ROLLBACK cannot take back the statements since "
+                                                 "the transaction began")),
+              c.errorLine >= 0)
+        << Messages().toStdString();
+    EXPECT_FALSE(w->Action(QStringLiteral("aRollback"))->isEnabled());
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
+        !dir.isEmpty() && c.errorLine >= 0)
+      w->grab().save(dir + QStringLiteral("/sqleditor-tunnel-rollback.png"));
+  }
+}
+
 // A CALL of a procedure that selects nothing has run: the script goes on
 // with the statements after it, and the CALL is not reported as an error.
 TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
