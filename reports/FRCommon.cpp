@@ -2,6 +2,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/SQLUniSynLexer.h"
+#include "editorcore/SQLUniSyn.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 #include "platform/report/Report.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -39,6 +41,20 @@ QString SpanStyle(const QFont &font, const QColor &color, const QColor &paper) {
 QString HighlightedRichText(TSQLUniMemo *Memo) {
   if (!Memo)
     return QString();
+  // The editor colours only the lines around those it shows; the print
+  // takes the whole text, coloured in full for it, and the editor goes on
+  // as it was.
+  TSQLClientSyntAnalyzer *client = Memo->SyntClient();
+  const bool inFull = Memo->ColourInFull();
+  const bool threaded = client && client->Threaded();
+  if (client && !inFull)
+    Memo->SetColourInFull(true);
+  const auto restore = qScopeGuard([Memo, client, inFull, threaded] {
+    if (client && !inFull) {
+      Memo->SetColourInFull(false);
+      Memo->SetThreadedAnalysis(threaded);
+    }
+  });
   Memo->UpdateHighlighting();
   const QByteArray bytes = Memo->text().toUtf8();
   QsciLexer *lexer = Memo->lexer();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -249,6 +250,68 @@ TEST(SQLTextPrint, APrintIntoAFileProposesAFileNamedAfterTheCaption) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), lastPages) << "the last print's file was written over";
     EXPECT_TRUE(PdfText(dir.filePath(c.File)).contains(QStringLiteral("printed")));
+  }
+}
+
+// A text longer than the editor shows prints highlighted on every page,
+// not only where the lines shown in the editor fall. The editor colours
+// only the lines around those it shows, and the pages before them printed
+// in plain black.
+TEST(SQLTextPrint, EveryPageOfALongTextPrintsHighlighted) {
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] {
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+  });
+  QTemporaryDir dir;
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(dir.filePath(QStringLiteral("last.pdf")));
+  TSQLUniMemo memo;
+  memo.resize(640, 200);
+  memo.SetSyntObj(&Analyzer());
+  memo.SetServerType(sqlMySQL);
+  memo.show();
+  memo.SetText(Statements(150));
+  // the end of the text in view, as after typing it
+  memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  memo.UpdateHighlighting();
+  QApplication::processEvents();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+      answer.stop();
+      dialog->accept();
+    }
+  });
+  answer.start(0);
+  QString error;
+  ASSERT_TRUE(PrintSQLText(&memo, QString(), nullptr, false, error, 0)) << error.toStdString();
+  answer.stop();
+  // the editor goes on colouring as before
+  EXPECT_FALSE(memo.ColourInFull());
+  EXPECT_TRUE(memo.SyntClient()->Threaded());
+  const QString pdf = dir.filePath(QStringLiteral("Content of SQL editor.pdf"));
+  ASSERT_TRUE(QFile::exists(pdf));
+  const int pages = int(Tool(QStringLiteral("pdfinfo"), {pdf})
+                            .section(QStringLiteral("Pages:"), 1)
+                            .trimmed()
+                            .section(QLatin1Char('\n'), 0, 0)
+                            .toInt());
+  ASSERT_GE(pages, 3);
+  // The strings' colour on each page: the pixels where red stands out.
+  const QString picture = dir.filePath(QStringLiteral("page"));
+  Tool(QStringLiteral("pdftoppm"),
+       {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, picture});
+  for (int p = 1; p <= pages; ++p) {
+    const QImage page(QStringLiteral("%1-%2.png").arg(picture).arg(p));
+    ASSERT_FALSE(page.isNull()) << p;
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        coloured += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+      }
+    EXPECT_GT(coloured, 50) << "page " << p << " of " << pages;
   }
 }
 
