@@ -82,10 +82,19 @@ QStringList RestoreFolderFiles(const QString &folder, const TDumpFolderGroups &g
       names = tables;
     }
     const bool routines = names.removeAll(QStringLiteral("routines")) > 0;
+    // A sequence's file comes first: a table may take its values from it,
+    // and the server makes no such table before its sequence.
+    const auto file = [&dir, &database](const QString &table) {
+      return dir.filePath(database + QLatin1Char('_') + table + QStringLiteral(".sql"));
+    };
+    std::stable_partition(names.begin(), names.end(), [&file](const QString &table) {
+      QFile f(file(table));
+      return f.open(QIODevice::ReadOnly) && f.read(8192).contains("\n-- Sequence structure for ");
+    });
     if (routines)
       names << QStringLiteral("routines");
     for (const QString &table : names)
-      files << dir.filePath(database + QLatin1Char('_') + table + QStringLiteral(".sql"));
+      files << file(table);
   }
   return files;
 }

@@ -23,7 +23,9 @@ QString FreeFolderName(const QString &path);
 using TDumpFolderGroups = QList<QPair<QString, QStringList>>;
 TDumpFolderGroups ScanDumpFolder(const QString &folder);
 // The files to restore for the chosen databases: all tables of a database,
-// or the chosen ones; a database's routines file comes last, since its
-// views need the tables.
+// or the chosen ones; a database's sequences (the files that the client's
+// comment names a sequence's) come first, since tables may take their
+// values from them, and its routines file comes last, since its views need
+// the tables.
 QStringList RestoreFolderFiles(const QString &folder, const TDumpFolderGroups &groups,
                                const QList<QPair<QString, QStringList>> &chosen, bool allTables);

@@ -683,6 +683,66 @@ TEST_F(DumpWizardTest, ADatabaseOfEveryKindOfObjectAndValueComesBackAsItWas) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A folder dump of a table that takes its values from a sequence whose
+// name sorts after the table's: the restore of the folder makes the
+// sequence first, since the server makes no such table before it, and
+// brings both back.
+TEST_F(DumpWizardTest, AFolderRestoreMakesASequenceBeforeTheTableThatTakesItsValues) {
+  for (const char *sql : {"DROP TABLE t, u", "CREATE SEQUENCE `z seq` START WITH 10",
+                          "CREATE TABLE a (id INT DEFAULT NEXTVAL(`z seq`), s VARCHAR(9))",
+                          "INSERT INTO a (s) VALUES ('one'), ('two')"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const QString rows = Client("SELECT id, s FROM `" + Scratch->Name() + "`.a ORDER BY id");
+  ASSERT_EQ(rows, "10\tone\n11\ttwo");
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  w->rbDumpToFolder()->click();
+  const QString folder = Dir.filePath("sequence");
+  w->edFolderPath()->setText(folder);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  // Rows written under LOCK TABLES of the table alone are refused by the
+  // server, which wants the sequence of the column's default locked too.
+  w->Option("AddLocks")->setChecked(false);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+
+  for (const char *drop : {"DROP TABLE a", "DROP SEQUENCE `z seq`"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(drop)), QString()) << drop;
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all ? "all tables" : "chosen tables");
+    TfmRestoreDatabaseDumpWizard *r = RestoreFromFolder(folder);
+    ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsTables());
+    if (all) {
+      r->cbSelectAllTables()->click();
+    } else {
+      ASSERT_TRUE(r->Tables()->dlObjects()->MoveToRight("a"));
+      ASSERT_TRUE(r->Tables()->dlObjects()->MoveToRight("z seq"));
+    }
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    EXPECT_EQ(Client("SELECT id, s FROM `" + Scratch->Name() + "`.a ORDER BY id"), rows);
+    // the table's next row takes its value from the sequence restored
+    // (which goes on after the values it had cached)
+    ASSERT_EQ(Client("INSERT INTO `" + Scratch->Name() + "`.a (s) VALUES ('three')"), QString());
+    EXPECT_GT(Client("SELECT MAX(id) FROM `" + Scratch->Name() + "`.a").toInt(), 11);
+    r->close();
+    Process();
+    for (const char *drop : {"DROP TABLE a", "DROP SEQUENCE `z seq`"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(drop)), QString()) << drop;
+  }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database's name may hold line breaks and the end of a comment: the
 // header's comment line keeps it on that line, the DROP DATABASE in its
 // version comment names it whole, and the dump replayed by the client runs
