@@ -928,11 +928,12 @@ void TQBSelectParser::DoHaving() {
   ParseCriteria(FHavingItems.get());
   if (FState == ssError)
     return;
-  // The model keeps HAVING only beside a grouping. A text without GROUP BY
-  // gets one only from its plain columns beside an aggregate; otherwise its
-  // conditions would be written as a GROUP BY of every column (fewer rows)
-  // or not at all (more rows). Such a text stays text.
-  if (FGroupByItems->Count() == 0) {
+  // The model keeps HAVING beside a grouping, or where aggregates alone
+  // make the rows one group. Another text without GROUP BY gets one only
+  // from its plain columns beside an aggregate; otherwise its conditions
+  // would be written as a GROUP BY of every column (fewer rows) or not at
+  // all (more rows). Such a text stays text.
+  if (FGroupByItems->Count() == 0 && !GroupsAllRows()) {
     const QStringList aggregates = Aggregates();
     bool aggregate =
         ContainsFunctionCall(FHavingItems->TQBCriterions::Script().toUpper(), aggregates);

@@ -737,6 +737,9 @@ public:
   TQBCriterions *WhereItems() const { return FWhereItems.get(); }
   TQBGroupByItems *GroupByItems() const { return FGroupByItems.get(); }
   TQBCriterions *HavingItems() const { return FHavingItems.get(); }
+  // The select list holds aggregates and no plain column: without GROUP BY
+  // the rows are one group, and HAVING decides whether its row comes.
+  bool GroupsAllRows() const;
   TQBOrderByItems *OrderByItems() const { return FOrderByItems.get(); }
   TQBScriptFormat *ScriptFormat() const { return FScriptFormat.get(); }
   TQBJoinDefs *JoinDefs() const { return FJoinDefs.get(); }

@@ -802,7 +802,7 @@ QString TQBWhereItems::Script() {
 }
 
 QString TQBHavingItems::Script() {
-  if (!FParser || FParser->GroupByItems()->Count() == 0)
+  if (!FParser || (FParser->GroupByItems()->Count() == 0 && !FParser->GroupsAllRows()))
     return QString();
   const QString text = TQBCriterions::Script();
   if (text.isEmpty())
@@ -812,6 +812,21 @@ QString TQBHavingItems::Script() {
 
 // ---------------------------------------------------------------------------
 // GROUP BY, ORDER BY, VALUES
+
+bool TQBSelectParser::GroupsAllRows() const {
+  bool aggregate = false;
+  for (TQBFieldDef *f : FieldsInOrder(FTableDefs.get())) {
+    if ((f->Kind() == fkFunction && FAggregates.contains(f->Name(), Qt::CaseInsensitive)) ||
+        (f->Kind() == fkExpression && ContainsFunctionCall(f->Name().toUpper(), FAggregates))) {
+      aggregate = true;
+      continue;
+    }
+    if (!f->IsQuery() && (f->Kind() == fkFunction || f->Kind() == fkExpression ||
+                          (f->Kind() == fkIdentifier && f->Name() != QLatin1String("*"))))
+      return false;
+  }
+  return aggregate;
+}
 
 QString TQBGroupByItems::Script() {
   // A query of no table (no FROM) has no rows to group, and GROUP BY

@@ -2906,7 +2906,8 @@ TEST_F(Builder, NamesSpelledAsKeywordsGoIntoTheDiagramAndBack) {
 // HAVING without GROUP BY filters the rows as they are; the diagram keeps
 // HAVING only beside a grouping, so such a text stays on the edit page with
 // the reason, and runs as it stands. One with plain columns beside an
-// aggregate goes into the diagram.
+// aggregate goes into the diagram, and so does one of aggregates alone,
+// whose rows are one group.
 TEST_F(Builder, AHavingWithoutGroupingThatTheDiagramWouldChangeStaysText) {
   const struct {
     const char *Sql;
@@ -2916,7 +2917,8 @@ TEST_F(Builder, AHavingWithoutGroupingThatTheDiagramWouldChangeStaysText) {
        "customers c HAVING n >= 0 ORDER BY n DESC, c.name",
        false},
       {"SELECT o.note FROM orders o HAVING o.note <> 'c'", false},
-      {"SELECT COUNT(*) AS n FROM orders o HAVING n > 5", false},
+      {"SELECT COUNT(*) AS n FROM orders o HAVING n > 5", true},
+      {"SELECT COUNT(*) AS n FROM orders o HAVING n > 3", true},
       {"SELECT o.customer_id, COUNT(*) AS n FROM orders o HAVING COUNT(*) > 1", true},
   };
   for (const auto &c : cases) {
@@ -2925,8 +2927,16 @@ TEST_F(Builder, AHavingWithoutGroupingThatTheDiagramWouldChangeStaysText) {
     const QString sql = QString::fromLatin1(c.Sql);
     F()->smmEdit()->SetText(sql);
     EXPECT_EQ(F()->SwitchToPage(0), c.Shown);
-    if (c.Shown)
+    if (c.Shown) {
+      // Aggregates alone are one group; the condition keeps deciding.
+      const QString back = qbwin::BuilderSQL(F());
+      if (sql.startsWith(QLatin1String("SELECT COUNT"))) {
+        EXPECT_EQ(ClientQuery(server, scratch->Name(), back).trimmed(),
+                  ClientQuery(server, scratch->Name(), sql).trimmed())
+            << back.toStdString();
+      }
       continue;
+    }
     EXPECT_EQ(F()->ActivePage(), TQueryBuilderFrame::bapEdit);
     EXPECT_EQ(F()->smmEdit()->Text(), sql);
     EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
@@ -3288,3 +3298,43 @@ TEST_F(Builder, TablesWhoseNamesDifferInCaseAreTwoBoxes) {
   EXPECT_EQ(qbwin::BoxCount(F()), 1);
   runs("11\n10");
 }
+
+namespace {
+
+// The grouped column unticked in its box leaves aggregates alone in the
+// output: the whole table is then one group, and the condition on the
+// grouping criteria tab still decides whether that one row comes.
+TEST_F(Builder, AConditionOnTheGroupStaysWhenItsGroupedColumnIsUnticked) {
+  w->show();
+  QCoreApplication::processEvents();
+  const struct {
+    const char *Typed, *Rows;
+  } cases[] = {
+      {"SELECT o.customer_id, SUM(o.total) AS s, COUNT(*) AS n FROM orders o GROUP BY "
+       "o.customer_id HAVING SUM(o.total) > 1000",
+       ""},
+      {"SELECT o.customer_id, SUM(o.total) AS s, COUNT(*) AS n FROM orders o GROUP BY "
+       "o.customer_id HAVING COUNT(*) > 1",
+       "510.49\t4"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QString::fromLatin1(c.Typed));
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("o"), QStringLiteral("customer_id"), false));
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).trimmed().toStdString(), c.Rows)
+        << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    // The statement goes back into the diagram as it stands.
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    F()->smmEdit()->SetModified(true);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    EXPECT_EQ(qbwin::BuilderSQL(F()).toStdString(), sql.toStdString());
+  }
+}
+
+} // namespace
