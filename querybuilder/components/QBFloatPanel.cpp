@@ -314,6 +314,12 @@ void TQBWorkArea::ColorsChanged() {
 
 // --- aliases and adding boxes --------------------------------------------------
 
+bool TQBWorkArea::SameAlias(const QString &A, const QString &B) const {
+  if (TQBSelectParser *parser = Parser())
+    return parser->TableDefs()->SameTableName(A, B);
+  return A == B;
+}
+
 QString TQBWorkArea::MakeUniqueAlias(const QString &AName, const QString &AAlias,
                                      bool IsProc) const {
   QString candidate = AAlias.trimmed();
@@ -345,7 +351,7 @@ QString TQBWorkArea::MakeUniqueAlias(const QString &AName, const QString &AAlias
   for (bool found = true; found;) {
     found = false;
     for (TQBTable *t : FTables)
-      if (t->Alias() == candidate) {
+      if (SameAlias(t->Alias(), candidate)) {
         candidate = base + QString::number(++counter);
         found = true;
         break;
@@ -699,7 +705,7 @@ void TQBWorkArea::ApplyNameEditor() {
     return;
   QString text = FEditName->text();
   for (TQBTable *t : FTables)
-    if (t != box && t->Alias() == text)
+    if (t != box && SameAlias(t->Alias(), text))
       throw Exception(QStringLiteral("Table with alias") + QLatin1Char(' ') + text +
                       QLatin1Char(' ') + QStringLiteral("already exists"));
   if (text == box->TableName())

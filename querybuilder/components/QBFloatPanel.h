@@ -224,6 +224,9 @@ public:
   void CloseNameEditor();
   // The unique alias for a new box (base "TABLE_" or "PROC_").
   QString MakeUniqueAlias(const QString &AName, const QString &AAlias, bool IsProc) const;
+  // Whether two box aliases name one table to the server: where it folds
+  // the letter case of table names, "Item" and "item" do.
+  bool SameAlias(const QString &A, const QString &B) const;
   // Whether the two fields may be linked by the user.
   bool FieldTypesFit(TFieldType A, TFieldType B) const;
   // The field drag: the selected box's current field onto the point.

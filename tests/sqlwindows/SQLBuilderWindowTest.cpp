@@ -3338,3 +3338,38 @@ TEST_F(Builder, AConditionOnTheGroupStaysWhenItsGroupedColumnIsUnticked) {
 }
 
 } // namespace
+
+namespace {
+
+// Where the server folds the letter case of table names, a table typed as
+// "Item" and the same table dropped again from the list are two boxes of
+// one table: the second gets an alias of its own, and the statement runs.
+TEST_F(Builder, TheSameTableInAnotherCaseGetsAnAliasTheServerTellsApart) {
+  if (ClientQuery(server, scratch->Name(), QStringLiteral("SELECT @@lower_case_table_names"))
+          .trimmed() == QLatin1String("0"))
+    GTEST_SKIP() << "the server keeps the letter case of table names";
+  for (const char *sql :
+       {"CREATE TABLE item (id INT, n INT)", "INSERT INTO item VALUES (1, 10), (2, 20)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT Item.n FROM Item WHERE Item.id = 1"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  TTreeList *list = w->tlObjects();
+  list->ClearSelectionOfNodes();
+  TTreeListNode *node = list->FindNodeByText(QStringLiteral("item"));
+  ASSERT_TRUE(node);
+  list->SelectNode(node, true);
+  F()->QueryBuilderDragDrop(list, 300, 30);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  QString error;
+  EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).trimmed().toStdString(), "10\n10")
+      << sql.toStdString();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+}
+
+} // namespace
