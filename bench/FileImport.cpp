@@ -23,9 +23,14 @@ qint64 Rows() {
   return ok && n > 0 ? n : 1000000;
 }
 
+// The files carry the pid: runs from several build folders at once share
+// the temporary folder, and one run rewriting or removing the table while
+// another reads it made the other fail.
 QString TempPath(const char *Suffix) {
-  return QDir::temp().filePath(
-      QStringLiteral("tessaly-bench-fileimport-%1.%2").arg(Rows()).arg(QLatin1String(Suffix)));
+  return QDir::temp().filePath(QStringLiteral("tessaly-bench-fileimport-%1-%2.%3")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(Rows())
+                                   .arg(QLatin1String(Suffix)));
 }
 
 QByteArray LE(quint32 Value, int Size) {
