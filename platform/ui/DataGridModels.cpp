@@ -865,6 +865,11 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
       (*FTextHook)(Index.column(), text);
       return text;
     }
+    if (Role == Qt::AccessibleTextRole && FNullTextHook) {
+      const QVariant value = source.data(Qt::EditRole);
+      if (!value.isValid() || value.isNull())
+        return FNullTextHook(Index);
+    }
     return sourceModel()->data(source, Role);
   }
   const TGroup &group = FGroups[row.Ref];

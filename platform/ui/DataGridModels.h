@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 #include <vector>
 
@@ -149,6 +150,10 @@ public:
   // it is empty the texts are the source's own). Not called for NULL.
   using TTextHook = std::function<void(int Column, QString &Text)>;
   void SetTextHook(const TTextHook *Hook) { FTextHook = Hook; }
+  // The text a record's NULL cell is drawn with (the view's): what assistive
+  // technology reads of it, so that it tells NULL from an empty text.
+  using TNullTextHook = std::function<QString(const QModelIndex &Index)>;
+  void SetNullTextHook(TNullTextHook Hook) { FNullTextHook = std::move(Hook); }
   bool IsGrouped() const { return !FGroupColumns.isEmpty(); }
 
   TRowKind RowKind(int Row) const;
@@ -199,6 +204,7 @@ private:
   QHash<int, TDataGridSummary> FGroupFooterSummaries;
   const TDataGridSummaryHooks *FSummaryHooks = nullptr;
   const TTextHook *FTextHook = nullptr;
+  TNullTextHook FNullTextHook;
   QVector<TGroup> FGroups;
   QVector<TRow> FRows;
   QVector<int> FSourceToRow;

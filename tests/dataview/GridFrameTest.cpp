@@ -19,6 +19,7 @@
 #include "shell/ShellHooks.h"
 #include "tests/support/SettingsTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -567,6 +568,40 @@ TEST_F(GridFrameTest, UnderNoBackslashEscapesTheLiteralsStillHold) {
   EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1"}));
   f->QuickFilter(1, 1, QStringLiteral("O'Brien"), true);
   EXPECT_EQ(Column(f->RootView(), 0), QStringList({"3"}));
+}
+
+// A screen reader reads a NULL cell as the grid draws it (the grid's NULL
+// text), so that it tells NULL from an empty text; other cells read as
+// they show.
+TEST_F(GridFrameTest, AScreenReaderTellsANullCellFromAnEmptyText) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto restore = qScopeGuard([] { SetAppSettings(nullptr); });
+  for (const char *nullText : {"Null", "(nothing)"}) {
+    SCOPED_TRACE(nullText);
+    settings.Grid()->SetNullText(QString::fromUtf8(nullText));
+    TMyDataFrame *f = QueryFrame(
+        QStringLiteral("SELECT name, note, COALESCE(note, '') AS blank FROM city WHERE id = 3"));
+    f->show();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->model()->rowCount(), 1);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(v);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    ASSERT_NE(cells, nullptr);
+    QStringList read, drawn;
+    for (int c = 0; c < 3; ++c) {
+      QAccessibleInterface *cell = cells->cellAt(0, c);
+      read << (cell ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)"));
+      drawn << v->CellText(v->model()->index(0, c));
+    }
+    EXPECT_EQ(S(read.join(QLatin1Char('|'))), "O'Brien|" + std::string(nullText) + "|");
+    EXPECT_EQ(S(read.join(QLatin1Char('|'))), S(drawn.join(QLatin1Char('|'))));
+    // The values themselves stay as they are.
+    EXPECT_TRUE(v->model()->index(0, 1).data(Qt::EditRole).isNull());
+    EXPECT_EQ(S(v->model()->index(0, 1).data(Qt::DisplayRole).toString()), "");
+    Free(f);
+  }
 }
 
 TEST_F(GridFrameTest, TheFindBoxReadsItsTextByTheFocusedColumn) {
