@@ -52,6 +52,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 QStringList FolderNames(TTreeListNode *folder) {
@@ -81,6 +83,88 @@ TfmBaseVDBD *OpenDesigner(TfmMain *main, const QString &alias, tessaly::test::My
   QCoreApplication::processEvents();
   QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
   return sub ? qobject_cast<TfmBaseVDBD *>(sub->widget()) : nullptr;
+}
+
+// Answers a window's print dialogs as they come: the print setup (its Port
+// line noted; OK, or Choose printer once when Choose is set), a print dialog
+// of the program's printer (the file it offers noted; Type typed when set),
+// the window's print preview (Print pressed once, then closed) and any other
+// dialog (its class noted; closed).
+class TPrintDialogsAnswer {
+public:
+  // PreviewPrint gives the Print button of the window's preview when the
+  // modal widget is that preview, else null.
+  TPrintDialogsAnswer(QPrinter *printer, std::function<QToolButton *(QWidget *)> previewPrint)
+      : FPrinter(printer), FPreviewPrint(std::move(previewPrint)) {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
+    FTimer.start();
+  }
+  QString Type;
+  QStringList Ports, Offered, Seen;
+  bool Choose = false;
+  void Stop() { FTimer.stop(); }
+
+private:
+  void Answer() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+      auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      if (!printers || !name || dialog->printer() != FPrinter) {
+        Seen << QStringLiteral("a print dialog without its printer list");
+        dialog->reject();
+        return;
+      }
+      if (printers->currentIndex() != printers->count() - 1)
+        printers->setCurrentIndex(printers->count() - 1);
+      Offered << QFileInfo(name->text()).fileName();
+      if (!Type.isEmpty())
+        name->setText(Type);
+      dialog->accept();
+    } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
+      if (!Choose) {
+        Ports << setup->findChild<QLabel *>(QStringLiteral("laPort"))->text();
+        setup->buOK()->click();
+        return;
+      }
+      Choose = false;
+      QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
+      QMetaObject::invokeMethod(
+          button, [button] { button->click(); }, Qt::QueuedConnection);
+    } else if (QToolButton *print = modal ? FPreviewPrint(modal) : nullptr) {
+      if (FPrinted) {
+        static_cast<QDialog *>(modal)->reject();
+        return;
+      }
+      FPrinted = true;
+      QMetaObject::invokeMethod(
+          print, [print] { print->click(); }, Qt::QueuedConnection);
+    } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+      Seen << QString::fromLatin1(other->metaObject()->className());
+      other->reject();
+    }
+  }
+  QPrinter *FPrinter;
+  std::function<QToolButton *(QWidget *)> FPreviewPrint;
+  bool FPrinted = false;
+  QTimer FTimer;
+};
+
+// A report printed into a file of the user's through the report preview's
+// Print (the dialogs answered by Answer, which types the file).
+void PrintReportInto(TPrintDialogsAnswer &answer, const QString &file) {
+  TReport report;
+  AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40), QStringLiteral("Title of the report"), 0,
+          0, 400, 36);
+  ASSERT_TRUE(report.PrepareReport());
+  TReportPreview preview;
+  preview.SetReport(&report);
+  preview.show();
+  answer.Type = file;
+  preview.aPrint()->trigger();
+  preview.close();
+  ASSERT_TRUE(PdfText(file).contains(QStringLiteral("Title of the report")));
 }
 
 } // namespace
@@ -484,12 +568,6 @@ TEST_F(EntryPoints, TheDesignersPrintKeepsTheFileOfAReportPrintedBefore) {
   ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
             QString());
   QPrinter *program = BasePrintOptionsF::ProgramPrinter();
-  const auto pdfText = [](const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-  };
   struct Case {
     const char *name;
     const char *savedAs;       // the diagram's file, or untitled
@@ -527,93 +605,40 @@ TEST_F(EntryPoints, TheDesignersPrintKeepsTheFileOfAReportPrintedBefore) {
       if (c.savedAs) {
         ASSERT_TRUE(w->SaveDiagramTo(dir.filePath(QLatin1String(c.savedAs))));
       }
-      // The dialogs as they come: the print setup (its Port line noted;
-      // Choose printer pressed first when asked) and a print dialog (what
-      // it offers noted; the file typed when one is given).
-      QString type;
-      QStringList ports, offered, seen;
-      bool choose = false, printed = false;
-      QTimer answer;
-      answer.setInterval(20);
-      QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
-          auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-          auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-          if (!printers || !name || dialog->printer() != program) {
-            seen << QStringLiteral("a print dialog without its printer list");
-            dialog->reject();
-            return;
-          }
-          if (printers->currentIndex() != printers->count() - 1)
-            printers->setCurrentIndex(printers->count() - 1);
-          offered << QFileInfo(name->text()).fileName();
-          if (!type.isEmpty())
-            name->setText(type);
-          dialog->accept();
-        } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
-          if (!choose) {
-            ports << setup->findChild<QLabel *>(QStringLiteral("laPort"))->text();
-            setup->buOK()->click();
-            return;
-          }
-          choose = false;
-          QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
-          QMetaObject::invokeMethod(
-              button, [button] { button->click(); }, Qt::QueuedConnection);
-        } else if (auto *preview = qobject_cast<TfPrintPreview *>(modal)) {
-          if (printed) {
-            preview->reject();
-            return;
-          }
-          printed = true;
-          QToolButton *print = preview->bPrint();
-          QMetaObject::invokeMethod(
-              print, [print] { print->click(); }, Qt::QueuedConnection);
-        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
-          seen << QString::fromLatin1(other->metaObject()->className());
-          other->reject();
-        }
+      TPrintDialogsAnswer answer(program, [](QWidget *modal) {
+        auto *preview = qobject_cast<TfPrintPreview *>(modal);
+        return preview ? preview->bPrint() : nullptr;
       });
-      answer.start();
       if (c.chosenInSetup) {
-        type = dir.filePath(QLatin1String(c.chosenInSetup));
-        choose = true;
+        answer.Type = dir.filePath(QLatin1String(c.chosenInSetup));
+        answer.Choose = true;
         w->Action(QStringLiteral("aPrintSetup"))->trigger();
       }
       if (c.printedBefore) {
-        type = dir.filePath(QLatin1String(c.printedBefore));
+        answer.Type = dir.filePath(QLatin1String(c.printedBefore));
         w->Action(QStringLiteral("aPrintDiagram"))->trigger();
-        ASSERT_TRUE(pdfText(type).contains(QStringLiteral("customers")));
-        QFile::remove(type);
+        ASSERT_TRUE(PdfText(answer.Type).contains(QStringLiteral("customers")));
+        QFile::remove(answer.Type);
       }
-      // A report printed into a file of the user's.
-      TReport report;
-      AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40),
-              QStringLiteral("Title of the report"), 0, 0, 400, 36);
-      ASSERT_TRUE(report.PrepareReport());
-      TReportPreview reportPreview;
-      reportPreview.SetReport(&report);
-      reportPreview.show();
       const QString reportFile = dir.filePath(QStringLiteral("report.pdf"));
-      type = reportFile;
-      reportPreview.aPrint()->trigger();
-      reportPreview.close();
-      ASSERT_TRUE(pdfText(reportFile).contains(QStringLiteral("Title of the report")));
+      PrintReportInto(answer, reportFile);
+      if (HasFatalFailure())
+        return;
       // Print in the designer, the file as the dialogs offer it.
-      ports.clear();
-      offered.clear();
-      type.clear();
+      answer.Ports.clear();
+      answer.Offered.clear();
+      answer.Type.clear();
       w->Action(QLatin1String(c.preview ? "aPrintPreview" : "aPrintDiagram"))->trigger();
-      answer.stop();
+      answer.Stop();
       const QString into = dir.filePath(QLatin1String(c.printedInto));
-      EXPECT_EQ(seen.join(u'|').toStdString(), "");
-      EXPECT_EQ(ports.join(u'|').toStdString(), c.preview ? "" : ("Port: " + into).toStdString());
-      EXPECT_EQ(offered.join(u'|').toStdString(), c.asked ? c.printedInto : "");
-      const QString kept = pdfText(reportFile);
+      EXPECT_EQ(answer.Seen.join(u'|').toStdString(), "");
+      EXPECT_EQ(answer.Ports.join(u'|').toStdString(),
+                c.preview ? "" : ("Port: " + into).toStdString());
+      EXPECT_EQ(answer.Offered.join(u'|').toStdString(), c.asked ? c.printedInto : "");
+      const QString kept = PdfText(reportFile);
       EXPECT_TRUE(kept.contains(QStringLiteral("Title of the report"))) << kept.toStdString();
       EXPECT_FALSE(kept.contains(QStringLiteral("customers"))) << kept.toStdString();
-      EXPECT_TRUE(pdfText(into).contains(QStringLiteral("customers")));
+      EXPECT_TRUE(PdfText(into).contains(QStringLiteral("customers")));
       w->SetCloseWithoutQuestions(true);
       sub->close();
       QCoreApplication::processEvents();
@@ -741,12 +766,6 @@ TEST_F(EntryPoints, TheQueryBuildersPrintKeepsTheFileOfAReportPrintedBefore) {
   ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
             QString());
   QPrinter *program = BasePrintOptionsF::ProgramPrinter();
-  const auto pdfText = [](const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-  };
   struct Case {
     const char *name;
     const char *chosenInSetup;
@@ -767,85 +786,32 @@ TEST_F(EntryPoints, TheQueryBuildersPrintKeepsTheFileOfAReportPrintedBefore) {
       auto *w = qobject_cast<TfmMySQLBuilder *>(sub->widget());
       ASSERT_NE(w, nullptr);
       w->QueryBuilderFrame()->AddTables({QStringLiteral("customers")}, 40, 30);
-      // The dialogs as they come: the print setup (Choose printer pressed
-      // first), a print dialog (what it offers noted; the file typed when
-      // one is asked for) and the builder's preview (Print pressed once).
-      QString type;
-      QStringList offered, seen;
-      bool choose = false, printed = false;
-      QTimer answer;
-      answer.setInterval(20);
-      QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
-          auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-          auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-          if (!printers || !name || dialog->printer() != program) {
-            seen << QStringLiteral("a print dialog without its printer list");
-            dialog->reject();
-            return;
-          }
-          if (printers->currentIndex() != printers->count() - 1)
-            printers->setCurrentIndex(printers->count() - 1);
-          offered << QFileInfo(name->text()).fileName();
-          if (!type.isEmpty())
-            name->setText(type);
-          dialog->accept();
-        } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
-          if (!choose) {
-            setup->buOK()->click();
-            return;
-          }
-          choose = false;
-          QPushButton *button = setup->findChild<QPushButton *>(QStringLiteral("buChoose"));
-          QMetaObject::invokeMethod(
-              button, [button] { button->click(); }, Qt::QueuedConnection);
-        } else if (modal && modal->objectName() == QLatin1String("fmQBPrintPreview")) {
-          auto *preview = static_cast<QDialog *>(modal);
-          if (printed) {
-            preview->reject();
-            return;
-          }
-          printed = true;
-          QToolButton *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint"));
-          QMetaObject::invokeMethod(
-              print, [print] { print->click(); }, Qt::QueuedConnection);
-        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
-          seen << QString::fromLatin1(other->metaObject()->className());
-          other->reject();
-        }
+      TPrintDialogsAnswer answer(program, [](QWidget *modal) {
+        return modal->objectName() == QLatin1String("fmQBPrintPreview")
+                   ? modal->findChild<QToolButton *>(QStringLiteral("bPrint"))
+                   : nullptr;
       });
-      answer.start();
       if (c.chosenInSetup) {
-        type = dir.filePath(QLatin1String(c.chosenInSetup));
-        choose = true;
+        answer.Type = dir.filePath(QLatin1String(c.chosenInSetup));
+        answer.Choose = true;
         w->Action(QStringLiteral("aPrintSetup"))->trigger();
       }
-      // A report printed into a file of the user's.
-      TReport report;
-      AddMemo(AddBand(report.AddPage(), bkReportTitle, 0, 40),
-              QStringLiteral("Title of the report"), 0, 0, 400, 36);
-      ASSERT_TRUE(report.PrepareReport());
-      TReportPreview reportPreview;
-      reportPreview.SetReport(&report);
-      reportPreview.show();
       const QString reportFile = dir.filePath(QStringLiteral("report.pdf"));
-      type = reportFile;
-      reportPreview.aPrint()->trigger();
-      reportPreview.close();
-      ASSERT_TRUE(pdfText(reportFile).contains(QStringLiteral("Title of the report")));
+      PrintReportInto(answer, reportFile);
+      if (HasFatalFailure())
+        return;
       // Print in the builder's preview, the file as the dialog offers it.
-      offered.clear();
-      type.clear();
+      answer.Offered.clear();
+      answer.Type.clear();
       w->Action(QStringLiteral("aPrintPreview"))->trigger();
-      answer.stop();
-      EXPECT_EQ(seen, QStringList());
-      EXPECT_EQ(offered, QStringList{QLatin1String(c.offered)});
-      const QString kept = pdfText(reportFile);
+      answer.Stop();
+      EXPECT_EQ(answer.Seen, QStringList());
+      EXPECT_EQ(answer.Offered, QStringList{QLatin1String(c.offered)});
+      const QString kept = PdfText(reportFile);
       EXPECT_TRUE(kept.contains(QStringLiteral("Title of the report"))) << kept.toStdString();
       EXPECT_FALSE(kept.contains(QStringLiteral("customers"))) << kept.toStdString();
       EXPECT_TRUE(
-          pdfText(dir.filePath(QLatin1String(c.offered))).contains(QStringLiteral("customers")));
+          PdfText(dir.filePath(QLatin1String(c.offered))).contains(QStringLiteral("customers")));
       w->SetCloseWithoutQuestions(true);
       sub->close();
       QCoreApplication::processEvents();
