@@ -292,9 +292,10 @@ void TBaseDataFrame::RefreshNullCheckBoxes() {
     return;
   FNullBoxesLocked = true;
   for (const auto &[name, box] : std::as_const(FFields)) {
+    // A box that cannot be changed (a read-only field or data set) still
+    // tells a NULL from an empty value.
     TField *field = NullBoxField(box);
-    const bool tick = field && box->isEnabled() && field->IsNull();
-    box->setChecked(tick);
+    box->setChecked(field && field->IsNull());
   }
   FNullBoxesLocked = false;
 }

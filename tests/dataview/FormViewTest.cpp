@@ -265,6 +265,29 @@ TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
             QStringList({"one,second,three"}));
 }
 
+// A column the user cannot change (a computed one, or any of a read-only
+// result) ticks its disabled "Null" box where its value is NULL, on the
+// first record shown and on the records the navigator moves to.
+TEST_F(FormViewTest, ANullTheUserCannotChangeShowsInItsDisabledBox) {
+  Exec(QStringLiteral("INSERT INTO f (id, k) VALUES (2, 5)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 600);
+  f->show();
+  f->SetSQL(QStringLiteral("SELECT id, k + 1 AS k1 FROM f ORDER BY id"));
+  f->Execute();
+  f->Pages()->SetActivePageIndex(1);
+  auto *nullK1 = Child<QCheckBox>(f, QStringLiteral("cbNull_k1"));
+  ASSERT_NE(nullK1, nullptr);
+  EXPECT_FALSE(nullK1->isEnabled());
+  EXPECT_TRUE(nullK1->isChecked());
+  auto *navigator = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(navigator, nullptr);
+  navigator->Button(nbNext)->click();
+  EXPECT_FALSE(nullK1->isChecked());
+  navigator->Button(nbPrior)->click();
+  EXPECT_TRUE(nullK1->isChecked());
+}
+
 // The navigator stands first on the Data bar, before the find box, also on
 // the Form View page and with the default options: its buttons post and
 // cancel the form's edit and move the form from row to row.
