@@ -296,6 +296,45 @@ struct TQueryFiles {
   bool Written = false;
 };
 
+// The builder's Print Preview run by its command, printed from the preview
+// into a PDF file chosen in the print dialog (its last printer, the file
+// typed); the preview's page count in Pages. Answers the classes of other
+// dialogs that came, closed.
+QStringList PrintPreviewInto(QAction *printPreview, const QString &target, int *pages = nullptr) {
+  QStringList seen;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+      QTimer::singleShot(0, preview, [&, preview] {
+        if (pages)
+          *pages = preview->GetPageCount();
+        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
+          print->click();
+        preview->reject();
+      });
+    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+      QTimer::singleShot(0, choose, [&, choose] {
+        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !name) {
+          seen << QStringLiteral("a print dialog without its printer list");
+          choose->reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(target);
+        choose->accept();
+      });
+    } else {
+      seen << QString::fromLatin1(dialog->metaObject()->className());
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    }
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  printPreview->trigger();
+  return seen;
+}
+
 using tessaly::test::WaitUntil;
 
 // A data frame that lets a test act in the middle of its after-open step,
@@ -931,36 +970,8 @@ TEST_F(Builder, ThePreviewPrintsEveryPageIntoTheFileChosen) {
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("diagram.pdf"));
   int pages = 0;
-  QStringList seen;
-  SetDialogRunHook([&](QDialog *dialog) {
-    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
-      QTimer::singleShot(0, preview, [&, preview] {
-        pages = preview->GetPageCount();
-        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
-          print->click();
-        preview->reject();
-      });
-    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
-      QTimer::singleShot(0, choose, [&, choose] {
-        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
-        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (!printers || !name) {
-          seen << QStringLiteral("a print dialog without its printer list");
-          choose->reject();
-          return;
-        }
-        printers->setCurrentIndex(printers->count() - 1);
-        name->setText(target);
-        choose->accept();
-      });
-    } else {
-      seen << QString::fromLatin1(dialog->metaObject()->className());
-      QMetaObject::invokeMethod(
-          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
-    }
-  });
-  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
-  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  const QStringList seen =
+      PrintPreviewInto(w->Action(QStringLiteral("aPrintPreview")), target, &pages);
   EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
   ASSERT_GE(pages, 4);
   QProcess info;
@@ -1063,35 +1074,7 @@ TEST_F(Builder, ThePreviewPrintsEveryLineOfHeaderAndFooter) {
   options->BotColAlign = Qt::AlignLeft;
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("lines.pdf"));
-  QStringList seen;
-  SetDialogRunHook([&](QDialog *dialog) {
-    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
-      QTimer::singleShot(0, preview, [preview] {
-        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
-          print->click();
-        preview->reject();
-      });
-    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
-      QTimer::singleShot(0, choose, [&, choose] {
-        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
-        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (!printers || !name) {
-          seen << QStringLiteral("a print dialog without its printer list");
-          choose->reject();
-          return;
-        }
-        printers->setCurrentIndex(printers->count() - 1);
-        name->setText(target);
-        choose->accept();
-      });
-    } else {
-      seen << QString::fromLatin1(dialog->metaObject()->className());
-      QMetaObject::invokeMethod(
-          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
-    }
-  });
-  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
-  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  const QStringList seen = PrintPreviewInto(w->Action(QStringLiteral("aPrintPreview")), target);
   EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target, QStringLiteral("-")});
