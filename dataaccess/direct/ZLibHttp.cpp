@@ -216,6 +216,15 @@ bool leavesNothingToRollBack(const QByteArray &words) {
          first == "rollback";
 }
 
+// SET autocommit = 0 (OFF, FALSE), in any of the forms the server takes:
+// the server would keep every later change open until COMMIT or ROLLBACK.
+bool switchesAutocommitOff(const QByteArray &lower) {
+  static const QRegularExpression re(QStringLiteral(
+      "^set\\s+(?:(?:session|local)\\s+|@@(?:session\\.|local\\.)?)?autocommit\\s*:?=\\s*"
+      "(?:0|off|false|'off'|'0')\\s*(?:[,;]|$)"));
+  return re.match(QString::fromLatin1(lower)).hasMatch();
+}
+
 } // namespace
 
 bool HttpStatementCommitsImplicitly(const QByteArray &statement) {
@@ -385,6 +394,11 @@ bool TZHttpConnection::Execute(const QByteArray &Query) {
     // Sent on its own, it opens nothing the next request still sees; what
     // follows is committed at once, as after a BEGIN the tunnel does not
     // carry over.
+    FTransactionOpened = true;
+    FCommittedSinceBegin = false;
+  } else if (sent && switchesAutocommitOff(lower)) {
+    // The session that took it ends with the request; the next ones commit
+    // each change as before, while the user expects a ROLLBACK to undo them.
     FTransactionOpened = true;
     FCommittedSinceBegin = false;
   } else if (implicitCommit || (sent && commit && HttpStatementCommitsImplicitly(sql))) {

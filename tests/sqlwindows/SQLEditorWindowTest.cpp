@@ -513,8 +513,9 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
 }
 
 // Over the HTTP tunnel each statement is a server session of its own that
-// commits at its end: a ROLLBACK after changes since BEGIN says that it
-// cannot take them back, and the window offers no Rollback Transaction.
+// commits at its end: a ROLLBACK after changes since BEGIN, or since
+// autocommit was switched off, says that it cannot take them back, and the
+// window offers no Rollback Transaction.
 TEST_F(Editor, F9RollbackOverTheHttpTunnelSaysTheChangesStayCommitted) {
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
   ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB")), QString());
@@ -533,6 +534,10 @@ TEST_F(Editor, F9RollbackOverTheHttpTunnelSaysTheChangesStayCommitted) {
       {"START TRANSACTION;\nINSERT INTO t VALUES (2);\nROLLBACK WORK;\n", "1 2", 2},
       {"BEGIN;\nSELECT a FROM t;\nROLLBACK;\n", "1 2", -1},
       {"BEGIN;\nINSERT INTO t VALUES (3);\nCOMMIT;\nROLLBACK;\n", "1 2 3", -1},
+      {"SET autocommit=0;\nINSERT INTO t VALUES (4);\nROLLBACK;\n", "1 2 3 4", 2},
+      {"SET @@session.autocommit = OFF;\nDELETE FROM t WHERE a = 1;\nROLLBACK;\n", "2 3 4", 2},
+      {"SET autocommit=0;\nSET autocommit=1;\nINSERT INTO t VALUES (5);\nROLLBACK;\n", "2 3 4 5",
+       -1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.script);
