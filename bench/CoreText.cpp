@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -39,8 +39,10 @@ QString BenchFile(TCharsetType charset) {
   const qint64 target = FileMegabytes() << 20;
   if (QFileInfo(file).size() >= target)
     return file;
-  QFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Written aside and renamed into place, so a run from another build folder
+  // reading the same file meanwhile never sees it cut short.
+  QSaveFile f(file);
+  if (!f.open(QIODevice::WriteOnly))
     return file;
   qint64 written = 0;
   for (qint64 i = 0; written < target;) {
@@ -51,6 +53,7 @@ QString BenchFile(TCharsetType charset) {
     f.write(bytes);
     written += bytes.size();
   }
+  f.commit();
   return file;
 }
 
