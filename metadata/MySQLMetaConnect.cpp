@@ -688,6 +688,62 @@ void TMyDatabase::SetEncryptedSSHPassword(const QString &value) {
   FTunnel.SSHPassword = DecipherStoredPasswordText(value);
 }
 
+namespace {
+
+// The '@' that ends a URL's "user[:password]@" part; -1 without one.
+qsizetype UrlUserInfoEnd(const QString &url) {
+  const qsizetype scheme = url.indexOf(QLatin1String("://"));
+  if (scheme < 0)
+    return -1;
+  qsizetype end = scheme + 3;
+  while (end < url.size() && url.at(end) != u'/' && url.at(end) != u'?' && url.at(end) != u'#')
+    ++end;
+  const qsizetype at = url.lastIndexOf(u'@', end - 1);
+  return at < scheme + 3 ? -1 : at;
+}
+
+// Where the password of a URL's "user:password@" part lies: the colon
+// before it and the length up to the '@'; -1 without one.
+std::pair<qsizetype, qsizetype> UrlPasswordSpan(const QString &url) {
+  const qsizetype at = UrlUserInfoEnd(url);
+  if (at < 0)
+    return {-1, 0};
+  const qsizetype colon = url.indexOf(u':', url.indexOf(QLatin1String("://")) + 3);
+  if (colon < 0 || colon > at)
+    return {-1, 0};
+  return {colon, at - colon};
+}
+
+} // namespace
+
+QString TMyDatabase::StoredHttpProxy() const {
+  const auto [pos, len] = UrlPasswordSpan(FTunnel.HttpProxy);
+  return pos < 0 ? FTunnel.HttpProxy : QString(FTunnel.HttpProxy).remove(pos, len);
+}
+
+void TMyDatabase::SetStoredHttpProxy(const QString &value) {
+  FStoredHttpProxy = value;
+  JoinStoredHttpProxy();
+}
+
+QString TMyDatabase::EncryptedHttpProxyPassword() const {
+  const auto [pos, len] = UrlPasswordSpan(FTunnel.HttpProxy);
+  return pos < 0 ? QString() : EncipherStoredPasswordText(FTunnel.HttpProxy.mid(pos + 1, len - 1));
+}
+
+void TMyDatabase::SetEncryptedHttpProxyPassword(const QString &value) {
+  FStoredHttpProxyPassword = value.isEmpty() ? QString() : DecipherStoredPasswordText(value);
+  JoinStoredHttpProxy();
+}
+
+void TMyDatabase::JoinStoredHttpProxy() {
+  // A URL stored before its password was kept apart holds it still.
+  FTunnel.HttpProxy = FStoredHttpProxy;
+  const qsizetype at = UrlUserInfoEnd(FStoredHttpProxy);
+  if (!FStoredHttpProxyPassword.isEmpty() && at >= 0 && UrlPasswordSpan(FStoredHttpProxy).first < 0)
+    FTunnel.HttpProxy.insert(at, u':' + FStoredHttpProxyPassword);
+}
+
 void TMyHost::SetSSHEnabled(bool v) {
   if (v)
     SetDBConnectionType(dbctSSH);

@@ -107,7 +107,9 @@ class TMyDatabase : public TServObjDatabase, public TMyTunnelAccess {
   Q_PROPERTY(QString EncryptedSSHPassword READ EncryptedSSHPassword WRITE SetEncryptedSSHPassword)
   Q_PROPERTY(QString SSHKeyFile READ SSHKeyFile WRITE SetSSHKeyFile)
   Q_PROPERTY(bool SSHUseKeyFile READ SSHUseKeyFile WRITE SetSSHUseKeyFile)
-  Q_PROPERTY(QString HttpProxy READ HttpProxy WRITE SetHttpProxy)
+  Q_PROPERTY(QString HttpProxy READ StoredHttpProxy WRITE SetStoredHttpProxy)
+  Q_PROPERTY(QString EncryptedHttpProxyPassword READ EncryptedHttpProxyPassword WRITE
+                 SetEncryptedHttpProxyPassword)
   Q_PROPERTY(int ClientEncoding MEMBER FClientEncoding)
   Q_PROPERTY(bool Compress MEMBER FCompress)
   Q_PROPERTY(bool Interactive MEMBER FInteractive)
@@ -203,6 +205,13 @@ public:
   // The SSH password as stored: enciphered.
   QString EncryptedSSHPassword() const;
   void SetEncryptedSSHPassword(const QString &value);
+  // The tunnel script's URL is stored without the password of a
+  // "user:password@" part; that password is stored enciphered beside it.
+  // Either may be read first.
+  QString StoredHttpProxy() const;
+  void SetStoredHttpProxy(const QString &value);
+  QString EncryptedHttpProxyPassword() const;
+  void SetEncryptedHttpProxyPassword(const QString &value);
   // Copies the connection settings, tunnels included, into a host (in
   // memory only: host objects are never stored).
   void PrepareHostInfo(THost *host) override;
@@ -333,6 +342,9 @@ private:
   bool FUseIStoRefreshMetadata = false, FSSL = false;
   int FConnectTimeout = 0;
   int FLockWaitTimeout = 0;
+  // The stored URL and password of the tunnel script as last read.
+  QString FStoredHttpProxy, FStoredHttpProxyPassword;
+  void JoinStoredHttpProxy();
   int FPerformanceOptions = mpoReconnect;
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;

@@ -122,6 +122,50 @@ TEST_F(RepositoryWiring, RegistrationThatAsksForItsLoginKeepsNoPasswordInTheStor
   EXPECT_EQ(Db(1)->Password(), "kept");
 }
 
+// The tunnel script's URL may carry a login for the web server
+// ("user:password@"): its password is stored enciphered beside the URL, not
+// in it, and a URL stored with the password inside still opens with it.
+TEST_F(RepositoryWiring, ThePasswordInTheTunnelScriptsUrlIsStoredEnciphered) {
+  WriteRegistrations("[R\\Databases\\Item0]\r\n\"Alias\"=\"old\"\r\n"
+                     "\"HttpProxy\"=\"http://ann:old@web.example/p.php\"\r\n");
+  Reload();
+  ASSERT_EQ(Repository->Databases()->Count(), 1);
+  EXPECT_EQ(Db(0)->HttpProxy(), QStringLiteral("http://ann:old@web.example/p.php"));
+  const struct {
+    const char *Url, *StoredUrl;
+  } cases[] = {
+      {"https://ann:s3cr%40t:x@web.example:8443/vantixproxy.php?a=b@c",
+       "https://ann@web.example:8443/vantixproxy.php?a=b@c"},
+      {"http://ann@web.example/vantixproxy.php", "http://ann@web.example/vantixproxy.php"},
+      {"http://web.example/vantixproxy.php?mail=a:b@c",
+       "http://web.example/vantixproxy.php?mail=a:b@c"},
+  };
+  for (const auto &c : cases) {
+    auto *db = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
+    db->SetAlias(QString::fromLatin1(c.Url));
+    db->SetHttpProxy(QString::fromLatin1(c.Url));
+    db->SetHttpProxyEnable(true);
+  }
+  ASSERT_TRUE(Repository->Save()) << Repository->LastError().toStdString();
+  Reload();
+  ASSERT_EQ(Repository->Databases()->Count(), 4);
+  for (int i = 0; i < 3; ++i) {
+    const auto &c = cases[i];
+    SCOPED_TRACE(c.Url);
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Kind->GetRepositoryKey() + "\\Databases\\Item" +
+                                    QString::number(i + 1)));
+    EXPECT_EQ(reg.ReadString("HttpProxy"), QString::fromLatin1(c.StoredUrl));
+    const QString enciphered = reg.ValueExists("EncryptedHttpProxyPassword")
+                                   ? reg.ReadString("EncryptedHttpProxyPassword")
+                                   : QString();
+    EXPECT_FALSE(enciphered.contains(QLatin1String("s3cr")));
+    EXPECT_EQ(enciphered.isEmpty(), qstrcmp(c.Url, c.StoredUrl) == 0);
+    EXPECT_EQ(Db(i + 1)->HttpProxy(), QString::fromLatin1(c.Url));
+  }
+  EXPECT_EQ(Db(0)->HttpProxy(), QStringLiteral("http://ann:old@web.example/p.php"));
+}
+
 TEST_F(RepositoryWiring, BlankAliasesGetTheDefaultAliasInRegistrationOrder) {
   WriteRegistrations(
       "[R\\Databases\\Item0]\r\n\"Alias\"=\"  \"\r\n\"Host\"=\"h\"\r\n\"Name\"=\"db\"\r\n"
