@@ -730,7 +730,7 @@ void TfmDBExplorer::GetDatabaseInfo(TManagerDatabase *database, QString &text) {
     add("sSSHPort", "SSH port", QString::number(db->SSHPort()));
     add("sSSHUserName", "SSH user name", db->SSHLogin());
   } else if (db->DBConnectionType() == dbctHTTP) {
-    add("sURL", "URL", db->HttpProxy());
+    add("sURL", "URL", db->StoredHttpProxy()); // without a password of the web server's login
   }
   if (!db->Active())
     return;

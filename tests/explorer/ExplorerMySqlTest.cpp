@@ -775,6 +775,12 @@ TEST_F(ExplorerMySqlTest, TheDatabaseInformationLineByLine) {
   EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(4), QStringLiteral("Login "));
   EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(5),
             QStringLiteral("Client charset: DEFAULT "));
+  // a web server's login in the tunnel script's URL shows without its password
+  anonymous->SetHttpProxy(QStringLiteral("https://ann:s3cret@web.example/vantixproxy.php"));
+  anonymous->SetHttpProxyEnable(true);
+  Explorer()->GetDatabaseInfo(anonymous, text);
+  EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(7),
+            QStringLiteral("URL: https://ann@web.example/vantixproxy.php "));
 
   ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
   Explorer()->GetDatabaseInfo(Shop(), text);
