@@ -271,9 +271,8 @@ void TfmBaseVDBD::BuildWindow() {
       return;
     if (FMain->MouseMode() != mmZoomRect)
       FMain->SetMouseMode(mmPoint);
-    for (const char *name :
-         {"aCreateTable", "aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
-      if (QAction *a = Action(QString::fromLatin1(name)))
+    for (const QString &name : DrawingToolActionNames().mid(1))
+      if (QAction *a = Action(name))
         a->setChecked(false);
     if (QAction *a = Action(QStringLiteral("aSelectTool")))
       a->setChecked(FMain->MouseMode() != mmZoomRect);
@@ -837,9 +836,8 @@ void TfmBaseVDBD::SelectRectangleToFit() {
   // The drawing tool in hand, if any, is dropped first.
   FModel->SetAdder(nullptr);
   FMain->SwitchToZoomRectMode();
-  for (const char *name :
-       {"aSelectTool", "aCreateTable", "aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
-    if (QAction *a = Action(QString::fromLatin1(name)))
+  for (const QString &name : DrawingToolActionNames())
+    if (QAction *a = Action(name))
       a->setChecked(false);
   if (QAction *a = Action(QStringLiteral("aZoomRect")))
     a->setChecked(true);
@@ -1450,6 +1448,16 @@ void TfmBaseVDBD::UpdateCommands() {
                           ? table->text()
                           : QStringLiteral("The create-table dialog is not available."));
   }
+  for (const auto &[name, image] : {std::pair{"aCreateView", 28}, std::pair{"aCreateProcedure", 26},
+                                    std::pair{"aCreateFunction", 27}})
+    if (QAction *a = Action(QString::fromLatin1(name))) {
+      a->setEnabled(page && CanCreateObjectsOf(image));
+      a->setToolTip(!NewObjectEditorOpener()
+                        ? QStringLiteral("The object editors are not available.")
+                    : ManagerDatabase() && !GetSupportedObjectList().contains(image)
+                        ? QStringLiteral("The server has no objects of this kind.")
+                        : a->text());
+    }
   bool objects = false;
   for (int p = 0; p < FModel->PagesCount() && !objects; ++p)
     objects = !FModel->Boxes(FModel->GetPages(p)).isEmpty();

@@ -294,11 +294,27 @@ public:
   // The drawing tools of the "New object" bar, in its order: Select, and
   // the tools that place a new table (made in the create-table dialog where
   // the page is clicked), draw a foreign key (parent box, then child box),
-  // a virtual relation or a comment. A tool ends after its object; the
-  // window is in the Select tool again.
-  enum TDrawingTool { dtSelect, dtTable, dtRelation, dtVirtualRelation, dtComment };
+  // a virtual relation or a comment, and those that open the editor of a
+  // new view, procedure or function whose object stands where the page was
+  // clicked once it is made. A tool ends after its object; the window is in
+  // the Select tool again.
+  enum TDrawingTool {
+    dtSelect,
+    dtTable,
+    dtRelation,
+    dtVirtualRelation,
+    dtComment,
+    dtView,
+    dtProcedure,
+    dtFunction
+  };
   void SelectDrawingTool(TDrawingTool tool);
   TDrawingTool DrawingTool() const;
+  // The tools' action names, in the order of TDrawingTool.
+  static const QStringList &DrawingToolActionNames();
+  // The new-object tool can open its editor here: the server has the kind
+  // (image 28, 26 or 27) and the start-up bound the editors.
+  bool CanCreateObjectsOf(int image) const;
   // A press on the design window while a relation tool is on: the box
   // under the point (or nothing) goes to the tool.
   void RelationToolPress(QPoint pointL, bool plainLeft);

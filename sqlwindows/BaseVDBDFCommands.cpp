@@ -477,9 +477,8 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   QMenu *create =
       menu->addMenu(GetMessageString(QStringLiteral("sCreate"), QStringLiteral("Create")));
   create->setObjectName(QStringLiteral("pmiCreate"));
-  for (const char *name : {"aSelectTool", "aCreateTable", "aCreateRelation",
-                           "aCreateVirtualRelation", "aCreateComment"})
-    create->addAction(Action(QString::fromLatin1(name)));
+  for (const QString &name : DrawingToolActionNames().mid(0, 5))
+    create->addAction(Action(name));
   create->addSeparator();
   const QList<int> kinds = GetSupportedObjectList();
   for (const auto &[image, caption] : QList<QPair<int, const char *>>{

@@ -384,7 +384,10 @@ QWidget *TfmBaseVDBD::BuildToolsBar() {
         Tool{"aCreateTable", "Create Table", "Table", dtTable},
         Tool{"aCreateRelation", "Create Relation", "Relation", dtRelation},
         Tool{"aCreateVirtualRelation", "Create Virtual Relation", "Virtual", dtVirtualRelation},
-        Tool{"aCreateComment", "Create Comment", "Comment", dtComment}}) {
+        Tool{"aCreateComment", "Create Comment", "Comment", dtComment},
+        Tool{"aCreateView", "Create View", "View", dtView},
+        Tool{"aCreateProcedure", "Create Procedure", "Procedure", dtProcedure},
+        Tool{"aCreateFunction", "Create Function", "Function", dtFunction}}) {
     QAction *a = ObjectActions()->AddAction(
         QString::fromLatin1(t.Name),
         GetMessageString(QString::fromLatin1(t.Name), QString::fromLatin1(t.Caption)),

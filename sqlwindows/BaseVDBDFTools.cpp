@@ -1,8 +1,10 @@
 // The designer window's drawing tools: Select, Create Table, Create
-// Relation, Create Virtual Relation and Create Comment, one checked at a
-// time.
+// Relation, Create Virtual Relation, Create Comment, Create View, Create
+// Procedure and Create Function, one checked at a time.
 
 #include "sqlwindows/BaseVDBDF.h"
+
+#include "sqlwindows/VDBDRules.h"
 
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
@@ -69,10 +71,79 @@ private:
   bool FPending = false;
 };
 
-const char *const ToolActionNames[] = {"aSelectTool", "aCreateTable", "aCreateRelation",
-                                       "aCreateVirtualRelation", "aCreateComment"};
+// Opens the editor of a new view, procedure or function where the page was
+// clicked; the object stands there once the editor made it (see
+// NewObjectCreated). The editor opens once the click is over, and the tool
+// ends with the click.
+class TNewObjectAdder : public TvDBDFloatObjectAdder {
+public:
+  TNewObjectAdder(TvDBDCustomModel *model, TfmBaseVDBD *window, TfmBaseVDBD::TDrawingTool tool,
+                  int objectType)
+      : TvDBDFloatObjectAdder(model, nullptr), FWindow(window), FTool(tool),
+        FObjectType(objectType) {}
+
+  TfmBaseVDBD::TDrawingTool Tool() const { return FTool; }
+
+  void MouseDown(TvDBDesignWindow *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                 bool doubleClick, QPoint ptL, QPoint, TObjectHitTest) override {
+    if (button == Qt::LeftButton && shift == Qt::NoModifier && !doubleClick && !FPending) {
+      FPending = true;
+      QPointer<TfmBaseVDBD> window(FWindow);
+      const int type = FObjectType;
+      QMetaObject::invokeMethod(
+          FModel,
+          [window, type, ptL] {
+            if (window)
+              window->NewObjectAt(type, ptL);
+          },
+          Qt::QueuedConnection);
+      // Frees this adder: nothing of it is touched below.
+      AddNewObject();
+      return;
+    }
+    sender->WindowInvalidate();
+  }
+
+protected:
+  TvDBDFloatObject *CreateObject() override { return nullptr; }
+  void PlaceObject(TvDBDFloatObject *) override {}
+
+private:
+  TfmBaseVDBD *FWindow;
+  TfmBaseVDBD::TDrawingTool FTool;
+  int FObjectType;
+  bool FPending = false;
+};
+
+// The image of the kind a new-object tool makes.
+int ImageOfTool(TfmBaseVDBD::TDrawingTool tool) {
+  switch (tool) {
+  case TfmBaseVDBD::dtView:
+    return 28;
+  case TfmBaseVDBD::dtProcedure:
+    return 26;
+  case TfmBaseVDBD::dtFunction:
+    return 27;
+  default:
+    return -1;
+  }
+}
 
 } // namespace
+
+const QStringList &TfmBaseVDBD::DrawingToolActionNames() {
+  static const QStringList names = {
+      QStringLiteral("aSelectTool"),      QStringLiteral("aCreateTable"),
+      QStringLiteral("aCreateRelation"),  QStringLiteral("aCreateVirtualRelation"),
+      QStringLiteral("aCreateComment"),   QStringLiteral("aCreateView"),
+      QStringLiteral("aCreateProcedure"), QStringLiteral("aCreateFunction")};
+  return names;
+}
+
+bool TfmBaseVDBD::CanCreateObjectsOf(int image) const {
+  return bool(NewObjectEditorOpener()) && ManagerDatabase() &&
+         GetSupportedObjectList().contains(image);
+}
 
 std::function<bool(TManagerDatabase *, QString &)> &TfmBaseVDBD::CreateTableDialog() {
   static std::function<bool(TManagerDatabase *, QString &)> dialog;
@@ -99,6 +170,8 @@ TfmBaseVDBD::TDrawingTool TfmBaseVDBD::DrawingTool() const {
     return FMain->MouseMode() == mmCreateVirtualRelation ? dtVirtualRelation : dtRelation;
   if (dynamic_cast<TTableAdder *>(FModel->Adder()))
     return dtTable;
+  if (auto *adder = dynamic_cast<TNewObjectAdder *>(FModel->Adder()))
+    return adder->Tool();
   if (qobject_cast<TvDBDFloatObjectAdder *>(FModel->Adder()))
     return dtComment;
   return dtSelect;
@@ -108,6 +181,8 @@ void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
   if (tool != dtSelect && !FModel->CurrentPage())
     tool = dtSelect;
   if (tool == dtTable && !CanCreateTables())
+    tool = dtSelect;
+  if (ImageOfTool(tool) >= 0 && !CanCreateObjectsOf(ImageOfTool(tool)))
     tool = dtSelect;
   switch (tool) {
   case dtSelect:
@@ -129,11 +204,19 @@ void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
     FModel->SetAdder(new TCommentAdder(FModel.get(), nullptr));
     FMain->SetMouseMode(mmCreateComment);
     break;
+  case dtView:
+  case dtProcedure:
+  case dtFunction:
+    FModel->SetAdder(
+        new TNewObjectAdder(FModel.get(), this, tool, ObjectTypeOfImage(ImageOfTool(tool))));
+    FMain->SetMouseMode(mmCreateTable);
+    break;
   }
   // The tool buttons follow whatever the model's tool is now.
   const TDrawingTool now = DrawingTool();
-  for (int i = 0; i < int(std::size(ToolActionNames)); ++i)
-    if (QAction *a = Action(QString::fromLatin1(ToolActionNames[i])))
+  const QStringList &names = DrawingToolActionNames();
+  for (int i = 0; i < int(names.size()); ++i)
+    if (QAction *a = Action(names[i]))
       a->setChecked(i == int(now));
 }
 

@@ -8,6 +8,7 @@
 #include "designer/window/vDBDPrint.h"
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
+#include "shell/WindowMessages.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -184,7 +185,8 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
         b->objectName().startsWith(QLatin1String("bbCreate")))
       tools << b->objectName();
   EXPECT_EQ(tools, QStringList({"bbSelectTool", "bbCreateTable", "bbCreateRelation",
-                                "bbCreateVirtualRelation", "bbCreateComment"}));
+                                "bbCreateVirtualRelation", "bbCreateComment", "bbCreateView",
+                                "bbCreateProcedure", "bbCreateFunction"}));
   auto *button = bar->findChild<QToolButton *>(QStringLiteral("bbCreateTable"));
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isEnabled());
@@ -228,6 +230,72 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
   EXPECT_FALSE(w->Action(QStringLiteral("aCreateTable"))->isEnabled());
   EXPECT_FALSE(w->Action(QStringLiteral("aCreateTable"))->toolTip().isEmpty());
   w->SelectDrawingTool(TfmBaseVDBD::dtTable);
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+}
+
+// The Create View, Create Procedure and Create Function tools open the
+// new object's editor once the page is clicked; the object stands at that
+// point when the editor reports it made, and the tool ends with the click.
+// Without the editors the tools are off, with a hint why.
+TEST_F(Designer, TheCreateViewAndRoutineToolsOpenTheEditorForWhereThePageWasClicked) {
+  w->show();
+  QCoreApplication::processEvents();
+  QList<int> opened;
+  TfmBaseVDBD::NewObjectEditorOpener() = [&](int type, TManagerDatabase *d, QObject *designer,
+                                             int id) {
+    EXPECT_EQ(d, db);
+    EXPECT_EQ(designer, w);
+    opened << type << id;
+    return true;
+  };
+  w->UpdateCommands();
+  QWidget *bar = w->findChild<QWidget *>(QStringLiteral("tbNewObject"));
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    const char *Button;
+    TfmBaseVDBD::TDrawingTool Tool;
+    int Type;
+    QPoint At;
+  } cases[] = {{"bbCreateView", TfmBaseVDBD::dtView, 30, QPoint(600, 300)},
+               {"bbCreateProcedure", TfmBaseVDBD::dtProcedure, 8, QPoint(200, 500)},
+               {"bbCreateFunction", TfmBaseVDBD::dtFunction, 9, QPoint(400, 100)}};
+  int id = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Button);
+    auto *button = bar->findChild<QToolButton *>(QString::fromLatin1(c.Button));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(w->DrawingTool(), c.Tool);
+    EXPECT_TRUE(button->defaultAction()->isChecked());
+    QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(c.At));
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 2 * (id + 1); }, 5000));
+    ++id;
+    EXPECT_EQ(opened.mid(opened.size() - 2), QList<int>({c.Type, id}));
+    ASSERT_EQ(w->NewObjectEditors().size(), id);
+    EXPECT_LT((w->NewObjectEditors().last().Point - c.At).manhattanLength(), 30);
+    EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+    EXPECT_FALSE(button->defaultAction()->isChecked());
+  }
+  // The view's editor reports it made: its box stands where the page was
+  // clicked.
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE VIEW v_drawn AS SELECT id FROM customers")),
+            QString());
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 1, 0, QStringLiteral("v_drawn"));
+  TvDBDView *view = w->dm()->ViewByName(Page(), QStringLiteral("v_drawn"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_LT((view->BasePointL() - QPoint(600, 300)).manhattanLength(), 30);
+
+  TfmBaseVDBD::NewObjectEditorOpener() = nullptr;
+  w->UpdateCommands();
+  for (const char *name : {"aCreateView", "aCreateProcedure", "aCreateFunction"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isEnabled());
+    EXPECT_EQ(w->Action(QString::fromLatin1(name))->toolTip(),
+              QStringLiteral("The object editors are not available."));
+  }
+  w->SelectDrawingTool(TfmBaseVDBD::dtView);
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
 }
 
