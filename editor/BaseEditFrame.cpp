@@ -1269,6 +1269,12 @@ bool TBaseEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
     case QEvent::MouseButtonPress:
       FIncSearch.End();
       break;
+    case QEvent::FocusOut:
+      // A list the typing asked for does not come up once the focus went
+      // elsewhere (a dialog the window opened meanwhile): it would stand
+      // over that dialog.
+      FCompletionTimer->stop();
+      break;
     case QEvent::Hide:
       // The list is a window of its own: it would stay over whatever page or
       // window replaces the editor (a query run switching to its results).

@@ -32,6 +32,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QScopeGuard>
@@ -926,6 +928,33 @@ TEST_F(EditFrame, AFullStopTypedAfterATableOpensItsColumnsByItself) {
     EXPECT_EQ(Frame->Items, (QStringList{"*", "id", "name"}));
     Frame->CloseCompletion();
   }
+}
+
+// A dialog the window opens while the list the typing asked for is still to
+// come (a click on a bar button, such as Compile, takes no focus): the list
+// does not come up over the dialog.
+TEST_F(EditFrame, AListAskedForByTypingStaysAwayFromADialogOpenedMeanwhile) {
+  Settings->Editor2()->CodeCompletion()->SetDelay(300);
+  Frame->SetEditorProperties(Settings->Editor2());
+  Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  Frame->SetText(QString());
+  Frame->smmEdit()->setFocus();
+  QTest::keyClicks(Frame->smmEdit(), QStringLiteral("SELECT * FROM users WHERE users."));
+  bool listOverDialog = true;
+  QDialog dialog(&Window);
+  QTimer::singleShot(0, &dialog, [&] {
+    QTest::qWait(800);
+    listOverDialog = Frame->CompletionActive();
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_FALSE(listOverDialog);
+  // Back in the editor, the typing asks for it again.
+  Frame->smmEdit()->setFocus();
+  QTest::keyClicks(Frame->smmEdit(), QStringLiteral("n"));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Frame->CompletionActive(); }, 3000));
+  Frame->CloseCompletion();
 }
 
 // Every entry of the list shows the picture of its kind in front of its
