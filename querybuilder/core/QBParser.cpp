@@ -535,8 +535,13 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     if (!table) {
       // The derived table stands in the model as a table of its own: it
       // takes the unqualified columns, and brings all its columns when it
-      // is the only table and nothing is selected.
-      const bool alone = FTableDefs->Count() <= 1;
+      // is the only table and nothing is selected. A table the select list
+      // named ("SELECT w.c FROM (...) s JOIN v AS w") is one more: the
+      // columns are its own.
+      const bool alone =
+          std::all_of(FTableDefs->begin(), FTableDefs->end(), [](TCollectionItem *item) {
+            return static_cast<TQBTableDef *>(item)->IsEmptyName();
+          });
       for (int i = 0; i < FTableDefs->Count() && !table; ++i)
         if (FTableDefs->Items(i)->IsEmptyName())
           table = FTableDefs->Items(i);

@@ -3356,3 +3356,57 @@ TEST_F(Builder, TheSameTableInAnotherCaseGetsAnAliasTheServerTellsApart) {
 }
 
 } // namespace
+
+namespace {
+
+// Derived tables beside real ones: a text typed in the edit page goes into
+// the diagram, and the statement the builder writes back gives the rows
+// the typed one gives the client, in the window's grid as in the client.
+struct DerivedTables : Builder {
+  void SetUp() override {
+    Builder::SetUp();
+    if (HasFatalFailure())
+      return;
+    for (const char *sql : {"CREATE TABLE items (a INT, b INT)", "CREATE TABLE v (a INT, c INT)",
+                            "INSERT INTO items VALUES (1, 5), (2, 6), (3, 7)",
+                            "INSERT INTO v VALUES (1, 10), (3, 30)"})
+      ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+    db->Tables()->ResetRefreshed();
+    w->ObjectListController()->RefreshList(true);
+  }
+  static std::string Sorted(const QString &rows) {
+    QStringList list = rows.trimmed().split(QLatin1Char('\n'));
+    list.sort();
+    return list.join(QLatin1Char('\n')).toStdString();
+  }
+  bool FoldsTableNames() {
+    return ClientQuery(server, scratch->Name(), QStringLiteral("SELECT @@lower_case_table_names"))
+               .trimmed() != QLatin1String("0");
+  }
+  void RoundTrips(const QString &typed) {
+    SCOPED_TRACE(typed.toStdString());
+    QString error;
+    const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString sql = qbwin::BuilderSQL(F());
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
+  }
+};
+
+// A derived table first in FROM, with the select list naming columns of
+// the tables joined to it only, brings none of its own columns.
+TEST_F(DerivedTables, TheColumnsOfTheTablesJoinedToADerivedTableStayTheirOwn) {
+  for (const char *typed :
+       {"SELECT w.c FROM (SELECT a FROM items) s JOIN v AS w ON s.a = w.a",
+        "SELECT v.c, v.a FROM (SELECT a, b FROM items) s LEFT JOIN v ON s.a = v.a WHERE s.b > 5"})
+    RoundTrips(QString::fromLatin1(typed));
+}
+
+} // namespace
