@@ -242,9 +242,18 @@ TCustomQueryBuilder *TFullQueryBuilder::MainQueryBuilder() const {
   return FPages.empty() ? nullptr : FPages.front();
 }
 
+bool TFullQueryBuilder::SameQueryAlias(const QString &A, const QString &B) const {
+  if (TQBSelectParser *parser = MainParser())
+    return parser->TableDefs()->SameTableName(A, B);
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
 TCustomQueryBuilder *TFullQueryBuilder::FindQueryBuilder(const QString &Name) const {
   for (TCustomQueryBuilder *p : FPages)
-    if (p->Name().compare(Name, Qt::CaseInsensitive) == 0)
+    if (p->Name() == Name)
+      return p;
+  for (TCustomQueryBuilder *p : FPages)
+    if (SameQueryAlias(p->Name(), Name))
       return p;
   return nullptr;
 }
@@ -321,9 +330,13 @@ QTreeWidgetItem *TFullQueryBuilder::NodeOf(const TCustomQueryBuilder *Page) cons
 }
 
 QTreeWidgetItem *TFullQueryBuilder::FindNode(const QString &Text) const {
-  QTreeWidgetItemIterator it(FQueryTree);
-  for (; *it; ++it)
-    if ((*it)->text(0).compare(Text, Qt::CaseInsensitive) == 0)
+  // A sub-query's node carries its alias: the very spelling first, then
+  // one the server takes for the same alias.
+  for (QTreeWidgetItemIterator it(FQueryTree); *it; ++it)
+    if ((*it)->text(0) == Text)
+      return *it;
+  for (QTreeWidgetItemIterator it(FQueryTree); *it; ++it)
+    if (SameQueryAlias((*it)->text(0), Text))
       return *it;
   return nullptr;
 }
@@ -920,10 +933,12 @@ void TFullQueryBuilder::EmbedFromSubQueries(const QString &SQL, bool &HasOtherTa
   Result = SQL;
   if (FPages.empty() || !Builder || !Builder->Parser())
     return;
-  QStringList aliases;
-  for (TCustomQueryBuilder *p : FPages)
-    if (!p->QueryAlias().isEmpty())
-      aliases << p->QueryAlias().toUpper();
+  const auto isQueryAlias = [this](const QString &Name) {
+    for (TCustomQueryBuilder *p : FPages)
+      if (!p->QueryAlias().isEmpty() && SameQueryAlias(p->QueryAlias(), Name))
+        return true;
+    return false;
+  };
   TQBSelectParser *parser = Builder->Parser();
   const QString S = parser->TableDefs()->Script();
   const int fromAt = FindCI(S, QStringLiteral("FROM"));
@@ -941,12 +956,12 @@ void TFullQueryBuilder::EmbedFromSubQueries(const QString &SQL, bool &HasOtherTa
     if (def->IsEmptyName())
       continue;
     const QString name = def->Name();
-    if (!aliases.contains(name.toUpper())) {
+    if (!isQueryAlias(name)) {
       HasOtherTables = FindCI(from, name) >= 0;
       continue;
     }
     const QString alias = def->Alias().isEmpty() ? name : def->Alias();
-    if (name.compare(alias, Qt::CaseInsensitive) != 0)
+    if (!SameQueryAlias(name, alias))
       continue;
     const QString Q = parser->Scanner()->ProcessName(alias);
     for (const QString &cut : {Q + QLatin1Char(',') + CRLF, Q + QLatin1Char(','), Q + CRLF}) {
@@ -1105,10 +1120,13 @@ QString TFullQueryBuilder::SubQueryAliasSQLText(const QString &AAlias) {
     return QString();
   TCustomQueryBuilder *page = nullptr;
   for (TCustomQueryBuilder *p : FPages)
-    if (p->QueryAlias().compare(AAlias, Qt::CaseInsensitive) == 0) {
+    if (p->QueryAlias() == AAlias) {
       page = p;
       break;
     }
+  for (auto it = FPages.begin(); !page && it != FPages.end(); ++it)
+    if (SameQueryAlias((*it)->QueryAlias(), AAlias))
+      page = *it;
   if (!page)
     return QString();
   QString T = page->SQL();

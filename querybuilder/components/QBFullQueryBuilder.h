@@ -39,6 +39,9 @@ public:
   int QueryBuilderCount() const { return int(FPages.size()); }
   TCustomQueryBuilder *QueryBuilder(int Index) const;
   TCustomQueryBuilder *FindQueryBuilder(const QString &Name) const;
+  // Whether two sub-query aliases are one to the server: where it keeps the
+  // letter case of table names, "V" and "v" are two.
+  bool SameQueryAlias(const QString &A, const QString &B) const;
   TCustomQueryBuilder *MainQueryBuilder() const;
   // A parser of the builder's dialect on no page, for reading a text aside.
   std::unique_ptr<TQBSelectParser> CreateTemporaryParser() { return CreateParser(nullptr); }

@@ -1053,7 +1053,9 @@ bool TQBSelectParser::IsSubQueryAlias(const QString &AQueryAlias) const {
     const QString alias = page->QueryAlias();
     if (alias.isEmpty())
       continue;
-    if (alias.compare(AQueryAlias, Qt::CaseInsensitive) == 0 ||
+    // Compared as the server compares table aliases: "V" and "v" are two
+    // where it keeps the letter case of table names.
+    if (FTableDefs->SameTableName(alias, AQueryAlias) ||
         FScanner->ProcessName(alias) == AQueryAlias)
       return true;
   }

@@ -3410,3 +3410,42 @@ TEST_F(DerivedTables, TheColumnsOfTheTablesJoinedToADerivedTableStayTheirOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// A derived table's alias is told from a real table's name as the server
+// tells them: where it keeps the letter case of table names, "V" beside
+// the table v and "Items" beside items are tables of their own; where it
+// folds the case, an alias written in another case is the same alias.
+TEST_F(DerivedTables, ADerivedTableIsToldFromARealTableAsTheServerTellsThem) {
+  const char *keepsCase[] = {
+      "SELECT v.a, v.c FROM (SELECT a FROM items) AS V JOIN v ON V.a = v.a",
+      "SELECT V.a, v.c FROM (SELECT a FROM items) AS V JOIN v ON V.a = v.a",
+      "SELECT Items.a, items.b FROM (SELECT a FROM items) AS Items JOIN items ON Items.a = "
+      "items.a",
+      "SELECT x.a, X.b FROM (SELECT a FROM items) x JOIN (SELECT a, b FROM items) X ON x.a = X.a"};
+  const char *foldsCase[] = {
+      "SELECT S.a, V.c FROM (SELECT a FROM items) s JOIN v ON s.a = v.a",
+      "SELECT X.a, y.b FROM (SELECT a FROM items) x JOIN (SELECT a, b FROM items) Y ON x.a = Y.a"};
+  if (FoldsTableNames()) {
+    for (const char *typed : foldsCase)
+      RoundTrips(QString::fromLatin1(typed));
+    return;
+  }
+  for (const char *typed : keepsCase)
+    RoundTrips(QString::fromLatin1(typed));
+  // The table v is renamed on its title as any table; the derived table V
+  // opens its query's page instead.
+  w->show();
+  QCoreApplication::processEvents();
+  RoundTrips(QString::fromLatin1(keepsCase[0]));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::RenameBox(F(), QStringLiteral("v"), QStringLiteral("w")));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QStringLiteral("JOIN `v` `w`"))) << sql.toStdString();
+  EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql)), "1\t10\n3\t30") << sql.toStdString();
+  EXPECT_FALSE(qbwin::RenameBox(F(), QStringLiteral("V"), QStringLiteral("W")));
+  EXPECT_EQ(qbwin::BuilderSQL(F()), sql);
+}
+
+} // namespace
