@@ -453,11 +453,16 @@ void TQBTable::Unlink() {
     Parent()->UnlinkTable(this);
 }
 
+bool TQBTable::IsSubQueryBox() const {
+  TQBSelectParser *parser = Parent()->Parser();
+  return parser && parser->IsSubQueryAlias(FTableName) && Parent()->SameAlias(Alias(), FTableName);
+}
+
 void TQBTable::EditAlias() {
   if (!Parent()->SelectionObject())
     return;
   TQBSelectParser *parser = Parent()->Parser();
-  if (parser && parser->IsSubQueryAlias(FTableName)) {
+  if (parser && IsSubQueryBox()) {
     if (TQBFullQueryBuilder *full = parser->FullBuilder())
       full->SetActiveQueryBuilder(FTableName);
     return;
@@ -985,8 +990,7 @@ void TQBTable::PopupMenu(TQBPopupMenu *Menu, int, int, TTableHitTest Hit) {
     return;
   Menu->Add(QStringLiteral("Delete"), 0, false, [this] { Close(); });
   Menu->Add(QStringLiteral("-"), 0, false, nullptr);
-  TQBSelectParser *parser = Parent()->Parser();
-  const bool sub = parser && parser->IsSubQueryAlias(FTableName);
+  const bool sub = IsSubQueryBox();
   Menu->Add(sub ? QStringLiteral("Edit subquery") : QStringLiteral("Rename"), 0, false,
             [this] { EditAlias(); });
 }

@@ -140,6 +140,10 @@ public:
   void DoClose();
   void Unlink();
   void EditAlias();
+  // Whether the box stands for a derived table: named by the alias of a
+  // sub-query page, with no alias of its own (a table v known as w in
+  // "FROM (SELECT ...) v JOIN v AS w" is a table).
+  bool IsSubQueryBox() const;
   // The item check of a row changed: the box state follows.
   void ItemCheckChanged(TQBListItem *Item, bool Report);
   void DblClick(TQBMouseMsg &Msg, TTableHitTest Hit);

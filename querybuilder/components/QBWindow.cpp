@@ -420,7 +420,7 @@ void TCustomQueryBuilder::RefreshFieldLists() {
   TStringList *fields = FParser->Fields();
   fields->Clear();
   for (TQBTable *box : FWorkArea->Tables()) {
-    if (FParser->IsSubQueryAlias(box->TableName()))
+    if (box->IsSubQueryBox())
       continue;
     for (TQBListItem *item : box->Fields())
       if (item->ScopeType() != ptInput && item->ScopeType() != ptInputOutput)
@@ -1131,8 +1131,12 @@ void TCustomQueryBuilder::SetSQL(const QString &Text) {
     TDataSet *dataset = nullptr;
     TParams *returned = nullptr;
     if (OnGetTableFields) {
-      // A derived table is described by its query's text.
-      const QString subQuery = SubQueryAliasSQLText(def->Name());
+      // A derived table is described by its query's text; a table with an
+      // alias of its own is a real one, even where its name is also the
+      // alias of a derived table.
+      const bool ownAlias =
+          !def->Alias().isEmpty() && !def->SameTableName(def->Alias(), def->Name());
+      const QString subQuery = ownAlias ? QString() : SubQueryAliasSQLText(def->Name());
       OnGetTableFields(subQuery.isEmpty() ? def->Name() : subQuery, dataset, returned);
     }
     if (!dataset) {

@@ -798,7 +798,9 @@ void TQBSelectParser::DoTableDefs() {
   // (a name spelt otherwise, "T.a", still adds a table of its own).
   for (int i = 0; i < FTableDefs->Count() && FState != ssError; ++i) {
     const TQBTableDef *made = FTableDefs->Items(i);
-    if (made->Index() < FFromTablesPlaced || made->Name().isEmpty())
+    // A derived table is known by its alias alone, whatever table carries
+    // that name ("FROM (SELECT ...) v JOIN v AS w").
+    if (made->Index() < FFromTablesPlaced || made->Name().isEmpty() || made->DataParser())
       continue;
     for (int k = 0; k < FTableDefs->Count(); ++k) {
       const TQBTableDef *placed = FTableDefs->Items(k);

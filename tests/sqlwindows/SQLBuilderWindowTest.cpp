@@ -3449,3 +3449,24 @@ TEST_F(DerivedTables, ADerivedTableIsToldFromARealTableAsTheServerTellsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A table may carry the name of a derived table's alias when it is known
+// by an alias of its own: its box takes the table's columns and is renamed
+// as any table.
+TEST_F(DerivedTables, ATableNamedAsADerivedTableIsKnownByItsOwnAlias) {
+  for (const char *typed : {"SELECT w.c FROM (SELECT a FROM items) v JOIN v AS w ON v.a = w.a",
+                            "SELECT v.a, w.c FROM v AS w JOIN (SELECT a FROM items) v ON v.a = w.a",
+                            "SELECT v.a, w.c FROM (SELECT a FROM items) v, v AS w WHERE v.a = w.a"})
+    RoundTrips(QString::fromLatin1(typed));
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::RenameBox(F(), QStringLiteral("w"), QStringLiteral("x")));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QStringLiteral("`v` `x`"))) << sql.toStdString();
+  EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql)), "1\t10\n3\t30") << sql.toStdString();
+}
+
+} // namespace
