@@ -235,6 +235,7 @@ private:
   TMyStatement *ParseStatement(TMyStatement *parent); // nullptr for a declaration without a node
   TMyStatement *ParseBlock(TMyStatement *parent, const QString &label, int from);
   TMyStatement *ParseLoop(TMyStatement *parent, TMyStmt id, const QString &label, int from);
+  TMyStatement *ParseFor(TMyStatement *parent, const QString &label, int from);
   TMyStatement *ParseIf(TMyStatement *parent, int from);
   TMyStatement *ParseCase(TMyStatement *parent, int from);
   TMyStatement *ParseDeclare(TMyStatement *parent, int from);
@@ -306,6 +307,35 @@ void TMyRoutineParser::Run() {
     }
     if ((type == LEX_IDENT || type == LEX_KEYWORD) && !t.Text.startsWith(QLatin1Char('`')))
       t.Up = t.Text.toUpper();
+    // The range of a FOR loop: "1..3" comes as the numbers "1." and ".3",
+    // "a..10" as "a", "." and ".10"; the dots go apart as two delimiters.
+    if (!FToks.empty() && t.Start == FToks.back().End && t.Text.startsWith(u'.')) {
+      Tok &before = FToks.back();
+      const bool numberDot = before.Type == LEX_NUMBER && before.Text.endsWith(u'.');
+      const bool delimDot = before.Type == LEX_DELIM && before.Text == u".";
+      if (numberDot || delimDot) {
+        if (numberDot) {
+          before.Text.chop(1);
+          --before.End;
+          Tok dot;
+          dot.Type = LEX_DELIM;
+          dot.Text = QStringLiteral(".");
+          dot.Start = before.End;
+          dot.End = dot.Start + 1;
+          FToks.push_back(dot);
+        }
+        if (t.Type == LEX_NUMBER && t.Text.size() > 1) {
+          Tok dot;
+          dot.Type = LEX_DELIM;
+          dot.Text = QStringLiteral(".");
+          dot.Start = t.Start;
+          dot.End = t.Start + 1;
+          FToks.push_back(dot);
+          t.Text.remove(0, 1);
+          ++t.Start;
+        }
+      }
+    }
     FToks.push_back(t);
     if (type == LEX_EOF)
       break;
@@ -594,13 +624,11 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
         !AtWord("FOR"))
       Fail();
   }
-  // A FOR loop (of numbers or of a cursor's rows) has no statement of the
-  // graph: said as such, rather than as the syntax error its END FOR would
-  // give.
-  if (AtWord("FOR"))
-    Fail(QStringLiteral("FOR loops cannot be stepped in the debugger"));
   TMyStatement *s = nullptr;
-  if (AtWord("BEGIN") && Peek().Up != u"WORK" && !(Peek().Type == LEX_DELIM && Peek().Text == u";"))
+  if (AtWord("FOR"))
+    s = ParseFor(parent, label, from);
+  else if (AtWord("BEGIN") && Peek().Up != u"WORK" &&
+           !(Peek().Type == LEX_DELIM && Peek().Text == u";"))
     s = ParseBlock(parent, label, from);
   else if (AtWord("LOOP"))
     s = ParseLoop(parent, STMT_LOOP, label, from);
@@ -722,6 +750,105 @@ TMyStatement *TMyRoutineParser::ParseLoop(TMyStatement *parent, TMyStmt id, cons
   FLabels.removeLast();
   Finish(s, from);
   return s;
+}
+
+// FOR i IN [REVERSE] lower .. upper DO ... END FOR runs as a block of its
+// own that declares i and keeps the other bound, evaluated once:
+//   i = lower - 1, bound = upper;
+//   WHILE i < bound DO i = i + 1; ... END WHILE
+// (REVERSE: i = upper + 1, bound = lower, i > bound, i - 1). The count goes
+// up before the body, so ITERATE, which goes to the test, counts too. A FOR
+// over a cursor's rows has no statement of the graph: said as such.
+TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &label, int from) {
+  const size_t forTok = FPos;
+  ++FPos;
+  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+    Fail();
+  const QString name = IdentName(Cur());
+  ++FPos;
+  ExpectWord("IN");
+  const bool reverse = AtWord("REVERSE");
+  if (reverse)
+    ++FPos;
+  // The lower bound ends at the two dots; a cursor or a query has none.
+  const int lowerFrom = int(FPos);
+  int depth = 0;
+  int dots = -1;
+  for (size_t i = FPos; i < FToks.size() && FToks[i].Type != LEX_EOF; ++i) {
+    const Tok &t = FToks[i];
+    if (t.Type == LEX_DELIM && t.Text == u"(")
+      ++depth;
+    else if (t.Type == LEX_DELIM && t.Text == u")")
+      --depth;
+    else if (depth == 0 && (t.Up == u"DO" || (t.Type == LEX_DELIM && t.Text == u";")))
+      break;
+    else if (depth == 0 && t.Type == LEX_DELIM && t.Text == u"." && i + 1 < FToks.size() &&
+             FToks[i + 1].Type == LEX_DELIM && FToks[i + 1].Text == u"." &&
+             FToks[i + 1].Start == t.End) {
+      dots = int(i);
+      break;
+    }
+  }
+  if (dots < 0) {
+    FPos = forTok;
+    Fail(QStringLiteral("FOR loops over the rows of a cursor cannot be stepped in the debugger"));
+  }
+  if (dots == lowerFrom)
+    Fail();
+  const QString lower = Rewrite(lowerFrom, dots);
+  FPos = size_t(dots + 2);
+  const int upperFrom = int(FPos);
+  const QString upper = Rewrite(upperFrom, SkipExpression({"DO"}));
+  ExpectWord("DO");
+
+  TMyStatement *block = NewStmt(STMT_BLOCK, from);
+  block->Parent = parent;
+  Finish(block, from);
+  Scope scope;
+  scope.Block = block;
+  TMyVariable *counter = NewVar(name, QStringLiteral("BIGINT"), TMyVarKind::mvkLocal);
+  // Known to the requests only: the list of variables does not show it.
+  TMyVariable *bound =
+      NewVar(QStringLiteral("vantixdbg_for_bound"), QStringLiteral("BIGINT"), TMyVarKind::mvkLocal);
+  scope.Vars.insert(name.toLower(), counter);
+  block->variables.append(counter);
+  FScopes.append(scope);
+
+  TMyStatement *start = NewStmt(STMT_STATEMENT, from);
+  start->FSetsLocals = true;
+  start->Parent = block;
+  start->FSql = FCtx->AssignmentRequest(
+      {{counter, QStringLiteral("(") + (reverse ? upper : lower) +
+                     (reverse ? QStringLiteral(") + 1") : QStringLiteral(") - 1"))},
+       {bound, reverse ? lower : upper}});
+  Finish(start, from);
+  block->Stmt1 = start;
+
+  TMyStatement *loop = NewStmt(STMT_WHILE, from);
+  loop->Parent = block;
+  loop->FLabel = label;
+  loop->FSql = counter->Reference() + (reverse ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+               bound->Reference();
+  Finish(loop, from);
+  start->Next = loop;
+
+  TMyStatement *step = NewStmt(STMT_STATEMENT, from);
+  step->FSetsLocals = true;
+  step->Parent = loop;
+  step->FSql = FCtx->AssignmentRequest(
+      {{counter,
+        counter->Reference() + (reverse ? QStringLiteral(" - 1") : QStringLiteral(" + 1"))}});
+  Finish(step, from);
+  loop->Stmt1 = step;
+
+  FLabels.append({label.toLower(), loop});
+  step->Next = ParseList(loop, {"END"});
+  ExpectWord("END");
+  ExpectWord("FOR");
+  ParseEndLabel(label);
+  FLabels.removeLast();
+  FScopes.removeLast();
+  return block;
 }
 
 void TMyRoutineParser::ParseEndLabel(const QString &label) {

@@ -828,18 +828,71 @@ TEST_F(DebugWindow, ARoutineThatDoesNotParseSelectsItsErrorAndResetRepeatsIt) {
   EXPECT_EQ(Shown[1], Shown[0]);
 }
 
-// A FOR loop, of numbers or of a cursor's rows, is none the debugger can
-// step: opening such a routine says so, selects the FOR, and nothing runs;
-// it said "End-label FOR without match" of a routine the server runs.
-TEST_F(DebugWindow, ARoutineWithAForLoopSaysItCannotBeSteppedAndRunsNothing) {
+// A FOR loop of numbers runs as a CALL runs it: its bounds taken once, the
+// counter its own variable, REVERSE, ITERATE and LEAVE of its label, an
+// empty range, one loop inside another.
+TEST_F(DebugWindow, AForLoopOfNumbersRunsAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("counted"),
+      {{"DECLARE v INT DEFAULT 0", "SET r = ''; FOR i IN 1..3 DO SET r = CONCAT(r, i); END FOR"},
+       {"DECLARE v INT DEFAULT 5",
+        "SET r = ''; l: FOR i IN REVERSE 1..v DO IF i = 4 THEN ITERATE l; END IF; "
+        "IF i = 2 THEN LEAVE l; END IF; SET r = CONCAT(r, i); END FOR l"},
+       {"DECLARE v INT DEFAULT 2", "SET r = ''; FOR v IN v .. v+2 DO SET r = CONCAT(r, v); END "
+                                   "FOR; SET r = CONCAT(r, ':', v)"},
+       {"DECLARE v INT DEFAULT 0", "SET r = 'none'; FOR i IN 3..1 DO SET r = 'ran'; END FOR"},
+       {"DECLARE v INT DEFAULT 0", "SET r = ''; FOR i IN 1..2 DO FOR j IN i..2 DO SET v = v + 1; "
+                                   "SET r = CONCAT(r, i, j, '-'); END FOR; END FOR"},
+       {"DECLARE v INT DEFAULT 3",
+        "SET r = ''; FOR i IN 1..v DO SET v = 1; SET r = CONCAT(r, i); END FOR"}});
+}
+
+// Stepping through a FOR loop shows its counter among the variables, with
+// the value of the turn the loop is in.
+TEST_F(DebugWindow, SteppingThroughAForLoopShowsItsCounter) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE counts(OUT r TEXT)\nBEGIN\n  SET r = "
+                                         "'';\n  FOR i IN 1..3 DO\n    SET r = CONCAT(r, i);\n  "
+                                         "END FOR;\nEND")),
+            QString());
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("counts")));
+  ASSERT_NE(w, nullptr);
+  TMyDebugSession *s = w->MySession();
+  const int body = int(s->FuncText().indexOf(QStringLiteral("SET r = CONCAT")));
+  QStringList seen;
+  for (int step = 0; step < 30 && (step == 0 || s->CurSt()); ++step) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    Process();
+    if (s->CurSt() && s->CurSt()->src_pos() == body) {
+      TTreeListNode *row = w->tlVariables()->FindNodeByText(QStringLiteral("i"));
+      seen << (row ? row->Texts(1) : QStringLiteral("none"));
+      if (seen.size() == 2) {
+        w->resize(900, 650);
+        w->show();
+        Process();
+        Shoot(w, QStringLiteral("routine-debugger-for-numbers"));
+      }
+    }
+  }
+  EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+  TTreeListNode *r = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  EXPECT_EQ(r ? r->Texts(1) : QStringLiteral("none"), QStringLiteral("123"));
+  delete w;
+}
+
+// A FOR loop over a cursor's rows is none the debugger can step: opening
+// such a routine says so, selects the FOR, and nothing runs.
+TEST_F(DebugWindow, ARoutineWithAForLoopOverRowsSaysItCannotBeSteppedAndRunsNothing) {
   struct TCase {
     const char *Name, *Body;
   } const cases[] = {
-      {"for_numbers", "SET r = '';\n  FOR i IN 1..3 DO SET r = CONCAT(r, i); END FOR;"},
-      {"for_labelled",
-       "SET r = '';\n  l: FOR i IN REVERSE 1..3 DO SET r = CONCAT(r, i); END FOR l;"},
       {"for_rows",
        "SET r = '';\n  FOR rec IN (SELECT id FROM items) DO SET r = CONCAT(r, rec.id); END FOR;"},
+      {"for_cursor", "DECLARE c CURSOR FOR SELECT id FROM items;\n  SET r = '';\n  "
+                     "l: FOR rec IN c DO SET r = CONCAT(r, rec.id); END FOR l;"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -854,11 +907,12 @@ TEST_F(DebugWindow, ARoutineWithAForLoopSaysItCannotBeSteppedAndRunsNothing) {
     Shown.clear();
     TfmDebug *w = Open(DB, Proc(name));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Shown, QStringList("FOR loops cannot be stepped in the debugger"));
+    EXPECT_EQ(Shown,
+              QStringList("FOR loops over the rows of a cursor cannot be stepped in the debugger"));
     EXPECT_FALSE(w->aStepOver()->isEnabled());
     EXPECT_FALSE(w->aRun()->isEnabled());
     const QString text = w->MySession()->FuncText();
-    EXPECT_EQ(w->Memo()->SelStart(), text.indexOf(QStringLiteral("FOR ")));
+    EXPECT_EQ(w->Memo()->SelStart(), text.indexOf(QStringLiteral("FOR rec")));
     EXPECT_EQ(w->Memo()->SelLength(), 3);
     QApplication::setActiveWindow(w);
     w->Memo()->setFocus();
