@@ -1044,12 +1044,15 @@ void TfmGrantManager::ApplyRow(int row) {
   } catch (...) {
     FGridModel->Reload();
     FocusCell(row, column);
+    // The statements before the refused one stand on the server.
+    NotifyUsersChanged();
     ShowCurrentError();
     return;
   }
   FGridModel->Reload();
   FocusCell(row, column);
   RefreshColumnGrid();
+  NotifyUsersChanged();
 }
 
 void TfmGrantManager::ChangeOnAllRows(const std::function<bool(TMyUser *)> &change) {
@@ -1060,9 +1063,11 @@ void TfmGrantManager::ChangeOnAllRows(const std::function<bool(TMyUser *)> &chan
     ApplyGrants(FRows, user, -1);
   } catch (...) {
     FGridModel->Reload();
+    NotifyUsersChanged();
     ShowCurrentError();
     return;
   }
+  NotifyUsersChanged();
   try {
     LoadPrivileges(QString(), -1, true);
   } catch (...) {
@@ -1116,6 +1121,7 @@ void TfmGrantManager::ColumnChange(int column, bool grant) {
   FocusCell(objectRow, objectColumn);
   RefreshColumnGrid();
   FocusColumnGridCell(row, qMax(focusedColumn, 0));
+  NotifyUsersChanged();
   if (error)
     ShowErrorMessage(ExceptionMessage(error));
 }
@@ -1130,6 +1136,9 @@ void TfmGrantManager::GlobalPrivilegesChanged() {
   } catch (...) {
     ShowCurrentError();
   }
+  // The user manager lists these privileges and limits: it reads them again.
+  if (user)
+    NotifyUsersChanged();
   try {
     FGlobalPrivilegesFm->LoadFromUserInfo(true);
   } catch (...) {

@@ -1039,6 +1039,72 @@ TEST_F(GrantManagerTest, AccountsAddedAndDeletedHereReachTheServerAndTheUserMana
   EXPECT_FALSE(w->UserNamePart().isEmpty());
 }
 
+// The user manager lists every account's global privileges and limits: a
+// change made in the global privileges frame here shows there at once.
+TEST_F(GrantManagerTest, AGlobalPrivilegeOrLimitChangedHereShowsInTheOpenUserManager) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  MainEntryPoints().UserManager(Registration);
+  Process();
+  auto *manager =
+      qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->IsHostActive()) << S(Shown());
+  auto node = [&]() -> TTreeListNode * {
+    for (int i = 0; i < manager->tlList()->Count(); ++i) {
+      TTreeListNode *n = manager->tlList()->Items(i);
+      if (n->Texts(0) == User && n->Texts(1) == QLatin1String("%"))
+        return n;
+    }
+    return nullptr;
+  };
+  auto column = [&](int tag) {
+    for (int i = 0; i < manager->Columns().size(); ++i)
+      if (manager->Columns()[i].Tag == tag)
+        return manager->ListColumn(i);
+    return -1;
+  };
+  const int process = column(myprProcess);
+  int queries = -1;
+  for (int i = 0; i < manager->Columns().size(); ++i)
+    if (manager->Columns()[i].Name == QLatin1String("tlListMaxQueries"))
+      queries = manager->ListColumn(i);
+  ASSERT_GE(process, 0);
+  ASSERT_GE(queries, 0);
+  ASSERT_NE(node(), nullptr);
+  ASSERT_FALSE(node()->Checked(process));
+  ASSERT_EQ(S(node()->Texts(queries)), "0");
+
+  TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"a privilege ticked", [&] { frame->PrivilegeBox(myprProcess)->click(); },
+       [&] { return node() && node()->Checked(process); }},
+      {"a limit typed",
+       [&] {
+         QAbstractSpinBox *edit = frame->edMaxQueries();
+         edit->setFocus();
+         edit->selectAll();
+         QTest::keyClicks(edit, QStringLiteral("7"));
+         QTest::keyClick(edit, Qt::Key_Return);
+       },
+       [&] { return node() && node()->Texts(queries) == QLatin1String("7"); }},
+      {"a privilege cleared", [&] { frame->PrivilegeBox(myprProcess)->click(); },
+       [&] { return node() && !node()->Checked(process); }},
+  };
+  for (const Case &c : cases) {
+    c.change();
+    Process();
+    EXPECT_TRUE(tessaly::test::WaitUntil(c.shown)) << c.what << "\n" << S(GrantsText());
+  }
+  EXPECT_TRUE(GrantsText().contains("MAX_QUERIES_PER_HOUR 7")) << S(GrantsText());
+  EXPECT_EQ(S(Shown()), "");
+}
+
 TEST_F(GrantManagerTest, OpenedOnTheCurrentDatabaseItConnectsToIt) {
   // The database of the active window is the current one, as in the
   // main window when its Grant Manager command opens the window for it.
