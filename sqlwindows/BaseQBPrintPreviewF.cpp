@@ -4,6 +4,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/report/PrintFiles.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
 
@@ -236,40 +237,69 @@ QList<int> TfmBaseQBPrintPreview::PrintPage(int Page, QPrinter &Printer) {
   Printer.setResolution(FPrinter.ScreenDpiX);
   // One job per page on a printer: the painter begins and ends the job. Into
   // a file the pages go as one job, as a job per page would write each page
-  // over the one before.
+  // over the one before. A file is written beside its place and put there
+  // only when whole: a full disk is told, and the old file stays.
   const bool oneJob = !OnStartJob && !Printer.outputFileName().isEmpty();
+  std::unique_ptr<TPrintFile> job;
   QPainter painter;
+  QList<int> printed, inJob;
+  // Ends the job begun; false, with the reason shown, when its file was not
+  // written whole.
+  const auto endJob = [&] {
+    if (!painter.isActive())
+      return true;
+    const bool ended = painter.end();
+    const bool written = job->FileName().isEmpty() || (ended && job->Commit());
+    if (!written)
+      ShowErrorMessage(
+          QStringLiteral("Cannot write the file %1: %2")
+              .arg(job->FileName(), job->ErrorString().isEmpty()
+                                        ? QStringLiteral("the printing did not end properly")
+                                        : job->ErrorString()));
+    else
+      printed << inJob;
+    inJob.clear();
+    job.reset();
+    return written;
+  };
+  bool failed = false;
   for (int page : pages) {
     DrawPage(page);
     if (oneJob && painter.isActive()) {
-      Printer.newPage();
+      job->Printer().newPage();
     } else {
-      if (painter.isActive())
-        painter.end();
+      if (!endJob()) {
+        failed = true;
+        break;
+      }
       if (OnStartJob)
         OnStartJob(page, Printer);
-      if (!painter.begin(&Printer)) {
+      job = std::make_unique<TPrintFile>(Printer);
+      if (!painter.begin(&job->Printer())) {
         const QString file = Printer.outputFileName();
         ShowErrorMessage(
             !file.isEmpty() ? QStringLiteral("Cannot write the file %1").arg(file)
             : Printer.printerName().isEmpty()
                 ? QStringLiteral("There is no printer to print on")
                 : QStringLiteral("The printer %1 cannot print").arg(Printer.printerName()));
+        job.reset();
+        failed = true;
         break;
       }
     }
-    const QRect target(0, 0, Printer.width(), Printer.height());
+    QPrinter &target = job->Printer();
     const QSize size = FLayout.PageSize;
     painter.save();
     if (size.width() > 0 && size.height() > 0)
       painter.scale(double(target.width()) / size.width(), double(target.height()) / size.height());
     painter.drawPicture(0, 0, FPicture);
     painter.restore();
+    inJob << page;
   }
-  if (painter.isActive())
-    painter.end();
+  if (!failed)
+    endJob();
   ShowPage(FCurrentPage);
-  return pages;
+  return printed;
 }
 
 void TfmBaseQBPrintPreview::ShowPage(int Page) {

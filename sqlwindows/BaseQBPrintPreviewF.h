@@ -42,7 +42,8 @@ public:
   int NextPage(int Page);
   int PrevPage(int Page);
   // Prints the page, or with 0 the pages of the options; each page is a
-  // print job of its own. Answers the pages printed.
+  // print job of its own. Answers the pages printed; a file the disk did not
+  // take whole is told, keeps its old pages and counts none.
   QList<int> PrintPage(int Page, QPrinter &Printer);
   // Before each job starts (tests give every job its own file).
   std::function<void(int Page, QPrinter &Printer)> OnStartJob;

@@ -58,6 +58,7 @@
 #include "platform/db/DB.h"
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
 #include "tests/support/ColourContrast.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WindowShots.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "platform/ui/StatusBar.h"
@@ -298,8 +299,8 @@ struct TQueryFiles {
 
 // The builder's Print Preview run by its command, printed from the preview
 // into a PDF file chosen in the print dialog (its last printer, the file
-// typed); the preview's page count in Pages. Answers the classes of other
-// dialogs that came, closed.
+// typed); the preview's page count in Pages. Answers the texts of the
+// messages shown and the classes of other dialogs that came, closed.
 QStringList PrintPreviewInto(QAction *printPreview, const QString &target, int *pages = nullptr) {
   QStringList seen;
   SetDialogRunHook([&](QDialog *dialog) {
@@ -325,7 +326,9 @@ QStringList PrintPreviewInto(QAction *printPreview, const QString &target, int *
         choose->accept();
       });
     } else {
-      seen << QString::fromLatin1(dialog->metaObject()->className());
+      auto *message = qobject_cast<TMessageForm *>(dialog);
+      seen << (message ? message->Model().Message
+                       : QString::fromLatin1(dialog->metaObject()->className()));
       QMetaObject::invokeMethod(
           dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
     }
@@ -986,6 +989,46 @@ TEST_F(Builder, ThePreviewPrintsEveryPageIntoTheFileChosen) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains(QStringLiteral("orders"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("customers"))) << printed.toStdString();
+}
+
+// Print in the preview into a file on a disk that takes only part of it
+// says so, naming the file, and the file printed before stays whole, with
+// nothing beside it. The pages went straight into the printer's own file,
+// whose failed writes it does not tell: the old file was cut to what fitted
+// and the print ended as if done.
+TEST_F(Builder, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("diagram.pdf"));
+  QAction *printPreview = w->Action(QStringLiteral("aPrintPreview"));
+  ASSERT_EQ(PrintPreviewInto(printPreview, target), QStringList());
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_GT(before.size(), 4096);
+  QStringList seen;
+  {
+    TFileSizeLimit full(4096);
+    seen = PrintPreviewInto(printPreview, target);
+  }
+  ASSERT_EQ(seen.size(), 1) << seen.join(u',').toStdString();
+  EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Cannot write the file %1: ").arg(target)))
+      << seen[0].toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("diagram.pdf")});
+  // With room on the disk the next print writes the file whole again.
+  QFile::remove(target);
+  EXPECT_EQ(PrintPreviewInto(printPreview, target), QStringList());
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  EXPECT_TRUE(
+      QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("customers")));
 }
 
 // The pages chosen in the print dialog are the ones printed, the one shown
