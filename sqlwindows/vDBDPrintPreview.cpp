@@ -213,15 +213,15 @@ int TfPrintPreview::PrintPages(int toPage, QPrinter &printer) {
     from = options.PrintAllPages ? 1 : std::max(1, options.PageFrom);
     to = options.PrintAllPages || options.PageTo == 0 ? INT_MAX : options.PageTo;
   }
-  printer.setDocName(QStringLiteral("Visual Database Diagram"));
-  printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return -1;
-  bool sheetPrinted = false;
-  const int printed = FJob->PrintRange(printer, painter, sheetPrinted, from, to);
-  painter.end();
-  return printed;
+  int printed = 0;
+  FPrintError = PrintSheets(
+      printer,
+      [this, from, to](QPrinter &target, QPainter &painter) {
+        bool sheetPrinted = false;
+        return FJob->PrintRange(target, painter, sheetPrinted, from, to);
+      },
+      printed);
+  return FPrintError.isEmpty() ? printed : -1;
 }
 
 void TfPrintPreview::PreparePreview() {
@@ -301,7 +301,7 @@ void TfPrintPreview::PrintWithDialog(int toPage) {
     }
     Recut();
     if (PrintPages(toPage > 0 ? FCurrent : 0, printer) < 0)
-      MessageDlgEx(PrintCannotStart(printer), mtError, mbOKButton, 0);
+      MessageDlgEx(FPrintError, mtError, mbOKButton, 0);
     else if (FPrintFile && printer.outputFormat() == QPrinter::PdfFormat)
       *FPrintFile = printer.outputFileName();
   });

@@ -59,8 +59,10 @@ public:
   void ShowPage(int n);
   // Prints sheet toPage, or with 0 every sheet (the options' range unless
   // they ask for all), into one document; the number of sheets printed, -1
-  // when the printer does not start.
+  // when the printer does not start or the print fails, with the reason in
+  // PrintError().
   int PrintPages(int toPage, QPrinter &printer);
+  const QString &PrintError() const { return FPrintError; }
   // Shows sheet 1.
   void PreparePreview();
   // The print setup button: the page's print options in the setup dialog;
@@ -117,6 +119,7 @@ private:
   QSpinBox *FsZoom = nullptr;
   QString *FPrintFile = nullptr;
   QString FDocumentName;
+  QString FPrintError;
 };
 
 // The preview of a page, modal: 2 (cancel) after "There are no objects to

@@ -1,5 +1,7 @@
 #include "designer/window/vDBDPrint.h"
 
+#include "platform/report/PrintFiles.h"
+
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPageLayout>
@@ -266,28 +268,53 @@ QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintO
       pages, [&options](TvDBDCustomModelPage *) { return options; }, printer);
 }
 
-QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
-                   const std::function<TvDBDPrintOptions(TvDBDCustomModelPage *)> &optionsOf,
-                   QPrinter &printer) {
+QString PrintSheets(QPrinter &printer,
+                    const std::function<int(QPrinter &printer, QPainter &painter)> &sheets,
+                    int &printed) {
+  printed = 0;
   printer.setDocName(QStringLiteral("Visual Database Diagram"));
   printer.setFullPage(true);
+  // The printer's own file says nothing of a write that failed: the old
+  // file would be cut to what fitted.
+  TPrintFile file(printer);
   QPainter painter;
-  if (!painter.begin(&printer))
+  if (!painter.begin(&file.Printer()))
     return PrintCannotStart(printer);
   QString error;
-  bool sheetPrinted = false;
-  int printed = 0;
   try {
-    for (TvDBDCustomModelPage *page : pages) {
-      TvDBDPrintJob job(page);
-      if (job.CalcPrintParams(optionsOf(page), printer, true))
-        printed += job.Print(printer, painter, sheetPrinted);
-    }
+    printed = sheets(file.Printer(), painter);
   } catch (const Exception &e) {
     error = e.Message();
   }
-  painter.end();
+  const bool ended = painter.end();
+  if (file.FileName().isEmpty())
+    return error;
+  if (error.isEmpty() && !(ended && file.Commit()))
+    error = file.ErrorString().isEmpty() ? QStringLiteral("the printing did not end properly")
+                                         : file.ErrorString();
+  return error.isEmpty()
+             ? QString()
+             : QStringLiteral("Cannot write the file %1: %2").arg(file.FileName(), error);
+}
+
+QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
+                   const std::function<TvDBDPrintOptions(TvDBDCustomModelPage *)> &optionsOf,
+                   QPrinter &printer) {
+  int printed = 0;
+  const QString error = PrintSheets(
+      printer,
+      [&](QPrinter &target, QPainter &painter) {
+        bool sheetPrinted = false;
+        int count = 0;
+        for (TvDBDCustomModelPage *page : pages) {
+          TvDBDPrintJob job(page);
+          if (job.CalcPrintParams(optionsOf(page), target, true))
+            count += job.Print(target, painter, sheetPrinted);
+        }
+        return count;
+      },
+      printed);
   if (error.isEmpty() && printed == 0)
-    error = QStringLiteral("There are no objects to print!");
+    return QStringLiteral("There are no objects to print!");
   return error;
 }

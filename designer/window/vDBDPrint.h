@@ -107,9 +107,19 @@ QString PrintCannotStart(const QPrinter &printer);
 // until the print dialog names one.
 bool PrinterLacksTarget(const QPrinter &printer);
 
-// The pages in one document with these options, titled "Visual Database
-// Diagram"; the document ends also when a page fails. Returns an empty
-// text, else what went wrong.
+// Prints sheets into the printer as one document titled "Visual Database
+// Diagram": Sheets draws them with the printer and painter it is given and
+// answers how many it drew, into Printed. Into a file the sheets are written
+// beside it and take its place only when they all reached it: a full disk
+// is told, naming the file, and the file printed before stays. The
+// document ends also when a sheet fails. Returns an empty text, else what
+// went wrong.
+QString PrintSheets(QPrinter &printer,
+                    const std::function<int(QPrinter &printer, QPainter &painter)> &sheets,
+                    int &printed);
+
+// The pages in one document with these options (see PrintSheets). Returns
+// an empty text, else what went wrong.
 QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintOptions &options,
                    QPrinter &printer);
 // The same, each page with the options optionsOf gives for it.

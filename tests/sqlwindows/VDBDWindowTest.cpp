@@ -21,6 +21,7 @@
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "designer/window/vDBDPrint.h"
+#include "foundation/forms/krDialogs.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerNode.h"
 #include "metadata/BaseMeta.h"
@@ -66,9 +67,11 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
@@ -3733,6 +3736,90 @@ TEST_F(Designer, ASaveThatFailsWhileWritingKeepsTheOldFileAndTheWindowAsItWas) {
   EXPECT_FALSE(w->DiagramChanged());
   EXPECT_NE(FileBytes(file), saved);
   EXPECT_EQ(FileBytes(other), QByteArray("another diagram"));
+}
+
+// Print into a file on a disk that takes only part of it, from the window's
+// Print and from its preview's, says so, naming the file, and the file
+// printed before stays whole, with nothing beside it. The sheets went
+// straight into the printer's own file, whose failed writes it does not
+// tell: the old file was cut to what fitted and the print ended as if done.
+TEST_F(Designer, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString target = dir.filePath(QStringLiteral("diagram.pdf"));
+  // The print dialog prints into the file; a message is noted and closed.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!printers || !name) {
+      shownErrors << QStringLiteral("a print dialog without its printer list");
+      dialog->reject();
+      return;
+    }
+    printers->setCurrentIndex(printers->count() - 1);
+    name->setText(target);
+    dialog->accept();
+  });
+  answer.start(20);
+  // The message as it showed, saved once the disk takes files again.
+  QPixmap message;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *form = qobject_cast<TMessageForm *>(dialog);
+    if (form)
+      shownErrors << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, form, &message] {
+          if (form)
+            message = form->grab();
+          dialog->done(mrOk);
+        },
+        Qt::QueuedConnection);
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->OnShowPreview = [](TfPrintPreview &preview) {
+    preview.bPrint()->click();
+    return 1;
+  };
+  const struct { const char *Command; } cases[] = {{"aPrintDiagram"}, {"aPrintPreview"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Command);
+    QFile::remove(target);
+    shownErrors.clear();
+    QAction *print = w->Action(QLatin1String(c.Command));
+    print->trigger();
+    ASSERT_EQ(shownErrors, QStringList());
+    const QByteArray before = FileBytes(target);
+    ASSERT_GT(before.size(), 4096);
+    {
+      TFileSizeLimit full(4096);
+      ASSERT_TRUE(full.Set());
+      print->trigger();
+    }
+    ASSERT_EQ(shownErrors.size(), 1);
+    EXPECT_TRUE(shownErrors[0].startsWith(QStringLiteral("Cannot write the file %1: ").arg(target)))
+        << shownErrors[0].toStdString();
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("diagram.pdf")});
+    if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+        !shots.isEmpty() && !message.isNull())
+      message.save(QDir(shots).filePath(QStringLiteral("designer-print-file-not-written.png")));
+    // With room on the disk the same print writes the file whole again.
+    shownErrors.clear();
+    QFile::remove(target);
+    print->trigger();
+    EXPECT_EQ(shownErrors, QStringList());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("orders")));
+  }
 }
 
 TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
