@@ -265,7 +265,12 @@ void TfmMyExportPHPPageWizard::BuildPages() {
         this, true, FCSSFileName.isEmpty() ? QStringLiteral("custom.ctf") : FCSSFileName);
     if (name.isEmpty())
       return;
-    FCSS.SaveCSSTemplateToFile(name);
+    try {
+      FCSS.SaveCSSTemplateToFile(name);
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+      return;
+    }
     FCSSFileName = name;
   });
   FpcOptions->addTab(preview, QStringLiteral("Preview"));

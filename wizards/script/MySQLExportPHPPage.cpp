@@ -178,9 +178,11 @@ const TColorKey kColorKeys[] = {
 } // namespace
 
 void TCSSOptions::SaveCSSTemplateToFile(const QString &FileName) const {
-  if (QFile::exists(FileName) && !QFile::remove(FileName))
-    throw Exception(QStringLiteral("File write error!"));
-  TMemIniFile ini(FileName);
+  // The file holds the scheme alone: nothing of what it held is read in. It
+  // is written whole beside its place and takes it only then, so that a
+  // write that fails keeps the old file.
+  TMemIniFile ini{QString()};
+  ini.Rename(FileName, false);
   ini.WriteString(kCSSSection, QStringLiteral("Font-family"), TextFontName);
   for (const TColorKey &k : kColorKeys)
     ini.WriteInteger(kCSSSection, QLatin1String(k.Key), int(this->*k.Member));

@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -477,6 +478,61 @@ TEST_F(ExportPHPPageWizardTest, AFontNameOfACssTemplateStaysInsideThePagesStyleS
   EXPECT_EQ(page.count("</style>"), 1) << page.toStdString();
   EXPECT_EQ(page.count("<style"), 1) << page.toStdString();
   EXPECT_TRUE(page.contains("font-family: Verdana ")) << page.toStdString();
+}
+
+// "Save template..." on the Preview tab over a colour scheme saved before,
+// onto a disk that does not take the new one, says so and keeps the old
+// file; the next save writes the scheme shown. The old file was deleted
+// before the new one was written, so a failed write lost it.
+TEST_F(ExportPHPPageWizardTest, ACssTemplateSaveTheDiskDoesNotTakeKeepsTheOldFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString ctf = folder.filePath("scheme.ctf");
+  const QByteArray old = "[CSSOptions]\r\nFont-family=Verdana\r\nLinkColor=255\r\n";
+  ASSERT_TRUE(WriteTestFile(ctf, old));
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  auto *options = w->findChild<QTabWidget *>("pcOptions");
+  ASSERT_NE(options, nullptr);
+  options->setCurrentIndex(2);
+  w->cbTemplate()->setCurrentText("Murky");
+  ASSERT_EQ(w->cbTemplate()->currentText(), "Murky");
+  auto *save = w->findChild<QPushButton *>("buSaveHTMLTemplate");
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->isVisible());
+  // The file is there: the user agrees to replace it.
+  Dialogs.Special = [ctf](QDialog *dialog) {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog))
+      files->setOption(QFileDialog::DontConfirmOverwrite);
+    return ChooseFileIn(dialog, ctf);
+  };
+  Dialogs.Install();
+  {
+    TFileSizeLimit full(old.size());
+    QTest::mouseClick(save, Qt::LeftButton);
+    Process();
+  }
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].contains(ctf)) << Dialogs.Shown[0].toStdString();
+  QFile kept(ctf);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), old);
+  kept.close();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scheme.ctf"});
+  // With room on the disk the scheme shown replaces it.
+  Dialogs.Shown.clear();
+  QTest::mouseClick(save, Qt::LeftButton);
+  Process();
+  Dialogs.Special = {};
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+  TCSSOptions saved;
+  saved.LoadCSSTemplateFromFile(ctf);
+  EXPECT_EQ(saved.TextFontName, w->CSS().TextFontName);
+  EXPECT_EQ(CSSColor(saved.LinkColor), CSSColor(w->CSS().LinkColor));
+  EXPECT_EQ(CSSColor(saved.BackgroundColor), "#317676");
 }
 
 } // namespace
