@@ -382,3 +382,69 @@ TEST(ReportPreview, AnExportTheDiskCannotTakeKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
   }
 }
+
+// Print into a file on a disk that takes only part of it says so, naming
+// the file, and keeps the file printed before, with nothing of its own
+// beside it; with room again the same print replaces it.
+TEST(ReportPreview, APrintIntoAFileTheDiskCannotTakeKeepsTheOldFile) {
+  TReport report;
+  BuildPages(report, 100);
+  ASSERT_TRUE(report.PrepareReport());
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("kept.pdf"));
+  QPrinter *printer = ReportPrinter();
+  const auto restore = qScopeGuard([printer] { printer->setOutputFileName(QString()); });
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(file);
+  TReportPreview preview;
+  preview.SetReport(&report);
+  preview.show();
+  // The print dialog prints into the file; a message is noted and closed.
+  QStringList said;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+      auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      if (!printers || !name) {
+        said << QStringLiteral("a print dialog without its printer list");
+        dialog->reject();
+        return;
+      }
+      printers->setCurrentIndex(printers->count() - 1);
+      name->setText(file);
+      dialog->accept();
+    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      said << box->text();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  preview.aPrint()->trigger();
+  ASSERT_EQ(said, QStringList());
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray before = kept.readAll();
+  kept.close();
+  ASSERT_EQ(PdfPageCount(file), report.PreparedPageCount());
+  ASSERT_GT(before.size(), 4096);
+  {
+    TFileSizeLimit full(4096);
+    preview.aPrint()->trigger();
+  }
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].startsWith(QStringLiteral("Cannot write the file ") + file))
+      << said[0].toStdString();
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), before);
+  kept.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("kept.pdf")});
+  said.clear();
+  QFile::remove(file);
+  preview.aPrint()->trigger();
+  answer.stop();
+  EXPECT_EQ(said, QStringList());
+  EXPECT_EQ(PdfPageCount(file), report.PreparedPageCount());
+}
