@@ -1274,6 +1274,16 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
         const QString id = FTransact->ExecFunc(QStringLiteral("LAST_INSERT_ID()"));
         if (!id.isEmpty() && id != u"0") {
           StoreServerText(d, id, NewRecord);
+          // The identity completes the row's key: the row is found by it
+          // (and read back by it after the post), not by the values written,
+          // which a trigger may have changed on the way in.
+          if (filled && keyed) {
+            RowFieldList(table, NewRecord, &rowKeyed);
+            if (rowKeyed) {
+              filled = false;
+              continue;
+            }
+          }
           if (filled && std::find(written.begin(), written.end(), i) == written.end()) {
             written.push_back(i);
             twinBefore = false; // the new identity tells the row

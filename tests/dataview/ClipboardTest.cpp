@@ -664,3 +664,73 @@ TEST_F(ClipboardTest, ARecordPastedIntoATableWithoutAKeyIsNotEditedInAnotherRow)
       << S(dialogs.Shown.join(QLatin1Char('\n')));
   v->CancelRecord();
 }
+
+// Records pasted into a table whose server fills in values of its own (an
+// identity, a default expression, a trigger) show them at once, as the
+// server stored them: those that take their identity from the server,
+// written one by one, and those that bring their key, written together.
+TEST_F(ClipboardTest, PastedRecordsShowTheValuesTheServerFilledIn) {
+  Exec(QStringLiteral("CREATE TABLE ai (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), "
+                      "dx INT DEFAULT (6 * 7), tr VARCHAR(10))"));
+  Exec(QStringLiteral("CREATE TRIGGER ai_bi BEFORE INSERT ON ai FOR EACH ROW SET NEW.tr = "
+                      "CONCAT('t', NEW.name)"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(640, 300);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("ai"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    QString text;
+    QStringList shown; // every row of the grid: id, name, dx, tr
+  } cases[] = {
+      {QStringLiteral("name\nx\ny\n"), {"1|x|42|tx", "2|y|42|ty"}},
+      {QStringLiteral("id\tname\n10\tp\n11\tq\n"),
+       {"1|x|42|tx", "2|y|42|ty", "10|p|42|tp", "11|q|42|tq"}},
+  };
+  const auto shown = [v] {
+    QStringList rows;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+      QStringList cells;
+      for (const char *name : {"id", "name", "dx", "tr"})
+        cells << v->CellText(v->model()->index(r, v->ItemOfField(QLatin1String(name))));
+      rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(S(c.text));
+    QGuiApplication::clipboard()->setText(c.text);
+    TDialogLog dialogs;
+    dialogs.Answer(mrOk);
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), QPoint(20, 20),
+                                               {QStringLiteral("Paste Records")}, &why))
+        << S(why);
+    EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    const QString expected = c.shown.join(QLatin1Char(' '));
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT CONCAT_WS('|', id, name, dx, tr) FROM ai ORDER BY id"))
+                    .join(QLatin1Char(' '))),
+              S(expected));
+    EXPECT_EQ(S(shown().join(QLatin1Char(' '))), S(expected));
+  }
+  // A pasted row is edited where it is, and shows the server's values again.
+  Shoot(f, QStringLiteral("paste-records-server-values"));
+  QApplication::setActiveWindow(f);
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("name")));
+  QTest::keyClicks(v, QStringLiteral("z"));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 5000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(S(shown().value(0)), "1|z|42|tx");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT_WS('|', id, name, dx, tr) FROM ai WHERE id = 1")),
+            QStringList({"1|z|42|tx"}));
+}
