@@ -868,7 +868,7 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
     if (Role == Qt::AccessibleTextRole && FNullTextHook) {
       const QVariant value = source.data(Qt::EditRole);
       if (!value.isValid() || value.isNull())
-        return FNullTextHook(Index);
+        return FNullTextHook(Index.column());
     }
     return sourceModel()->data(source, Role);
   }
@@ -890,8 +890,14 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
     // The group's value as its records' cells give it.
     if (!group.Key.isNull() && FTextHook && *FTextHook)
       (*FTextHook)(column, value);
-    QString text =
-        name + QStringLiteral(" : ") + (group.Key.isNull() ? QStringLiteral("NULL") : value);
+    // A group of NULLs shows the NULL text its records' cells show ("NULL"
+    // where they show none).
+    if (group.Key.isNull()) {
+      value = FNullTextHook ? FNullTextHook(column) : QString();
+      if (value.isEmpty())
+        value = QStringLiteral("NULL");
+    }
+    QString text = name + QStringLiteral(" : ") + value;
     QStringList parts;
     for (auto it = summaries.constBegin(); it != summaries.constEnd(); ++it)
       if (it->Kind != skNone)

@@ -150,9 +150,11 @@ public:
   // it is empty the texts are the source's own). Not called for NULL.
   using TTextHook = std::function<void(int Column, QString &Text)>;
   void SetTextHook(const TTextHook *Hook) { FTextHook = Hook; }
-  // The text a record's NULL cell is drawn with (the view's): what assistive
-  // technology reads of it, so that it tells NULL from an empty text.
-  using TNullTextHook = std::function<QString(const QModelIndex &Index)>;
+  // The text a NULL of a column (source model column) is drawn with (the
+  // view's): what assistive technology reads of a record's NULL cell, so
+  // that it tells NULL from an empty text, and the value a group of NULLs
+  // shows in its group row.
+  using TNullTextHook = std::function<QString(int Column)>;
   void SetNullTextHook(TNullTextHook Hook) { FNullTextHook = std::move(Hook); }
   bool IsGrouped() const { return !FGroupColumns.isEmpty(); }
 

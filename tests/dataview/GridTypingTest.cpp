@@ -3152,6 +3152,53 @@ TEST_F(GridTypingTest, AGroupRowsCaptionRunsAcrossTheRowUncut) {
   Shoot(f, QStringLiteral("grid-group-row-selected"));
 }
 
+// A group of NULLs reads in its group row as its records' cells show a
+// NULL: the NULL text of the grid options.
+TEST_F(GridTypingTest, AGroupOfNullsShowsTheNullTextOfTheOptions) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, NULL, 'd')"));
+  for (const char *nullText : {"Null", "(nothing)"}) {
+    SCOPED_TRACE(nullText);
+    Settings.Grid()->SetNullText(QString::fromUtf8(nullText));
+    TMyDataFrame *f = TableFrame();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QWidget *box = v->GroupByBoxWidget();
+    ASSERT_NE(box, nullptr);
+    QHeaderView *header = v->horizontalHeader();
+    const int item = v->ItemOfField(QStringLiteral("e"));
+    const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                      header->height() / 2);
+    const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(v->GroupItems(), QList<int>({item}));
+    // The group rows as they are drawn and read, and the cells of e in the
+    // records of the NULL group.
+    TDataGridGroupModel *groups = v->GroupModel();
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(v);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    ASSERT_NE(cells, nullptr);
+    QStringList captions, read, nullCells;
+    for (int row = 0; row < groups->rowCount(); ++row) {
+      if (groups->RowKind(row) == TDataGridGroupModel::rkGroup) {
+        captions << groups->index(row, 0).data().toString();
+        QAccessibleInterface *cell = cells->cellAt(row, 0);
+        read << (cell ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)"));
+      } else if (groups->index(row, item).data(Qt::EditRole).isNull()) {
+        nullCells << v->CellText(groups->index(row, item));
+      }
+    }
+    const std::string null = "e : " + std::string(nullText);
+    EXPECT_EQ(S(captions.join(QLatin1Char('|'))), null + "|e : red");
+    EXPECT_EQ(S(read.join(QLatin1Char('|'))), S(captions.join(QLatin1Char('|'))));
+    EXPECT_EQ(S(nullCells.join(QLatin1Char('|'))), std::string(nullText) + "|" + nullText);
+    Shoot(f, QStringLiteral("grid-group-of-nulls"));
+    Free(f);
+  }
+}
+
 // Rows grouped with every group collapsed: the navigator still steps
 // through the records in the grid's order, a focused group row standing
 // before its group's first record, and a record reached in a collapsed
@@ -3233,8 +3280,8 @@ TEST_F(GridTypingTest, TheNavigatorStepsThroughCollapsedGroups) {
   press(nbLast);
   EXPECT_EQ(state(), "4 4 1100");
   collapseAll();
-  clickGroup(QStringLiteral("e : NULL"));
-  EXPECT_EQ(state(), "4 e : NULL 0011") << "nothing before the first group";
+  clickGroup(QStringLiteral("e : Null"));
+  EXPECT_EQ(state(), "4 e : Null 0011") << "nothing before the first group";
   press(nbNext);
   EXPECT_EQ(state(), "2 2 0011");
 }
