@@ -403,6 +403,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   FGroupModel->setSourceModel(FProxy);
   FGroupModel->SetSummaryHooks(&SummaryHooks);
   FGroupModel->SetTextHook(&ItemTextHook);
+  FProxy->SetTextHook(&ItemTextHook);
   FGroupModel->SetNullTextHook([this](int column) { return ValueText(column, -1, QVariant()); });
   setModel(FGroupModel);
   setItemDelegate(FDelegate);

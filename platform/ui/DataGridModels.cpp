@@ -512,8 +512,17 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
   return FFilter.Accepts([&](int i) {
     // A condition on a column the view does not have holds.
     const int column = FFilterColumns.value(i, -1);
-    return column < 0 ||
-           TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow),
+    if (column < 0)
+      return true;
+    const TDataGridFilterCondition &condition = conditions[i];
+    const QVariant &value = Cached(column, SourceRow);
+    if (FTextHook && *FTextHook && !value.isNull() &&
+        (condition.Operator == foLike || condition.Operator == foNotLike)) {
+      QString text = sourceModel()->index(SourceRow, column).data(Qt::DisplayRole).toString();
+      (*FTextHook)(column, text);
+      return TDataGridFilter::Matches(condition, text);
+    }
+    return TDataGridFilter::Matches(condition, value,
                                     [this, column](const QVariant &a, const QVariant &b) {
                                       return CompareInColumn(column, a, b);
                                     });

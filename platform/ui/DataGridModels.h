@@ -98,6 +98,12 @@ public:
   int CompareValues(int Column, const QVariant &A, const QVariant &B) const {
     return CompareInColumn(Column, A, B);
   }
+  // The owner's text of a column's value where it shows another text than
+  // the value's (a secret masked, say): a pattern (LIKE) is matched against
+  // the text shown, so that no part of what is hidden is found by it. None
+  // set (or empty): patterns match the values.
+  using TTextHook = std::function<void(int Column, QString &Text)>;
+  void SetTextHook(const TTextHook *Hook) { FTextHook = Hook; }
   // Whether rows are filtered or ordered in memory (a refresh may move them).
   bool Rearranges() const {
     return (FFilterInMemory && FFilter.Filtering()) || !FKeyColumns.isEmpty() ||
@@ -125,6 +131,7 @@ private:
   bool FSortInMemory = false;
   // Column of the table model -> values by source row.
   QHash<int, std::vector<QVariant>> FCache;
+  const TTextHook *FTextHook = nullptr;
 };
 
 // Rows of the proxy with group rows (and group footers) between them, for

@@ -55,6 +55,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QTest>
 #include <QThread>
 
@@ -1115,6 +1116,69 @@ TEST_F(ServerToolsTest, TheBinlogEventsShowAndCopyNoPassword) {
     const QString got = QApplication::clipboard()->text();
     EXPECT_TRUE(got.contains(QStringLiteral("CREATE USER"))) << command << ": " << S(got);
     EXPECT_FALSE(got.contains(secret)) << command << ": " << S(got);
+  }
+  // With all rows loaded (the grid filters them itself), the find box on
+  // the Info column finds the event by what its cell shows, never by a part
+  // of the password it hides.
+  {
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        v->viewport(), v->visualRect(infoCell).center(),
+        {QStringLiteral("Grid Mode"), QStringLiteral("Load All Rows")}, &why))
+        << S(why);
+    Process();
+    ASSERT_TRUE(show->DataFm()->IsLoadAllRowsMode());
+    v = show->DataFm()->RootView();
+    ASSERT_NE(v, nullptr);
+    const auto findInfoCell = [&] {
+      infoCell = QModelIndex();
+      for (int r = 0; r < v->model()->rowCount(); ++r) {
+        const QModelIndex cell = v->model()->index(r, v->ItemOfField("Info"));
+        if (v->CellText(cell).contains(QStringLiteral("CREATE USER 'logged'")))
+          infoCell = cell;
+      }
+    };
+    findInfoCell();
+    ASSERT_TRUE(infoCell.isValid());
+    QLineEdit *find = nullptr;
+    for (QLineEdit *edit : show->findChildren<QLineEdit *>(QStringLiteral("FindEdit")))
+      if (edit->isVisible())
+        find = edit;
+    ASSERT_NE(find, nullptr);
+    struct Case {
+      QString typed;
+      bool found;
+    } cases[] = {
+        {secret.left(5), false},
+        {secret, false},
+        {QStringLiteral("'logged'@'localhost' IDENTIFIED BY '***'"), true},
+        {QStringLiteral("'logged'"), true},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(S(c.typed));
+      QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(infoCell).center());
+      Process();
+      ASSERT_EQ(v->FocusedItem(), v->ItemOfField(QStringLiteral("Info")));
+      find->setFocus();
+      find->selectAll();
+      QTest::keyClicks(find, c.typed);
+      QTest::keyClick(find, Qt::Key_Return);
+      Process();
+      QStringList kept;
+      for (int r = 0; r < v->model()->rowCount(); ++r)
+        kept << v->CellText(v->model()->index(r, v->ItemOfField(QStringLiteral("Info"))));
+      EXPECT_EQ(kept.join('\n').contains(QStringLiteral("CREATE USER 'logged'")), c.found)
+          << S(kept.join('\n'));
+      // Every other row is filtered out.
+      EXPECT_EQ(kept.size(), c.found ? 1 : 0) << S(kept.join('\n'));
+      if (c.found)
+        Shots(show, "show-binlog-events-found");
+      show->DataFm()->FrameAction(QStringLiteral("aDisableFilter"))->trigger();
+      Process();
+      ASSERT_TRUE(v->Filter().IsEmpty());
+      findInfoCell();
+      ASSERT_TRUE(infoCell.isValid());
+    }
   }
   // Grouped by Info (its header dropped on the group-by box), the event's
   // group row gives the statement as its cell does, shown, read and
