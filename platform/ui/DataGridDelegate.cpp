@@ -777,6 +777,23 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
       editor->setProperty(kRefusedOnClick, EditorLineText(editor));
       return true;
     }
+    // The user takes the focus out of the grid (a click into another pane,
+    // Tab or a mnemonic there): such a text keeps the editor too, with the
+    // message, and the focus comes back to it for the user to mend (Escape
+    // drops it); the editor closed and the typed text was lost.
+    const bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                        reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (byUser && editor && focused && focused != FView && !FView->isAncestorOf(focused) &&
+        FView->indexWidget(FView->currentIndex()) == editor && RefusesToLeave(editor)) {
+      QMetaObject::invokeMethod(
+          editor,
+          [editor = QPointer<QWidget>(editor), view = QPointer<TDataGridTableView>(FView)] {
+            if (editor && view && view->indexWidget(view->currentIndex()) == editor)
+              editor->setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
+      return true;
+    }
   }
   if (event->type() == QEvent::FocusOut &&
       static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {

@@ -596,8 +596,9 @@ TEST_F(GridTypingTest, AZeroDateTypedEmptiesTheCell) {
 }
 
 TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessage) {
-  // Or the cell is left by a click of the mouse.
-  enum TClick { ckNone, ckOtherRow, ckOtherColumn };
+  // Or the cell is left by a click of the mouse: into another cell, or out
+  // of the grid into another pane (the find box).
+  enum TClick { ckNone, ckOtherRow, ckOtherColumn, ckOtherPane };
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
   TDataGridTableView *v = f->RootView();
@@ -637,6 +638,13 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
        "45/13/2022 03:04:05", ckOtherRow},
       {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00",
        Qt::Key_unknown, "9999:00:00", ckOtherColumn},
+      {"i", QStringLiteral("-"), "not a valid value", "i", "7", Qt::Key_unknown, "-", ckOtherPane},
+      {"dc", QStringLiteral("1e"), "not a valid", "dc", "0.8571000000", Qt::Key_unknown, "1e",
+       ckOtherPane},
+      {"dt", QStringLiteral("45132022"), "Invalid", "dt", "2020-01-02 03:04:05", Qt::Key_unknown,
+       "45/13/2022 03:04:05", ckOtherPane},
+      {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00",
+       Qt::Key_unknown, "9999:00:00", ckOtherPane},
   };
   // A value beyond a day: the hours take their four places.
   Exec(QStringLiteral("UPDATE kinds SET tm = '-100:00:00' WHERE id = 1"));
@@ -648,7 +656,12 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     QWidget *editor = OpenEditor(v, 0, QString::fromLatin1(c.field));
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, c.typed);
-    if (c.click != ckNone) {
+    if (c.click == ckOtherPane) {
+      QLineEdit *find = f->findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+      ASSERT_NE(find, nullptr);
+      ASSERT_TRUE(find->isVisible());
+      QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+    } else if (c.click != ckNone) {
       const int column = v->ItemOfField(QString::fromLatin1(c.field));
       const QModelIndex other = c.click == ckOtherRow
                                     ? v->model()->index(1, column)
