@@ -76,6 +76,12 @@ void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->OnSortingChanged = [this](TDataGridTableView *v) { SortingChanged(v); };
   View->OnGroupingChanged = [this](TDataGridTableView *v) { GroupingChanged(v); };
   SetupNavigator(View->Navigator(), [View] { return View; });
+  // A value typed into a cell enables Post and Cancel of the frame's
+  // navigator too (the view's own follows by itself).
+  View->OnEditorChanged = [this](TDataGridTableView *) {
+    if (!FDestroying)
+      FNavigator->UpdateButtons();
+  };
   // The navigators show where the focused record stands among those shown.
   View->OnRecordPlaceChanged = [this](TDataGridTableView *v) {
     if (FDestroying)

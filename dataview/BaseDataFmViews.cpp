@@ -381,6 +381,15 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
     view->FocusedRecordPlace(first, last);
     return true;
   };
+  // A value typed into a cell's editor is an edit of its record already:
+  // Post and Cancel take it.
+  Navigator->OnEditPending = [this, Navigator, ViewOf] {
+    if (FDestroying)
+      return false;
+    TDataGridTableView *view = ViewOf();
+    TDataSource *source = Navigator->DataSource();
+    return view && source && view->DataSet() == source->DataSet() && view->EditorHoldsChange();
+  };
   // A step through the records moves the dataset; the view's focused row
   // goes with it.
   Navigator->OnButtonDone = [Navigator, ViewOf](int button) {

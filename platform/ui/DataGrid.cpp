@@ -504,6 +504,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnFocusedRecordChanged = nullptr;
   OnFocusedItemChanged = nullptr;
   OnRecordPlaceChanged = nullptr;
+  OnEditorChanged = nullptr;
   OnCustomDrawCell = nullptr;
   ItemTextHook = nullptr;
   OnCreateEditor = nullptr;
@@ -847,6 +848,28 @@ void TDataGridTableView::EndCellEdit() {
       commitData(editor);
       closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool TDataGridTableView::EditorHoldsChange() const {
+  if (state() != EditingState)
+    return false;
+  const QModelIndex index = currentIndex();
+  return FDelegate->HoldsChange(indexWidget(index), index);
+}
+
+void TDataGridTableView::NotifyEditorChanged() {
+  if (FEditorChangePending)
+    return;
+  FEditorChangePending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FEditorChangePending = false;
+        FNavigator->UpdateButtons();
+        if (OnEditorChanged)
+          OnEditorChanged(this);
+      },
+      Qt::QueuedConnection);
 }
 
 bool TDataGridTableView::PostRecord() {
@@ -2256,6 +2279,8 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TDataGridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+  // What the editor held is in the record now, or dropped.
+  NotifyEditorChanged();
   if (hint != QAbstractItemDelegate::SubmitModelCache) {
     QTableView::closeEditor(editor, hint);
     return;

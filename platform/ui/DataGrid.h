@@ -177,6 +177,14 @@ public:
   // Ends the open cell editor: what it holds goes into its record, which
   // stays in edit (posted when its row is left or posted).
   void EndCellEdit();
+  // Whether the open cell editor holds a value not yet taken into its
+  // record (what ending it or a post writes).
+  bool EditorHoldsChange() const;
+  // The user changed what the open cell editor holds, or it closed: the
+  // view's navigator follows, then OnEditorChanged runs (once for a burst
+  // of changes, after them).
+  void NotifyEditorChanged();
+  std::function<void(TDataGridTableView *view)> OnEditorChanged;
   // Drops what the open cell editor holds and cancels the record's edit or
   // insertion.
   void CancelRecord();
@@ -495,6 +503,7 @@ private:
   int FSavedRecord = -1;
   int FSavedItem = -1;
   bool FRestoringCurrent = false;
+  bool FEditorChangePending = false; // NotifyEditorChanged waits for the events
   // A press kept from the view (the open editor stays): its moves and its
   // release are kept too.
   bool FPressKept = false;

@@ -5,6 +5,7 @@
 #include "platform/rtl/Variants.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -517,6 +518,13 @@ QSize TDataGridDelegate::sizeHint(const QStyleOptionViewItem &option,
 
 QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const {
+  QWidget *editor = EditorOfKind(parent, option, index);
+  WatchEditor(editor);
+  return editor;
+}
+
+QWidget *TDataGridDelegate::EditorOfKind(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const {
   const int item = index.column();
   if (FView->OnCreateEditor) {
     TDataGridCustomEditor custom = FView->OnCreateEditor(parent, item);
@@ -655,29 +663,28 @@ QLineEdit *TDataGridDelegate::NumberText(QWidget *editor) const {
              : nullptr;
 }
 
-bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
-                                    const QModelIndex &index) const {
-  QVariant value;
+TDataGridDelegate::TEdited TDataGridDelegate::EditedValue(QWidget *editor, const QModelIndex &index,
+                                                          QVariant &value) const {
   if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd()) {
     if (!it->Value || (it->Changed && !it->Changed()))
-      return true;
+      return edUnchanged;
     value = it->Value();
   } else if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
     // Left as shown: nothing to write (a value is not rewritten in another
     // form, a NULL stays NULL).
     if (!spin->TextChanged())
-      return true;
+      return edUnchanged;
     value = spin->Value();
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
     value = box->isChecked();
   } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
     if (!combo->isEditable() && combo->currentIndex() < 0)
-      return true;
+      return edUnchanged;
     // Left as shown: nothing to write (a NULL stays NULL).
     const QVariant shown = combo->property(kShownText);
     if (shown.isValid() ? combo->currentText() == shown.toString()
                         : combo->isEditable() && combo->currentText().isEmpty())
-      return true;
+      return edUnchanged;
     value = combo->currentText();
   } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
     const QStringList &items = FView->ItemProperties(index.column()).Items;
@@ -688,7 +695,7 @@ bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
     if ((!shown.isValid() && checked.isEmpty()) ||
         (shown.isValid() &&
          text == CheckListValueOf(CheckListMembersOf(shown.toString(), items), items)))
-      return true;
+      return edUnchanged;
     value = text;
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
     // The memo reads CR LF and CR as one break: a text left as it was is not
@@ -698,16 +705,68 @@ bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
     if (text == QString(shown)
                     .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                     .replace(QLatin1Char('\r'), QLatin1Char('\n')))
-      return true;
+      return edUnchanged;
     value = MemoTextWithBreaksOf(text, shown);
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     // Left as shown: nothing to write (a NULL would become an empty text).
     if (edit->text() == edit->property(kShownText).toString())
-      return true;
+      return edUnchanged;
     value = edit->text();
   } else {
+    return edOther;
+  }
+  return edValue;
+}
+
+bool TDataGridDelegate::HoldsChange(QWidget *editor, const QModelIndex &index) const {
+  if (!editor || !index.isValid())
+    return false;
+  // The owner's editor and the spin editor tell it without reading their
+  // values (which reads the text as the value it names, or refuses it).
+  if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd())
+    return it->Value && (!it->Changed || it->Changed());
+  if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+    return spin->TextChanged();
+  QVariant value;
+  if (EditedValue(editor, index, value) != edValue)
+    return false;
+  // A check box writes its state whatever it was given.
+  if (qobject_cast<QCheckBox *>(editor))
+    return value.toBool() != index.data(Qt::EditRole).toBool();
+  return true;
+}
+
+void TDataGridDelegate::WatchEditor(QWidget *editor) const {
+  if (!editor)
+    return;
+  // Every kind of input the editors are made of, the editor itself too.
+  QList<QObject *> parts{editor};
+  for (QObject *child : editor->findChildren<QWidget *>())
+    parts << child;
+  const auto changed = [view = FView] { view->NotifyEditorChanged(); };
+  for (QObject *part : parts) {
+    if (auto *line = qobject_cast<QLineEdit *>(part))
+      connect(line, &QLineEdit::textChanged, FView, changed);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(part))
+      connect(memo, &QPlainTextEdit::textChanged, FView, changed);
+    else if (auto *combo = qobject_cast<QComboBox *>(part))
+      connect(combo, &QComboBox::currentTextChanged, FView, changed);
+    else if (auto *button = qobject_cast<QAbstractButton *>(part))
+      connect(button, &QAbstractButton::toggled, FView, changed);
+  }
+}
+
+bool TDataGridDelegate::WriteEditor(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const {
+  QVariant value;
+  switch (EditedValue(editor, index, value)) {
+  case edUnchanged:
+    return true;
+  case edOther:
     QStyledItemDelegate::setModelData(editor, model, index);
     return true;
+  case edValue:
+    break;
   }
   if (model->setData(index, value, Qt::EditRole))
     return true;

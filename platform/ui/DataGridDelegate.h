@@ -230,6 +230,9 @@ public:
   // refuses the editor's text (a number or a date that reads as none; the
   // message shown), so that the editor stays with the text.
   bool KeepsEditorOnClick(QWidget *editor) const;
+  // Whether the editor of the cell (view index) holds a value other than
+  // the one it was given: what leaving it or a post would write.
+  bool HoldsChange(QWidget *editor, const QModelIndex &index) const;
 
 private:
   void PaintCell(QPainter *painter, const QStyleOptionViewItem &option,
@@ -239,6 +242,16 @@ private:
   void PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const;
   int FirstShownColumn() const;
+  // The editor of the item's kind (the owner's own where it makes one).
+  QWidget *EditorOfKind(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const;
+  // The value an editor holds: edValue when it differs from the one it was
+  // given, edUnchanged when it was left as it was (nothing to write),
+  // edOther for an editor of no kind of ours.
+  enum TEdited { edUnchanged, edValue, edOther };
+  TEdited EditedValue(QWidget *editor, const QModelIndex &index, QVariant &value) const;
+  // Tells the view of every change the user makes in the editor.
+  void WatchEditor(QWidget *editor) const;
   // Writes the editor's value into the cell; false when the cell refused it
   // (the message shown).
   bool WriteEditor(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const;

@@ -85,6 +85,7 @@ void TDataGridNavigator::FollowFocus(QWidget *now) {
 TDataGridNavigator::~TDataGridNavigator() {
   OnButtonClick = nullptr;
   OnRecordPlace = nullptr;
+  OnEditPending = nullptr;
   OnError = nullptr;
   FLink->SetDataSource(nullptr);
 }
@@ -161,8 +162,9 @@ void TDataGridNavigator::UpdateButtons() {
   }
   FUpdatePending = false;
   const bool active = ds && ds->Active();
-  const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
   const bool canModify = active && ds->CanModify();
+  const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert ||
+                                  (canModify && OnEditPending && OnEditPending()));
   bool bof = true, eof = true;
   if (active && !(OnRecordPlace && OnRecordPlace(bof, eof))) {
     bof = ds->IsFirstRecord();

@@ -66,6 +66,10 @@ public:
   // rows it holds, and steps through them itself); false: the dataset
   // tells it.
   std::function<bool(bool &first, bool &last)> OnRecordPlace;
+  // Whether the owner's cell editor holds a value typed but not yet taken
+  // into the record: the record counts as being edited (Post and Cancel
+  // take it). Call UpdateButtons when that changes.
+  std::function<bool()> OnEditPending;
   // After the navigator's own step of a click (the dataset moved, say).
   std::function<void(int button)> OnButtonDone;
   // A dataset operation of a click failed (a click never raises).

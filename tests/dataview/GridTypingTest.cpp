@@ -1604,6 +1604,70 @@ TEST_F(GridTypingTest, TheNavigatorsButtonsAreReadByTheirCommandsWithTheirHints)
   EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "42");
 }
 
+// A value typed into a cell's editor is an edit of its row at once: the
+// navigator's Post and Cancel are enabled while the editor is still open,
+// and Post (or Ctrl+Enter) writes the value as typed. An editor opened and
+// left as it was puts nothing into edit.
+TEST_F(GridTypingTest, AValueTypedIntoACellCanBePostedWhileItsEditorIsOpen) {
+  struct Case {
+    const char *field;
+    QString typed;
+    bool navigator; // the navigator's Post, else Ctrl+Enter in the editor
+    const char *stored;
+    bool opened = false; // typed into the editor opened first (F2), else into the cell
+  } cases[] = {
+      {"i", QStringLiteral("42"), true, "42"},
+      {"nn", QStringLiteral("typed"), true, "typed"},
+      {"d", QStringLiteral("03042021"), true, "2021-04-03", true},
+      {"tx", QStringLiteral("memo"), true, "memo"},
+      {"i", QStringLiteral("43"), false, "43"},
+      {"dt", QStringLiteral("05062022"), false, "2022-06-05 03:04:05", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + (c.navigator ? "Post" : "Ctrl+Enter"));
+    TMyDataFrame *f = TableFrame();
+    f->SetShowExceptions(true);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QToolButton *post = f->Navigator()->Button(nbPost);
+    QToolButton *cancel = f->Navigator()->Button(nbCancel);
+    const QString field = QString::fromLatin1(c.field);
+    // Opened and left as it showed: nothing to post.
+    ASSERT_NE(OpenEditor(v, 1, field), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(post->isEnabled());
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    v->SetFocusedRecordIndex(0);
+    if (c.opened) {
+      ASSERT_NE(OpenEditor(v, 0, field), nullptr);
+      QTest::keyClicks(Focused(), c.typed);
+    } else {
+      TypeIntoCell(v, field, c.typed);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_NE(v->indexWidget(v->currentIndex()), nullptr) << "the editor closed";
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+    EXPECT_TRUE(post->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(f->Navigator()->Button(nbEdit)->isEnabled());
+    if (c.field == std::string("i") && c.navigator)
+      Shoot(f, QStringLiteral("grid-post-while-typing"));
+    TDialogLog dialogs;
+    if (c.navigator)
+      QTest::mouseClick(post, Qt::LeftButton);
+    else
+      QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+    EXPECT_EQ(S(Server(field, 1)), c.stored) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(post->isEnabled());
+    Free(f);
+  }
+}
+
 // Esc in a row in edit (no cell editor open) and the navigator's Cancel
 // (clicked, or pressed as a screen reader does) take the row's edit back:
 // its old values show again and nothing reaches the server.
