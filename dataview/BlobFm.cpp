@@ -6,6 +6,7 @@
 #include "dataview/RichEditorF.h"
 #include "dataview/XmlEditorF.h"
 #include "exportlib/core/Outfeed4Common.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/localization/MessageStrings.h"
 #include "editor/SQLUniMemo.h"
@@ -13,6 +14,7 @@
 #include "frames/MemoEditFm.h"
 #include "platform/db/DB.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/PrintFiles.h"
 #include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
@@ -1129,8 +1131,14 @@ void TBlobFrame::Print() {
   }
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted)
-    document->print(&printer);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  // Into a file the pages go beside it and take its place only when whole:
+  // a full disk is told, and the old file stays.
+  TPrintFile file(printer);
+  document->print(&file.Printer());
+  if (!file.Commit())
+    ShowErrorMessage(file.NotWrittenMessage());
 }
 
 void TBlobFrame::ActionListUpdate() {

@@ -4,7 +4,9 @@
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/RichTextRtf.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/report/PrintFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StatusBar.h"
 
@@ -369,7 +371,12 @@ void TRichEditorFm::Print() {
   printer.setDocName(FFileName);
   if (ExecPrintDialog && !ExecPrintDialog(printer))
     return;
-  FEditor->document()->print(&printer);
+  // Into a file the pages go beside it and take its place only when whole:
+  // a full disk is told, and the old file stays.
+  TPrintFile file(printer);
+  FEditor->document()->print(&file.Printer());
+  if (!file.Commit())
+    ShowErrorMessage(file.NotWrittenMessage());
 }
 
 void TRichEditorFm::RichEditChange() {

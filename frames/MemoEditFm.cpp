@@ -11,6 +11,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/FindTextF.h"
+#include "platform/report/PrintFiles.h"
 #include "platform/rtl/SaveFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StatusBar.h"
@@ -536,11 +537,15 @@ void TMemoEditFrame::Print() {
       OnExecPrintDialog ? OnExecPrintDialog(&dialog) : dialog.exec() == QDialog::Accepted;
   if (!accepted)
     return;
+  // Into a file the text goes beside it first, under the name of the part
+  // the file's printer stands for, and takes the file's place only when
+  // whole: a full disk is told, and the old file stays.
+  TPrintFile file(printer);
   TSyntPrinter syntPrinter(FMemo);
   QsciPrinter &target = syntPrinter.Printer();
   target.setPageSize(printer.pageLayout().pageSize());
   target.setOutputFormat(printer.outputFormat());
-  target.setOutputFileName(printer.outputFileName());
+  target.setOutputFileName(file.Printer().outputFileName());
   target.setPrinterName(printer.printerName());
   target.setWrapMode(WordWrap() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
   if (dialog.printRange() == QAbstractPrintDialog::Selection && FMemo->hasSelectedText())
@@ -548,6 +553,8 @@ void TMemoEditFrame::Print() {
                       FMemo->LineOfPos(FMemo->SelEnd()) + 1);
   else
     syntPrinter.Print();
+  if (!file.Commit())
+    ShowErrorMessage(file.NotWrittenMessage());
 }
 
 // ---------------------------------------------------------------------------

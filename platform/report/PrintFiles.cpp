@@ -59,6 +59,12 @@ bool TPrintFile::Commit() {
   return true;
 }
 
+QString TPrintFile::NotWrittenMessage() const {
+  return QStringLiteral("Cannot write the file %1: %2")
+      .arg(FTarget,
+           FError.isEmpty() ? QStringLiteral("the printing did not end properly") : FError);
+}
+
 bool PdfWrittenWhole(const QString &fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))

@@ -32,6 +32,8 @@ public:
   // ErrorString(); the old file then stays as it was.
   bool Commit();
   const QString &ErrorString() const { return FError; }
+  // What the user is told when Commit() failed: the file and the reason.
+  QString NotWrittenMessage() const;
 
 private:
   QPrinter &FPrinter;

@@ -22,9 +22,11 @@
 #include "platform/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -33,7 +35,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -366,6 +370,82 @@ TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack
   f->Pages()->SetActivePageIndex(0);
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(t) FROM v WHERE id = 1")), QStringList({"C3BC626572"}));
+}
+
+// Print on the Blob View's Text, Rich Text and HTML pages into a file on a
+// disk that takes only part of it says so, naming the file, and keeps the
+// file printed before, with nothing beside it. The pages went straight into
+// the printer's own file, which says nothing of a failed write: the old
+// file was cut to what fitted and the print ended as if done.
+TEST_F(ValueActionsTest, APrintFromTheBlobViewIntoAFileTheDiskDoesNotTakeKeepsTheOldFile) {
+  QByteArray rtf = "{\\rtf1 ";
+  for (int i = 1; i <= 300; ++i)
+    rtf += "Line " + QByteArray::number(i) + " of the value\\par ";
+  rtf += "}";
+  Exec(QStringLiteral("UPDATE v SET t = X'%1' WHERE id = 1").arg(QString::fromLatin1(rtf.toHex())));
+  QWidget form;
+  TBarManager manager(&form);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetBarManager(&manager);
+  f->SetTableName(QStringLiteral("v"));
+  f->Execute();
+  Focus(f, "t", 0);
+  f->EditBlob(QStringLiteral("t"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+  ASSERT_NE(blob, nullptr);
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("value.pdf"));
+  // The print dialog prints into the file.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!printers || !name) {
+      dialog->reject();
+      return;
+    }
+    printers->setCurrentIndex(printers->count() - 1);
+    name->setText(target);
+    dialog->accept();
+  });
+  answer.start(20);
+  const auto bytes = [&] {
+    QFile file(target);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const struct {
+    const char *Name;
+    int Page;
+  } cases[] = {{"Text", TBlobFrame::pgText},
+               {"Rich Text", TBlobFrame::pgRich},
+               {"HTML", TBlobFrame::pgHtml}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    blob->SetActivePage(c.Page);
+    blob->ActionListUpdate();
+    ASSERT_TRUE(blob->aPrint()->isEnabled());
+    QFile::remove(target);
+    TDialogLog dialogs;
+    blob->aPrint()->trigger();
+    ASSERT_EQ(dialogs.Shown, QStringList());
+    const QByteArray before = bytes();
+    ASSERT_GT(before.size(), 4096);
+    {
+      TFileSizeLimit full(4096);
+      blob->aPrint()->trigger();
+    }
+    EXPECT_EQ(dialogs.Shown.size(), 1);
+    const QString said = dialogs.Shown.value(0);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Cannot write the file %1: ").arg(target)))
+        << said.toStdString();
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("value.pdf")});
+  }
 }
 
 // A text column's value is text: the Blob View offers no Image page for it,
