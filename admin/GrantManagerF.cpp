@@ -888,12 +888,21 @@ bool TfmGrantManager::event(QEvent *event) {
 }
 
 void TfmGrantManager::LoadPrivileges(const QString &name, int kind, bool force) {
-  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty()))
+  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty())) {
+    // No account: the frame must not keep one the user list no longer holds.
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
     return;
+  }
   TWaitCursor wait;
   TMyUser *user = SelectedUser();
-  if (!user)
+  if (!user) {
+    // The frame and the grid show no other account's privileges instead.
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
+    FRows.LoadPrivileges(nullptr);
+    FGridModel->Reload();
+    RefreshColumnGrid();
     throw Exception(Msg("sUserNotFound", "Specified user not found!"));
+  }
   if (force || name.isEmpty())
     user->Refresh();
   FGlobalPrivilegesFm->SetSupportedFeatures(Features());
@@ -1168,6 +1177,7 @@ void TfmGrantManager::AddUser() {
     FGrantHost->Users()->Refresh();
     user = FGrantHost->Users()->Add();
   } catch (...) {
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
     ShowCurrentError();
     return;
   }
@@ -1176,6 +1186,7 @@ void TfmGrantManager::AddUser() {
       FGrantHost->Users()->Refresh();
     } catch (...) {
     }
+    ReloadSelectedUser();
     return;
   }
   const QString name = user->Name(), host = user->Host();
@@ -1197,16 +1208,20 @@ void TfmGrantManager::EditUser() {
     FGrantHost->Users()->Refresh();
     user = SelectedUser();
   } catch (...) {
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
     ShowCurrentError();
     return;
   }
   if (!user) {
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
     ShowErrorMessage(Msg("sUserNotFound", "Specified user not found!"));
     return;
   }
   user->Refresh();
-  if (!EditUserDialog(user, Features(), FGrantHost->SSLServer()))
+  if (!EditUserDialog(user, Features(), FGrantHost->SSLServer())) {
+    ReloadSelectedUser();
     return;
+  }
   std::exception_ptr error;
   try {
     user->Apply();
@@ -1258,6 +1273,20 @@ void TfmGrantManager::DeleteUser() {
     SelectUser(FtlUsers->Items(index)->Texts(0), FtlUsers->Items(index)->Texts(1));
   }
   NotifyUsersChanged();
+}
+
+void TfmGrantManager::ReloadSelectedUser() {
+  // The user list was read anew: its accounts are new objects, and the
+  // frame and the grid take the selected one's.
+  if (!SelectedUser()) {
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
+    return;
+  }
+  try {
+    LoadPrivileges(QString(), -1, true);
+  } catch (...) {
+    ShowCurrentError();
+  }
 }
 
 void TfmGrantManager::ExtractUser() {

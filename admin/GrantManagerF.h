@@ -164,6 +164,7 @@ private:
   bool ReloadUserList();
   void ReloadObjectRows();
   void LoadPrivileges(const QString &name, int kind, bool force);
+  void ReloadSelectedUser();
   void RefreshColumnGrid();
   void ApplyFilter();
   void NotifyUsersChanged();

@@ -1105,6 +1105,79 @@ TEST_F(GrantManagerTest, AGlobalPrivilegeOrLimitChangedHereShowsInTheOpenUserMan
   EXPECT_EQ(S(Shown()), "");
 }
 
+// The account dialogs read the user list anew. Cancelled, or refused by the
+// server, the global privileges frame holds the account the window shows
+// (none for a refused new one), so its boxes act on that account.
+TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
+  const QString refused(200, u'x');
+  Accounts << Account(refused);
+  struct Case {
+    const char *action;
+    QString name;  // typed into the dialog; empty: the dialog is cancelled
+    bool selected; // the account is selected before the command
+    bool shown;    // and the frame shows it after the command
+  };
+  const Case cases[] = {
+      {"aAdd", QString(), true, true},
+      {"aEdit", QString(), true, true},
+      {"aAdd", refused, true, false},
+      // The refused account is still the one asked for: none shows, and a
+      // cancelled dialog says nothing about it.
+      {"aAdd", QString(), false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.action + std::string(c.name.isEmpty() ? " cancelled" : " refused"));
+    if (c.selected) {
+      ASSERT_TRUE(w->SelectUser(User, "%"));
+      Process();
+    }
+    Dialogs.Shown.clear();
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *user = qobject_cast<TfmNewUser *>(dialog);
+      if (!user)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [user, &c] {
+            if (c.name.isEmpty()) {
+              user->done(mrCancel);
+              return;
+            }
+            user->edName()->setText(c.name);
+            user->done(mrOk);
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+    w->Action(QLatin1String(c.action))->trigger();
+    Process();
+    Dialogs.Special = nullptr;
+    QCheckBox *process = frame->PrivilegeBox(myprProcess);
+    ASSERT_NE(process, nullptr);
+    if (c.name.isEmpty())
+      EXPECT_EQ(S(Shown()), "");
+    else
+      EXPECT_TRUE(Shown().contains(QLatin1String("too long"))) << S(Shown());
+    if (!c.shown) {
+      EXPECT_EQ(frame->UserInfo(), nullptr);
+      EXPECT_FALSE(process->isEnabled());
+      continue;
+    }
+    ASSERT_NE(w->SelectedUser(), nullptr);
+    EXPECT_EQ(frame->UserInfo(), w->SelectedUser());
+    ASSERT_TRUE(process->isEnabled());
+    process->click();
+    Process();
+    EXPECT_TRUE(GrantsText().contains("GRANT PROCESS ON *.* TO " + Shown_)) << S(GrantsText());
+    process->click();
+    Process();
+    EXPECT_FALSE(GrantsText().contains("PROCESS")) << S(GrantsText());
+  }
+}
+
 TEST_F(GrantManagerTest, OpenedOnTheCurrentDatabaseItConnectsToIt) {
   // The database of the active window is the current one, as in the
   // main window when its Grant Manager command opens the window for it.
