@@ -596,6 +596,9 @@ bool TfmBaseSQLScript::CanExecute() const {
 
 void TfmBaseSQLScript::UpdateScriptActions() {
   const bool running = FScriptExecuting;
+  // the statements of a run are read from the script while it goes: nothing
+  // replaces it meanwhile
+  Action(QStringLiteral("aNew"))->setEnabled(!running);
   Action(QStringLiteral("aOpen"))->setEnabled(!running);
   Action(QStringLiteral("aSave"))->setEnabled(!running && !FFileOpening && !FfrmEdit->IsSavingFile());
   const bool exec = CanExecute();
@@ -1139,6 +1142,9 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
       FrameExplorerLinks().RefreshObjects(type, ManagerDatabase());
   FormatCaption();
   SetStatus(FormatResultStatus(result, took));
+  // the file changed on disk while the run went
+  if (FFileChanged && isActiveWindow())
+    SetFileChanged(true);
 }
 
 void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository) {
@@ -1241,7 +1247,7 @@ bool TfmBaseSQLScript::AskToSave() {
 }
 
 void TfmBaseSQLScript::NewScript() {
-  if (!AskToSave())
+  if (FScriptExecuting || !AskToSave())
     return;
   if (FFileOpening)
     FfrmEdit->StopLoading();
@@ -1278,7 +1284,8 @@ bool CheckScriptFile(const QString &fileName) {
 
 bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
                                    bool considerAsNewFile, bool modified) {
-  if (!CheckScriptFile(value))
+  // A run reads its statements from the script until it ends.
+  if (FScriptExecuting || !CheckScriptFile(value))
     return false;
   if (FFileOpening)
     FfrmEdit->StopLoading();
@@ -1382,7 +1389,7 @@ void TfmBaseSQLScript::FillReopenMenu() {
 }
 
 void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
-  if (!AskToSave())
+  if (FScriptExecuting || !AskToSave())
     return;
   if (!QFileInfo::exists(fileName))
     throw Exception(QStringLiteral("The file '%1' does not exist.").arg(fileName));
@@ -1532,7 +1539,8 @@ void TfmBaseSQLScript::WatchReported() {
 
 void TfmBaseSQLScript::SetFileChanged(bool value) {
   FFileChanged = value;
-  if (!value || FFileName.isEmpty())
+  // a reload waits for the end of a run, which reads the script
+  if (!value || FFileName.isEmpty() || FScriptExecuting)
     return;
   FFileChanged = false;
   const QString question = QStringLiteral("'%1' has been modified. Would you like to reload it?")
@@ -1633,14 +1641,18 @@ TfmBaseSQLScript *FindFileWindow(const QList<TfmBaseSQLScript *> &open, const QS
   return nullptr;
 }
 
+// A script to show (a file or a text) goes into an open window whose script
+// is not running: a run reads its statements from its script until it ends.
 TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *database,
-                               bool findExisting, bool newWindow) {
+                               bool findExisting, bool newWindow, bool takesScript) {
   const QList<TfmBaseSQLScript *> open = ScriptWindows();
   if (findExisting && !fileName.isEmpty())
     if (TfmBaseSQLScript *w = FindFileWindow(open, fileName, database))
       return w;
-  if (!newWindow && !open.isEmpty())
-    return open.first();
+  if (!newWindow)
+    for (TfmBaseSQLScript *w : open)
+      if (!takesScript || !w->ScriptExecuting())
+        return w;
   auto *window = qobject_cast<TfmBaseSQLScript *>(CreateToolForm(4, nullptr));
   if (!window)
     return nullptr;
@@ -1662,7 +1674,8 @@ TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, b
     CheckScriptFile(fileName);
     return nullptr;
   }
-  TfmBaseSQLScript *window = FindOrCreate(fileName, database, findExisting, newWindow);
+  TfmBaseSQLScript *window =
+      FindOrCreate(fileName, database, findExisting, newWindow, !fileName.isEmpty());
   if (!window)
     return nullptr;
   ShowInFront(window);
@@ -1676,7 +1689,7 @@ TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, b
 
 TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool newWindow,
                                         TManagerDatabase *database) {
-  TfmBaseSQLScript *window = FindOrCreate(QString(), database, false, newWindow);
+  TfmBaseSQLScript *window = FindOrCreate(QString(), database, false, newWindow, true);
   if (!window)
     return nullptr;
   window->SetScriptText(text);

@@ -22,6 +22,7 @@
 #include "shell/FindOptionF.h"
 #include "platform/ui/PageControl.h"
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
@@ -1196,6 +1197,71 @@ TEST_F(EntryPoints, SqlScriptBringsTheOpenScriptWindowInFront) {
     for (QMdiSubWindow *sub : area->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
+  });
+}
+
+// The Grant Manager's Extract User's Grants while the script window runs a
+// script: the grants go into a script window of their own, and the running
+// script keeps its text and runs to its end; written into the running
+// window, they replaced the script and the run ended halfway as Done.
+TEST_F(EntryPoints, ExtractedGrantsLeaveARunningScriptWhole) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("running"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TMdiArea *area = main->MdiArea();
+    const auto run = [&](const char *command) {
+      main->UpdateActions();
+      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
+      ASSERT_TRUE(action && action->isEnabled()) << command;
+      action->trigger();
+      QCoreApplication::processEvents();
+    };
+    const auto active = [&]() -> QWidget * {
+      return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+    };
+    const auto closeAll = qScopeGuard([&] {
+      for (QMdiSubWindow *sub : area->subWindowList())
+        if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+          child->SetCloseWithoutQuestions(true);
+    });
+    run("aSQLScript");
+    QPointer<TfmBaseSQLScript> script = qobject_cast<TfmBaseSQLScript *>(active());
+    ASSERT_NE(script.data(), nullptr);
+    script->SetManagerDatabase(db);
+    // the end of the run is told by a beep, not a box
+    const bool said = script->ScriptOptions()->MsgWhenDone();
+    const auto restore = qScopeGuard([&] { script->ScriptOptions()->SetMsgWhenDone(said); });
+    script->ScriptOptions()->SetMsgWhenDone(false);
+    const QString text = QStringLiteral("DO SLEEP(1);\nSELECT 2;\n");
+    script->SetScriptText(text);
+    script->Action(QStringLiteral("aExecute"))->trigger();
+    ASSERT_TRUE(script->ScriptExecuting());
+    run("aGrantManager");
+    auto *grants = qobject_cast<TfmGrantManager *>(active());
+    ASSERT_NE(grants, nullptr);
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return grants->SelectedUser() != nullptr; }, 10000));
+    QAction *extract = grants->Action(QStringLiteral("aExtractUser"));
+    ASSERT_TRUE(extract && extract->isEnabled());
+    extract->trigger();
+    QCoreApplication::processEvents();
+    auto *written = qobject_cast<TfmBaseSQLScript *>(active());
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(written, script.data());
+    EXPECT_TRUE(written->smmEdit()->text().contains(QLatin1String("GRANT")));
+    EXPECT_EQ(script->smmEdit()->text(), text);
+    ASSERT_TRUE(script->ScriptExecuting());
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !script->ScriptExecuting(); }, 20000));
+    EXPECT_EQ(script->smmEdit()->text(), text);
+    EXPECT_TRUE(script->StatusText().startsWith(QLatin1String("Done! ")))
+        << script->StatusText().toStdString();
   });
 }
 

@@ -277,6 +277,72 @@ TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
   }
 }
 
+// While a script runs, nothing the user does replaces it: New Script (its
+// command and its key), a file dropped on the window and the reload of the
+// file written by another program (asked when the run has ended) leave the
+// script and its run whole; the run ends with every statement done.
+TEST(ScriptWindow, ARunningScriptKeepsItsTextUntilTheRunEnds) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("running.sql"));
+  const QString other = dir.filePath(QStringLiteral("other.sql"));
+  const QByteArray text = "INSERT INTO t SELECT 1;\nDO SLEEP(0.5);\nINSERT INTO t SELECT 2;\n"
+                          "DO SLEEP(0.5);\nINSERT INTO t SELECT 3;\n";
+  ASSERT_TRUE(WriteTestFile(other, "SELECT 'other';"));
+  Window win(server, scratch.Name());
+  const bool said = win.w->ScriptOptions()->MsgWhenDone();
+  const auto restore = qScopeGuard([&] { win.w->ScriptOptions()->SetMsgWhenDone(said); });
+  win.w->ScriptOptions()->SetMsgWhenDone(true);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  const std::pair<const char *, std::function<void()>> cases[] = {
+      {"New Script", [&] { win.w->Action(QStringLiteral("aNew"))->trigger(); }},
+      {"Ctrl+N", [&] { QTest::keyClick(win.w->smmEdit(), Qt::Key_N, Qt::ControlModifier); }},
+      {"a dropped file", [&] { EXPECT_FALSE(win.w->DropFiles({other})); }},
+      {"a write of another program",
+       [&] {
+         ASSERT_TRUE(WriteTestFile(script, "SELECT 'written';"));
+         ASSERT_TRUE(WaitUntil([&] {
+           QCoreApplication::processEvents();
+           return !win.asked.isEmpty() || win.w->FileChanged();
+         }));
+       }},
+  };
+  for (const auto &[name, replace] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteTestFile(script, text));
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    ASSERT_TRUE(win.w->SetFileName(script));
+    win.w->WaitForFile();
+    win.asked.clear();
+    win.answer = QMessageBox::Yes;
+    win.w->Action(QStringLiteral("aExecute"))->trigger();
+    ASSERT_TRUE(WaitUntil([&] {
+      QCoreApplication::processEvents();
+      return Values(server, scratch.Name()) == QLatin1String("1");
+    }));
+    ASSERT_TRUE(win.w->ScriptExecuting());
+    EXPECT_FALSE(win.w->Action(QStringLiteral("aNew"))->isEnabled());
+    replace();
+    win.Pump(100);
+    EXPECT_TRUE(win.asked.isEmpty()) << win.asked.join(u'|').toStdString();
+    EXPECT_EQ(win.w->smmEdit()->Text(), QString::fromLatin1(text));
+    EXPECT_EQ(win.w->FileName(), script);
+    win.WaitForRun();
+    win.w->WaitForFile();
+    EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("1 2 3"));
+    EXPECT_EQ(win.asked.value(0), QStringLiteral("Done")); // the box at the end
+    EXPECT_TRUE(win.w->Action(QStringLiteral("aNew"))->isEnabled());
+  }
+  // the write was asked about once the run had ended, and Yes reloaded it
+  EXPECT_EQ(win.asked, (QStringList{QStringLiteral("Done"),
+                                    QStringLiteral("'running.sql' has been modified. Would you "
+                                                   "like to reload it?")}));
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'written';"));
+}
+
 // The caption tells how far a run got while it goes, and no more once it
 // ended, the question about its end included.
 TEST(ScriptWindow, TheCaptionShowsThePercentageOnlyWhileARunGoes) {
