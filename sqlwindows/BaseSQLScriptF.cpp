@@ -897,7 +897,22 @@ void TfmBaseSQLScript::SelectStatement(int index) {
     return;
   FPages->setCurrentIndex(0);
   const TTextRange range = StatementSelection(FsmmEdit->Text(), *statement);
-  FsmmEdit->SetSel(int(range.Start), int(range.End));
+  // The caret stands at the statement's start, and the whole statement is
+  // in view: with the caret at its end the editor scrolled only as far as
+  // the line after it, which hid a statement above the view.
+  FsmmEdit->SetSel(int(range.End), int(range.Start));
+  const int first = FsmmEdit->LineOfPos(int(range.Start));
+  int last = FsmmEdit->LineOfPos(int(range.End));
+  if (last > first && FsmmEdit->PosOfLine(last) == int(range.End))
+    --last; // the selection ends with the line feed of the line before
+  const auto show = [this, first, last] {
+    FsmmEdit->SetFirstVisibleLine(
+        StatementTopLine(first, last, FsmmEdit->FirstVisibleLine(), FsmmEdit->VisibleLineCount()));
+  };
+  show();
+  // once more when the layout is done: the message list that the run's
+  // first message opened takes lines from the editor
+  QTimer::singleShot(0, FsmmEdit, show);
 }
 
 // ---------------------------------------------------------------------------

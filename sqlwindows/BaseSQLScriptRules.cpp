@@ -113,6 +113,15 @@ TTextRange StatementSelection(const QString &text, const TBaseStatement &stateme
   return {start, end};
 }
 
+int StatementTopLine(int first, int last, int top, int visible) {
+  visible = qMax(1, visible);
+  if (last > top + visible - 1)
+    return qMax(0, qMin(first, last - visible + 1));
+  if (first < top)
+    return first;
+  return top;
+}
+
 QString ProposedScriptName(const QStandardItemModel &tree) {
   QString caption;
   for (int r = 1; r < tree.rowCount() && caption.isEmpty(); ++r) {

@@ -55,6 +55,12 @@ struct TTextRange {
 };
 TTextRange StatementSelection(const QString &text, const TBaseStatement &statement);
 
+// The editor's top line that shows a selection of the lines first to last
+// (0-based) with `visible` lines on screen, the top now being `top`: a
+// selection below the view ends on its bottom line, one above it starts on
+// its top line, and one taller than the view starts on its top line.
+int StatementTopLine(int first, int last, int top, int visible);
+
 // The file name proposed for a script without one, made from the first
 // object of the statement tree (not from its first root); "Script" when
 // there is none.

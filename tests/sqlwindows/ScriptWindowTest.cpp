@@ -277,6 +277,52 @@ TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
   }
 }
 
+// The statement of a message row is shown whole with the caret at its start,
+// after the run that failed on it and when its row is clicked, from below
+// and from above: with the caret at its end the editor scrolled up only as
+// far as the line after it, and the failed statement stayed out of view.
+TEST(ScriptWindow, AMessagesStatementIsShownWholeWithTheCaretAtItsStart) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  win.w->resize(900, 600);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  QString text;
+  for (int i = 1; i <= 300; ++i)
+    text += i == 150 ? QStringLiteral("SELECT\n  nope\nFROM DUAL;\n")
+                     : QStringLiteral("SELECT %1;\n").arg(i);
+  win.w->SetScriptText(text);
+  TSQLUniMemo *editor = win.w->smmEdit();
+  const int begin = int(text.indexOf(QLatin1String("SELECT\n  nope")));
+  const int firstLine = 149, lastLine = 151;
+  const auto shown = [&](const char *when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(editor->CaretPos(), begin);
+    EXPECT_EQ(editor->SelText(), QStringLiteral("SELECT\n  nope\nFROM DUAL;\n"));
+    const int top = editor->FirstVisibleLine();
+    EXPECT_LE(top, firstLine);
+    EXPECT_GE(top + editor->VisibleLineCount() - 1, lastLine)
+        << "top " << top << ", " << editor->VisibleLineCount() << " lines";
+  };
+  win.Run("aExecute");
+  ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+  win.Pump(100);
+  shown("after the run");
+  QTreeView *list = win.w->tlMessages();
+  const auto clickRow = [&] {
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  };
+  for (const int from : {0, 290}) {
+    editor->SetSel(0, 0);
+    editor->SetFirstVisibleLine(from);
+    clickRow();
+    win.Pump(100);
+    shown(from == 0 ? "clicked from above" : "clicked from below");
+  }
+}
+
 // While a script runs, nothing the user does replaces it: New Script (its
 // command and its key), a file dropped on the window and the reload of the
 // file written by another program (asked when the run has ended) leave the
