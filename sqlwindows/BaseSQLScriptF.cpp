@@ -57,6 +57,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum MessageColumn { mcStatement, mcMessage, mcSql, mcStrPos };
@@ -1144,7 +1146,8 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   QSet<int> touched;
   if (thread) {
     thread->wait();
-    AfterExecution(thread->Repository());
+    UnregisterDroppedDatabases();
+    AfterExecution(thread->Repository(), thread->Database());
     for (const int kind : thread->ExecutedStatementTypes())
       if (const int type = StatementObjectType(kind); type >= 0)
         touched.insert(type);
@@ -1162,14 +1165,17 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
     SetFileChanged(true);
 }
 
-void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository) {
+void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository,
+                                      const TManagerDatabase *runDatabase) {
   TMetaRepository *registered = MainRepository();
   if (!repository || !registered || !RegisterNewDatabases())
     return;
   QStringList aliases;
   for (int i = 0; i < repository->Databases()->Count(); ++i) {
     TManagerDatabase *db = repository->Databases()->GetItems(i);
-    if (!db->Erroneous() && !db->Name().isEmpty() &&
+    // The run's copy of the window's database is none the script made, also
+    // when the script dropped it and its registration went with it.
+    if (db != runDatabase && !db->Erroneous() && !db->Name().isEmpty() &&
         !registered->Databases()->FindByAlias(db->Alias(), true))
       aliases << db->Alias();
   }
@@ -1197,8 +1203,28 @@ void TfmBaseSQLScript::DatabaseDropped(TMetaDatabase *database) {
     return;
   if (registered == ManagerDatabase())
     SetManagerDatabase(nullptr);
-  registered->Disconnect();
-  delete registered;
+  // Unregistered once the run has ended: the run's own session of it holds
+  // the registration until then.
+  FDroppedRegistrations << registered;
+  FTimerChange->start();
+}
+
+void TfmBaseSQLScript::UnregisterDroppedDatabases() {
+  const QList<QPointer<TManagerDatabase>> dropped = std::exchange(FDroppedRegistrations, {});
+  TBaseServer *kind = GetServerKind();
+  for (TManagerDatabase *registered : dropped) {
+    if (!registered)
+      continue;
+    // The explorer closes it, takes its nodes away and stores the
+    // registrations without it; deleted here alone, its nodes stayed in the
+    // tree and the stored registration came back at the next start.
+    if (kind && kind->Links().UnregisterDatabase) {
+      kind->Links().UnregisterDatabase(registered, false);
+    } else {
+      registered->Disconnect();
+      delete registered;
+    }
+  }
   FTimerChange->start();
 }
 

@@ -139,7 +139,7 @@ protected:
   virtual void StartExecution();
   virtual void BeforeExecution();
   virtual void MarkParseStart() { FTimeStartParser.start(); }
-  virtual void AfterExecution(TMetaRepository *repository);
+  virtual void AfterExecution(TMetaRepository *repository, const TManagerDatabase *runDatabase);
   virtual bool NeedsCompleteParse() const { return false; }
   virtual TManagerDatabase *GetDefaultDatabase() const;
   virtual void StartParsing();
@@ -176,6 +176,7 @@ protected:
 private:
   void BuildWindow();
   void HandleThreadNotice(TScriptThreadEvent &notice);
+  void UnregisterDroppedDatabases();
   void EndOfRun(int statementIndex);
   void AddMessageRow(const TBatchErrorData &data);
   void AppendResults(const TScriptLog *log);
@@ -277,6 +278,8 @@ private:
   bool FOwnWrite = false, FChangedInOwnWrite = false;
   bool FFocusedOnShow = false; // the editor took the focus on the first show
   std::unique_ptr<TBatchThread> FBatchThread;
+  // Registrations of databases the run dropped, unregistered when it ends.
+  QList<QPointer<TManagerDatabase>> FDroppedRegistrations;
   std::unique_ptr<TBaseCompileSequence> FStatements;
   std::unique_ptr<TBaseSQLScriptOptions> FOwnOptions;
   TScriptRecentFiles FRecentFiles;

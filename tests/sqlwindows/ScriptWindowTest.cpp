@@ -82,7 +82,7 @@ struct Window {
   }
   ~Window() {
     delete w;
-    if (db->Active())
+    if (db && db->Active())
       db->Disconnect();
   }
   void Pump(int ms) {
@@ -827,6 +827,66 @@ TEST(ScriptWindow, TheNewDatabasesChosenAfterTheRunAreRegisteredThroughTheExplor
   EXPECT_EQ(registered, QStringList{chosen});
   EXPECT_FALSE(withDialog);
   EXPECT_EQ(win.repository.Databases()->Count(), 1); // the explorer's registration only
+}
+
+// A script that drops its window's database: once the run has ended (its
+// session held the registration), the explorer unregisters it without a
+// question, so that its nodes and its stored registration go with it; the
+// database is not offered for registration after the run. It was deleted
+// behind the explorer's back, and the run's copy of it was offered.
+TEST(ScriptWindow, ADatabaseTheScriptDroppedIsUnregisteredThroughTheExplorer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  const QString victim = scratch.Name() + QStringLiteral("_dropped");
+  const auto drop = qScopeGuard([&] {
+    ClientQuery(server, QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(victim));
+  });
+  ClientQuery(server, QString(), QStringLiteral("CREATE DATABASE `%1`").arg(victim));
+  TMyServer kind; // the explorer's ways
+  Window win(server, victim);
+  SetMainRepository(&win.repository);
+  const bool wasOn = win.w->ScriptOptions()->RegisterDatabases();
+  win.w->ScriptOptions()->SetRegisterDatabases(true);
+  QStringList unregistered;
+  bool asked = true;
+  bool heldByTheRun = true;
+  kind.Links().UnregisterDatabase = [&](TManagerDatabase *db, bool ask) {
+    unregistered << db->Name();
+    asked = ask;
+    // the explorer refuses a registration that another session holds: the
+    // run's own has ended
+    db->LockDatabase();
+    heldByTheRun = db->IsDatabaseLockedOutside();
+    db->UnlockDatabase();
+    if (db == win.db)
+      win.db = nullptr;
+    delete db;
+  };
+  const auto restore = qScopeGuard([&] {
+    kind.Links().UnregisterDatabase = nullptr;
+    SetMainRepository(nullptr);
+    win.w->ScriptOptions()->SetRegisterDatabases(wasOn);
+  });
+  QStringList offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<TfmBaseAfterExecScript *>(top); d && d->isVisible()) {
+        for (int i = 0; i < d->dlDatabases()->LeftListView()->Count(); ++i)
+          offered << d->dlDatabases()->LeftListView()->Items(i)->Text();
+        d->reject();
+      }
+  });
+  answer.start(50);
+  win.w->SetScriptText(QStringLiteral("DROP DATABASE `%1`;").arg(victim));
+  win.Run("aExecute");
+  win.Pump(200);
+  EXPECT_EQ(unregistered, QStringList{victim});
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(heldByTheRun);
+  EXPECT_TRUE(offered.isEmpty()) << offered.join(u'|').toStdString();
+  EXPECT_EQ(win.w->ManagerDatabase(), nullptr);
+  EXPECT_EQ(win.repository.Databases()->Count(), 0);
 }
 
 // The message list's menu copies the focused message or all of them and
