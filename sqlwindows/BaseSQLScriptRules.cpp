@@ -1,6 +1,7 @@
 #include "sqlwindows/BaseSQLScriptRules.h"
 
 #include "frames/CommonFunx.h"
+#include "metadata/MySQLParser.h"
 #include "platform/registry/Registry.h"
 #include "sqlwindows/BaseSQLScriptThreads.h"
 #include "sqlwindows/ScriptTreeModel.h"
@@ -74,12 +75,28 @@ TErrorPlace ErrorPlaceInStatement(const QString &message, const QString &sql) {
   return place;
 }
 
-int StatementIndexAtOffset(const TBaseCompileSequence &statements, qint64 offset) {
+qint64 StatementEnd(const QString &text, const TBaseStatement &statement) {
+  const qint64 end = statement.SourceEndPos();
+  const auto *my = dynamic_cast<const TMyStatement *>(&statement);
+  if (!my || my->StatementType() == TMyStatementType::mystDelimiter)
+    return end;
+  const QString delimiter = my->Delimiter().trimmed();
+  if (delimiter.isEmpty() || delimiter == QLatin1String(";") || end < 1 ||
+      end - 1 + delimiter.size() > text.size())
+    return end;
+  // compared as the scanner compares it
+  if (QStringView(text).mid(end - 1, delimiter.size()).compare(delimiter, Qt::CaseInsensitive) != 0)
+    return end;
+  return end + delimiter.size();
+}
+
+int StatementIndexAtOffset(const TBaseCompileSequence &statements, const QString &text,
+                           qint64 offset) {
   int lo = 0, hi = statements.Count() - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     const auto item = statements.Items(mid);
-    if (item && item->SourceEndPos() > offset)
+    if (item && StatementEnd(text, *item) > offset)
       hi = mid - 1;
     else
       lo = mid + 1;
@@ -90,7 +107,7 @@ int StatementIndexAtOffset(const TBaseCompileSequence &statements, qint64 offset
 TTextRange StatementSelection(const QString &text, const TBaseStatement &statement) {
   const qint64 size = text.size();
   qint64 start = qBound<qint64>(0, statement.SourceBeginPos() - 1, size);
-  qint64 end = qBound<qint64>(start, statement.SourceEndPos() - 1, size);
+  qint64 end = qBound<qint64>(start, StatementEnd(text, statement) - 1, size);
   bool onlyBlanks = true;
   for (qint64 i = 0; i < start && onlyBlanks; ++i)
     onlyBlanks = text[i] == u' ' || text[i] == u'\t';

@@ -41,9 +41,16 @@ struct TErrorPlace {
 };
 TErrorPlace ErrorPlaceInStatement(const QString &message, const QString &sql);
 
-// The index of the first statement that ends after the 0-based offset
-// (whatever white space lies between); -1 when none does.
-int StatementIndexAtOffset(const TBaseCompileSequence &statements, qint64 offset);
+// Where a statement of the text ends for the caret and the selection
+// (1-based, exclusive): behind the delimiter that cut it. The span of a
+// statement cut by a delimiter that a DELIMITER command set ("$$") stops
+// before it, while a semicolon is in it.
+qint64 StatementEnd(const QString &text, const TBaseStatement &statement);
+
+// The index of the first statement of the text that ends after the 0-based
+// offset (whatever white space lies between); -1 when none does.
+int StatementIndexAtOffset(const TBaseCompileSequence &statements, const QString &text,
+                           qint64 offset);
 
 // The 0-based range that selects a statement in the editor: from its begin
 // (from the text's start when only blanks and tabs precede it), less the

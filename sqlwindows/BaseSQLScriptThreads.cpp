@@ -358,7 +358,7 @@ void TBatchThread::RunEditorRange() {
     if (FCancelled)
       return;
     const bool complete = FOwnerForm->ParserUpdated();
-    startIndex = StatementIndexAtOffset(*FExecStatements, start);
+    startIndex = StatementIndexAtOffset(*FExecStatements, FRequest.Text, start);
     if (startIndex >= 0)
       break;
     if (complete)

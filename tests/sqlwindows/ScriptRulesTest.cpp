@@ -42,10 +42,10 @@ TEST(ScriptRules, TheCaretRightBehindAStatementMeansItFurtherOnTheNextOne) {
   ParseInto(text, list);
   ASSERT_EQ(list.Count(), 2);
   const qint64 behind = text.indexOf(u';') + 1;
-  EXPECT_EQ(StatementIndexAtOffset(list, 0), 0);
-  EXPECT_EQ(StatementIndexAtOffset(list, behind), 0);
-  EXPECT_EQ(StatementIndexAtOffset(list, behind + 1), 1);
-  EXPECT_EQ(StatementIndexAtOffset(list, text.size()), -1);
+  EXPECT_EQ(StatementIndexAtOffset(list, text, 0), 0);
+  EXPECT_EQ(StatementIndexAtOffset(list, text, behind), 0);
+  EXPECT_EQ(StatementIndexAtOffset(list, text, behind + 1), 1);
+  EXPECT_EQ(StatementIndexAtOffset(list, text, text.size()), -1);
 }
 
 TEST(ScriptRules, SelectingAStatementTakesItsLineAndTheWhiteSpaceToTheLastLineFeed) {

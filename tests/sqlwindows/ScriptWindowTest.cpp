@@ -1607,6 +1607,50 @@ TEST(ScriptWindow, ExecuteFromCursorRunsTheRestOfTheScript) {
   EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("2 3")) << win.Status().toStdString();
 }
 
+// Execute under Cursor with the caret right behind the delimiter that ends
+// a statement runs that statement, whether a semicolon or a delimiter set
+// by DELIMITER ends it; a step further on, the next one. Behind "$$" it ran
+// the statement after it, and the statement was selected without its "$$".
+TEST(ScriptWindow, UnderTheCursorRightBehindItsDelimiterRunsTheStatement) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  Window win(server, scratch.Name());
+  const QString text = QStringLiteral("DELIMITER $$\nINSERT INTO t SELECT 1$$\n"
+                                      "INSERT INTO t SELECT 2 $$\nDELIMITER //\n"
+                                      "INSERT INTO t SELECT 3 //\nDELIMITER ;\n"
+                                      "INSERT INTO t SELECT 4;\nINSERT INTO t SELECT 5;\n");
+  win.w->SetScriptText(text);
+  QAction *under = win.w->Action(QStringLiteral("aExecuteUnderCursor"));
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return under->isEnabled() && win.w->ParserUpdated();
+  }));
+  const struct {
+    const char *Behind;
+    int Further; // characters past it
+    const char *Runs;
+    const char *Selected;
+  } cases[] = {
+      {"SELECT 1$$", 0, "1", "INSERT INTO t SELECT 1$$\n"},
+      {"SELECT 1$$", 1, "2", "INSERT INTO t SELECT 2 $$\n"},
+      {"SELECT 2 $$", 0, "2", "INSERT INTO t SELECT 2 $$\n"},
+      {"SELECT 3 //", 0, "3", "INSERT INTO t SELECT 3 //\n"},
+      {"SELECT 4;", 0, "4", "INSERT INTO t SELECT 4;\n"},
+      {"SELECT 4;", 1, "5", "INSERT INTO t SELECT 5;\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Behind) + " + " + std::to_string(c.Further));
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString behind = QString::fromLatin1(c.Behind);
+    win.w->smmEdit()->SetCaretPos(int(text.indexOf(behind) + behind.size()) + c.Further);
+    win.Run("aExecuteUnderCursor");
+    EXPECT_EQ(Values(server, scratch.Name()), QString::fromLatin1(c.Runs))
+        << win.Status().toStdString();
+    EXPECT_EQ(win.w->smmEdit()->SelText(), QString::fromLatin1(c.Selected));
+  }
+}
+
 TEST(ScriptWindow, RunningStatusTexts) {
   struct Case {
     const char *sql;
