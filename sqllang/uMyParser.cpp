@@ -587,24 +587,44 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     if (FCursor->FCursorFetched)
       q->Next();
     FCursor->FCursorFetched = true;
+    if (q->Eof() && FFetchByName)
+      return FTarget->Successor(); // the FOR loop over the rows ends
     if (q->Eof())
       return failed({QStringLiteral("ERROR 1329 (02000): No data - zero rows fetched, selected, or "
                                     "processed"),
                      1329, QStringLiteral("02000")},
                     Successor());
-    if (q->FieldCount() != FFetchVars.size())
+    if (!FFetchByName && q->FieldCount() != FFetchVars.size())
       return failed({QStringLiteral("ERROR 1328 (HY000): Incorrect number of FETCH variables"),
                      1328, QStringLiteral("HY000")},
                     Successor());
     QList<QPair<TMyVariable *, QString>> assignments;
     QList<QVariant> values;
     for (int i = 0; i < FFetchVars.size(); ++i) {
-      assignments.append({FFetchVars[i], FieldLiteral(q, i)});
-      values << ReadField(q, i);
+      int column = i;
+      if (FFetchByName) {
+        column = -1;
+        for (int c = 0; c < q->FieldCount() && column < 0; ++c)
+          if (q->FieldName(c).compare(FFetchColumns[i], Qt::CaseInsensitive) == 0)
+            column = c;
+        if (column < 0) {
+          const QString row = FFetchVars[i]->Name().left(FFetchVars[i]->Name().size() -
+                                                         FFetchColumns[i].size() - 1);
+          return failed({QStringLiteral("ERROR 4076 (HY000): Row variable '%1' does not have a "
+                                        "field '%2'")
+                             .arg(row, FFetchColumns[i]),
+                         4076, QStringLiteral("HY000")},
+                        Successor());
+        }
+      }
+      assignments.append({FFetchVars[i], FieldLiteral(q, column)});
+      values << ReadField(q, column);
     }
     return guarded(
         [&] {
-          FContext->ExecRequest(FContext->AssignmentRequest(assignments));
+          // (a FOR loop over rows whose body names no field assigns none)
+          if (!assignments.isEmpty())
+            FContext->ExecRequest(FContext->AssignmentRequest(assignments));
           for (int i = 0; i < FFetchVars.size(); ++i)
             FFetchVars[i]->FValue = values[i];
         },

@@ -246,6 +246,10 @@ private:
   QString FLabel;
   TMyVariable *FCursor = nullptr;
   QList<TMyVariable *> FFetchVars;
+  // The FETCH of a FOR loop over a cursor's rows: each variable takes the
+  // column of its name, and past the last row the loop (FTarget) ends.
+  QStringList FFetchColumns;
+  bool FFetchByName = false;
   QList<TMyHandler> FHandlers;
   TMyStatement *FTarget = nullptr;      // LEAVE and ITERATE
   bool FCaseNotFound = false;           // the last WHEN of a CASE without ELSE

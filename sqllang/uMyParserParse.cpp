@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace uMyParser {
 
 namespace {
@@ -181,10 +183,19 @@ public:
   void Run();
 
 private:
+  // The row a FOR loop over a cursor's rows is in: a variable of each of
+  // its fields the body names ("rec.id").
+  struct Record {
+    QString Name;
+    TMyStatement *Block = nullptr;
+    QStringList Columns;
+    QList<TMyVariable *> Fields;
+  };
   struct Scope {
     TMyStatement *Block = nullptr;
     QHash<QString, TMyVariable *> Vars; // lower-cased name
     QHash<QString, QString> Conditions; // lower-cased name -> condition value
+    std::shared_ptr<Record> Row;        // of a FOR loop over rows
   };
   struct LabelEntry {
     QString Name; // lower case
@@ -236,12 +247,16 @@ private:
   TMyStatement *ParseBlock(TMyStatement *parent, const QString &label, int from);
   TMyStatement *ParseLoop(TMyStatement *parent, TMyStmt id, const QString &label, int from);
   TMyStatement *ParseFor(TMyStatement *parent, const QString &label, int from);
+  TMyStatement *ParseForRows(TMyStatement *parent, const QString &label, int from,
+                             const QString &name, size_t forTok);
   TMyStatement *ParseIf(TMyStatement *parent, int from);
   TMyStatement *ParseCase(TMyStatement *parent, int from);
   TMyStatement *ParseDeclare(TMyStatement *parent, int from);
   TMyStatement *ParsePlain(TMyStatement *parent, int from);
   void ParseEndLabel(const QString &label);
   TMyVariable *FindVar(const QString &name) const;
+  Record *FindRecord(const QString &name) const;
+  TMyVariable *RecordField(Record *record, const QString &column);
   TMyVariable *FindCursorVar();
   TMyStatement *FindLabel(const QString &name) const;
   QString ParseConditionValue();
@@ -789,10 +804,8 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
       break;
     }
   }
-  if (dots < 0) {
-    FPos = forTok;
-    Fail(QStringLiteral("FOR loops over the rows of a cursor cannot be stepped in the debugger"));
-  }
+  if (dots < 0)
+    return ParseForRows(parent, label, from, name, forTok);
   if (dots == lowerFrom)
     Fail();
   const QString lower = Rewrite(lowerFrom, dots);
@@ -849,6 +862,110 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
   FLabels.removeLast();
   FScopes.removeLast();
   return block;
+}
+
+// FOR rec IN cursor DO ... END FOR, or FOR rec IN (SELECT ...) DO: a block
+// that opens the cursor, a LOOP whose FETCH gives each field the body names
+// ("rec.id") the column of that name and ends the loop past the last row,
+// and the cursor's CLOSE after the loop (where LEAVE goes too).
+TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString &label, int from,
+                                             const QString &name, size_t forTok) {
+  TMyVariable *cursor = nullptr;
+  if (AtDelim("(")) {
+    ++FPos;
+    const int q = int(FPos);
+    for (int depth = 0; !AtEnd() && !(depth == 0 && AtDelim(")")); ++FPos)
+      depth += AtDelim("(") ? 1 : AtDelim(")") ? -1 : 0;
+    const int end = int(FPos);
+    if (!AtDelim(")") || end == q)
+      Fail();
+    cursor = NewVar(QStringLiteral("vantixdbg_for_rows"), QStringLiteral("cursor"),
+                    TMyVarKind::mvkCursor);
+    cursor->FCursorQuery = Rewrite(q, end);
+    ++FPos;
+  } else if (Cur().Type == LEX_IDENT || Cur().Type == LEX_KEYWORD) {
+    cursor = FindVar(IdentName(Cur()));
+    if (!cursor || cursor->Kind() != TMyVarKind::mvkCursor)
+      Fail(QStringLiteral("Undefined CURSOR: %1").arg(IdentName(Cur())));
+    ++FPos;
+    if (AtDelim("(")) {
+      FPos = forTok;
+      Fail(QStringLiteral("Cursors with parameters cannot be stepped in the debugger"));
+    }
+  } else {
+    Fail();
+  }
+  ExpectWord("DO");
+
+  TMyStatement *block = NewStmt(STMT_BLOCK, from);
+  block->Parent = parent;
+  Finish(block, from);
+  auto row = std::make_shared<Record>();
+  row->Name = name;
+  row->Block = block;
+  Scope scope;
+  scope.Block = block;
+  scope.Row = row;
+  FScopes.append(scope);
+
+  TMyStatement *open = NewStmt(STMT_OPEN, from);
+  open->Parent = block;
+  open->FCursor = cursor;
+  Finish(open, from);
+  block->Stmt1 = open;
+
+  TMyStatement *loop = NewStmt(STMT_LOOP, from);
+  loop->Parent = block;
+  loop->FLabel = label;
+  Finish(loop, from);
+  open->Next = loop;
+
+  TMyStatement *fetch = NewStmt(STMT_FETCH, from);
+  fetch->Parent = loop;
+  fetch->FCursor = cursor;
+  fetch->FFetchByName = true;
+  fetch->FTarget = loop;
+  Finish(fetch, from);
+  loop->Stmt1 = fetch;
+
+  TMyStatement *close = NewStmt(STMT_CLOSE, from);
+  close->Parent = block;
+  close->FCursor = cursor;
+  Finish(close, from);
+  loop->Next = close;
+
+  FLabels.append({label.toLower(), loop});
+  fetch->Next = ParseList(loop, {"END"});
+  ExpectWord("END");
+  ExpectWord("FOR");
+  ParseEndLabel(label);
+  FLabels.removeLast();
+  FScopes.removeLast();
+  fetch->FFetchVars = row->Fields;
+  fetch->FFetchColumns = row->Columns;
+  return block;
+}
+
+TMyRoutineParser::Record *TMyRoutineParser::FindRecord(const QString &name) const {
+  for (qsizetype i = FScopes.size() - 1; i >= 0; --i) {
+    if (FScopes[i].Vars.contains(name.toLower()))
+      return nullptr; // a variable of an inner scope hides the row
+    if (FScopes[i].Row && FScopes[i].Row->Name.compare(name, Qt::CaseInsensitive) == 0)
+      return FScopes[i].Row.get();
+  }
+  return nullptr;
+}
+
+TMyVariable *TMyRoutineParser::RecordField(Record *record, const QString &column) {
+  for (qsizetype i = 0; i < record->Columns.size(); ++i)
+    if (record->Columns[i].compare(column, Qt::CaseInsensitive) == 0)
+      return record->Fields[i];
+  TMyVariable *v =
+      NewVar(record->Name + QLatin1Char('.') + column, QString(), TMyVarKind::mvkLocal);
+  record->Columns << column;
+  record->Fields << v;
+  record->Block->variables.append(v);
+  return v;
 }
 
 void TMyRoutineParser::ParseEndLabel(const QString &label) {
@@ -991,6 +1108,8 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     scope.Conditions.insert(name, value);
     return nullptr;
   }
+  if (Peek().Up == u"CURSOR" && Peek(2).Type == LEX_DELIM && Peek(2).Text == u"(")
+    Fail(QStringLiteral("Cursors with parameters cannot be stepped in the debugger"));
   if (Peek().Up == u"CURSOR") {
     const QString name = IdentName(Cur());
     Skip(2);
@@ -1257,6 +1376,16 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
       i += 2;
       continue;
     }
+    if (!prevDot && nextDot && i + 2 < toTok &&
+        (FToks[i + 2].Type == LEX_IDENT || FToks[i + 2].Type == LEX_KEYWORD) &&
+        !(i + 3 < toTok && FToks[i + 3].Type == LEX_DELIM && FToks[i + 3].Text == u"."))
+      if (Record *row = FindRecord(IdentName(t))) {
+        TMyVariable *v = RecordField(row, IdentName(FToks[i + 2]));
+        replace(i, i + 2,
+                targets || intoList ? QStringLiteral("@") + v->GlobalName() : v->Reference());
+        i += 2;
+        continue;
+      }
     if (prevDot || nextDot)
       continue;
     if (next && next->Type == LEX_DELIM && next->Text == u"(" && !t.Text.startsWith(u'`'))

@@ -883,53 +883,47 @@ TEST_F(DebugWindow, SteppingThroughAForLoopShowsItsCounter) {
   delete w;
 }
 
-// A FOR loop over a cursor's rows is none the debugger can step: opening
-// such a routine says so, selects the FOR, and nothing runs.
-TEST_F(DebugWindow, ARoutineWithAForLoopOverRowsSaysItCannotBeSteppedAndRunsNothing) {
-  struct TCase {
-    const char *Name, *Body;
-  } const cases[] = {
-      {"for_rows",
-       "SET r = '';\n  FOR rec IN (SELECT id FROM items) DO SET r = CONCAT(r, rec.id); END FOR;"},
-      {"for_cursor", "DECLARE c CURSOR FOR SELECT id FROM items;\n  SET r = '';\n  "
-                     "l: FOR rec IN c DO SET r = CONCAT(r, rec.id); END FOR l;"},
-  };
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const QString name = QLatin1String(c.Name);
-    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT)\nBEGIN\n  %2\nEND")
-                                .arg(name, QLatin1String(c.Body))),
-              QString());
-    // the server runs it
-    ASSERT_EQ(Client(QStringLiteral("CALL %1(@r); SELECT @r IS NOT NULL").arg(name)),
-              QStringList("1"));
-    DB->Procedures()->RefreshNames();
-    Shown.clear();
-    TfmDebug *w = Open(DB, Proc(name));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Shown,
-              QStringList("FOR loops over the rows of a cursor cannot be stepped in the debugger"));
-    EXPECT_FALSE(w->aStepOver()->isEnabled());
-    EXPECT_FALSE(w->aRun()->isEnabled());
-    const QString text = w->MySession()->FuncText();
-    EXPECT_EQ(w->Memo()->SelStart(), text.indexOf(QStringLiteral("FOR rec")));
-    EXPECT_EQ(w->Memo()->SelLength(), 3);
-    QApplication::setActiveWindow(w);
-    w->Memo()->setFocus();
-    Process();
-    QTest::keyClick(w->Memo(), Qt::Key_F8);
-    QTest::keyClick(w->Memo(), Qt::Key_F9);
-    Process();
-    EXPECT_EQ(w->MySession()->LastExecutedSt(), nullptr);
-    EXPECT_FALSE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
-    if (name == u"for_rows") {
-      w->resize(900, 650);
-      w->show();
-      Process();
-      Shoot(w, QStringLiteral("routine-debugger-for-loop"));
-    }
-    delete w;
-  }
+// A FOR loop over a cursor's rows, or a query's, runs as a CALL runs it:
+// each field the body names holds the row's column of its name, ITERATE and
+// LEAVE act on the loop, and the cursor is closed after it (a second loop
+// over the same cursor opens it again).
+TEST_F(DebugWindow, AForLoopOverRowsRunsAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("rowed"),
+      {{"DECLARE v INT DEFAULT 0",
+        "SET r = ''; FOR rec IN (SELECT id, name AS `Name` FROM items ORDER BY id) DO "
+        "SET r = CONCAT(r, rec.id, rec.name, ','); SET v = v + 1; END FOR"},
+       {"DECLARE v INT DEFAULT 0; "
+        "DECLARE c CURSOR FOR SELECT id, id * 2 AS twice FROM items ORDER BY id DESC",
+        "SET r = ''; l: FOR rec IN c DO SET v = v + 1; IF v = 1 THEN ITERATE l; END IF; "
+        "IF v = 3 THEN LEAVE l; END IF; SET r = CONCAT(r, rec.twice); END FOR l; "
+        "SET r = CONCAT(r, ':', v)"},
+       {"DECLARE v INT DEFAULT 0",
+        "SET r = 'none'; FOR rec IN (SELECT id FROM items WHERE id < 0) DO SET r = 'ran'; "
+        "END FOR"},
+       {"DECLARE v INT DEFAULT 0; DECLARE c CURSOR FOR SELECT id FROM items",
+        "FOR a IN c DO SET v = v + 1; END FOR; FOR b IN c DO SET v = v + 1; END FOR; SET r = v"}});
+}
+
+// A cursor with parameters is none the debugger can step: opening such a
+// routine says so, and nothing runs.
+TEST_F(DebugWindow, ARoutineWithACursorWithParametersSaysItCannotBeStepped) {
+  const QString name = QStringLiteral("for_params");
+  if (!Scratch
+           ->Exec(QStringLiteral(
+               "CREATE PROCEDURE for_params(OUT r TEXT)\nBEGIN\n  DECLARE c CURSOR (p INT) "
+               "FOR SELECT id FROM items WHERE id > p;\n  SET r = '';\n  FOR rec IN c(0) DO "
+               "SET r = CONCAT(r, rec.id); END FOR;\nEND"))
+           .isEmpty())
+    GTEST_SKIP() << "the server has no cursors with parameters";
+  DB->Procedures()->RefreshNames();
+  Shown.clear();
+  TfmDebug *w = Open(DB, Proc(name));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown, QStringList("Cursors with parameters cannot be stepped in the debugger"));
+  EXPECT_FALSE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aRun()->isEnabled());
+  delete w;
 }
 
 TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
