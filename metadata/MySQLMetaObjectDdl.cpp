@@ -473,7 +473,10 @@ void TMyView::SetBody(const QString &value) {
 
 QString TMyView::ViewStatement(const QString &verb, const QString &name) const {
   QString s = verb;
-  if (FAlgorithm != myvaUndefined)
+  // An ALTER without ALGORITHM keeps the view's old one: UNDEFINED chosen
+  // for a MERGE view is written out.
+  const bool alter = verb == QLatin1String("ALTER");
+  if (FAlgorithm != myvaUndefined || alter)
     s += QStringLiteral(" ALGORITHM = ") + GetAlgorithmTypeAsString(FAlgorithm);
   if (FeaturesOf(*this).IsViewDefinerSupported()) {
     const QString definer = FormatMyDefiner(FDefiner, EscapeMode());

@@ -150,6 +150,39 @@ TEST_F(ViewEditorTest, ARenameWithARefusedSelectLeavesTheViewAsItWas) {
             "b");
 }
 
+// The algorithm picked in the box is the view's after Compile, UNDEFINED
+// too: the server keeps a view's old algorithm through an ALTER that names
+// none.
+TEST_F(ViewEditorTest, TheAlgorithmChosenIsTheViewsAfterTheCompile) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT)"), "");
+  const struct {
+    const char *Create;
+    const char *Chosen;
+  } cases[] = {
+      {"CREATE ALGORITHM=MERGE VIEW `v é` AS SELECT a FROM t WITH CASCADED CHECK OPTION",
+       "UNDEFINED"},
+      {"CREATE ALGORITHM=TEMPTABLE VIEW `v é` AS SELECT a FROM t", "UNDEFINED"},
+      {"CREATE VIEW `v é` AS SELECT a FROM t WITH LOCAL CHECK OPTION", "MERGE"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP VIEW IF EXISTS `v é`; ") + c.Create), "");
+    TfmViewView *w = Track(CreateForm<TfmViewView>());
+    ASSERT_TRUE(w->EditObject("v é", Db)) << Shown().toStdString();
+    w->cbAlgType()->setCurrentIndex(w->cbAlgType()->findText(c.Chosen));
+    ASSERT_TRUE(w->IsObjectChanged()) << c.Create;
+    w->aCompile()->trigger();
+    EXPECT_FALSE(w->IsObjectChanged()) << c.Create << "\n" << Shown().toStdString();
+    EXPECT_EQ(Client("SELECT ALGORITHM FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                     "DATABASE() AND TABLE_NAME = 'v é'"),
+              c.Chosen)
+        << c.Create;
+    EXPECT_EQ(w->cbAlgType()->currentText(), c.Chosen) << c.Create;
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+  }
+}
+
 // Edit Query Text Using Query Builder hands the builder the text from the
 // first SELECT on and puts its answer back behind what stood before it.
 TEST_F(ViewEditorTest, TheQueryBuilderEditsTheSelectAndKeepsWhatStandsBeforeIt) {
