@@ -488,12 +488,16 @@ void TfmBaseDBDependObject::aRefreshObjectExecute() {
 bool TfmBaseDBDependObject::CheckSaveBeforeSwitch(bool refreshAfter) {
   if (!IsEditMode())
     return true;
-  if (IsObjectChanged()) {
+  // A description typed and not saved is an edit as well: a refresh or a
+  // switch would put another text in its place.
+  if (IsObjectChanged() || !IsDescriptionSaved()) {
     switch (ConfirmYesNoCancel(
         TDBDependRules::SaveBeforeSwitchQuestion(ObjectTypeName(), ObjectName()))) {
     case mrYes:
       // A failed apply keeps the window on the object with its edits.
-      return Compile();
+      if (IsObjectChanged() && !Compile())
+        return false;
+      return IsDescriptionSaved() || SaveDescription(false);
     case mrNo:
       if (refreshAfter && IsObjectKnown(ObjectName()))
         RefreshObject();

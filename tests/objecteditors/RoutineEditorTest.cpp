@@ -15,6 +15,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "frames/DDLFrame.h"
+#include "frames/controls/cxTreeListComboBox.h"
 #include "frames/EditFm.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -560,6 +561,55 @@ TEST_F(RoutineEditorTest, AFunctionsDecimalResultKeepsItsScale) {
   EXPECT_EQ(Routine("f_scale", "DTD_IDENTIFIER"), "decimal(10,2)");
   w->ExecuteRoutine();
   EXPECT_TRUE(Message(w).endsWith(")\nReturn Value: 12.50")) << Message(w).toStdString();
+}
+
+// A description typed and not yet saved is asked about before Refresh or a
+// switch to another function of the object list puts another text in its
+// place, as a changed body is.
+TEST_F(RoutineEditorTest, AnUnsavedDescriptionIsAskedAboutBeforeARefreshOrASwitch) {
+  ASSERT_EQ(Scratch->Exec("CREATE FUNCTION `f é` () RETURNS INT DETERMINISTIC RETURN 1; "
+                          "CREATE FUNCTION f2 () RETURNS INT DETERMINISTIC RETURN 2"),
+            "");
+  const QString question = "Function 'f é' has been changed. Do you wish to save it right now?";
+  enum TCommand { Refresh, Switch };
+  const struct {
+    TCommand Command;
+    int Answer;
+    const char *Shown;   // the function the window is on after it
+    const char *Memo;    // its description box
+    const char *Comment; // the comment of `f é` on the server
+  } cases[] = {
+      {Refresh, mrCancel, "f é", "typed 'it'", ""},
+      {Refresh, mrNo, "f é", "", ""},
+      {Refresh, mrYes, "f é", "typed 'it'", "typed 'it'"},
+      {Switch, mrCancel, "f é", "typed 'it'", ""},
+      {Switch, mrYes, "f2", "", "typed 'it'"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(Scratch->Exec("ALTER FUNCTION `f é` COMMENT ''"), "");
+    TfmFunctionView *w = Track(CreateForm<TfmFunctionView>());
+    ASSERT_TRUE(w->EditObject("f é", Db)) << Shown().toStdString();
+    w->mmDesc()->setPlainText("typed 'it'");
+    ASSERT_FALSE(w->IsDescriptionSaved());
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {c.Answer};
+    if (c.Command == Refresh) {
+      w->aRefreshObject()->trigger();
+    } else {
+      TTreeListNode *root = w->tlcObject()->PopupTreeList()->Root();
+      for (int i = 0; i < root->Count(); ++i)
+        if (root->Items(i)->Texts(0) == "f2")
+          w->tlcObject()->SelectNode(root->Items(i));
+    }
+    Process();
+    EXPECT_EQ(Dialogs.Shown, QStringList({question})) << c.Command << " " << c.Answer;
+    EXPECT_EQ(w->ObjectName(), c.Shown) << c.Command << " " << c.Answer;
+    EXPECT_EQ(w->mmDesc()->toPlainText(), c.Memo) << c.Command << " " << c.Answer;
+    EXPECT_EQ(Routine("f é", "ROUTINE_COMMENT"), c.Comment) << c.Command << " " << c.Answer;
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+  }
 }
 
 TEST_F(RoutineEditorTest, ANewFunctionWithABodyReadsData) {
