@@ -303,6 +303,8 @@ void TfmBaseDBDependObject::SetObjectName(const QString &name) {
     return;
   }
   SelectObjectInList(ObjectName(), true);
+  // with a name the object lists show
+  UpdateDatabaseGroup();
   RefreshStyle();
 }
 
@@ -351,7 +353,9 @@ void TfmBaseDBDependObject::FillObjectsList(bool selectCurrent) {
     TBaseServer *server = Server();
     TRefreshableMetaCollection *collection = ManagerDatabase() ? RealCollection() : nullptr;
     TRefreshableMetaCollection *items = collection;
-    if (server && items && FtlcObject->isVisibleTo(this)) {
+    // The lists are filled whether or not they show: one hidden while the
+    // data page reads its rows shows again with them.
+    if (server && items) {
       for (TcxTreeListComboBox *list : {FtlcObject, FtlcBarObject}) {
         list->PopupTreeList()->setRootIsDecorated(false);
       }

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include "frames/controls/cxTreeListComboBox.h"
 
 namespace {
 
@@ -310,4 +311,42 @@ TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) 
   EXPECT_TRUE(view->Script().contains("`Orders_V2`")) << view->Script().toStdString();
   view->Rollback();
   db->Disconnect();
+}
+
+// A view left on its Data page opens on it again, its rows read in the
+// background; meanwhile the object list is hidden, and it was filled empty:
+// the open failed with "Unable to find object ... in tlcObject combo box".
+TEST_F(ViewEditorTest, AViewLeftOnItsDataPageOpensOnItAgainWithItsObjectList) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); INSERT INTO t VALUES (1), (2); "
+                          "CREATE VIEW `v é` AS SELECT a FROM t"),
+            "");
+  Db->setProperty("AsyncQueryExecution", true);
+  const auto open = [this]() -> TfmViewView * {
+    if (!ShowViewEditor("v é", Db))
+      return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *view = qobject_cast<TfmViewView *>(w); view && view->ObjectName() == "v é")
+        return Track(view);
+    return nullptr;
+  };
+  const auto rowsShown = [](TfmViewView *w) {
+    return WaitUntil([w] { return w->DataFm() && w->DataFm()->Active() && !w->IsDataBusy(); });
+  };
+  QPointer<TfmViewView> first = open();
+  ASSERT_TRUE(first);
+  first->show();
+  first->cxPages()->SetActivePage(first->tsData());
+  ASSERT_TRUE(rowsShown(first));
+  first->close();
+  ASSERT_TRUE(WaitUntil([&] { return first.isNull() || !first->isVisible(); }));
+  Process();
+
+  TfmViewView *w = open();
+  ASSERT_TRUE(w) << Shown().toStdString();
+  EXPECT_EQ(w->cxPages()->ActivePage(), w->tsData());
+  ASSERT_TRUE(rowsShown(w));
+  EXPECT_TRUE(WaitUntil([w] { return w->tlcObject()->isVisibleTo(w); }));
+  EXPECT_EQ(w->tlcObject()->Text(), "v é");
+  EXPECT_EQ(w->tlcBarObject()->Text(), "v é");
+  EXPECT_EQ(Shown(), "");
 }
