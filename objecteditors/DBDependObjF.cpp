@@ -11,10 +11,13 @@
 #include "foundation/localization/VantixCommonFunx.h"
 #include "frames/DDLFrame.h"
 #include "objecteditors/DependencyFm.h"
+#include "objecteditors/RoutineRules.h"
+#include "editor/SQLUniMemo.h"
 #include "dataview/BaseDataFm.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySqlMetaSession.h"
 #include "platform/rtl/SaveFiles.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "platform/rtl/SysUtils.h"
@@ -637,6 +640,17 @@ bool IsCancelledCommit(std::exception_ptr error) {
   }
 }
 
+// The statement of a script that the server refused, when the error tells.
+QString RefusedStatement(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EMyBatchError &e) {
+    return e.Statement();
+  } catch (...) {
+    return QString();
+  }
+}
+
 } // namespace
 
 bool TfmDBDependObj::Compile() {
@@ -667,7 +681,7 @@ bool TfmDBDependObj::Compile() {
     const std::exception_ptr error = std::current_exception();
     HandleObjectException(error, guard.data(), isNew && guard);
     if (!IsCancelledCommit(error))
-      MarkApplyError(ExceptionMessage(error));
+      MarkApplyError(ExceptionMessage(error), RefusedStatement(error));
     return false;
   }
   if (guard)
@@ -699,6 +713,20 @@ bool TfmDBDependObj::Compile() {
   }
   AfterApply();
   return true;
+}
+
+void TfmDBDependObj::MarkBodyError(TEditFrame *frame, const QString &appliedText,
+                                   const QString &message, const QString &statement) {
+  if (appliedText != frame->Text())
+    return;
+  int line = 0, column = 0;
+  if (!BodyErrorPosInStatement(message, statement, appliedText, line, column))
+    return;
+  FcxPages->SetActivePage(FtsEdit);
+  TSQLUniMemo *memo = frame->smmEdit();
+  memo->SetErrorPos(line, column);
+  if (memo->isVisible())
+    memo->setFocus();
 }
 
 void TfmDBDependObj::MarkEditorsSaved() {

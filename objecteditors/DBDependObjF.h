@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+class TEditFrame;
 class QPlainTextEdit;
 class TBaseDataFrame;
 class TBaseDependencyFrame;
@@ -107,8 +108,14 @@ public:
   }
   virtual void AfterCommit() {}
   // After the error of a refused apply was shown: the editor may point at
-  // the place in its fields that the error names.
-  virtual void MarkApplyError(const QString &) {}
+  // the place in its fields that the error names. The statement is the one
+  // the server refused, when it is known.
+  virtual void MarkApplyError(const QString &, const QString &) {}
+  // For an editor whose body closes the refused statement: the caret goes
+  // to the place in the body that the message names, unless the text was
+  // typed anew since it was applied.
+  void MarkBodyError(TEditFrame *frame, const QString &appliedText, const QString &message,
+                     const QString &statement);
   virtual void AfterApply();
   // After a successful apply: the window's editors hold nothing unsaved.
   void MarkEditorsSaved();

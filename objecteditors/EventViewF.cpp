@@ -420,7 +420,8 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
   event->SetEnabled(FcbEnabled->checkState() == Qt::Checked);
   event->SetDisabledOnSlave(FcbEnabled->checkState() == Qt::PartiallyChecked);
   event->SetPreserve(!FcbNotPreserve->isChecked());
-  event->SetBody(FBodyFrame->Text());
+  FApplyBodyText = FBodyFrame->Text();
+  event->SetBody(FApplyBodyText);
   event->SetComment(mmDesc()->toPlainText());
   event->SetDefiner(FcbDefiner->currentText());
   if (IsEventExpired(*event, ServerNow(Database(), event->TimeZone()))) {
@@ -431,6 +432,10 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
     return false;
   }
   return true;
+}
+
+void TfmEventView::MarkApplyError(const QString &message, const QString &statement) {
+  MarkBodyError(FBodyFrame, FApplyBodyText, message, statement);
 }
 
 TMetaObject *TfmEventView::CreateNewObject() {

@@ -87,6 +87,7 @@ public:
   void ShowSQLHelp() override;
   void NewObject(const QString &objectNameTemplate, TManagerDatabase *database) override;
   bool ApplyFieldsToObject(TMetaObject *object) override;
+  void MarkApplyError(const QString &message, const QString &statement) override;
   bool HasDescriptionPage() const override { return true; }
   void LoadObjectToFields(TMetaObject *object) override;
   TMetaObject *CreateNewObject() override;
@@ -122,6 +123,8 @@ private:
   QWidget *FpaCalendar;
   TEventCalendar *FEventCalendar = nullptr;
   TEditFrame *FBodyFrame;
+  // The body text the last apply sent.
+  QString FApplyBodyText;
 };
 
 TfmEventView *ShowEventEditor(const QString &name, TManagerDatabase *database);

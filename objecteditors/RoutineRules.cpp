@@ -335,6 +335,24 @@ bool BodyErrorPos(const QString &message, const QString &editorText, int headLin
   return true;
 }
 
+bool BodyErrorPosInStatement(const QString &message, const QString &statement,
+                             const QString &editorText, int &line, int &column) {
+  // the statement carries the body trimmed and without its terminators
+  auto core = [](QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+      text = text.chopped(1).trimmed();
+    return text;
+  };
+  const QString body = core(editorText);
+  const QString refused = core(statement);
+  if (body.isEmpty() || !refused.endsWith(body))
+    return false;
+  const int headLines = int(refused.left(refused.size() - body.size()).count(QLatin1Char('\n')));
+  return BodyErrorPos(message, editorText, headLines, line, column);
+}
+
 // --- procedures from a table ---------------------------------------------
 
 void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &params) {

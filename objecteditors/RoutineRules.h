@@ -90,6 +90,11 @@ bool BodiesDiffer(const QString &a, const QString &b);
 // body.
 bool BodyErrorPos(const QString &message, const QString &editorText, int headLines, int &line,
                   int &column);
+// The same for a statement that ends with the body (a trigger's, an
+// event's): its head is what stands in the refused statement before the
+// editor's text. False when the statement does not end with that text.
+bool BodyErrorPosInStatement(const QString &message, const QString &statement,
+                             const QString &editorText, int &line, int &column);
 
 // --- procedures from a table ---------------------------------------------
 

@@ -601,7 +601,7 @@ bool TfmStoredObj::ApplyFieldsToObject(TMetaObject *object) {
   return true;
 }
 
-void TfmStoredObj::MarkApplyError(const QString &message) {
+void TfmStoredObj::MarkApplyError(const QString &message, const QString &) {
   // the text typed since (while the error showed) is not what the server read
   if (FApplyHeadLines < 0 || FApplyBodyText != FDefinitionFm->Text())
     return;

@@ -121,7 +121,7 @@ public:
   bool ApplyFieldsToObject(TMetaObject *object) override;
   // The caret and the error mark go to the body's line that a refused
   // CREATE statement names.
-  void MarkApplyError(const QString &message) override;
+  void MarkApplyError(const QString &message, const QString &statement) override;
   bool ObjectLoaded(TMetaObject *object) override;
   bool HasDescriptionPage() const override { return true; }
   bool ShowsTransactionActions() const override { return false; }

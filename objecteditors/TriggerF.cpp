@@ -182,6 +182,7 @@ bool TfmTriggerView::ApplyFieldsToObject(TMetaObject *object) {
   const int event = FrgOnEvent->checkedId();
   trigger->SetEvent(event == 0 ? myteInsert : event == 1 ? myteUpdate : myteDelete);
   QString body = FDefinitionFm->Text();
+  FApplyBodyText = body;
   while (!body.isEmpty() && (body.endsWith(QLatin1Char('\r')) || body.endsWith(QLatin1Char('\n')) ||
                              body.endsWith(QLatin1Char(';'))))
     body.chop(1);
@@ -238,6 +239,10 @@ bool TfmTriggerView::Compile() {
   if (FDefinitionFm->isVisible())
     FDefinitionFm->setFocus();
   return result;
+}
+
+void TfmTriggerView::MarkApplyError(const QString &message, const QString &statement) {
+  MarkBodyError(FDefinitionFm, FApplyBodyText, message, statement);
 }
 
 void TfmTriggerView::RestoreTrigger() {

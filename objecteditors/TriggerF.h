@@ -39,6 +39,7 @@ public:
   TMetaObject *FindObjectByName(const QString &displayName) override;
   TMetaObject *CreateNewObject() override;
   bool Compile() override;
+  void MarkApplyError(const QString &message, const QString &statement) override;
 
   // The definer list: CURRENT_USER and the server's accounts.
   void cbDefinerPropertiesInitPopup();
@@ -61,6 +62,8 @@ private:
   QButtonGroup *FrgOnEvent;
   QLabel *FlaDefinition;
   TEditFrame *FDefinitionFm;
+  // The body text the last apply sent.
+  QString FApplyBodyText;
   TStatusBar *FstEditor;
   // The trigger's CREATE text and name just before the fields were applied.
   QString FBackDef;

@@ -8,12 +8,15 @@
 #include "objecteditors/StoredObjF.h"
 #include "objecteditors/serverobjects/MyDuplicateWizardF.h"
 
+#include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaHostObjects.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/PageControl.h"
 #include "metadata/MySQLMetaObjects.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/TabWalk.h"
 #include "tests/support/WindowShots.h"
 
@@ -24,6 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -511,4 +516,54 @@ TEST_F(EventEditorTest, AMomentOfAnEventOfAnotherTimeZoneIsJudgedInThatZone) {
     w->Free();
     Process();
   }
+}
+
+// Compile of a body the server refuses puts the caret where its message
+// points in the body, below the schedule and options that head the
+// statement, for a new event, a changed one and a renamed one; the event on
+// the server stays as it was.
+TEST_F(EventEditorTest, ARefusedBodyPutsTheCaretOnTheLineTheServerNamed) {
+  ASSERT_EQ(Scratch->Exec("CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' "
+                          "ON COMPLETION PRESERVE DISABLE COMMENT 'two\\nlines' DO SET @a = 1"),
+            "");
+  const struct {
+    const char *Name; // nullptr: a new event
+    const char *NewName;
+    const char *Body;
+    int Line, Column; // where the server's quoted text starts, from 0
+  } cases[] = {
+      {nullptr, "e_new", "BEGIN\r\n  SET @a = 1;\r\n  SET @b = ;\r\nEND", 2, 11},
+      {"e", nullptr, "BEGIN\r\n  SET @b = ;\r\nEND;", 1, 11},
+      {"e", "e `é`", "\r\nBEGIN\r\n\r\n  SET @b = ;\r\nEND", 3, 11},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Body);
+    TfmEventView *w = Track(c.Name ? ShowEventEditor(c.Name, Db) : NewEventEditor(Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->show();
+    if (c.NewName)
+      w->edName()->setText(c.NewName);
+    w->BodyFrame()->SetText(c.Body);
+    TSQLUniMemo *memo = w->BodyFrame()->smmEdit();
+    memo->SetCaretXY(0, 0);
+    w->UpdateActions();
+    QToolButton *compile = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aCompile());
+    ASSERT_NE(compile, nullptr);
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrOk};
+    QTest::mouseClick(compile, Qt::LeftButton);
+    Process();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.at(0).contains("syntax")) << Shown().toStdString();
+    EXPECT_EQ(memo->ErrorLine(), c.Line);
+    EXPECT_EQ(memo->SelLine(), c.Line);
+    EXPECT_EQ(memo->SelCol(), c.Column);
+    EXPECT_EQ(w->BodyFrame()->Text(), c.Body);
+    Shoot(w, "event-error-line");
+    w->Free();
+    Process();
+  }
+  EXPECT_EQ(Client("SELECT EVENT_NAME, EVENT_DEFINITION FROM information_schema.EVENTS WHERE "
+                   "EVENT_SCHEMA = DATABASE()"),
+            "e\tSET @a = 1");
 }

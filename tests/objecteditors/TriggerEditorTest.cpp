@@ -6,11 +6,14 @@
 #include "objecteditors/TriggersFm.h"
 
 #include "editor/BaseEditFrame.h"
+#include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaPartitions.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 
 #include "tests/objecteditors/TablePartsTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -475,4 +479,53 @@ TEST_F(TriggerEditorTest, AChangedTriggerKeepsItsBodyAsItWasWritten) {
     Process();
     ASSERT_EQ(Scratch->Exec("DROP TABLE notes"), QString());
   }
+}
+
+// Compile of a body the server refuses puts the caret where its message
+// points in the body, for a changed trigger, a renamed one (dropped and
+// made again) and a new one; the trigger on the server stays as it was.
+TEST_F(TriggerEditorTest, ARefusedBodyPutsTheCaretOnTheLineTheServerNamed) {
+  const struct {
+    const char *Name; // nullptr: a new trigger
+    const char *NewName;
+    const char *Body;
+    int Line, Column; // where the server's quoted text starts, from 0
+  } cases[] = {
+      {"tr_orders_bi", nullptr, "BEGIN\r\n  SET NEW.qty = 1;\r\n  SET NEW.qty = ;\r\nEND", 2, 16},
+      {"tr_orders_bi", "tr `é` 2",
+       "\r\nBEGIN\r\n  SET NEW.qty = 1;\r\n\r\n  SET NEW.qty = ;\r\nEND;", 4, 16},
+      {nullptr, "tr_new", "BEGIN\r\n  SET NEW.qty = ;\r\nEND", 1, 16},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Body);
+    TfmTriggerView *w =
+        Track(c.Name ? ShowTriggerEditor("orders", c.Name, Db) : NewTriggerEditor("orders", Db));
+    ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+    w->show();
+    if (c.NewName)
+      w->edName()->setText(c.NewName);
+    w->DefinitionFm()->SetText(c.Body);
+    TSQLUniMemo *memo = w->DefinitionFm()->smmEdit();
+    memo->SetCaretXY(0, 0);
+    w->UpdateActions();
+    QToolButton *compile = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aCompile());
+    ASSERT_NE(compile, nullptr);
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrOk};
+    QTest::mouseClick(compile, Qt::LeftButton);
+    Process();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.at(0).contains("syntax")) << Dialogs.Shown.at(0).toStdString();
+    EXPECT_EQ(memo->ErrorLine(), c.Line);
+    EXPECT_EQ(memo->SelLine(), c.Line);
+    EXPECT_EQ(memo->SelCol(), c.Column);
+    EXPECT_EQ(w->DefinitionFm()->Text(), c.Body);
+    EXPECT_EQ(Statement("tr_orders_bi"), "SET NEW.qty = NEW.qty + 1");
+    Shoot(w, "trigger-error-line");
+    w->Free();
+    Process();
+  }
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                   "DATABASE()"),
+            "1");
 }
