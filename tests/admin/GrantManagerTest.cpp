@@ -1178,6 +1178,92 @@ TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown
   }
 }
 
+// The other way round: what the user manager does to the accounts shows in
+// an open grant manager.
+TEST_F(GrantManagerTest, AccountsEditedAddedAndDeletedInTheUserManagerShowHere) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  MainEntryPoints().UserManager(Registration);
+  Process();
+  auto *manager =
+      qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->IsHostActive()) << S(Shown());
+  auto focus = [&](const QString &name) {
+    for (int i = 0; i < manager->tlList()->Count(); ++i) {
+      TTreeListNode *n = manager->tlList()->Items(i);
+      if (n->Texts(0) == name && n->Texts(1) == QLatin1String("%")) {
+        manager->tlList()->SetFocusedNode(n);
+        return true;
+      }
+    }
+    return false;
+  };
+  auto listedHere = [&](const QString &name) {
+    for (int i = 0; i < w->tlUsers()->Count(); ++i)
+      if (w->tlUsers()->Items(i)->Texts(0) == name)
+        return true;
+    return false;
+  };
+  const QString added = UserName("umadd");
+  // Answers the user dialog: the name typed (none: kept) and PROCESS ticked.
+  auto answer = [&](const QString &name) {
+    Dialogs.Special = [this, name](QDialog *dialog) {
+      auto *user = qobject_cast<TfmNewUser *>(dialog);
+      if (!user)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [user, name] {
+            if (!name.isEmpty())
+              user->edName()->setText(name);
+            user->PrivilegesFm()->PrivilegeBox(myprProcess)->setChecked(true);
+            user->done(mrOk);
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> command;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"the selected account edited",
+       [&] {
+         ASSERT_TRUE(focus(User));
+         answer(QString());
+         manager->aEdit()->trigger();
+       },
+       [&] {
+         QCheckBox *box = w->GlobalPrivilegesFm()->PrivilegeBox(myprProcess);
+         return w->UserNamePart() == User && box && box->isChecked();
+       }},
+      {"an account added",
+       [&] {
+         answer(added);
+         manager->aAdd()->trigger();
+       },
+       [&] { return listedHere(added); }},
+      {"that account deleted",
+       [&] {
+         ASSERT_TRUE(focus(added));
+         Dialogs.Answers = {mrYes};
+         manager->aDelete()->trigger();
+       },
+       [&] { return !listedHere(added); }},
+  };
+  for (const Case &c : cases) {
+    c.command();
+    Process();
+    Dialogs.Special = nullptr;
+    EXPECT_TRUE(tessaly::test::WaitUntil(c.shown)) << c.what << "\n" << S(Shown());
+  }
+  EXPECT_TRUE(GrantsText().contains("GRANT PROCESS ON *.* TO " + Shown_)) << S(GrantsText());
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM mysql.user WHERE User = '" + added + "'"), "0");
+}
+
 TEST_F(GrantManagerTest, OpenedOnTheCurrentDatabaseItConnectsToIt) {
   // The database of the active window is the current one, as in the
   // main window when its Grant Manager command opens the window for it.
