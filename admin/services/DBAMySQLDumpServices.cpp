@@ -553,6 +553,32 @@ QString TMyDumpDatabaseService::FileNamePart(const QString &name) const {
   return part;
 }
 
+namespace {
+// The tables the server keeps as its own logs (the query logs, the record
+// of committed transactions): it refuses to lock them (error 1556), and
+// their rows are its record, which no restore writes back. The client
+// leaves their rows out of a whole database's dump; chosen by name, they
+// get the same.
+bool IsServerLogTable(const QString &database, const QString &table) {
+  if (database != QLatin1String("mysql"))
+    return false;
+  for (const char *name : {"general_log", "slow_log", "transaction_registry"})
+    if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+const QStringList kLogTableArguments{QStringLiteral("--skip-lock-tables"),
+                                     QStringLiteral("--no-data")};
+QString LogTablesNote(const QString &database, const QStringList &tables) {
+  QStringList names;
+  for (const QString &table : tables)
+    names << QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(table);
+  return QStringLiteral("%1: the server's own log, dumped without its rows (the server locks no "
+                        "log table, and no restore writes its rows back).")
+      .arg(names.join(QStringLiteral(", ")));
+}
+} // namespace
+
 bool TMyDumpDatabaseService::NeedsDatabaseHeader() const {
   return !(FXmlFormat || (FSingleFile && (FDumpAllDatabases || FDumpAllTablesViews)));
 }
@@ -564,22 +590,33 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
   if (FSingleFile) {
     if (FDumpAllDatabases) {
       steps.append(
-          {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false});
+          {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false, {}});
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
       args << QStringLiteral("--databases") << QStringLiteral("--");
       for (const TDumpDatabaseInfo &info : FDatabases)
         args << info.Name;
-      steps.append({FFilePath, args, -1, false, false});
+      steps.append({FFilePath, args, -1, false, false, {}});
     } else {
       for (int i = 0; i < FDatabases.size(); ++i) {
         const TDumpDatabaseInfo &info = FDatabases[i];
-        if (info.Tables.isEmpty() && info.Views.isEmpty())
-          continue;
-        QStringList args = base;
-        // "--" ends the options: a name that begins with "-" stays a name.
-        args << QStringLiteral("--") << info.Name << info.Tables << info.Views;
-        steps.append({FFilePath, args, i, header, !steps.isEmpty()});
+        QStringList tables, logTables;
+        for (const QString &table : info.Tables)
+          (IsServerLogTable(info.Name, table) ? logTables : tables) << table;
+        if (!tables.isEmpty() || !info.Views.isEmpty()) {
+          QStringList args = base;
+          // "--" ends the options: a name that begins with "-" stays a name.
+          args << QStringLiteral("--") << info.Name << tables << info.Views;
+          steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}});
+        }
+        if (!logTables.isEmpty()) {
+          // after the database's other objects, under its header
+          const bool first = steps.isEmpty() || steps.last().DatabaseIndex != i;
+          steps.append(
+              {FFilePath,
+               base + kLogTableArguments + QStringList{QStringLiteral("--"), info.Name} + logTables,
+               i, header && first, !steps.isEmpty(), LogTablesNote(info.Name, logTables)});
+        }
       }
     }
     return steps;
@@ -610,15 +647,22 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
       args << QStringLiteral("--no-create-info") << QStringLiteral("--no-data");
     args << QStringLiteral("--") << info.Name << info.Views;
     routineSteps.append({freePath(folder + FileNamePart(info.Name) + QStringLiteral("_routines")),
-                         args, i, header, false});
+                         args,
+                         i,
+                         header,
+                         false,
+                         {}});
   }
   for (const auto &[index, table] : FTableNames) {
     const TDumpDatabaseInfo &info = FDatabases[index];
     QStringList args = base;
+    const bool log = IsServerLogTable(info.Name, table);
+    if (log)
+      args << kLogTableArguments;
     args << QStringLiteral("--") << info.Name << table;
     steps.append(
         {freePath(folder + FileNamePart(info.Name) + QLatin1Char('_') + FileNamePart(table)), args,
-         index, header, false});
+         index, header, false, log ? LogTablesNote(info.Name, {table}) : QString()});
   }
   return steps + routineSteps;
 }
@@ -674,6 +718,10 @@ void TMyDumpDatabaseService::DoExecute() {
       if (Interrupted())
         break;
       FCurrentStep = &step;
+      if (!step.Note.isEmpty()) {
+        DoMessage(QString(), smsInfo);
+        DoMessage(step.Note, smsInfo);
+      }
       FCmdLine = step.Arguments;
       FCmdLineEx.clear();
       PrepareCmdLinePwd();
@@ -688,8 +736,10 @@ void TMyDumpDatabaseService::DoExecute() {
                               .arg(part->fileTemplate(), part->errorString()));
         part->close();
       }
+      // A step that adds to the file of the step before it appends, also
+      // without a header of its own.
       const bool ran = RunClientStep(QString(), part ? part->fileName() : step.OutFile,
-                                     !step.Header, FDumpData ? 1000 : 100);
+                                     !step.Header && !step.Append, FDumpData ? 1000 : 100);
       if (part)
         AppendXmlPart(step.OutFile, part->fileName(), ran);
       if (!ran && !failed.contains(step.OutFile))

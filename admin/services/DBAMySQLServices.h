@@ -383,6 +383,8 @@ public:
     int DatabaseIndex = -1;
     bool Header = false;
     bool Append = false;
+    // Said in the log before the run: what the step leaves out, and why.
+    QString Note;
   };
   QList<TStep> Steps() const;
 

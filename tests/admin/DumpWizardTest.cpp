@@ -81,9 +81,9 @@ protected:
     EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
     return w;
   }
-  template <class W> void RunAndWait(W *w) {
+  template <class W> void RunAndWait(W *w, int timeout = 60000) {
     w->aReady()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, timeout));
     Process();
   }
   // The dump wizard from its file page: past the options to the finish
@@ -365,6 +365,117 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
     after << Client("CHECKSUM TABLE `" + Scratch->Name() + "`.`" + table + "`");
   EXPECT_EQ(after, before);
   EXPECT_EQ(Client("SELECT COUNT(*) FROM `" + Scratch->Name() + "`.v"), "2");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A server of the test's own: "Select all databases" takes every database
+// there is, which on the shared one would be the scratch databases of the
+// tests that run beside it, made and dropped meanwhile.
+tessaly::test::PrivateMariaDb &DumpPrivateServer() {
+  static tessaly::test::PrivateMariaDb server({});
+  return server;
+}
+
+// The server's own log tables (mysql.general_log, slow_log and
+// transaction_registry) refuse the client's lock: a dump of every database
+// to a folder, or of the log tables chosen by name into one file, writes
+// their definitions without their rows, as the client does for a whole
+// database, and goes through.
+TEST_F(DumpWizardTest, TheServersLogTablesAreDumpedWithoutTheirRows) {
+  tessaly::test::PrivateMariaDb &own = DumpPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  ScratchDatabase shop(own.Server());
+  ASSERT_EQ(shop.Exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1)"), QString());
+  auto *db = qobject_cast<TMyDatabase *>(Repository().Databases()->Add());
+  db->SetAlias(QStringLiteral("own"));
+  db->SetName(shop.Name());
+  db->SetHost(own.Server().Host);
+  db->SetPort(QString::number(own.Server().Port));
+  db->SetLogin(own.Server().User);
+  db->SetPassword(own.Server().Password);
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "all databases to a folder" : "chosen tables to a file");
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(db);
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    if (folder) {
+      w->cbSelectAllDatabases()->click();
+    } else {
+      ASSERT_TRUE(w->dlDatabases()->MoveToRight("mysql"));
+    }
+    Process();
+    Next(w);
+    if (!folder) {
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+      for (const char *table : {"general_log", "proxies_priv", "slow_log", "transaction_registry"})
+        ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight(table)) << table;
+      Process();
+      Next(w);
+    }
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString path = Dir.filePath(folder ? "all" : "logs.sql");
+    if (folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(path);
+    } else {
+      w->edFilePath()->setText(path);
+    }
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->rgComponents()->setCurrentIndex(0);
+    ASSERT_TRUE(w->Option("AddLocks")->isChecked());
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w, 300000);
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-log-tables"));
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    EXPECT_TRUE(w->ServiceLog().contains("`mysql`.`general_log`")) << w->ServiceLog().toStdString();
+    QStringList logs;
+    if (folder) {
+      for (const char *table : {"general_log", "slow_log", "transaction_registry"})
+        logs << path + "/mysql_" + table + ".sql";
+      EXPECT_TRUE(QFileInfo::exists(path + "/mysql_proxies_priv.sql"));
+      EXPECT_TRUE(QFileInfo::exists(path + "/" + shop.Name() + "_t.sql"));
+    } else {
+      logs << path;
+    }
+    for (const QString &file : logs) {
+      SCOPED_TRACE(file.toStdString());
+      QFile dump(file);
+      ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+      const QByteArray text = dump.readAll();
+      EXPECT_EQ(text.count("-- Current Database: `mysql`"), 1);
+      EXPECT_TRUE(text.contains("CREATE TABLE IF NOT EXISTS `"));
+      for (const char *rows : {"INSERT INTO `general_log`", "INSERT INTO `slow_log`",
+                               "INSERT INTO `transaction_registry`", "LOCK TABLES `general_log`",
+                               "LOCK TABLES `slow_log`", "LOCK TABLES `transaction_registry`"})
+        EXPECT_FALSE(text.contains(rows)) << rows;
+      if (!folder) {
+        EXPECT_TRUE(text.contains("CREATE TABLE IF NOT EXISTS `slow_log`"));
+        EXPECT_TRUE(text.contains("CREATE TABLE IF NOT EXISTS `transaction_registry`"));
+        EXPECT_TRUE(text.contains("INSERT INTO `proxies_priv`"));
+      }
+    }
+    if (folder) {
+      // the log table's file runs again on the server as it is
+      QFile log(logs.first());
+      ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+      QProcess client;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("MYSQL_PWD"), own.Server().Password);
+      client.setProcessEnvironment(env);
+      client.start(QStringLiteral("mariadb"),
+                   {"--no-defaults", "-h", own.Server().Host, "-P",
+                    QString::number(own.Server().Port), "-u", own.Server().User});
+      client.write(log.readAll());
+      client.closeWriteChannel();
+      ASSERT_TRUE(client.waitForFinished(60000));
+      EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    }
+    w->close();
+    Process();
+  }
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
