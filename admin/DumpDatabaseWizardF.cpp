@@ -281,6 +281,33 @@ QStringList TfmDumpDatabaseWizard::ObjectsOf(const QString &database, bool views
   return names;
 }
 
+QList<QPair<QString, QString>>
+TfmDumpDatabaseWizard::SequenceDefaultTables(const QStringList &databases) {
+  QList<QPair<QString, QString>> tables;
+  if (!Host() || !Host()->Active())
+    return tables;
+  // A default is shown as its expression (nextval(`db`.`seq`), lastval for
+  // PREVIOUS VALUE FOR) and a text default in quotes.
+  QString sql = QStringLiteral(
+      "SELECT DISTINCT TABLE_SCHEMA, TABLE_NAME FROM information_schema.COLUMNS WHERE "
+      "(COLUMN_DEFAULT LIKE '%nextval(%' OR COLUMN_DEFAULT LIKE '%lastval(%') AND "
+      "COLUMN_DEFAULT NOT LIKE '''%'");
+  if (!databases.isEmpty()) {
+    QStringList names;
+    for (const QString &database : databases)
+      names << EscapeMySqlString(database, true);
+    sql += QStringLiteral(" AND TABLE_SCHEMA IN (%1)").arg(names.join(QLatin1Char(',')));
+  }
+  try {
+    for (const QStringList &row : Host()->ReadRows(sql).Rows)
+      if (row.size() > 1)
+        tables.append({row.at(0), row.at(1)});
+  } catch (const Exception &) {
+    // A server without sequences (or without information_schema) has none.
+  }
+  return tables;
+}
+
 void TfmDumpDatabaseWizard::HostChanged() {
   FDatabasesFilled = false;
   FedFilePath->clear();
@@ -482,6 +509,10 @@ void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
   s.FInsertIgnore = on("InsertIgnore");
   s.FExtendedInsert = on("ExtendedInsert");
   s.ClearObjectNames();
+  if (s.FDumpData && s.FAddLocks)
+    for (const auto &[database, table] :
+         SequenceDefaultTables(s.FDumpAllDatabases ? QStringList() : SelectedDatabases()))
+      s.AddSequenceDefaultTable(database, table);
   if (s.FDumpAllDatabases)
     return;
   for (const QString &db : SelectedDatabases()) {

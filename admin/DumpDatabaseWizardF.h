@@ -61,6 +61,9 @@ protected:
 private:
   void BuildPages();
   QStringList ObjectsOf(const QString &database, bool views);
+  // The tables of the databases (all of the host's when the list is empty)
+  // with a column whose default calls NEXTVAL or LASTVAL of a sequence.
+  QList<QPair<QString, QString>> SequenceDefaultTables(const QStringList &databases);
 
   TTabSheet *FtsDatabases = nullptr, *FtsTables = nullptr, *FtsFile = nullptr,
             *FtsOptions = nullptr;

@@ -469,6 +469,31 @@ void TMyDumpDatabaseService::AddViewName(const QString &database, const QString 
 void TMyDumpDatabaseService::ClearObjectNames() {
   FDatabases.clear();
   FTableNames.clear();
+  FSequenceDefaultTables.clear();
+}
+
+void TMyDumpDatabaseService::AddSequenceDefaultTable(const QString &database,
+                                                     const QString &table) {
+  FSequenceDefaultTables.append({database, table});
+}
+
+void TMyDumpDatabaseService::LeaveOutLocks(TStep &step,
+                                           const QList<QPair<QString, QString>> &tables) const {
+  if (!FDumpData || !FAddLocks || tables.isEmpty())
+    return;
+  // the options go before the names, which follow "--"
+  const qsizetype names = step.Arguments.indexOf(QStringLiteral("--"));
+  step.Arguments.insert(names < 0 ? step.Arguments.size() : names,
+                        QStringLiteral("--skip-add-locks"));
+  QStringList shown;
+  for (const auto &[database, table] : tables)
+    shown << QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(table);
+  const QString note =
+      QStringLiteral("%1: a column's default takes its values from a sequence, and the server "
+                     "refuses rows under a lock of the table alone, so the rows of this run are "
+                     "written without LOCK TABLES.")
+          .arg(shown.join(QStringLiteral(", ")));
+  step.Note = step.Note.isEmpty() ? note : step.Note + QLatin1Char('\n') + note;
 }
 
 QString TMyDumpDatabaseService::GetStartMessage() {
@@ -591,12 +616,19 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
     if (FDumpAllDatabases) {
       steps.append(
           {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false, {}});
+      LeaveOutLocks(steps.last(), FSequenceDefaultTables);
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
       args << QStringLiteral("--databases") << QStringLiteral("--");
-      for (const TDumpDatabaseInfo &info : FDatabases)
+      QList<QPair<QString, QString>> locked;
+      for (const TDumpDatabaseInfo &info : FDatabases) {
         args << info.Name;
+        for (const auto &entry : FSequenceDefaultTables)
+          if (entry.first == info.Name)
+            locked << entry;
+      }
       steps.append({FFilePath, args, -1, false, false, {}});
+      LeaveOutLocks(steps.last(), locked);
     } else {
       for (int i = 0; i < FDatabases.size(); ++i) {
         const TDumpDatabaseInfo &info = FDatabases[i];
@@ -608,6 +640,11 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           // "--" ends the options: a name that begins with "-" stays a name.
           args << QStringLiteral("--") << info.Name << tables << info.Views;
           steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}});
+          QList<QPair<QString, QString>> locked;
+          for (const QString &table : tables)
+            if (FSequenceDefaultTables.contains({info.Name, table}))
+              locked.append({info.Name, table});
+          LeaveOutLocks(steps.last(), locked);
         }
         if (!logTables.isEmpty()) {
           // after the database's other objects, under its header
@@ -663,6 +700,8 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
     steps.append(
         {freePath(folder + FileNamePart(info.Name) + QLatin1Char('_') + FileNamePart(table)), args,
          index, header, false, log ? LogTablesNote(info.Name, {table}) : QString()});
+    if (FSequenceDefaultTables.contains({info.Name, table}))
+      LeaveOutLocks(steps.last(), {{info.Name, table}});
   }
   return steps + routineSteps;
 }
@@ -720,7 +759,8 @@ void TMyDumpDatabaseService::DoExecute() {
       FCurrentStep = &step;
       if (!step.Note.isEmpty()) {
         DoMessage(QString(), smsInfo);
-        DoMessage(step.Note, smsInfo);
+        for (const QString &line : step.Note.split(QLatin1Char('\n')))
+          DoMessage(line, smsInfo);
       }
       FCmdLine = step.Arguments;
       FCmdLineEx.clear();

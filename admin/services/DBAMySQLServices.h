@@ -372,6 +372,11 @@ public:
   void AddViewName(const QString &database, const QString &view);
   void ClearObjectNames();
   const QList<TDumpDatabaseInfo> &Databases() const { return FDatabases; }
+  // A table with a column whose default takes a value from a sequence
+  // (NEXTVAL, LASTVAL): the server refuses its rows under a LOCK TABLES
+  // that leaves the sequence out, as the client's lock does, so the steps
+  // that dump it write no lock.
+  void AddSequenceDefaultTable(const QString &database, const QString &table);
 
   // The header of a database's part of a dump file.
   QString DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const;
@@ -412,6 +417,10 @@ private:
   int FServerVerAsInt = 0;
   QList<TDumpDatabaseInfo> FDatabases;
   QList<QPair<int, QString>> FTableNames; // database index, table
+  QList<QPair<QString, QString>> FSequenceDefaultTables; // database, table
+  // The step's arguments and note for the lock of the tables that take
+  // defaults from sequences, when any of the step's tables do.
+  void LeaveOutLocks(TStep &step, const QList<QPair<QString, QString>> &tables) const;
   const TStep *FCurrentStep = nullptr;
 };
 

@@ -809,14 +809,7 @@ TEST_F(DumpWizardTest, AFolderRestoreMakesASequenceBeforeTheTableThatTakesItsVal
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("sequence");
   w->edFolderPath()->setText(folder);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
-  // Rows written under LOCK TABLES of the table alone are refused by the
-  // server, which wants the sequence of the column's default locked too.
-  w->Option("AddLocks")->setChecked(false);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   w->close();
   Process();
@@ -850,6 +843,110 @@ TEST_F(DumpWizardTest, AFolderRestoreMakesASequenceBeforeTheTableThatTakesItsVal
     Process();
     for (const char *drop : {"DROP TABLE a", "DROP SEQUENCE `z seq`"})
       ASSERT_EQ(Scratch->Exec(QString::fromUtf8(drop)), QString()) << drop;
+  }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A table whose column default takes its values from a sequence, dumped
+// with "Add locks around INSERT statements" (on by default) in each of the
+// dump's ways: the server refuses rows under a LOCK TABLES of the table
+// alone, so the dump writes them without the lock, and both our restore
+// and the mariadb client bring the table back.
+TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
+  for (const char *sql : {"DROP TABLE t, u", "CREATE SEQUENCE s START WITH 10",
+                          "CREATE TABLE a (id INT PRIMARY KEY DEFAULT NEXTVAL(s), "
+                          "p INT DEFAULT (PREVIOUS VALUE FOR s), v VARCHAR(9))",
+                          "INSERT INTO a (v) VALUES ('one'), ('two')",
+                          "CREATE TABLE b (id INT PRIMARY KEY)", "INSERT INTO b VALUES (1)"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const QString db = "`" + Scratch->Name() + "`";
+  const QString select = "SELECT id, p, v FROM " + db + ".a ORDER BY id";
+  const QString rows = Client(select);
+  ASSERT_EQ(rows, "10\t10\tone\n11\t11\ttwo");
+  enum TWay { kChosenTables, kAllTables, kFolder };
+  for (const TWay way : {kChosenTables, kAllTables, kFolder}) {
+    SCOPED_TRACE(way == kChosenTables ? "chosen tables" : way == kAllTables ? "all" : "folder");
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    if (way == kChosenTables) {
+      for (const char *table : {"a", "b", "s"})
+        ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight(table)) << table;
+    } else {
+      w->cbSelectAllTablesViews()->click();
+    }
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString path = Dir.filePath(QStringLiteral("locked%1").arg(int(way)));
+    if (way == kFolder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(path);
+    } else {
+      w->edFilePath()->setText(path + ".sql");
+    }
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->rgComponents()->setCurrentIndex(0);
+    ASSERT_TRUE(w->Option("AddLocks")->isChecked());
+    Next(w);
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    EXPECT_TRUE(w->ServiceLog().contains(db + ".`a`")) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+    // the script a user feeds the client: the file, or the folder's
+    // sequence file before the table's
+    QByteArray script;
+    for (const QString &file : way == kFolder ? QStringList{path + "/" + Scratch->Name() + "_s.sql",
+                                                            path + "/" + Scratch->Name() + "_a.sql",
+                                                            path + "/" + Scratch->Name() + "_b.sql"}
+                                              : QStringList{path + ".sql"}) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+      script += f.readAll() + "\n";
+    }
+
+    ASSERT_EQ(Scratch->Exec("DROP TABLE a, b"), QString());
+    ASSERT_EQ(Scratch->Exec("DROP SEQUENCE s"), QString());
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    if (way == kFolder) {
+      r->rbRestoreFromFolder()->click();
+      r->edFolderPath()->setText(path);
+      Process();
+      Next(r);
+      ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+      Process();
+      Next(r);
+      r->cbSelectAllTables()->click();
+    } else {
+      r->edFilePath()->setText(path + ".sql");
+    }
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    EXPECT_EQ(Client(select), rows);
+    EXPECT_EQ(Client("SELECT COUNT(*) FROM " + db + ".b"), "1");
+    r->close();
+    Process();
+
+    ASSERT_EQ(Scratch->Exec("DROP TABLE a, b"), QString());
+    ASSERT_EQ(Scratch->Exec("DROP SEQUENCE s"), QString());
+    EXPECT_EQ(ClientScript(Scratch->Name(), script), QString());
+    EXPECT_EQ(Client(select), rows);
+    EXPECT_EQ(Client("SELECT COUNT(*) FROM " + db + ".b"), "1");
+    // the restored sequence goes on after the values it had handed out
+    ASSERT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('three')"), QString());
+    EXPECT_GT(Client("SELECT MAX(id) FROM " + db + ".a").toInt(), 11);
+    ASSERT_EQ(Client("DELETE FROM " + db + ".a WHERE v = 'three'"), QString());
   }
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
