@@ -45,16 +45,9 @@ QString FreeFolderName(const QString &path) {
 TDumpFolderGroups ScanDumpFolder(const QString &folder) {
   TDumpFolderGroups groups;
   const QDir dir(folder);
-  for (const QString &file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-    QFile f(dir.filePath(file));
-    QByteArray start;
-    if (f.open(QIODevice::ReadOnly))
-      start = f.read(512);
-    QString database, table;
-    if (!SplitDumpFileName(QFileInfo(file).completeBaseName(), start, database, table))
-      continue;
+  const auto add = [&groups](const QString &database, const QString &table) {
     if (database.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0)
-      continue;
+      return;
     // One group a database: the files of another database whose name
     // begins with this one's and "_" sort between this one's files.
     auto group = std::find_if(groups.begin(), groups.end(),
@@ -62,6 +55,35 @@ TDumpFolderGroups ScanDumpFolder(const QString &folder) {
     if (group == groups.end())
       group = groups.insert(groups.end(), {database, {}});
     group->second << table;
+  };
+  // A file whose start cannot be read stays in the list, so that its
+  // restore fails with its name instead of leaving it out unseen; its
+  // database is the longest one the other files name that its name begins
+  // with (and "_"), else the name up to the first "_".
+  QStringList unread;
+  for (const QString &file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    QFile f(dir.filePath(file));
+    const QString name = QFileInfo(file).completeBaseName();
+    if (!f.open(QIODevice::ReadOnly)) {
+      unread << name;
+      continue;
+    }
+    const QByteArray start = f.read(512);
+    QString database, table;
+    if (SplitDumpFileName(name, start, database, table))
+      add(database, table);
+  }
+  for (const QString &name : unread) {
+    QString database, table;
+    if (!SplitDumpFileName(name, QByteArray(), database, table))
+      continue;
+    for (const auto &group : std::as_const(groups))
+      if (group.first.size() > database.size() && name.size() > group.first.size() + 1 &&
+          name.startsWith(group.first) && name.at(group.first.size()) == QLatin1Char('_')) {
+        database = group.first;
+        table = name.mid(database.size() + 1);
+      }
+    add(database, table);
   }
   for (auto &group : groups)
     group.second.sort();

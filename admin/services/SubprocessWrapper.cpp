@@ -63,6 +63,15 @@ bool TSubprocessWrapper::Start(const QString &inFileName, const QString &outFile
         FError = QStringLiteral("The file \"%1\" does not exist.").arg(inFileName);
         return false;
       }
+      // A file that cannot be read is the run's error, with its name, and
+      // no program fed nothing.
+      QFile probe(inFileName);
+      if (!probe.open(QIODevice::ReadOnly)) {
+        FError = QStringLiteral("The file \"%1\" cannot be read: %2")
+                     .arg(QDir::toNativeSeparators(inFileName), probe.errorString());
+        return false;
+      }
+      probe.close();
       FProcess->setStandardInputFile(inFileName);
     }
   } else {

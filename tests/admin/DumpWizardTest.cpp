@@ -18,6 +18,7 @@
 #include "tests/support/ColourContrast.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/EveryKindSchema.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
@@ -515,6 +516,61 @@ TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
                    "`.a), (SELECT COUNT(*) FROM `" + Scratch->Name() +
                    "`.c), (SELECT COUNT(*) FROM `" + Scratch->Name() + "`.t)"),
             "1\t1\t2");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A dump file that cannot be read (mode 000) is no empty script: restored
+// from its folder, it stays with its database (whose name holds "_", which
+// the other files' headers give) and the run names it as an error and
+// restores the other files; chosen alone, its run fails the same way.
+TEST_F(DumpWizardTest, ADumpFileThatCannotBeReadIsAnErrorOfTheRestore) {
+  ASSERT_TRUE(Scratch->Name().contains('_'));
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  w->rbDumpToFolder()->click();
+  const QString folder = Dir.filePath("unreadable");
+  w->edFolderPath()->setText(folder);
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+  const QString unreadable = folder + "/" + Scratch->Name() + "_u.sql";
+  ASSERT_TRUE(QFile::setPermissions(unreadable, {}));
+  const QString shown = "The file \"" + QDir::toNativeSeparators(unreadable) + "\" cannot be read";
+  for (const bool fromFolder : {true, false}) {
+    SCOPED_TRACE(fromFolder ? "folder" : "file");
+    ASSERT_EQ(Scratch->Exec("DROP TABLE IF EXISTS t, u"), QString());
+    TFilePermissionsHold hold;
+    ASSERT_FALSE(QFile(unreadable).open(QIODevice::ReadOnly));
+    TfmRestoreDatabaseDumpWizard *r = nullptr;
+    if (fromFolder) {
+      r = RestoreFromFolder(folder);
+      EXPECT_EQ(Offered(r->dlDatabases()), QStringList{Scratch->Name()});
+      ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+      Process();
+      Next(r);
+      ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsTables());
+      EXPECT_EQ(Offered(r->Tables()->dlObjects()), (QStringList{"t", "u"}));
+      r->cbSelectAllTables()->click();
+    } else {
+      r = ShowRestoreDatabaseDumpWizard(Db);
+      Process();
+      Next(r);
+      r->edFilePath()->setText(unreadable);
+    }
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-unreadable"));
+    EXPECT_FALSE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    EXPECT_TRUE(r->ServiceLog().contains(shown)) << r->ServiceLog().toStdString();
+    EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
+                     Scratch->Name() + "' AND TABLE_NAME = 't'"),
+              fromFolder ? "1" : "0");
+    r->close();
+    Process();
+  }
+  QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
