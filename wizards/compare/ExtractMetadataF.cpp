@@ -42,11 +42,30 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 namespace {
 
 QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
+
+// The script's file, which remembers why the disk refused a write: the
+// stream's own error says no more than that a write failed.
+class TScriptFileStream : public TFileStream {
+public:
+  using TFileStream::TFileStream;
+  qint64 Write(const void *buffer, qint64 count) override {
+    const qint64 written = TFileStream::Write(buffer, count);
+    if (written <= 0 && count > 0 && FReason.isEmpty())
+      FReason = qt_error_string(errno);
+    return written;
+  }
+  const QString &Reason() const { return FReason; }
+
+private:
+  QString FReason;
+};
 
 const QList<TOptionBox> kOptionBoxes = {
     {"chAddCreate", "Generate \"CREATE &DATABASE\" statement", true, false},
@@ -1123,8 +1142,17 @@ void TExtractMetadataThread::Run() {
     }
     FBuffer = nullptr;
   } else {
-    TFileStream file(c.FileName, fmCreate);
-    md.Extract(&file);
+    TScriptFileStream file(c.FileName, fmCreate);
+    try {
+      md.Extract(&file);
+    } catch (const EWriteError &) {
+      // a full disk ends the run, named as an object's file that the disk
+      // cuts short is
+      throw Exception(GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),
+                                          QStringLiteral("File write error: %s"),
+                                          {QDir::toNativeSeparators(c.FileName)}) +
+                      QStringLiteral(" (") + file.Reason() + QLatin1Char(')'));
+    }
   }
 
   if (md.Aborted()) {

@@ -674,6 +674,11 @@ TEST_F(ExtractWizardTest, AnObjectFileTheDiskCutsShortIsAnErrorOfTheRun) {
       QFile small(dir.path() + "/full/Tables/small.sql");
       ASSERT_TRUE(small.open(QIODevice::ReadOnly));
       EXPECT_TRUE(small.readAll().contains("CREATE TABLE `small`"));
+    } else {
+      // the run's end names the file and the disk's reason
+      const QString whole = QDir::toNativeSeparators(dir.filePath("whole.sql"));
+      EXPECT_TRUE(log.contains("Failed: File write error: " + whole + " (File too large)"))
+          << log.toStdString();
     }
     EXPECT_TRUE(
         SaveScreenshots(w, separate ? "extract-full-disk-separate" : "extract-full-disk-file"));
