@@ -509,13 +509,23 @@ void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
   s.FInsertIgnore = on("InsertIgnore");
   s.FExtendedInsert = on("ExtendedInsert");
   s.ClearObjectNames();
+  QStringList databases = SelectedDatabases();
+  if (FcbSelectAllDatabases->isChecked())
+    // All databases to a folder are those the client takes for all
+    // databases into one file: not the server's view of its own state
+    // (performance_schema) nor the sys schema built on it, whose tables no
+    // restore makes again.
+    databases.removeIf([](const QString &db) {
+      return db.compare(QLatin1String("performance_schema"), Qt::CaseInsensitive) == 0 ||
+             db.compare(QLatin1String("sys"), Qt::CaseInsensitive) == 0;
+    });
   if (s.FDumpData && s.FAddLocks)
     for (const auto &[database, table] :
-         SequenceDefaultTables(s.FDumpAllDatabases ? QStringList() : SelectedDatabases()))
+         SequenceDefaultTables(s.FDumpAllDatabases ? QStringList() : databases))
       s.AddSequenceDefaultTable(database, table);
   if (s.FDumpAllDatabases)
     return;
-  for (const QString &db : SelectedDatabases()) {
+  for (const QString &db : std::as_const(databases)) {
     QString ddl;
     const bool needsDDL = !s.FSingleFile || !s.FDumpAllTablesViews;
     if (needsDDL && Host()) {

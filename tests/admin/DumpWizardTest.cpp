@@ -438,6 +438,12 @@ TEST_F(DumpWizardTest, TheServersLogTablesAreDumpedWithoutTheirRows) {
         logs << path + "/mysql_" + table + ".sql";
       EXPECT_TRUE(QFileInfo::exists(path + "/mysql_proxies_priv.sql"));
       EXPECT_TRUE(QFileInfo::exists(path + "/" + shop.Name() + "_t.sql"));
+      // the databases the client takes for all databases into one file:
+      // none of the server's views of its own state
+      for (const QString &file : QDir(path).entryList({"*.sql"}, QDir::Files)) {
+        EXPECT_FALSE(file.startsWith("performance_schema_")) << file.toStdString();
+        EXPECT_FALSE(file.startsWith("sys_")) << file.toStdString();
+      }
     } else {
       logs << path;
     }
