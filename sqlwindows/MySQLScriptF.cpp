@@ -69,9 +69,17 @@ void TfmMySQLScript::PrepareBatchThread(TBatchThread &thread) {
 }
 
 void TfmMySQLScript::KillRunningStatement() {
-  if (BatchThread())
-    ::KillRunningStatement(*BatchThread(), qobject_cast<TMyDatabase *>(ManagerDatabase()),
-                           FKillDatabase);
+  TBatchThread *thread = BatchThread();
+  if (!thread)
+    return;
+  // The window's database lends its session only while it is the one the
+  // run started on: one picked during the run may stand on another server,
+  // where the run's thread id is some other session's.
+  auto *through = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  const TManagerDatabase *run = thread->Database();
+  if (through && run && through->Alias() != run->Alias())
+    through = nullptr;
+  ::KillRunningStatement(*thread, through, FKillDatabase);
 }
 
 bool TfmMySQLScript::RegisterNewDatabases() const {

@@ -772,6 +772,48 @@ TEST(ScriptWindow, ALateKillOfAStopSparesTheNextRun) {
   EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
 }
 
+// Cancel Execution after the window was given a database of another server
+// during the run: the KILL goes to the run's server, and the statement
+// stops. It went over the window's new database to the other server, where
+// the run's thread id is no session of the run's (or some other session),
+// and the statement ran on to its end.
+TEST(ScriptWindow, AStopAfterAnotherServersDatabaseWasChosenKillsOnTheRunsServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  PrivateMariaDb other({});
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase scratch(server), elsewhere(other.Server());
+  Window win(server, scratch.Name());
+  auto *otherDb = qobject_cast<TMyDatabase *>(win.repository.RegisterDatabase());
+  PointAtSandbox(otherDb, other.Server(), elsewhere.Name());
+  otherDb->SetAlias(QStringLiteral("other server"));
+  otherDb->Connect();
+  ASSERT_TRUE(otherDb->Active());
+  const auto disconnect = qScopeGuard([&] { otherDb->Disconnect(); });
+  auto sleeping = [&] {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO LIKE 'SELECT SLEEP(30) AS stop_marker%'"))
+        .trimmed()
+        .toInt();
+  };
+  win.w->SetScriptText(QStringLiteral("SELECT SLEEP(30) AS stop_marker;\nSELECT 2;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return sleeping() == 1;
+  }));
+  win.w->SetManagerDatabase(otherDb);
+  win.answer = QMessageBox::Ok;
+  win.w->Action(QStringLiteral("aCancelExecution"))->trigger();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return sleeping() == 0;
+      },
+      10000));
+  win.WaitForRun();
+}
+
 // A database the script creates and the user picks after the run is
 // registered through the explorer (which shows and stores it); the others
 // are not.
