@@ -522,14 +522,15 @@ void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
     return text;
   };
   // A sub-query names the outer table so too (correlated), unless a table
-  // of its own carries that name.
+  // of its own carries that name as the server compares it ("v i" inside
+  // "items I" is another one where it keeps the case of table names).
   const auto inner = [&](TQBSelectParser *sub) {
     if (!sub || sub == this)
       return;
     for (int t = 0; t < sub->TableDefs()->Count(); ++t) {
       TQBTableDef *d = sub->TableDefs()->Items(t);
       const QString name = Dequote(d->Alias().isEmpty() ? d->Name() : d->Alias(), open, close);
-      if (name.compare(bare, Qt::CaseInsensitive) == 0)
+      if (name.compare(bare, cs ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
         return;
     }
     sub->RenameQualifier(Old, New);

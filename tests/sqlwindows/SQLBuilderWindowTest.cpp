@@ -3513,3 +3513,31 @@ TEST_F(DerivedTables, ATableNamedAsADerivedTableIsKnownByItsOwnAlias) {
 }
 
 } // namespace
+
+namespace {
+
+// A box renamed on its title takes along the correlated sub-queries that
+// name it; a sub-query's own table named so in another case ("FROM v i"
+// inside "FROM items I") is another table where the server keeps the case
+// of table names, and the same alias, hiding the outer one, where it folds
+// it. Either way the statement gives the rows it gave.
+TEST_F(DerivedTables, ARenamedBoxTakesItsCorrelatedSubQueriesAlongAsTheServerReadsThem) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *typed :
+       {"SELECT I.a FROM items I WHERE EXISTS (SELECT 1 FROM v i WHERE i.a = I.a AND i.c > 10)",
+        "SELECT I.a, (SELECT MAX(i.c) FROM v i WHERE i.a = I.a) AS m FROM items I"}) {
+    SCOPED_TRACE(typed);
+    RoundTrips(QString::fromLatin1(typed));
+    const std::string rows =
+        Sorted(ClientQuery(server, scratch->Name(), QString::fromLatin1(typed)));
+    ASSERT_TRUE(F()->SwitchToPage(0));
+    ASSERT_TRUE(qbwin::RenameBox(F(), QStringLiteral("I"), QStringLiteral("K")));
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  }
+}
+
+} // namespace
