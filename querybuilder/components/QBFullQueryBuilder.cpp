@@ -1189,12 +1189,10 @@ void TFullQueryBuilder::CheckSubQueryTable(const QString &Alias, TDataSet *AData
   if (!box) {
     parent->Tables()->AddTable(Alias, Alias, ADataSet);
   } else if (NeedRefreshFields) {
-    // The box is made again over the sub-query's columns, in its place.
-    const QPoint at = box->TopLeft();
-    parent->Tables()->DeleteTable(box);
-    QCoreApplication::sendPostedEvents(parent->WorkArea(), 0);
-    if (!parent->Tables()->FindByAlias(Alias))
-      parent->Tables()->AddTableAt(Alias, Alias, ADataSet, at);
+    // The box takes the sub-query's columns in place: its ticks, its links
+    // and its place in the statement stay.
+    box->ReloadFields(ADataSet);
+    parent->WorkArea()->Repaint();
   }
 }
 

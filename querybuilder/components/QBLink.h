@@ -29,6 +29,8 @@ public:
   TQBJoin *Join() const { return FJoin; }
   TQBListItem *Field1() const { return FField1; }
   TQBListItem *Field2() const { return FField2; }
+  // The row of the link's first (Index 0) or second table, made again.
+  void SetField(int Index, TQBListItem *Item) { (Index == 0 ? FField1 : FField2) = Item; }
   const QString &Condition() const { return FCondition; }
   void SetCondition(const QString &V) { FCondition = V; }
   int CountPoints() const { return int(FPoints.size()); }

@@ -1,6 +1,7 @@
 #include "querybuilder/components/QBTable.h"
 
 #include "querybuilder/components/QBDialogs.h"
+#include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBProc.h"
 #include "querybuilder/components/QBWindow.h"
 
@@ -174,8 +175,14 @@ void TQBTable::LoadFields(TDataSet *DataSet) {
   FItems.clear();
   FCurrentItem = nullptr;
   FFirstVisibleItem = 0;
+  for (const auto &[caption, type] : ReadColumns(DataSet))
+    FItems << new TQBListItem(this, caption, caption, type, ptOutput);
+}
+
+QList<QPair<QString, TFieldType>> TQBTable::ReadColumns(TDataSet *DataSet) const {
+  QList<QPair<QString, TFieldType>> columns;
   if (!DataSet)
-    return;
+    return columns;
   const bool wasActive = DataSet->Active();
   const bool reopen = !wasActive && DataSet->FieldCount() == 0;
   struct TRestore {
@@ -196,8 +203,9 @@ void TQBTable::LoadFields(TDataSet *DataSet) {
     QString caption = field->FieldName();
     if (caption.contains(QLatin1Char('.')) && scanner)
       caption = scanner->QuoteName(caption);
-    FItems << new TQBListItem(this, caption, caption, field->DataType(), ptOutput);
+    columns.append({caption, field->DataType()});
   }
+  return columns;
 }
 
 void TQBTable::RefreshFields(TDataSet *DataSet) {
@@ -205,6 +213,59 @@ void TQBTable::RefreshFields(TDataSet *DataSet) {
     if (TQBTableDef *def = parser->TableDefs()->FindByAlias(Alias()))
       def->FieldDefs()->Clear();
   LoadFields(DataSet);
+  const int rows = FItems.size() < 7 ? int(FItems.size()) : 6;
+  SetHeight(rows * (FItemHeight + 1) + FCaptionHeight + BorderWidth + 2 * BevelWidth);
+}
+
+void TQBTable::ReloadFields(TDataSet *DataSet) {
+  TQBWorkArea *area = Parent();
+  TQBSelectParser *parser = area->Parser();
+  QStringList columns;
+  for (const auto &column : ReadColumns(DataSet))
+    columns << column.first;
+  const auto kept = [&](const QString &Caption) {
+    for (const QString &c : columns)
+      if (parser ? parser->TableDefs()->SameIdentifier(c, Caption) : c == Caption)
+        return true;
+    return false;
+  };
+  // What goes, while its rows are still there.
+  for (int i = int(area->Links().size()) - 1; i >= 0; --i) {
+    TQBLink *l = area->Links()[i];
+    if ((l->Field1()->Table() == this && !kept(l->Field1()->Caption())) ||
+        (l->Field2()->Table() == this && !kept(l->Field2()->Caption())))
+      area->RemoveLink(l, false);
+  }
+  QStringList ticked;
+  for (TQBListItem *i : FItems) {
+    if (!i->Checked())
+      continue;
+    if (kept(i->Caption()))
+      ticked << i->Caption();
+    else
+      i->SetChecked(false);
+  }
+  struct TRef {
+    TQBLink *Link;
+    int Index;
+    QString Caption;
+  };
+  QList<TRef> refs;
+  for (TQBLink *l : area->Links()) {
+    if (l->Field1()->Table() == this)
+      refs.append({l, 0, l->Field1()->Caption()});
+    if (l->Field2()->Table() == this)
+      refs.append({l, 1, l->Field2()->Caption()});
+  }
+  LoadFields(DataSet);
+  for (const TRef &r : refs)
+    r.Link->SetField(r.Index, GetFieldItem(r.Caption));
+  for (const QString &c : ticked)
+    if (TQBListItem *item = GetFieldItem(c)) {
+      item->SetLocked(true);
+      item->SetChecked(true);
+      item->SetLocked(false);
+    }
   const int rows = FItems.size() < 7 ? int(FItems.size()) : 6;
   SetHeight(rows * (FItemHeight + 1) + FCaptionHeight + BorderWidth + 2 * BevelWidth);
 }

@@ -68,6 +68,13 @@ public:
 
   void LoadFields(TDataSet *DataSet);
   void RefreshFields(TDataSet *DataSet);
+  // The box shows the columns of the dataset, as when the query of its
+  // derived table changed: a column still there keeps its tick and its
+  // links; a column gone is unticked and its links go.
+  void ReloadFields(TDataSet *DataSet);
+  // The visible columns of the dataset (opened for it when closed and
+  // without fields), as the rows name them, with their types.
+  QList<QPair<QString, TFieldType>> ReadColumns(TDataSet *DataSet) const;
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }

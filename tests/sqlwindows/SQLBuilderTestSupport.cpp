@@ -288,4 +288,22 @@ bool RequestParameter(TQueryBuilderFrame *F, const QString &BoxName, const QStri
   return false;
 }
 
+// The query page of that name shown, as a click on its node of the query
+// tree shows it.
+void ShowPage(TQueryBuilderFrame *F, const QString &Name) {
+  F->FullQueryBuilder()->SetActiveQueryBuilder(Name);
+  QCoreApplication::processEvents();
+}
+
+bool CheckPageColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On) {
+  TCustomQueryBuilder *page = F->ActiveBuilderPage();
+  TQBTable *t = page ? page->Tables()->FindByAlias(Box) : nullptr;
+  TQBListItem *item = t ? t->GetFieldItem(Column) : nullptr;
+  if (!item)
+    return false;
+  item->SetChecked(On);
+  QCoreApplication::processEvents();
+  return true;
+}
+
 } // namespace qbwin

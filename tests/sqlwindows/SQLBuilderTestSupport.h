@@ -80,4 +80,9 @@ bool AddProcBox(TQueryBuilderFrame *F, const QString &Name, const QStringList &I
 // makes it; true when the builder took the request.
 bool RequestParameter(TQueryBuilderFrame *F, const QString &Box, const QString &Item);
 
+// The query page of that name shown (a click on its node of the tree).
+void ShowPage(TQueryBuilderFrame *F, const QString &Name);
+// CheckColumn on a box of the page shown.
+bool CheckPageColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On);
+
 } // namespace qbwin

@@ -3541,3 +3541,40 @@ TEST_F(DerivedTables, ARenamedBoxTakesItsCorrelatedSubQueriesAlongAsTheServerRea
 }
 
 } // namespace
+
+namespace {
+
+// A column ticked or unticked in a derived table's own page changes its
+// box on the outer page in place: the outer query keeps the columns it
+// takes from it and its join to it; a join on a column gone goes.
+TEST_F(DerivedTables, ADerivedTablesPageChangesItsBoxInPlace) {
+  w->show();
+  QCoreApplication::processEvents();
+  const auto runs = [this](const char *rows) {
+    const QString sql = F()->Text();
+    QString error;
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
+    ASSERT_TRUE(F()->SwitchToPage(0));
+  };
+  RoundTrips(QStringLiteral(
+      "SELECT v.c, s.a FROM (SELECT a FROM items WHERE b > 5) AS s JOIN v ON s.a = v.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  qbwin::ShowPage(F(), QStringLiteral("s"));
+  ASSERT_TRUE(qbwin::CheckPageColumn(F(), QStringLiteral("items"), QStringLiteral("b"), true));
+  qbwin::ShowPage(F(), QStringLiteral("Query 1"));
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("s"), QStringLiteral("a")));
+  EXPECT_EQ(qbwin::LinkCount(F()), 1);
+  runs("30\t3");
+
+  qbwin::ShowPage(F(), QStringLiteral("s"));
+  ASSERT_TRUE(qbwin::CheckPageColumn(F(), QStringLiteral("items"), QStringLiteral("a"), false));
+  qbwin::ShowPage(F(), QStringLiteral("Query 1"));
+  EXPECT_EQ(qbwin::LinkCount(F()), 0);
+  runs("10\n10\n30\n30");
+}
+
+} // namespace
