@@ -1,6 +1,7 @@
 #include "querybuilder/components/QBFloatPanel.h"
 
 #include "querybuilder/components/QBDialogs.h"
+#include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBProc.h"
 #include "querybuilder/components/QBTable.h"
@@ -647,9 +648,12 @@ void TQBWorkArea::ClearSelection() {
   FScrollBar->hide();
 }
 
-void TQBWorkArea::CheckSubQueryTable(const QString &, TDataSet *, bool) {
-  // Sub-query boxes belong to the full query builder, which is not above
-  // this work area yet.
+void TQBWorkArea::CheckSubQueryTable(const QString &AName, TDataSet *ADataSet, bool IsAdd) {
+  // The pages of derived tables are the full builder's: a box of one that
+  // goes takes its page along.
+  TQBSelectParser *parser = Parser();
+  if (auto *full = dynamic_cast<TFullQueryBuilder *>(parser ? parser->FullBuilder() : nullptr))
+    full->CheckSubQueryTable(AName, ADataSet, IsAdd, false);
 }
 
 void TQBWorkArea::DoEnterParameter(TQBStoredProc *SProcedure, TQBListItem *Item) {

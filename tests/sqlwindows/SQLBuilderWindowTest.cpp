@@ -3578,3 +3578,31 @@ TEST_F(DerivedTables, ADerivedTablesPageChangesItsBoxInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// A derived table's box deleted from the outer page takes the derived
+// table's page along: the statement run is the one the diagram shows.
+TEST_F(DerivedTables, ADerivedTablesBoxDeletedTakesItsPageAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  RoundTrips(QStringLiteral(
+      "SELECT v.c, s.a FROM (SELECT a FROM items WHERE b > 5) AS s JOIN v ON s.a = v.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::DeleteBox(F(), QStringLiteral("s")));
+  EXPECT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1");
+  const QString sql = F()->Text();
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  EXPECT_EQ(Sorted(GridRows()), "10\n30") << sql.toStdString();
+  if (FoldsTableNames())
+    return;
+  // The table v goes alone where the server tells it from the derived V.
+  RoundTrips(QStringLiteral("SELECT V.a, v.c FROM (SELECT a FROM items) AS V JOIN v ON V.a = v.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::DeleteBox(F(), QStringLiteral("v")));
+  EXPECT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1,V");
+  EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), F()->Text())), "1\n2\n3");
+}
+
+} // namespace
