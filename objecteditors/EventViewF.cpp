@@ -434,6 +434,40 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
   return true;
 }
 
+bool TfmEventView::Compile() {
+  FCompiling = true;
+  bool done = false;
+  try {
+    done = TfmDBDependObj::Compile();
+  } catch (...) {
+    FCompiling = false;
+    throw;
+  }
+  FCompiling = false;
+  return done;
+}
+
+bool TfmEventView::IsObjectKnown(const QString &name) {
+  // A one-time event that is not preserved may have run, and the server
+  // dropped it, before its own compile reads it back: no one else removed
+  // it.
+  TMyDatabase *db = Database();
+  if (FCompiling && FrbAt->isChecked() && FcbNotPreserve->isChecked() && db) {
+    db->Events()->RefreshNames();
+    if (!FindObjectByName(name)) {
+      ShowInfoMessage(GetMessageStringFmt(
+          QStringLiteral("sEventRanAndDropped"),
+          QStringLiteral("%s '%s' has already run, and the server dropped it: it is not "
+                         "preserved on completion."),
+          {ObjectTypeName(), name}));
+      if (IsEditMode() && !ObjectName().isEmpty())
+        StillClose();
+      return false;
+    }
+  }
+  return TfmDBDependObj::IsObjectKnown(name);
+}
+
 void TfmEventView::MarkApplyError(const QString &message, const QString &statement) {
   MarkBodyError(FBodyFrame, FApplyBodyText, message, statement);
 }

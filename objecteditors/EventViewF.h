@@ -88,6 +88,8 @@ public:
   void NewObject(const QString &objectNameTemplate, TManagerDatabase *database) override;
   bool ApplyFieldsToObject(TMetaObject *object) override;
   void MarkApplyError(const QString &message, const QString &statement) override;
+  bool Compile() override;
+  bool IsObjectKnown(const QString &name) override;
   bool HasDescriptionPage() const override { return true; }
   void LoadObjectToFields(TMetaObject *object) override;
   TMetaObject *CreateNewObject() override;
@@ -125,6 +127,7 @@ private:
   TEditFrame *FBodyFrame;
   // The body text the last apply sent.
   QString FApplyBodyText;
+  bool FCompiling = false;
 };
 
 TfmEventView *ShowEventEditor(const QString &name, TManagerDatabase *database);

@@ -567,3 +567,44 @@ TEST_F(EventEditorTest, ARefusedBodyPutsTheCaretOnTheLineTheServerNamed) {
                    "EVENT_SCHEMA = DATABASE()"),
             "e\tSET @a = 1");
 }
+
+// A one-time event that is not preserved may run at once, and the server's
+// scheduler drops it before its compile reads it back (these tests' server
+// runs no scheduler: the drop stands in for it). The window says that the
+// event ran and closes; it said the event was not found, "deleted or
+// renamed from outside".
+TEST_F(EventEditorTest, AnEventTheSchedulerRanAndDroppedAtOnceIsSaidToHaveRun) {
+  ASSERT_EQ(Scratch->Exec("CREATE EVENT `later é` ON SCHEDULE AT '2030-01-01 00:00:00' ON "
+                          "COMPLETION PRESERVE DO SET @a = 1"),
+            "");
+  const struct {
+    const char *Name; // nullptr: a new event
+    const char *Ran;
+  } cases[] = {{nullptr, "now é"}, {"later é", "later é"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Ran);
+    QPointer<TfmEventView> w = Track(c.Name ? ShowEventEditor(c.Name, Db) : NewEventEditor(Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->show();
+    if (c.Name) {
+      w->cpeAtTimestamp()->SetText("CURRENT_TIMESTAMP");
+      w->cbNotPreserve()->setChecked(true);
+    } else {
+      w->edName()->setText(c.Ran);
+    }
+    SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+      batch.ExecuteBatch(sql);
+      EXPECT_EQ(Scratch->Exec(QStringLiteral("DROP EVENT `%1`").arg(c.Ran)), "");
+    });
+    Dialogs.Shown.clear();
+    w->aCompile()->trigger();
+    SetDDLExecutionHook({});
+    Process();
+    EXPECT_EQ(Shown().toStdString(),
+              QStringLiteral("Scheduled Event '%1' has already run, and the server dropped it: "
+                             "it is not preserved on completion.")
+                  .arg(c.Ran)
+                  .toStdString());
+    EXPECT_TRUE(WaitUntil([&] { return w.isNull() || !w->isVisible(); }));
+  }
+}
