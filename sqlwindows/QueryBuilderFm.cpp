@@ -298,6 +298,7 @@ bool TQueryBuilderFrame::CanExportResult() const {
 }
 
 void TQueryBuilderFrame::ClearMessage(bool KeepVisible) {
+  FParseErrorShown = false;
   if (OnClearMessage)
     OnClearMessage(KeepVisible);
 }

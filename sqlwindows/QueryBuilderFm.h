@@ -347,6 +347,8 @@ private:
   bool FEmptyQuery = false;
   QString FDiagramFileName, FSQLFileName;
   QString FLastParseError;
+  // The message pane shows why the last text did not go into the builder.
+  bool FParseErrorShown = false;
   int FLastErrorLine = 0, FLastErrorPos = 0;
   QString FRunningSql;
 };

@@ -195,16 +195,23 @@ bool TQueryBuilderFrame::EnterBuilder() {
   const QString text = TrimStatementSeparators(smmEdit()->Text(), StatementSeparator());
   FLastParseError.clear();
   QString error;
+  // Why an earlier text was refused is no news once the builder shows
+  // another one.
+  const auto shown = [this] {
+    if (std::exchange(FParseErrorShown, false))
+      ClearMessage(false);
+    return true;
+  };
   if (text.trimmed().isEmpty()) {
     FFullBuilder->Clear();
     FTableData.clear();
-    return true;
+    return shown();
   }
   // The editor still shows the builder's own query: the diagram stays as
   // the user left it.
   if (!smmEdit()->Modified() &&
       text == TrimStatementSeparators(FFullBuilder->SQL(), StatementSeparator()))
-    return true;
+    return shown();
   FTableData.clear();
   try {
     FFullBuilder->SetSQL(text);
@@ -212,7 +219,7 @@ bool TQueryBuilderFrame::EnterBuilder() {
     error = e.Message();
   }
   if (error.isEmpty() && FFullBuilder->Success() && FLastParseError.isEmpty())
-    return true;
+    return shown();
   if (error.isEmpty() && FLastParseError.isEmpty())
     for (int i = 0; i < FFullBuilder->QueryBuilderCount() && error.isEmpty(); ++i)
       if (TQBSelectParser *p = FFullBuilder->QueryBuilder(i)->Parser(); p && !p->Success())
@@ -226,6 +233,7 @@ bool TQueryBuilderFrame::EnterBuilder() {
             QLatin1Char('\n') +
             GetMessageStringFmt(QStringLiteral("sQBParseErrorFmt"),
                                 QStringLiteral("Parser error: %s"), {error}));
+  FParseErrorShown = true;
   return false;
 }
 

@@ -885,6 +885,11 @@ TEST_F(Builder, TheMessagePaneForgetsAnOldErrorAfterALaterSuccess) {
   forgotten("explain");
 
   fail();
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id FROM orders"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  forgotten("the text mended and shown in the builder");
+
+  fail();
   F()->Action(QStringLiteral("aLoadDiagram"))->trigger();
   forgotten("a diagram loaded");
 
