@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 TPrintFile::TPrintFile(QPrinter &printer) : FPrinter(printer) {
   if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
     return;
@@ -47,9 +50,15 @@ bool TPrintFile::Commit() {
     FError = QStringLiteral("the disk did not take all of it");
     return false;
   }
-  // The file keeps the rights it had.
-  if (QFileInfo::exists(FWritten))
+  // A file the user may not write stays as it is, as it would for the
+  // printer's own writing; else it keeps the rights it had.
+  if (QFileInfo::exists(FWritten)) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(FWritten).constData(), W_OK, AT_EACCESS) != 0) {
+      FError = QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
     QFile::setPermissions(FPart, QFile::permissions(FWritten));
+  }
   if (std::rename(QFile::encodeName(FPart).constData(), QFile::encodeName(FWritten).constData()) !=
       0) {
     FError = QString::fromLocal8Bit(std::strerror(errno));

@@ -11,6 +11,7 @@
 #include "shell/VantixBaseF.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -519,4 +520,22 @@ TEST(DepTreePrint, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
   preview->aPrint()->trigger();
   EXPECT_EQ(shown.size(), 1);
   EXPECT_TRUE(PdfText(printer.File).contains(QStringLiteral("t39")));
+  // A file the user may not write is not replaced either.
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  file.close();
+  ASSERT_TRUE(QFile::setPermissions(printer.File, QFile::ReadOwner | QFile::ReadGroup));
+  {
+    TFilePermissionsHold permissions;
+    preview->aPrint()->trigger();
+  }
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1],
+            QStringLiteral("Cannot write the file %1: Permission denied").arg(printer.File));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), kept);
+  file.close();
+  EXPECT_EQ(QFileInfo(printer.File).permissions() & QFile::WriteOwner, QFile::Permissions());
+  EXPECT_EQ(QDir(QFileInfo(printer.File).path()).entryList(QDir::Files),
+            QStringList{QFileInfo(printer.File).fileName()});
 }
