@@ -448,6 +448,10 @@ public:
   virtual bool IsSQLSort() const;
   virtual bool IsSQLFilter() const;
   virtual bool IsSimpleSelect() const;
+  // Whether the server can take the view's filter as a condition of its
+  // data set's statement; the rows of any other statement (SHOW, CALL) are
+  // filtered in the grid, in grid mode too.
+  virtual bool ServerCanFilter(TDataGridTableView *View) const;
   // The statement that reproduces the focused dataset's rows (export, import).
   virtual QString GetDataSQL(bool LoadAll, bool ForImport) = 0;
 

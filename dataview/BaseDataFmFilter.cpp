@@ -112,12 +112,16 @@ void TBaseDataFrame::ApplyGridModeOptions(TDataGridTableView *View) {
   View->SetAllowSorting(!View->IsCardView());
   View->SetAllowFiltering(!View->IsCardView() || View == RootView() || loadAll);
   ShowFilterButtonState(View->Navigator(), View);
-  if (View->GridMode() || (top && IsSQLFilter()))
+  if ((View->GridMode() || (top && IsSQLFilter())) && ServerCanFilter(View))
     View->SetServerFilterHook([this](TDataGridTableView *v) { ServerFilterHook(v); });
   else
     View->SetServerFilterHook(nullptr);
   View->SetServerSorting(View->GridMode() || (top && IsSQLSort()));
   UpdateFooters(View);
+}
+
+bool TBaseDataFrame::ServerCanFilter(TDataGridTableView *View) const {
+  return View && View->DataSet();
 }
 
 void TBaseDataFrame::UpdateFooters(TDataGridTableView *View) {
@@ -273,7 +277,8 @@ QString TBaseDataFrame::GetFocusedViewFilterText() const {
 }
 
 int TBaseDataFrame::GetFilteredRecordCount(TDataGridTableView *View) const {
-  if (!View || View->GridMode() || IsSQLFilter() || View->HasServerFilterHook())
+  // Rows the grid filters itself it holds all of, in grid mode too.
+  if (!View || View->HasServerFilterHook())
     return -1;
   return View->FilteredRecordCount();
 }

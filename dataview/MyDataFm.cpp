@@ -1146,6 +1146,21 @@ bool TMyDataFrame::IsSQLFilter() const {
          IsSimpleSelect();
 }
 
+bool TMyDataFrame::ServerCanFilter(TDataGridTableView *View) const {
+  // The condition goes into a SELECT that reads from a table; SHOW, CALL,
+  // EXPLAIN, a WITH or a SELECT of values alone would run unchanged.
+  auto *ds = qobject_cast<TZDataset *>(View ? View->DataSet() : nullptr);
+  if (!ds || !ds->HasOption(doSqlFilter))
+    return false;
+  const QString sql = ds->Sql();
+  int select = 0, where = 0, whereStart = 0, order = 0;
+  if (!TSqlParser::FindClausePositions(sql, select, where, whereStart, order))
+    return false;
+  QString list, from;
+  TSqlParser::SplitSelectStatement(sql, list, from);
+  return !from.trimmed().isEmpty();
+}
+
 QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
   TZMySqlQuery *focused = MyQuery(FocusedDataset());
   if (!focused)

@@ -105,6 +105,7 @@ public:
   bool IsSQLEmpty() const override;
   bool IsSQLSort() const override;
   bool IsSQLFilter() const override;
+  bool ServerCanFilter(TDataGridTableView *View) const override;
   QString GetDataSQL(bool LoadAll, bool ForImport) override;
   TDataSet *CreateLevelDataSet(const QString &SQL) override;
   void FreeLevelDataSet(TDataSet *DataSet) override;

@@ -1758,6 +1758,11 @@ QList<TDataGridItemValue> TDataGridTableView::ItemValues(int item) const {
 
 void TDataGridTableView::ApplyFilterToModels() {
   horizontalHeader()->viewport()->update();
+  // Rows the server does not filter are filtered here, every row of them:
+  // in grid mode the rows not yet read are read first, or the filter would
+  // pass over them.
+  if (FGridMode && !FServerFilterHook && FFilter.Filtering() && FModel->canFetchMore(QModelIndex()))
+    LoadAllRecords();
   FProxy->SetFilter(FFilter, !FServerFilterHook);
   UpdateFilterBox();
 }

@@ -293,7 +293,8 @@ public:
   // --- filter
   const TDataGridFilter &Filter() const { return FFilter; }
   // Replaces the criteria; the server hook (when installed) sees them
-  // first, else the loaded rows are filtered.
+  // first, else the rows are filtered here (in grid mode all of them are
+  // read for it).
   void SetFilter(const TDataGridFilter &filter);
   void ClearFilter() { SetFilter(TDataGridFilter()); }
   // The filter's state without going through the hook again (a refused

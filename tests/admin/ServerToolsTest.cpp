@@ -20,6 +20,7 @@
 #include "frames/MemoEditFm.h"
 #include "dataview/DataPrintReport.h"
 #include "dataview/DataPrnPrvw.h"
+#include "dataview/GridFilterDropDown.h"
 #include "dataview/MyDataFm.h"
 #include "frames/BaseHostWithListF.h"
 #include "appcore/BaseServer.h"
@@ -56,6 +57,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QThread>
 
@@ -1258,6 +1260,116 @@ TEST_F(ServerToolsTest, TheShowWindowsErrorReadsInEitherSkin) {
     EXPECT_GE(tessaly::test::InkContrast(picture, text), 4.5);
     Shoot(w, "show-error");
   }
+}
+
+// With Load Visible Rows, the find box and a column's filter keep only the
+// rows they match of a SHOW command's result, which no server condition can
+// filter: all its rows, those the grid had not read yet too.
+TEST_F(ServerToolsTest, TheShowWindowFiltersItsRowsInGridMode) {
+  TMyDatabase *db = Connected(QStringLiteral("collations"), QStringLiteral("mysql"));
+  MainEntryPoints().ShowMySQLShowWindow(sscShowCollation, db);
+  Process();
+  auto *show = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(show, nullptr);
+  show->resize(1000, 500);
+  Process();
+  TBaseDataFrame *frame = show->DataFm();
+  ASSERT_NE(frame, nullptr);
+  TDataGridTableView *v = frame->RootView();
+  ASSERT_NE(v, nullptr) << S(show->paError()->text());
+  const int collation = v->ItemOfField(QStringLiteral("Collation"));
+  const int charset = v->ItemOfField(QStringLiteral("Charset"));
+  ASSERT_GE(collation, 0);
+  ASSERT_GE(charset, 0);
+  QString why;
+  ASSERT_TRUE(tessaly::test::RunPopupCommand(
+      v->viewport(), v->visualRect(v->model()->index(0, collation)).center(),
+      {QStringLiteral("Grid Mode"), QStringLiteral("Load Visible Rows")}, &why))
+      << S(why);
+  Process();
+  ASSERT_FALSE(frame->IsLoadAllRowsMode());
+  v = frame->RootView();
+  ASSERT_NE(v, nullptr);
+  const QStringList all = Client(QStringLiteral("SHOW COLLATION")).split(u'\n');
+  // The grid reads only the rows it shows.
+  ASSERT_LT(v->model()->rowCount(), all.size());
+  QLineEdit *find = nullptr;
+  for (QLineEdit *edit : show->findChildren<QLineEdit *>(QStringLiteral("FindEdit")))
+    if (edit->isVisible())
+      find = edit;
+  ASSERT_NE(find, nullptr);
+  const auto shown = [&] {
+    QStringList names;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      names << v->CellText(v->model()->index(r, collation));
+    names.sort();
+    return names;
+  };
+  const auto expected = [&](const QString &where) {
+    QStringList names;
+    for (const QString &line : Client(QStringLiteral("SHOW COLLATION WHERE ") + where).split(u'\n'))
+      names << line.section(u'\t', 0, 0);
+    names.sort();
+    return names;
+  };
+  struct Case {
+    const char *how; // "find" types into the find box, "filter" chooses in the column's list
+    int item;
+    QString text;
+    QString where; // what the server keeps of them
+  } cases[] = {
+      {"find", collation, QStringLiteral("unicode_520"),
+       QStringLiteral("Collation LIKE '%unicode_520%'")},
+      // The last collations in the server's order, far below the rows read.
+      {"find", charset, all.last().section(u'\t', 1, 1),
+       "Charset LIKE '%" + all.last().section(u'\t', 1, 1) + "%'"},
+      {"filter", charset, QStringLiteral("ascii"), QStringLiteral("Charset = 'ascii'")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + S(c.text));
+    const QStringList want = expected(c.where);
+    ASSERT_FALSE(want.isEmpty());
+    ASSERT_LT(want.size(), all.size());
+    const int rowsBefore = v->model()->rowCount();
+    const QModelIndex cell = v->model()->index(0, c.item);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+    Process();
+    if (QString(c.how) == u"find") {
+      ASSERT_EQ(v->FocusedItem(), c.item);
+      find->setFocus();
+      find->selectAll();
+      QTest::keyClicks(find, c.text);
+      QTest::keyClick(find, Qt::Key_Return);
+    } else {
+      const QRect button = v->FilterButtonRect(c.item);
+      ASSERT_FALSE(button.isEmpty());
+      QTest::mouseMove(v->horizontalHeader()->viewport(), button.center());
+      QTest::mouseClick(v->horizontalHeader()->viewport(), Qt::LeftButton, {}, button.center());
+      TGridFilterDropDown *list = nullptr;
+      for (TGridFilterDropDown *d : v->findChildren<TGridFilterDropDown *>())
+        if (d->isVisible())
+          list = d;
+      ASSERT_NE(list, nullptr);
+      const QList<QListWidgetItem *> found = list->List()->findItems(c.text, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      list->List()->scrollToItem(found[0]);
+      QTest::mouseClick(list->List()->viewport(), Qt::LeftButton, {},
+                        list->List()->visualItemRect(found[0]).center());
+    }
+    Process();
+    EXPECT_TRUE(v->Filter().Filtering());
+    EXPECT_EQ(S(shown().join(u' ')), S(want.join(u' ')));
+    // The status tells how many rows the filter left.
+    EXPECT_EQ(S(frame->StatusText(3)), "Records filtered: " + std::to_string(want.size()));
+    Shots(show, QStringLiteral("show-collation-grid-mode-") + QLatin1String(c.how));
+    frame->FrameAction(QStringLiteral("aDisableFilter"))->trigger();
+    Process();
+    ASSERT_TRUE(v->Filter().IsEmpty());
+    // Every row read comes back.
+    EXPECT_GE(v->model()->rowCount(), rowsBefore);
+  }
+  delete show;
+  Process();
 }
 
 TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {

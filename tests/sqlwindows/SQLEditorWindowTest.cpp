@@ -45,6 +45,7 @@
 #include "foundation/storage/Charsets.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
 
@@ -933,6 +934,69 @@ TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
     QCoreApplication::sendEvent(target, &escape);
     Pump(50);
     EXPECT_TRUE(w->isVisible());
+  }
+}
+
+// With Load Visible Rows, the find box keeps only the rows it matches of a
+// result that no condition of the server can filter (a CALL's rows, those of
+// a WITH), all of them, also those the grid had not read yet.
+TEST_F(Editor, TheFindBoxFiltersTheRowsOfACallOrAWithInGridMode) {
+  Open();
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE many() SELECT seq AS n, CONCAT('row ', seq) AS label "
+                "FROM seq_1_to_600")),
+            QString());
+  w->resize(1000, 700);
+  w->show();
+  const QStringList kept{"59",  "590", "591", "592", "593", "594",
+                         "595", "596", "597", "598", "599"};
+  for (const char *statement :
+       {"CALL many()", "WITH r AS (SELECT seq FROM seq_1_to_600) "
+                       "SELECT seq AS n, CONCAT('row ', seq) AS label FROM r"}) {
+    SCOPED_TRACE(statement);
+    SetText(QString::fromLatin1(statement));
+    Run();
+    TBaseDataFrame *frame = w->DataFrame();
+    TDataGridTableView *v = frame->RootView();
+    ASSERT_NE(v, nullptr) << Messages().toStdString();
+    if (frame->IsLoadAllRowsMode()) {
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          v->viewport(), v->visualRect(v->model()->index(0, 0)).center(),
+          {QStringLiteral("Grid Mode"), QStringLiteral("Load Visible Rows")}, &why))
+          << why.toStdString();
+      WaitUntil([&] { return !frame->Executing() && !frame->IsAfterOpen(); });
+    }
+    ASSERT_FALSE(frame->IsLoadAllRowsMode());
+    v = frame->RootView();
+    ASSERT_NE(v, nullptr);
+    // The grid reads only the rows it shows.
+    ASSERT_LT(v->model()->rowCount(), 600);
+    const int label = v->ItemOfField(QStringLiteral("label"));
+    ASSERT_GE(label, 0);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(0, label)).center());
+    Pump(20);
+    ASSERT_EQ(v->FocusedItem(), label);
+    QLineEdit *find = nullptr;
+    for (QLineEdit *edit : w->findChildren<QLineEdit *>(QStringLiteral("FindEdit")))
+      if (edit->isVisible())
+        find = edit;
+    ASSERT_NE(find, nullptr);
+    find->setFocus();
+    find->selectAll();
+    QTest::keyClicks(find, QStringLiteral("row 59"));
+    QTest::keyClick(find, Qt::Key_Return);
+    Pump(20);
+    QStringList shown;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      shown << v->CellText(v->model()->index(r, v->ItemOfField(QStringLiteral("n"))));
+    EXPECT_EQ(shown.join(u' ').toStdString(), kept.join(u' ').toStdString());
+    EXPECT_EQ(frame->StatusText(3).toStdString(), "Records filtered: 11");
+    Shoot(w, QStringLiteral("sql-editor-grid-mode-find"));
+    frame->FrameAction(QStringLiteral("aDisableFilter"))->trigger();
+    Pump(20);
+    EXPECT_TRUE(v->Filter().IsEmpty());
   }
 }
 
