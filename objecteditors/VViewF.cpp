@@ -111,6 +111,8 @@ void TfmViewView::FormCreate() {
   FnbiCopyList = NavBar()->CreateItem(FFieldsFm->aCopyListToClipboard()->text(),
                                       QStringLiteral("nbiCopyList"));
   FnbiCopyList->SetAction(FFieldsFm->aCopyListToClipboard());
+  // the view's own caption: the list's long one did not fit the side bar
+  FnbiCopyList->SetCaption(QStringLiteral("Copy List to Clipboard"));
   FnbiExportList =
       NavBar()->CreateItem(FFieldsFm->aExportList()->text(), QStringLiteral("nbiExportList"));
   FnbiExportList->SetAction(FFieldsFm->aExportList());

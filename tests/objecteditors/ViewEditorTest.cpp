@@ -119,6 +119,8 @@ TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) 
   EXPECT_EQ(w->ngObject()->Links(1)->Item()->Action(), w->FieldsFm()->aExportList());
   EXPECT_TRUE(w->FieldsFm()->aExportList()->isEnabled());
   EXPECT_TRUE(w->ngObject()->Visible());
+  // the list's own caption is too long for the side bar
+  EXPECT_EQ(w->ngObject()->Links(0)->Item()->Caption(), "Copy List to Clipboard");
   w->ngObject()->Links(0)->Item()->Action()->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "`a`\r\n`b`\r\n");
   w->cxPages()->SetActivePage(w->tsEdit());
