@@ -289,6 +289,10 @@ QString PrintSheets(QPrinter &printer,
   const bool ended = painter.end();
   if (file.FileName().isEmpty())
     return error;
+  // No sheet drawn: the blank page is not put in the place of the file
+  // printed before.
+  if (error.isEmpty() && printed == 0)
+    return error;
   if (error.isEmpty() && !(ended && file.Commit()))
     error = file.ErrorString().isEmpty() ? QStringLiteral("the printing did not end properly")
                                          : file.ErrorString();
@@ -300,6 +304,17 @@ QString PrintSheets(QPrinter &printer,
 QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
                    const std::function<TvDBDPrintOptions(TvDBDCustomModelPage *)> &optionsOf,
                    QPrinter &printer) {
+  const QString nothing = QStringLiteral("There are no objects to print!");
+  // Pages without objects start no print at all: no blank sheet comes out
+  // of the printer, and a file printed before stays as it was.
+  try {
+    if (std::none_of(pages.begin(), pages.end(), [&](TvDBDCustomModelPage *page) {
+          return TvDBDPrintJob(page).CalcPrintParams(optionsOf(page), printer, true);
+        }))
+      return nothing;
+  } catch (const Exception &e) {
+    return e.Message();
+  }
   int printed = 0;
   const QString error = PrintSheets(
       printer,
@@ -315,6 +330,6 @@ QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
       },
       printed);
   if (error.isEmpty() && printed == 0)
-    return QStringLiteral("There are no objects to print!");
+    return nothing;
   return error;
 }

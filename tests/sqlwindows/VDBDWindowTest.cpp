@@ -1282,6 +1282,48 @@ TEST_F(Designer, PrintingTheDiagramToPdf) {
             sheets);
 }
 
+// Print and Print all of a diagram with nothing on it say so and leave the
+// file printed before as it was; it was replaced by a blank sheet.
+TEST_F(Designer, PrintingNothingKeepsTheFilePrintedBefore) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("before.pdf"));
+  const QByteArray before = "%PDF-1.4 the diagram printed before";
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write(before), before.size());
+  }
+  for (const char *action : {"aPrintDiagram", "aPrintAll"}) {
+    SCOPED_TRACE(action);
+    shownErrors.clear();
+    QStringList seen;
+    QTimer::singleShot(0, w, [&] {
+      auto *choose = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      auto *printers =
+          choose ? choose->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+      auto *name = choose ? choose->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
+      if (!printers || !name) {
+        seen << QStringLiteral("no print dialog with its printer list");
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+          d->reject();
+        return;
+      }
+      printers->setCurrentIndex(printers->count() - 1);
+      name->setText(file);
+      choose->accept();
+    });
+    QAction *print = w->Action(QLatin1String(action));
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+    EXPECT_EQ(shownErrors, QStringList{QStringLiteral("There are no objects to print!")});
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+  }
+}
+
 namespace {
 
 // The lines of a box, key lines first.
