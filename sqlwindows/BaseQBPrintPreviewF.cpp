@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,12 +17,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,84 +39,57 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   FView->setObjectName(QStringLiteral("pbPage"));
   FView->setAlignment(Qt::AlignCenter);
   auto *scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("sbPreview"));
   scroll->setWidget(FView);
   scroll->setWidgetResizable(true);
   scroll->setBackgroundRole(QPalette::Dark);
-  auto tool = [this](const char *name, const QString &caption) {
-    auto *b = new QToolButton;
+
+  auto action = [this](const char *name, const QString &caption, const QString &hint) {
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    return a;
+  };
+  // The print setup from the preview: the pages are cut anew for what it
+  // confirms.
+  FaPrintSetup =
+      action("aPrintSetup",
+             GetMessageString(QStringLiteral("sPrintOptions"), QStringLiteral("Print options...")),
+             QString());
+  FaPrintSetup->setIconText(FaPrintSetup->text()); // the button keeps its "..."
+  FaPrintSetup->setToolTip(FaPrintSetup->text());
+  FaPrevPage = action("aPrevPage", QStringLiteral("<"), QStringLiteral("Previos page"));
+  FaNextPage = action("aNextPage", QStringLiteral(">"), QStringLiteral("Next page"));
+  FaPrint = action("aPrint", QStringLiteral("Print all"), QStringLiteral("Print all pages"));
+  FaPrintPage =
+      action("aPrintPage", QStringLiteral("Print page"), QStringLiteral("Print only current page"));
+  connect(FaPrintSetup, &QAction::triggered, this, &TfmBaseQBPrintPreview::PrintSetup);
+  connect(FaPrevPage, &QAction::triggered, this, [this] { ShowPage(PrevPage(FCurrentPage)); });
+  connect(FaNextPage, &QAction::triggered, this, [this] { ShowPage(NextPage(FCurrentPage)); });
+  connect(FaPrint, &QAction::triggered, this, [this] { PrintWithDialog(false); });
+  connect(FaPrintPage, &QAction::triggered, this, [this] { PrintWithDialog(true); });
+
+  auto *top = new QWidget;
+  top->setObjectName(QStringLiteral("pnTop"));
+  auto button = [top](const char *name, QAction *action) {
+    auto *b = new QToolButton(top);
     b->setObjectName(QLatin1String(name));
-    b->setText(caption);
+    b->setDefaultAction(action);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
   };
-  FPrev = tool("bPrevPage", GetMessageString(QStringLiteral("sPrevPage"), QStringLiteral("Previous Page")));
-  FNext = tool("bNextPage", GetMessageString(QStringLiteral("sNextPage"), QStringLiteral("Next Page")));
-  QToolButton *print = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
-  // The print setup from the preview: the pages are cut anew for what it
-  // confirms.
-  QToolButton *setup = tool("bPrintSetup", GetMessageString(QStringLiteral("sPrintOptions"),
-                                                            QStringLiteral("Print options...")));
-  connect(setup, &QToolButton::clicked, this, [this] {
-    if (!EditQBPrintOptions(FOptions, this))
-      return;
-    const int shown = FCurrentPage;
-    QPrinter local(QPrinter::HighResolution);
-    QPrinter *printer = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
-    PreparePreview(printer ? *printer : local);
-    ShowPage(shown);
-  });
-  connect(FPrev, &QToolButton::clicked, this, [this] { ShowPage(PrevPage(FCurrentPage)); });
-  connect(FNext, &QToolButton::clicked, this, [this] { ShowPage(NextPage(FCurrentPage)); });
-  connect(print, &QToolButton::clicked, this, [this] {
-    // The program's printer when it has one: the printer chosen in the
-    // print setup.
-    QPrinter local(QPrinter::HighResolution);
-    QPrinter *bound = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
-    QPrinter &printer = bound ? *bound : local;
-    // Into a file the dialog offers the diagram's own: the one it was
-    // printed into last or that was chosen for it in the print setup. A file
-    // the shared printer holds from another print (a report's PDF) is that
-    // print's; the dialog then offers one named after the diagram, in the
-    // same folder, rather than that file to write over.
-    printer.setDocName(QStringLiteral("Query Builder"));
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-        printer.outputFileName() != FOptions->PrintFile) {
-      if (!FOptions->PrintFile.isEmpty())
-        printer.setOutputFileName(FOptions->PrintFile);
-      else
-        SetPrintDocument(printer, QStringLiteral("Query Builder"));
-    }
-    QPrintDialog dialog(&printer, this);
-    // The dialog offers the preview's pages, and the one shown.
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, qMax(1, GetPageCount()));
-    if (RunModalDialog(&dialog) != QDialog::Accepted)
-      return;
-    // The pages are cut again for the paper chosen in the dialog: the sheets
-    // of another paper would be stretched out of shape onto this one.
-    const int shown = FCurrentPage;
-    PreparePreview(printer);
-    FCurrentPage = shown;
-    // The pages chosen in the dialog, for this print only.
-    const TQBPrintOptions kept = *FOptions;
-    if (printer.printRange() == QPrinter::PageRange) {
-      FOptions->PrintAllPages = false;
-      FOptions->PageFrom = printer.fromPage();
-      FOptions->PageTo = printer.toPage();
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-      FOptions->PrintAllPages = false;
-      FOptions->PageFrom = FOptions->PageTo = shown;
-    }
-    PrintPage(0, printer);
-    *FOptions = kept;
-    FOptions->PrintFile =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-  });
-  FPageLabel = new QLabel;
-  FPageLabel->setObjectName(QStringLiteral("laPage"));
+  QToolButton *setup = button("bPrintSetup", FaPrintSetup);
+  QToolButton *prev = button("bPrev", FaPrevPage);
+  QToolButton *next = button("bNext", FaNextPage);
+  // Print all, with Print page in its menu.
+  QToolButton *print = button("bPrint", FaPrint);
+  print->setPopupMode(QToolButton::MenuButtonPopup);
+  auto *printMenu = new QMenu(print);
+  printMenu->addAction(FaPrintPage);
+  print->setMenu(printMenu);
   // The page at half its size at first, so that a whole page shows.
-  auto *zoomLabel = new QLabel(QStringLiteral("Preview zoom"));
-  FZoom = new QSpinBox;
+  auto *zoomLabel = new QLabel(QStringLiteral("Preview zoom"), top);
+  FZoom = new QSpinBox(top);
   FZoom->setObjectName(QStringLiteral("sZoom"));
   FZoom->setToolTip(QStringLiteral("Preview zoom"));
   FZoom->setRange(5, 1000);
@@ -121,26 +98,98 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   FZoom->setValue(50);
   zoomLabel->setBuddy(FZoom);
   connect(FZoom, &QSpinBox::valueChanged, this, [this] { ShowPage(FCurrentPage); });
-  auto *bar = new QHBoxLayout;
-  bar->addWidget(FPrev);
-  bar->addWidget(FNext);
-  bar->addWidget(FPageLabel);
-  bar->addSpacing(12);
+  // The page shown: a page typed shows at once.
+  FsPage = new QSpinBox(top);
+  FsPage->setObjectName(QStringLiteral("sPage"));
+  FsPage->setToolTip(QStringLiteral("Preview page number"));
+  FsPage->setRange(1, 1);
+  connect(FsPage, &QSpinBox::valueChanged, this, [this](int page) {
+    if (page != FCurrentPage)
+      ShowPage(page);
+  });
+  FPageLabel = new QLabel(top);
+  FPageLabel->setObjectName(QStringLiteral("laPage"));
+  auto *bar = new QHBoxLayout(top);
+  bar->setContentsMargins(0, 0, 0, 0);
   bar->addWidget(zoomLabel);
-  bar->addWidget(FZoom);
-  bar->addStretch(1);
   bar->addWidget(setup);
+  bar->addWidget(FZoom);
+  bar->addWidget(prev);
+  bar->addWidget(next);
+  bar->addWidget(FsPage);
   bar->addWidget(print);
+  bar->addSpacing(12);
+  bar->addWidget(FPageLabel);
+  bar->addStretch(1);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  // Enter ends a page or a zoom typed; it does not close the preview.
+  buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto *layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
+  layout->addWidget(top);
   layout->addWidget(scroll, 1);
   layout->addWidget(buttons);
   // Opened maximized, as the program's other print previews.
   setMinimumSize(540, 380);
   resize(760, 640);
   setWindowState(Qt::WindowMaximized);
+}
+
+void TfmBaseQBPrintPreview::PrintSetup() {
+  if (!EditQBPrintOptions(FOptions, this))
+    return;
+  const int shown = FCurrentPage;
+  QPrinter local(QPrinter::HighResolution);
+  QPrinter *printer = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
+  PreparePreview(printer ? *printer : local);
+  ShowPage(shown);
+}
+
+void TfmBaseQBPrintPreview::PrintWithDialog(bool ShownPage) {
+  // The program's printer when it has one: the printer chosen in the
+  // print setup.
+  QPrinter local(QPrinter::HighResolution);
+  QPrinter *bound = QBPrintHooks().Printer ? QBPrintHooks().Printer() : nullptr;
+  QPrinter &printer = bound ? *bound : local;
+  // Into a file the dialog offers the diagram's own: the one it was
+  // printed into last or that was chosen for it in the print setup. A file
+  // the shared printer holds from another print (a report's PDF) is that
+  // print's; the dialog then offers one named after the diagram, in the
+  // same folder, rather than that file to write over.
+  printer.setDocName(QStringLiteral("Query Builder"));
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+      printer.outputFileName() != FOptions->PrintFile) {
+    if (!FOptions->PrintFile.isEmpty())
+      printer.setOutputFileName(FOptions->PrintFile);
+    else
+      SetPrintDocument(printer, QStringLiteral("Query Builder"));
+  }
+  QPrintDialog dialog(&printer, this);
+  // The dialog offers the preview's pages and the one shown; it starts
+  // from every page for Print all, from the page shown for Print page (not
+  // from what the printer was last told, which may be another print's).
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+  dialog.setMinMax(1, qMax(1, GetPageCount()));
+  dialog.setPrintRange(ShownPage ? QAbstractPrintDialog::CurrentPage
+                                 : QAbstractPrintDialog::AllPages);
+  if (RunModalDialog(&dialog) != QDialog::Accepted)
+    return;
+  // The pages are cut again for the paper chosen in the dialog: the sheets
+  // of another paper would be stretched out of shape onto this one.
+  const int shown = FCurrentPage;
+  PreparePreview(printer);
+  ShowPage(shown);
+  // The pages chosen in the dialog, for this print only.
+  const TQBPrintOptions kept = *FOptions;
+  if (printer.printRange() == QPrinter::PageRange) {
+    FOptions->PrintAllPages = false;
+    FOptions->PageFrom = printer.fromPage();
+    FOptions->PageTo = printer.toPage();
+  }
+  PrintPage(printer.printRange() == QPrinter::CurrentPage ? FCurrentPage : 0, printer);
+  *FOptions = kept;
+  FOptions->PrintFile =
+      printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
 }
 
 void TfmBaseQBPrintPreview::PreparePreview(QPrinter &Printer) {
@@ -165,7 +214,19 @@ void TfmBaseQBPrintPreview::PreparePreview(const TQBPrinterMetrics &Printer) {
   const QFont font = FQueryBuilder ? FQueryBuilder->WorkArea()->font() : this->font();
   FTextHeight = QFontMetrics(font).height();
   FLayout = LayoutPages(FPrinter, FFieldSize, FTextHeight, *FOptions);
-  ShowPage(1);
+  // The page box and the page commands serve only with several pages; the
+  // first page shown is the first one with something on it when empty
+  // pages are passed over.
+  const int count = qMax(1, GetPageCount());
+  {
+    const QSignalBlocker quiet(FsPage);
+    FsPage->setRange(1, count);
+  }
+  const bool several = count > 1;
+  FsPage->setEnabled(several);
+  FaPrevPage->setEnabled(several);
+  FaNextPage->setEnabled(several);
+  ShowPage(PrevPage(NextPage(1)));
 }
 
 bool TfmBaseQBPrintPreview::DrawPage(int Page) {
@@ -305,6 +366,10 @@ QList<int> TfmBaseQBPrintPreview::PrintPage(int Page, QPrinter &Printer) {
 void TfmBaseQBPrintPreview::ShowPage(int Page) {
   const int count = GetPageCount();
   FCurrentPage = qBound(1, Page, qMax(1, count));
+  {
+    const QSignalBlocker quiet(FsPage);
+    FsPage->setValue(FCurrentPage);
+  }
   DrawPage(FCurrentPage);
   // The page at the preview's zoom.
   const double zoom = FZoom->value() / 100.0;
@@ -318,10 +383,9 @@ void TfmBaseQBPrintPreview::ShowPage(int Page) {
   p.drawPicture(0, 0, FPicture);
   p.end();
   FView->setPixmap(pixmap);
-  FPageLabel->setText(GetMessageStringFmt(QStringLiteral("sPageOfFmt"), QStringLiteral("Page %s of %s"),
+  FPageLabel->setText(GetMessageStringFmt(QStringLiteral("sPageOfFmt"),
+                                          QStringLiteral("Page %s of %s"),
                                           {QString::number(FCurrentPage), QString::number(count)}));
-  FPrev->setEnabled(FCurrentPage > 1);
-  FNext->setEnabled(FCurrentPage < count);
 }
 
 int ShowQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options, QWidget *Parent) {

@@ -2,10 +2,11 @@
 
 // The print preview of one query page's diagram: the boxes and links of its
 // work area cut into printer pages with an optional header and footer line,
-// shown page by page (the next and previous commands may pass over empty
-// pages) and printed one print job per page. Each page is drawn once into a
-// picture, which the view and the printer both replay. The page maths are
-// in QBPrintPreviewRules.h.
+// shown page by page (the page box, and the next and previous commands,
+// which may pass over empty pages) and printed one print job per page:
+// every page of the options or, from the print button's menu, the page
+// shown. Each page is drawn once into a picture, which the view and the
+// printer both replay. The page maths are in QBPrintPreviewRules.h.
 
 #include "sqlwindows/QBPrintPreviewRules.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QPrinter;
 class QSpinBox;
@@ -49,11 +51,22 @@ public:
   std::function<void(int Page, QPrinter &Printer)> OnStartJob;
 
   int CurrentPage() const { return FCurrentPage; }
+  // Shows the page (kept within the pages); the page box follows.
   void ShowPage(int Page);
   QLabel *PageLabel() const { return FPageLabel; }
+  QSpinBox *sPage() const { return FsPage; }
+  QAction *aPrevPage() const { return FaPrevPage; }
+  QAction *aNextPage() const { return FaNextPage; }
+  QAction *aPrint() const { return FaPrint; }
+  QAction *aPrintPage() const { return FaPrintPage; }
+  QAction *aPrintSetup() const { return FaPrintSetup; }
 
 private:
   bool IsEmptyPage(int Page);
+  // The print dialog on the program's printer, then the pages it chose:
+  // at first every page, or with ShownPage the page shown.
+  void PrintWithDialog(bool ShownPage);
+  void PrintSetup();
 
   TCustomQueryBuilder *FQueryBuilder;
   TQBPrintOptions *FOptions;
@@ -66,8 +79,9 @@ private:
   int FCurrentPage = 1;
   QLabel *FView = nullptr;
   QLabel *FPageLabel = nullptr;
-  QToolButton *FPrev = nullptr, *FNext = nullptr;
-  QSpinBox *FZoom = nullptr;
+  QAction *FaPrintSetup = nullptr, *FaPrevPage = nullptr, *FaNextPage = nullptr, *FaPrint = nullptr,
+          *FaPrintPage = nullptr;
+  QSpinBox *FZoom = nullptr, *FsPage = nullptr;
 };
 
 // Shows the preview of the page's diagram modally; the dialog's result.

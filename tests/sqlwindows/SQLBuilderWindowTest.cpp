@@ -1059,8 +1059,8 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
       if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
         QTimer::singleShot(0, preview, [&, preview] {
           pages = preview->GetPageCount();
-          preview->findChild<QToolButton *>(QStringLiteral("bNextPage"))->click();
-          preview->findChild<QToolButton *>(QStringLiteral("bNextPage"))->click();
+          preview->findChild<QToolButton *>(QStringLiteral("bNext"))->click();
+          preview->findChild<QToolButton *>(QStringLiteral("bNext"))->click();
           preview->findChild<QToolButton *>(QStringLiteral("bPrint"))->click();
           preview->reject();
         });
@@ -1108,6 +1108,172 @@ TEST_F(Builder, ThePreviewPrintsThePagesChosenInThePrintDialog) {
     EXPECT_EQ(sheets, expected) << printed.toStdString();
   }
   EXPECT_TRUE(w->PrintOptions()->PrintAllPages);
+}
+
+// The preview's page box: a page typed into it is the page shown (Enter
+// leaves the preview open), and the next and previous buttons set it,
+// passing over the empty pages when the options say so.
+TEST_F(Builder, ThePreviewsPageBoxShowsThePageTypedAndFollowsTheButtons) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  struct Case {
+    bool skip;
+    bool nextIsSecondBox; // else page 2
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.skip ? "empty pages skipped" : "every page");
+    w->PrintOptions()->SkipEmptyPages = c.skip;
+    QStringList seen;
+    int count = 0, second = 0;
+    SetDialogRunHook([&](QDialog *dialog) {
+      auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog);
+      if (!preview) {
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        return;
+      }
+      QTimer::singleShot(0, preview, [&, preview] {
+        const auto close = qScopeGuard([preview] { preview->reject(); });
+        auto *page = preview->findChild<QSpinBox *>(QStringLiteral("sPage"));
+        auto *next = preview->findChild<QToolButton *>(QStringLiteral("bNext"));
+        auto *prev = preview->findChild<QToolButton *>(QStringLiteral("bPrev"));
+        if (!page || !next || !prev) {
+          seen << QStringLiteral("no page box with its buttons");
+          return;
+        }
+        count = preview->GetPageCount();
+        const int internal = preview->Layout().Internal.height();
+        second = internal > 0 ? 1 + 3500 / internal : 0;
+        seen << QStringLiteral("box %1, 1 to %2, hint %3")
+                    .arg(page->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                    .arg(page->maximum() == count ? QStringLiteral("the last page")
+                                                  : QString::number(page->maximum()))
+                    .arg(page->toolTip());
+        const auto shown = [&] {
+          return QStringLiteral("box %1, page %2, %3")
+              .arg(page->value())
+              .arg(preview->CurrentPage())
+              .arg(preview->PageLabel()->text());
+        };
+        const auto type = [&](int number) {
+          QLineEdit *edit = page->findChild<QLineEdit *>();
+          page->setFocus();
+          edit->selectAll();
+          QTest::keyClicks(edit, QString::number(number));
+          QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type(second);
+        seen << shown()
+             << (preview->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        type(1);
+        next->click();
+        seen << shown();
+        prev->click();
+        seen << shown();
+      });
+    });
+    const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+    w->Action(QStringLiteral("aPrintPreview"))->trigger();
+    ASSERT_GE(count, 4);
+    ASSERT_GT(second, 2);
+    const int after = c.nextIsSecondBox ? second : 2;
+    const auto page = [&](int n) {
+      return QStringLiteral("box %1, page %1, Page %1 of %2").arg(n).arg(count);
+    };
+    EXPECT_EQ(
+        seen.join(u'\n').toStdString(),
+        QStringList({QStringLiteral("box enabled, 1 to the last page, hint Preview page number"),
+                     page(second), QStringLiteral("open"), page(after), page(1)})
+            .join(u'\n')
+            .toStdString());
+  }
+  w->PrintOptions()->SkipEmptyPages = false;
+}
+
+// The print button prints all pages; Print page in its menu prints only
+// the page shown: its print dialog starts from that page.
+TEST_F(Builder, PrintPageInThePrintButtonsMenuPrintsOnlyThePageShown) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  w->PrintOptions()->BotColText = QStringLiteral("Sheet #PAGE of #PCOUNT");
+  QTemporaryDir dir;
+  struct Case {
+    const char *command;
+    bool onlyShown;
+    const char *range; // the dialog's choice as it opens
+  } cases[] = {{"aPrintPage", true, "printCurrentPage"}, {"aPrint", false, "printAll"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    const QString target = dir.filePath(QLatin1String(c.command) + QStringLiteral(".pdf"));
+    int pages = 0, shown = 0;
+    QStringList seen;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+        QTimer::singleShot(0, preview, [&, preview] {
+          const auto close = qScopeGuard([preview] { preview->reject(); });
+          pages = preview->GetPageCount();
+          auto *page = preview->findChild<QSpinBox *>(QStringLiteral("sPage"));
+          auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint"));
+          QAction *command = nullptr;
+          if (print && print->menu())
+            for (QAction *a : print->menu()->actions())
+              if (a->objectName() == QLatin1String("aPrintPage"))
+                command = a;
+          if (!page || !print || !command || print->defaultAction()->text() != "Print all" ||
+              command->text() != "Print page") {
+            seen << QStringLiteral("no Print all button with Print page in its menu");
+            return;
+          }
+          page->setValue(3);
+          shown = preview->CurrentPage();
+          if (c.onlyShown)
+            command->trigger();
+          else
+            print->click();
+        });
+      } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+        QTimer::singleShot(0, choose, [&, choose] {
+          auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+          auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+          auto *range = choose->findChild<QRadioButton *>(QLatin1String(c.range));
+          if (!printers || !name || !range) {
+            seen << QStringLiteral("a print dialog without its printer list or range");
+            choose->reject();
+            return;
+          }
+          // The pages the dialog starts from, which are printed as they stand.
+          if (!range->isChecked())
+            seen << QStringLiteral("the dialog starts from other pages");
+          printers->setCurrentIndex(printers->count() - 1);
+          name->setText(target);
+          choose->accept();
+        });
+      } else {
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+      }
+    });
+    const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+    w->Action(QStringLiteral("aPrintPreview"))->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+    ASSERT_GE(pages, 4);
+    EXPECT_EQ(shown, 3);
+    QList<int> expected;
+    for (int p = 1; p <= pages; ++p)
+      if (!c.onlyShown || p == 3)
+        expected << p;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QList<int> sheets;
+    const QRegularExpression sheet(QStringLiteral("Sheet (\\d+) of %1").arg(pages));
+    for (auto m = sheet.globalMatch(printed); m.hasNext();)
+      sheets << m.next().captured(1).toInt();
+    EXPECT_EQ(sheets, expected) << printed.toStdString();
+  }
 }
 
 // A header and a footer of several lines print every line, one below the
