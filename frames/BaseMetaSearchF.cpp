@@ -672,10 +672,20 @@ void TfmBaseMetaSearch::ResultFocused(TTreeListNode *node) {
 }
 
 void TfmBaseMetaSearch::ResultDblClick(TTreeListNode *node) {
-  if (!node || node->Level() < 2 || !FrameExplorerLinks().ShowObjectByName)
+  if (!node || node->Level() < 2)
     return;
   TTreeListNode *object = node->Level() == 3 ? node->Parent() : node;
-  FrameExplorerLinks().ShowObjectByName(object->Text(), ManagerDatabase());
+  const TFrameExplorerLinks &links = FrameExplorerLinks();
+  // The object of the kind it was found as: a caption is a name for its
+  // kind only ("t1 on orders" for a trigger; a function may share its name
+  // with a procedure, a trigger with a table).
+  if (links.OpenObject) {
+    const std::unique_ptr<TExplorerObject> eo =
+        TExplorerObject::MakeByDisplayName(ManagerDatabase(), object->ImageIndex(), object->Text());
+    links.OpenObject(eo.get(), true);
+  } else if (links.ShowObjectByName) {
+    links.ShowObjectByName(object->Text(), ManagerDatabase());
+  }
 }
 
 void TfmBaseMetaSearch::aNextMatchExecute() {

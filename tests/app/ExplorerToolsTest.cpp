@@ -1,18 +1,34 @@
 // The explorer's "Database Tools" and "Server Tools" sub-menus in the running
 // program: the main window's tools they offer, right-clicking a database
-// node and a server node, and a tool run from there for that database.
+// node and a server node, and a tool run from there for that database. And
+// the objects Search in Metadata finds, opened in their editors by a double
+// click on them.
 
 #include "tests/app/ProgramTestSupport.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include "explorer/BaseDBExplorerF.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/BaseDBDependObjectF.h"
+#include "frames/BaseMetaSearchF.h"
+#include "frames/FindTextF.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/TableViewF.h"
+#include "objecteditors/TriggerF.h"
+#include "objecteditors/VViewF.h"
 #include "platform/ui/TreeList.h"
 #include "reports/BaseHTMLReportWizardF.h"
 #include "shell/ActionList.h"
+#include "shell/WinManager.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -132,5 +148,127 @@ TEST_F(ExplorerTools, TheToolsSubMenusOfferTheMainWindowsToolsAndRunThemForTheNo
     for (TfmBaseHTMLReportWizard *w : wizards)
       w->Free();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+}
+
+namespace {
+
+class MetaSearchOpening : public TProgramWithScratchTest {
+protected:
+  // A trigger named as a table and a function named as a procedure: a name
+  // alone does not tell which of the two was found.
+  void SetUp() override {
+    SetUpScratch("CREATE TABLE t (id INT); "
+                 "CREATE TABLE audit (n INT COMMENT 'needle'); "
+                 "CREATE TRIGGER audit BEFORE INSERT ON t FOR EACH ROW SET @needle = NEW.id; "
+                 "CREATE PROCEDURE twin() SELECT 'needle'; "
+                 "CREATE FUNCTION twin() RETURNS INT RETURN LENGTH('needle'); "
+                 "CREATE VIEW vw AS SELECT 'needle' AS x");
+  }
+};
+
+} // namespace
+
+// Tools > Search in Metadata for a word; a double click on each object found
+// (or on one of its matching lines) opens that object's editor: the trigger
+// listed as "audit on t" opened nothing, and the function twin opened the
+// procedure of that name.
+TEST_F(MetaSearchOpening, ADoubleClickOnAFoundObjectOpensThatObjectsEditor) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("needles"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    // The search dialog asks what to look for.
+    SetDialogRunHook([db](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [dialog, db] {
+        if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
+          find->SetDatabase(db);
+          find->cbFind()->setEditText(QStringLiteral("needle"));
+          find->buNext()->click();
+        }
+        if (dialog->isVisible())
+          dialog->reject();
+      });
+    });
+    main->UpdateActions();
+    QAction *action = main->alMain()->ActionByName(QStringLiteral("aFindMetadata"));
+    ASSERT_TRUE(action && action->isEnabled());
+    action->trigger();
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    const QList<TfmBaseMetaSearch *> searches = ShownWindows<TfmBaseMetaSearch>();
+    ASSERT_EQ(searches.size(), 1);
+    TfmBaseMetaSearch *search = searches[0];
+    ASSERT_TRUE(WaitUntil([search] { return search->ThreadTerminated(); }));
+    TTreeList *results = search->tlResults();
+
+    const struct {
+      const char *Kind;
+      const char *Object;
+      bool OnMatchLine;
+      const QMetaObject *Editor;
+      const char *Title;
+    } cases[] = {
+        {"Tables", "audit", false, &TfmTableView::staticMetaObject, "[audit]"},
+        {"Triggers", "audit on t", false, &TfmTriggerView::staticMetaObject, "audit"},
+        {"Triggers", "audit on t", true, &TfmTriggerView::staticMetaObject, "audit"},
+        {"Procedures", "twin", false, &TfmProcedureView::staticMetaObject, "[twin]"},
+        {"Functions", "twin", false, &TfmFunctionView::staticMetaObject, "[twin]"},
+        {"Views", "vw", true, &TfmViewView::staticMetaObject, "[vw]"},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Kind) + " " + c.Object + (c.OnMatchLine ? " (a line)" : ""));
+      for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+        if (w != search && w->metaObject()->inherits(&TfmBaseDBDependObject::staticMetaObject)) {
+          w->SetCloseWithoutQuestions(true);
+          w->close();
+        }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      ShowInFront(search);
+      TTreeListNode *kind = nullptr;
+      for (int i = 0; i < results->Items(0)->Count() && !kind; ++i)
+        if (results->Items(0)->Items(i)->Text() == QLatin1String(c.Kind))
+          kind = results->Items(0)->Items(i);
+      ASSERT_NE(kind, nullptr);
+      TTreeListNode *node = nullptr;
+      for (int i = 0; i < kind->Count() && !node; ++i)
+        if (kind->Items(i)->Text() == QLatin1String(c.Object))
+          node = kind->Items(i);
+      ASSERT_NE(node, nullptr);
+      kind->SetExpanded(true);
+      if (c.OnMatchLine) {
+        search->ShowResult(node);
+        ASSERT_GT(node->Count(), 0);
+        node->SetExpanded(true);
+        node = node->Items(0);
+      }
+      QCoreApplication::processEvents();
+      const QModelIndex index = results->Model()->IndexOf(node);
+      results->scrollTo(index);
+      results->SetFocusedNode(node);
+      QTest::mouseDClick(results->viewport(), Qt::LeftButton, {},
+                         results->visualRect(index).center());
+      QCoreApplication::processEvents();
+      QStringList opened;
+      TfmBaseChild *editor = nullptr;
+      for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+        if (w != search && w->metaObject()->inherits(&TfmBaseDBDependObject::staticMetaObject)) {
+          opened << QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') +
+                        w->windowTitle();
+          if (w->metaObject()->inherits(c.Editor))
+            editor = w;
+        }
+      EXPECT_EQ(opened.size(), 1) << opened.join(QStringLiteral("; ")).toStdString();
+      EXPECT_TRUE(editor && editor->windowTitle().contains(QLatin1String(c.Title)))
+          << opened.join(QStringLiteral("; ")).toStdString();
+    }
   });
 }
