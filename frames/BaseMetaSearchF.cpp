@@ -405,6 +405,7 @@ void TfmBaseMetaSearch::StartSearch() {
   StopThread(true);
   FThread.reset();
   FThreadTerminated = false;
+  FSearchError.clear();
   FThread.reset(CreateThread());
   if (!FThread) {
     FThreadTerminated = true;
@@ -444,6 +445,9 @@ void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const
   if (code == 1)
     FfrmDDL->Start(
         GetMessageString(QStringLiteral("sPleaseWait"), QStringLiteral("Please wait...")));
+  if (code == 7 && value > 0)
+    FSearchError = GetMessageStringFmt(QStringLiteral("sErrorFmt"), QStringLiteral("Error: %s"),
+                                       {FirstLine(text)});
   ShowToolWindowProgress(FpbProgress, FsbStatus, code, value, text, ShowProgress(),
                          [this](const QString &percent) {
                            if (percent == FExecPercent)
@@ -473,9 +477,13 @@ void TfmBaseMetaSearch::ThreadEnded(TSafeThread *) {
       return;
   } else if (!FSomethingFound) {
     QApplication::beep();
-    FfrmDDL->Info(GetMessageStringFmt(QStringLiteral("sMetadataNotFound"),
-                                      QStringLiteral("String '%s' was not found in metadata."),
-                                      {FSearchInfo.TextToSearch}));
+    // A search that failed found nothing because it could not look.
+    FfrmDDL->Info(
+        !FSearchError.isEmpty()
+            ? FSearchError
+            : GetMessageStringFmt(QStringLiteral("sMetadataNotFound"),
+                                  QStringLiteral("String '%s' was not found in metadata."),
+                                  {FSearchInfo.TextToSearch}));
     return;
   }
   ShowResultsBox(true);

@@ -177,6 +177,8 @@ private:
   QString FExecPercent = QStringLiteral("0");
   bool FSameInfo = false;
   bool FSomethingFound = false;
+  // Why the last search could not go on ("Error: ..."); empty when it could.
+  QString FSearchError;
   // Focus follows from one results tree to the other, never back.
   bool FSyncingResults = false;
   std::unique_ptr<TSearchMetadataThread> FThread;

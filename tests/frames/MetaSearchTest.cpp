@@ -20,6 +20,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -319,6 +320,50 @@ TEST_F(MetaSearchTest, TriggersAndEventsAreSearchedByTheirBodies) {
   EXPECT_EQ(Window->paScriptHeader()->text(), " Trigger [t_orders on orders]");
   ASSERT_EQ(trigger->Count(), 1);
   EXPECT_EQ(trigger->Items(0)->Text(), "INSERT INTO audit VALUES (NEW.id + 7001)");
+}
+
+// A search that could not run says why where the results would be: an
+// unreadable regular expression said "String '...' was not found in
+// metadata." there, with its error in the status bar alone.
+TEST_F(MetaSearchTest, ASearchThatCannotRunSaysWhyInsteadOfNotFound) {
+  Window->show();
+  Process();
+  const struct {
+    const char *Text;
+    bool RegExpr;
+    const char *Message;
+  } cases[] = {
+      {"ord[e]r", true, nullptr},
+      {"order(", false, "String 'order(' was not found in metadata."},
+      {"order(", true, "Error: Invalid regular expression: missing closing parenthesis"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + (c.RegExpr ? " (regular expression)" : ""));
+    SetDialogRunHook([&](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
+          find->SetDatabase(Db);
+          find->cbFind()->setEditText(QString::fromLatin1(c.Text));
+          find->findChild<QCheckBox *>(QStringLiteral("chReg"))->setChecked(c.RegExpr);
+          find->buNext()->click();
+        }
+        if (dialog->isVisible())
+          dialog->reject();
+      });
+    });
+    Window->aSearch()->trigger();
+    SetDialogRunHook(nullptr);
+    ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
+    Process();
+    if (c.Message) {
+      EXPECT_FALSE(Window->SomethingFound());
+      EXPECT_EQ(Window->frmDDL()->Message().toStdString(), c.Message);
+    } else {
+      EXPECT_TRUE(Window->SomethingFound());
+      EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
+    }
+  }
+  Shoot(Window, "metadata-search-bad-expression");
 }
 
 // A search that finds nothing, after one that showed an object, keeps
