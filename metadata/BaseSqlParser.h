@@ -253,6 +253,11 @@ public:
   // Parses and executes statement by statement.
   bool ExecuteScript(TStream *source, TCharsetType encoding);
   QString GetStatementSql(const TBaseStatement &statement) const;
+  // The name of the database a CREATE, DROP, USE or ALTER DATABASE
+  // statement names.
+  QString StatementDatabaseName(const TBaseStatement &statement) const {
+    return DatabaseNameOf(statement);
+  }
 
   std::function<void(TBaseStatement *statement)> OnBeforeExecStatement;
   std::function<void(TBaseStatement *statement, bool success)> OnAfterExecStatement;

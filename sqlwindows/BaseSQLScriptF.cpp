@@ -1146,7 +1146,7 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   QSet<int> touched;
   if (thread) {
     thread->wait();
-    UnregisterDroppedDatabases();
+    UnregisterDroppedDatabases(*thread);
     AfterExecution(thread->Repository(), thread->Database());
     for (const int kind : thread->ExecutedStatementTypes())
       if (const int type = StatementObjectType(kind); type >= 0)
@@ -1201,20 +1201,22 @@ void TfmBaseSQLScript::DatabaseDropped(TMetaDatabase *database) {
   TManagerDatabase *registered = FindDroppedRegistration(MainRepository(), database);
   if (!registered)
     return;
-  if (registered == ManagerDatabase())
-    SetManagerDatabase(nullptr);
   // Unregistered once the run has ended: the run's own session of it holds
   // the registration until then.
-  FDroppedRegistrations << registered;
-  FTimerChange->start();
+  if (!FDroppedRegistrations.contains(registered))
+    FDroppedRegistrations << registered;
 }
 
-void TfmBaseSQLScript::UnregisterDroppedDatabases() {
+void TfmBaseSQLScript::UnregisterDroppedDatabases(const TBatchThread &thread) {
   const QList<QPointer<TManagerDatabase>> dropped = std::exchange(FDroppedRegistrations, {});
   TBaseServer *kind = GetServerKind();
   for (TManagerDatabase *registered : dropped) {
-    if (!registered)
+    // a database the run made again (a dump that drops and creates its
+    // database) keeps its registration
+    if (!registered || thread.CreatedAfterItsDrop(registered->Name()))
       continue;
+    if (registered == ManagerDatabase())
+      SetManagerDatabase(nullptr);
     // The explorer closes it, takes its nodes away and stores the
     // registrations without it; deleted here alone, its nodes stayed in the
     // tree and the stored registration came back at the next start.

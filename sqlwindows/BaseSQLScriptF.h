@@ -176,7 +176,7 @@ protected:
 private:
   void BuildWindow();
   void HandleThreadNotice(TScriptThreadEvent &notice);
-  void UnregisterDroppedDatabases();
+  void UnregisterDroppedDatabases(const TBatchThread &thread);
   void EndOfRun(int statementIndex);
   void AddMessageRow(const TBatchErrorData &data);
   void AppendResults(const TScriptLog *log);

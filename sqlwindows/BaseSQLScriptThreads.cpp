@@ -429,6 +429,9 @@ void TBatchThread::RunFile() {
 void TBatchThread::PositionStep(TBaseStatement *statement, bool success) {
   const QString sql = StatementSql(*statement);
   FExecutedStatementTypes.insert(statement->IntStatementType());
+  if (success && FBatch->OnGetStatementType &&
+      FBatch->OnGetStatementType(statement) == sskCreateDatabase)
+    FCreatedDatabases << FBatch->StatementDatabaseName(*statement);
   if (FKeepLog)
     FExecLog->append({sql, success ? 1 : 0});
   if (FProgressBalancer && FProgressBalancer->IsNeedNotify(statement->SourceEndPos()))
@@ -455,9 +458,16 @@ void TBatchThread::ErrorStep(TBaseStatement *statement, const TScriptError &erro
     FBatch->Stop();
 }
 
+bool TBatchThread::CreatedAfterItsDrop(const QString &name) const {
+  return FCreatedDatabases.contains(name, Qt::CaseInsensitive);
+}
+
 void TBatchThread::DropHandOver(TMetaDatabase *database) {
   if (!database)
     return;
+  if (const auto *db = qobject_cast<TManagerDatabase *>(database))
+    FCreatedDatabases.removeIf(
+        [&](const QString &name) { return name.compare(db->Name(), Qt::CaseInsensitive) == 0; });
   RunOnOwnerThread(
       FReceiver, [&] { FOwnerForm->DatabaseDropped(database); },
       [this] { return bool(FCancelled); });

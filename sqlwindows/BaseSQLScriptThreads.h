@@ -255,6 +255,9 @@ public:
   // The kinds (IntStatementType) of the statements the run went through;
   // read once the thread has ended.
   const QSet<int> &ExecutedStatementTypes() const { return FExecutedStatementTypes; }
+  // Whether the run created the database of that name after it last dropped
+  // it (or without dropping it); read once the thread has ended.
+  bool CreatedAfterItsDrop(const QString &name) const;
 
 protected:
   void run() override;
@@ -292,6 +295,7 @@ private:
   TBaseScriptOptions FOptions = TBaseScriptOptions::Defaults();
   std::atomic<bool> FCancelled{false};
   QSet<int> FExecutedStatementTypes;
+  QStringList FCreatedDatabases; // since their last drop
 };
 
 // Stops a run: cancels it and, when the thread has not ended within 100 ms,

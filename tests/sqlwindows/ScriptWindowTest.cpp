@@ -875,7 +875,9 @@ TEST(ScriptWindow, TheNewDatabasesChosenAfterTheRunAreRegisteredThroughTheExplor
 // session held the registration), the explorer unregisters it without a
 // question, so that its nodes and its stored registration go with it; the
 // database is not offered for registration after the run. It was deleted
-// behind the explorer's back, and the run's copy of it was offered.
+// behind the explorer's back, and the run's copy of it was offered. A
+// script that creates the database again after the drop (a dump) leaves
+// the registration and the window's database as they were.
 TEST(ScriptWindow, ADatabaseTheScriptDroppedIsUnregisteredThroughTheExplorer) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
@@ -883,52 +885,72 @@ TEST(ScriptWindow, ADatabaseTheScriptDroppedIsUnregisteredThroughTheExplorer) {
   const auto drop = qScopeGuard([&] {
     ClientQuery(server, QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(victim));
   });
-  ClientQuery(server, QString(), QStringLiteral("CREATE DATABASE `%1`").arg(victim));
   TMyServer kind; // the explorer's ways
-  Window win(server, victim);
-  SetMainRepository(&win.repository);
-  const bool wasOn = win.w->ScriptOptions()->RegisterDatabases();
-  win.w->ScriptOptions()->SetRegisterDatabases(true);
-  QStringList unregistered;
-  bool asked = true;
-  bool heldByTheRun = true;
-  kind.Links().UnregisterDatabase = [&](TManagerDatabase *db, bool ask) {
-    unregistered << db->Name();
-    asked = ask;
-    // the explorer refuses a registration that another session holds: the
-    // run's own has ended
-    db->LockDatabase();
-    heldByTheRun = db->IsDatabaseLockedOutside();
-    db->UnlockDatabase();
-    if (db == win.db)
-      win.db = nullptr;
-    delete db;
+  const struct {
+    const char *Script;
+    bool Unregistered;
+  } cases[] = {
+      {"DROP DATABASE `%1`;", true},
+      {"DROP DATABASE IF EXISTS `%1`;\nCREATE DATABASE `%1`;\nUSE `%1`;\nCREATE TABLE t (a INT);",
+       false},
+      {"CREATE DATABASE IF NOT EXISTS `%1`;\nDROP DATABASE `%1`;", true},
   };
-  const auto restore = qScopeGuard([&] {
-    kind.Links().UnregisterDatabase = nullptr;
-    SetMainRepository(nullptr);
-    win.w->ScriptOptions()->SetRegisterDatabases(wasOn);
-  });
-  QStringList offered;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    for (QWidget *top : QApplication::topLevelWidgets())
-      if (auto *d = qobject_cast<TfmBaseAfterExecScript *>(top); d && d->isVisible()) {
-        for (int i = 0; i < d->dlDatabases()->LeftListView()->Count(); ++i)
-          offered << d->dlDatabases()->LeftListView()->Items(i)->Text();
-        d->reject();
-      }
-  });
-  answer.start(50);
-  win.w->SetScriptText(QStringLiteral("DROP DATABASE `%1`;").arg(victim));
-  win.Run("aExecute");
-  win.Pump(200);
-  EXPECT_EQ(unregistered, QStringList{victim});
-  EXPECT_FALSE(asked);
-  EXPECT_FALSE(heldByTheRun);
-  EXPECT_TRUE(offered.isEmpty()) << offered.join(u'|').toStdString();
-  EXPECT_EQ(win.w->ManagerDatabase(), nullptr);
-  EXPECT_EQ(win.repository.Databases()->Count(), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Script);
+    ClientQuery(server, QString(),
+                QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(victim));
+    Window win(server, victim);
+    SetMainRepository(&win.repository);
+    const bool wasOn = win.w->ScriptOptions()->RegisterDatabases();
+    win.w->ScriptOptions()->SetRegisterDatabases(true);
+    QStringList unregistered;
+    bool asked = true;
+    bool heldByTheRun = true;
+    kind.Links().UnregisterDatabase = [&](TManagerDatabase *db, bool ask) {
+      unregistered << db->Name();
+      asked = ask;
+      // the explorer refuses a registration that another session holds:
+      // the run's own has ended
+      db->LockDatabase();
+      heldByTheRun = db->IsDatabaseLockedOutside();
+      db->UnlockDatabase();
+      if (db == win.db)
+        win.db = nullptr;
+      delete db;
+    };
+    const auto restore = qScopeGuard([&] {
+      kind.Links().UnregisterDatabase = nullptr;
+      SetMainRepository(nullptr);
+      win.w->ScriptOptions()->SetRegisterDatabases(wasOn);
+    });
+    QStringList offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<TfmBaseAfterExecScript *>(top); d && d->isVisible()) {
+          for (int i = 0; i < d->dlDatabases()->LeftListView()->Count(); ++i)
+            offered << d->dlDatabases()->LeftListView()->Items(i)->Text();
+          d->reject();
+        }
+    });
+    answer.start(50);
+    win.w->SetScriptText(QString::fromLatin1(c.Script).arg(victim));
+    win.Run("aExecute");
+    win.Pump(200);
+    EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u'|').toStdString();
+    if (c.Unregistered) {
+      EXPECT_EQ(unregistered, QStringList{victim});
+      EXPECT_FALSE(asked);
+      EXPECT_FALSE(heldByTheRun);
+      EXPECT_EQ(win.w->ManagerDatabase(), nullptr);
+      EXPECT_EQ(win.repository.Databases()->Count(), 0);
+    } else {
+      EXPECT_EQ(unregistered, QStringList());
+      EXPECT_EQ(win.w->ManagerDatabase(), win.db);
+      EXPECT_EQ(win.repository.Databases()->Count(), 1);
+    }
+  }
 }
 
 // The message list's menu copies the focused message or all of them and
