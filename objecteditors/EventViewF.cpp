@@ -12,6 +12,7 @@
 #include "objecteditors/StoredObjF.h"
 #include "objecteditors/RoutineDebugAction.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StatusBar.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
 #include <QCalendarWidget>
@@ -199,8 +200,11 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   FBodyFrame = CreateFrame<TEditFrame>(tsEdit());
   FBodyFrame->setObjectName(QStringLiteral("BodyFrame"));
   laDefinition->setBuddy(FBodyFrame->smmEdit());
+  FstEditor = new TStatusBar(tsEdit());
+  FstEditor->setObjectName(QStringLiteral("stEditor"));
   outer->addWidget(laDefinition);
   outer->addWidget(FBodyFrame, 1);
+  outer->addWidget(FstEditor);
 
   auto changed = [this] { ObjectPropertyChanged(); };
   FBodyFrame->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
@@ -432,6 +436,11 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
     return false;
   }
   return true;
+}
+
+void TfmEventView::FormCreate() {
+  TfmDBDependObj::FormCreate();
+  FBodyFrame->SetStatus(FstEditor);
 }
 
 bool TfmEventView::Compile() {

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTimeEdit;
 class TDefinerComboBox;
 class TEditFrame;
+class TStatusBar;
 
 // A time box of the schedule: CURRENT_TIMESTAMP in its list, the calendar
 // in its pop-up.
@@ -78,6 +79,7 @@ public:
   QWidget *paCalendar() const { return FpaCalendar; }
   TEventCalendar *EventCalendar() const { return FEventCalendar; }
   TEditFrame *BodyFrame() const { return FBodyFrame; }
+  TStatusBar *stEditor() const { return FstEditor; }
 
   int ObjectType() const override { return 85; }
   QString GetLocalizationName() const override { return QStringLiteral("fmEventView"); }
@@ -90,6 +92,11 @@ public:
   void MarkApplyError(const QString &message, const QString &statement) override;
   bool Compile() override;
   bool IsObjectKnown(const QString &name) override;
+
+protected:
+  void FormCreate() override;
+
+public:
   bool HasDescriptionPage() const override { return true; }
   void LoadObjectToFields(TMetaObject *object) override;
   TMetaObject *CreateNewObject() override;
@@ -125,6 +132,7 @@ private:
   QWidget *FpaCalendar;
   TEventCalendar *FEventCalendar = nullptr;
   TEditFrame *FBodyFrame;
+  TStatusBar *FstEditor;
   // The body text the last apply sent.
   QString FApplyBodyText;
   bool FCompiling = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -328,8 +329,11 @@ void TfmStoredObj::BuildEditPage() {
   FDefinitionFm = CreateFrame<TEditFrame>(paDefinition);
   FDefinitionFm->setObjectName(QStringLiteral("DefinitionFm"));
   laDefinition->setBuddy(FDefinitionFm->smmEdit());
+  FstEditor = new TStatusBar(paDefinition);
+  FstEditor->setObjectName(QStringLiteral("stEditor"));
   definition->addWidget(laDefinition);
   definition->addWidget(FDefinitionFm, 1);
+  definition->addWidget(FstEditor);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 2);
 
@@ -523,6 +527,11 @@ void TfmStoredObj::SetManagerDatabase(TManagerDatabase *database) {
   TMyDatabase *db = Database();
   ShowDefinerRow(FpaDefiner, FcbDefiner,
                  db && db->SupportedFeatures() && db->SupportedFeatures()->IsStoredObjDefinerSupported());
+}
+
+void TfmStoredObj::FormCreate() {
+  TfmDBDependObj::FormCreate();
+  FDefinitionFm->SetStatus(FstEditor);
 }
 
 void TfmStoredObj::SetIsEditMode(bool value) {

@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSplitter;
 class TEditFrame;
+class TStatusBar;
 class TTreeList;
 class TTreeListNode;
 class TfmEditFuncParam;
@@ -86,6 +87,7 @@ public:
   TDefinerComboBox *cbDefiner() const { return FcbDefiner; }
   TTreeList *tlParameters() const { return FtlParameters; }
   TEditFrame *DefinitionFm() const { return FDefinitionFm; }
+  TStatusBar *stEditor() const { return FstEditor; }
   QWidget *paMessage() const { return FpaMessage; }
   QPlainTextEdit *mmMessage() const { return FmmMessage; }
   QLabel *ErrorImage() const { return FErrorImage; }
@@ -150,6 +152,7 @@ public:
   bool RunParamDialog(TfmEditReturnParam *dialog, TMyBaseParameter *param);
 
 protected:
+  void FormCreate() override;
   void ObjectActionsUpdate() override;
   void MarkParamsChanged();
   void UpdateParamNode(TTreeListNode *node);
@@ -179,6 +182,7 @@ private:
   QWidget *FpaReturnHolder;
   TTreeList *FtlParameters;
   TEditFrame *FDefinitionFm;
+  TStatusBar *FstEditor;
   QSplitter *FspMessage;
   QWidget *FpaMessage;
   QLabel *FErrorImage;

@@ -12,6 +12,7 @@
 #include "objecteditors/FieldsFm.h"
 #include "objecteditors/StoredObjF.h"
 #include "objecteditors/ViewRules.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
@@ -77,8 +78,11 @@ TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
   paDef->setObjectName(QStringLiteral("paDef"));
   FEditFm = CreateFrame<TEditFrame>(tsEdit());
   FEditFm->setObjectName(QStringLiteral("EditFm"));
+  FstEditor = new TStatusBar(tsEdit());
+  FstEditor->setObjectName(QStringLiteral("stEditor"));
   outer->addWidget(paDef);
   outer->addWidget(FEditFm, 1);
+  outer->addWidget(FstEditor);
 
   auto changed = [this] { ObjectPropertyChanged(); };
   connect(FedView, &QLineEdit::textChanged, this, changed);
@@ -108,6 +112,7 @@ TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
 void TfmViewView::FormCreate() {
   CreateFieldsFrame(FFieldsFm, this, FtsFields, BarManager(), true, QString(), Database());
   TfmDBDependObj::FormCreate();
+  FEditFm->SetStatus(FstEditor);
   FnbiCopyList = NavBar()->CreateItem(FFieldsFm->aCopyListToClipboard()->text(),
                                       QStringLiteral("nbiCopyList"));
   FnbiCopyList->SetAction(FFieldsFm->aCopyListToClipboard());

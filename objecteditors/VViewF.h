@@ -6,6 +6,7 @@
 
 #include "objecteditors/DBDependObjF.h"
 
+class TStatusBar;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -26,6 +27,7 @@ public:
   TDefinerComboBox *cbDefiner() const { return FcbDefiner; }
   QComboBox *cbSQLSecurity() const { return FcbSQLSecurity; }
   TEditFrame *EditFm() const { return FEditFm; }
+  TStatusBar *stEditor() const { return FstEditor; }
   TTabSheet *tsFields() const { return FtsFields; }
   TFieldsFrame *FieldsFm() const { return FFieldsFm; }
   QAction *aQueryBuilder() const { return FaQueryBuilder; }
@@ -68,6 +70,7 @@ private:
   TDefinerComboBox *FcbDefiner;
   QComboBox *FcbSQLSecurity;
   TEditFrame *FEditFm;
+  TStatusBar *FstEditor;
   TTabSheet *FtsFields;
   TFieldsFrame *FFieldsFm = nullptr;
   TNavBarItem *FnbiCopyList = nullptr;

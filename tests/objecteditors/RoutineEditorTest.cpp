@@ -5,6 +5,7 @@
 
 #include "objecteditors/CreateFromTableF.h"
 #include "objecteditors/EditFuncParamF.h"
+#include "objecteditors/EventViewF.h"
 #include "objecteditors/EditProcParamF.h"
 #include "objecteditors/EditReturnParamF.h"
 #include "objecteditors/FunctionViewF.h"
@@ -12,6 +13,7 @@
 #include "objecteditors/RoutineRules.h"
 #include "objecteditors/ValuesEditorF.h"
 #include "objecteditors/ValuesFm.h"
+#include "objecteditors/VViewF.h"
 
 #include "editor/SQLUniMemo.h"
 #include "frames/DDLFrame.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
 #include "shell/WindowMessages.h"
@@ -1113,4 +1116,42 @@ TEST_F(RoutineEditorTest, TheDDLPageOfANewRoutineShowsItsFirstLineAfterTheCompil
   EXPECT_TRUE(w->DDLFm()->Text().startsWith("CREATE DEFINER")) << w->DDLFm()->Text().toStdString();
   EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
   Shoot(w, "procedure-ddl-page");
+}
+
+// The body editors of the procedure, function, view and event editors have
+// their status bar under them, as the trigger editor has: it says
+// "Modified" once the text was edited, not before.
+TEST_F(RoutineEditorTest, TheBodyEditorsStatusBarShowsModifiedOnlyAfterAnEdit) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE PROCEDURE p() SELECT 1; "
+                          "CREATE FUNCTION f() RETURNS INT RETURN 1; "
+                          "CREATE VIEW v AS SELECT a FROM t; "
+                          "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DISABLE DO SET @a = 1"),
+            "");
+  TfmViewView *view = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(view->EditObject("v", Db)) << Shown().toStdString();
+  TfmProcedureView *procedure = Track(ShowProcedureEditor("p", Db));
+  TfmFunctionView *function = Track(ShowFunctionEditor("f", Db));
+  TfmEventView *event = Track(ShowEventEditor("e", Db));
+  ASSERT_TRUE(procedure && function && event) << Shown().toStdString();
+  const struct {
+    QWidget *Window;
+    TEditFrame *Editor;
+    TStatusBar *Status;
+  } cases[] = {{procedure, procedure->DefinitionFm(), procedure->stEditor()},
+               {function, function->DefinitionFm(), function->stEditor()},
+               {view, view->EditFm(), view->stEditor()},
+               {event, event->BodyFrame(), event->stEditor()}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Window->metaObject()->className());
+    c.Window->show();
+    Process();
+    ASSERT_TRUE(c.Status);
+    EXPECT_TRUE(c.Status->isVisibleTo(c.Window));
+    EXPECT_EQ(c.Status->PanelText(2), "");
+    c.Editor->smmEdit()->setFocus();
+    QTest::keyClicks(c.Editor->smmEdit(), "x");
+    Process();
+    EXPECT_EQ(c.Status->PanelText(2), "Modified");
+  }
+  Shoot(procedure, "procedure-status-bar");
 }
