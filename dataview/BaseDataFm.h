@@ -1029,6 +1029,10 @@ private:
   void AddGridLevelCommand();
   void ViewCreated(TDataGridTableView *View);
   void ServerFilterHook(TDataGridTableView *View);
+  // After a change of the grid mode: a filter the server applied and the
+  // grid now applies itself leaves the data set's statement, and a filter
+  // the grid applied that the server now applies goes into it.
+  void HandOverFilter(TDataGridTableView *View, bool WasOnServer);
   void UpdateFindHint();
   void CreateDataBars();
   QString TopLevelCaption(int Index) const;

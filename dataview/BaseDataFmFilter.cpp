@@ -200,6 +200,30 @@ void TBaseDataFrame::ServerFilterHook(TDataGridTableView *View) {
   ApplySQLFilter(View, text);
 }
 
+void TBaseDataFrame::HandOverFilter(TDataGridTableView *View, bool WasOnServer) {
+  TDataSet *ds = View ? View->DataSet() : nullptr;
+  if (!ds || WasOnServer == View->HasServerFilterHook())
+    return;
+  if (View->HasServerFilterHook()) {
+    if (View->Filter().Filtering())
+      ServerFilterHook(View);
+    return;
+  }
+  // The rows the condition left out are read again; the grid filters them.
+  if (!ds->Filtered() && ds->Filter().isEmpty())
+    return;
+  try {
+    TWaitCursor cursor;
+    ds->SetFiltered(false);
+    ds->SetFilterText(QString());
+  } catch (...) {
+    ShowException(std::current_exception());
+  }
+  RebuildKeepingWidths(View);
+  RecountFetchedAfterFilter(View);
+  UpdateFilteredText();
+}
+
 void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Text) {
   TDataSet *ds = View ? View->DataSet() : nullptr;
   if (!ds)

@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPair>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
@@ -291,10 +293,17 @@ void TBaseDataFrame::SetGridMode(TGridMode Value) {
   if (changed) {
     TDataGridTableView *focused = FocusedView();
     const int row = focused ? focused->FocusedRecordIndex() : -1;
+    QList<QPair<QPointer<TDataGridTableView>, bool>> tops;
+    for (TDataGridLevel *level : FdgData->AllLevels())
+      if (level->IsTopLevel() && level->View())
+        tops.append({level->View(), level->View()->HasServerFilterHook()});
     {
       TWaitCursor cursor;
       InitGridMode(loadAll);
     }
+    for (const auto &[view, wasOnServer] : tops)
+      if (view)
+        HandOverFilter(view, wasOnServer);
     FGridModeWasActuallyChanged = true;
     if (ReexecuteOnGridModeChange()) {
       Execute();

@@ -3,6 +3,7 @@
 // conditions of the statement the server runs.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/WindowShots.h"
 
@@ -549,6 +550,48 @@ TEST_F(ColumnFilterTest, TheCustomFilterTakesDatesAndTimesExactly) {
 // The filter shows in a box under the rows while it has conditions: its
 // text, a check box that turns it off and on (the rows and the statement
 // follow), and a button that removes it.
+// A column's filter holds through a change of the grid mode from the popup,
+// either way, and taking it off then brings every row back: the rows the
+// server filtered are read again without the condition, and the grid mode
+// that filters on the server gets the filter the grid held.
+TEST_F(ColumnFilterTest, AFilterHoldsThroughAGridModeChangeAndTakenOffBringsEveryRowBack) {
+  const QStringList all{"1", "2", "3", "4", "5", "6"};
+  for (TFilterMode mode : {fmInMemory, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+    Choose(f->RootView(), 1, QStringLiteral("Alpha"));
+    ASSERT_EQ(Column(f->RootView(), 0), QStringList({"1", "5"}));
+    const QString other =
+        mode == fmInMemory ? QStringLiteral("Load Visible Rows") : QStringLiteral("Load All Rows");
+    QString why;
+    TDataGridTableView *root = f->RootView();
+    root->setFocus();
+    root->setCurrentIndex(root->model()->index(0, 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        root->viewport(), root->visualRect(root->model()->index(0, 1)).center(),
+        {QStringLiteral("Grid Mode"), other}, &why))
+        << S(why);
+    QApplication::processEvents();
+    ASSERT_EQ(f->IsLoadAllRowsMode(), mode != fmInMemory);
+    root = f->RootView();
+    root->LoadAllRecords();
+    EXPECT_TRUE(root->Filter().Filtering());
+    EXPECT_EQ(Column(root, 0), QStringList({"1", "5"}));
+    Shoot(f, QStringLiteral("filter-after-grid-mode-change"));
+    f->aDisableFilterExecute();
+    root = f->RootView();
+    root->LoadAllRecords();
+    EXPECT_FALSE(root->Filter().Filtering());
+    EXPECT_EQ(Column(root, 0), all);
+    // Refresh reads them all too.
+    f->Execute();
+    root = f->RootView();
+    root->LoadAllRecords();
+    EXPECT_EQ(Column(root, 0), all);
+  }
+}
+
 TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
   for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
     SCOPED_TRACE(ModeName(mode));
