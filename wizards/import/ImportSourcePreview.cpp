@@ -280,9 +280,9 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   // refused here, as an OpenDocument file without tables is, rather than
   // opening an empty mapping page.
   if (p.Sheets.empty()) {
-    if (e.ImportType() == itXLS || e.ImportType() == itXlsx)
+    if (e.ImportType() == itXLS || e.ImportType() == itXlsx || e.ImportType() == itODS)
       throw EDocumentFileError(QStringLiteral("No spreadsheets were found"));
-    if (e.ImportType() == itDocx || e.ImportType() == itHTML)
+    if (e.ImportType() == itDocx || e.ImportType() == itHTML || e.ImportType() == itODT)
       throw EDocumentFileError(QStringLiteral("No tables were found"));
   }
   return p;

@@ -959,15 +959,20 @@ TEST_F(ImportWizardEnv, AFileWithNothingToMapIsRefusedOnTheFirstPage) {
   }
   const QString text = Dir.filePath(QStringLiteral("notes.txt"));
   WriteFile(text, "1;alpha\n2;beta\n");
+  // A package that holds nothing: its end record only.
+  const QString hollow = Dir.filePath(QStringLiteral("hollow.zip"));
+  WriteFile(hollow, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
   const struct {
     TImportType Type;
     QString File;
     const char *Message;
   } cases[] = {
-      {itXLS, empty, "No spreadsheets were found"}, {itXlsx, docx, "No spreadsheets were found"},
-      {itXlsx, zip, "No spreadsheets were found"},  {itDocx, zip, "No tables were found"},
-      {itHTML, text, "No tables were found"},       {itHTML, docx, "No tables were found"},
-      {itODS, zip, "No spreadsheets were found"},   {itODT, docx, "No tables were found"},
+      {itXLS, empty, "No spreadsheets were found"},   {itXlsx, docx, "No spreadsheets were found"},
+      {itXlsx, zip, "No spreadsheets were found"},    {itDocx, zip, "No tables were found"},
+      {itHTML, text, "No tables were found"},         {itHTML, docx, "No tables were found"},
+      {itODS, zip, "No spreadsheets were found"},     {itODT, docx, "No tables were found"},
+      {itODS, hollow, "No spreadsheets were found"},  {itODT, hollow, "No tables were found"},
+      {itXlsx, hollow, "No spreadsheets were found"}, {itDocx, hollow, "No tables were found"},
   };
   QStringList shown, clipped;
   SetDialogRunHook([&](QDialog *d) {
