@@ -1250,6 +1250,15 @@ void TFullQueryBuilder::ApplyOldLook() {
 
 // --- the tree's menu -----------------------------------------------------------------------
 
+TQBTable *TFullQueryBuilder::DerivedTableBox(QTreeWidgetItem *Node) const {
+  // A derived table's page is named by its alias, as its box is.
+  TCustomQueryBuilder *outer = Node->parent() ? BuilderOf(Node->parent()) : nullptr;
+  if (!BuilderOf(Node) || !outer || !outer->Parser())
+    return nullptr;
+  TQBTable *box = outer->Tables()->FindByAlias(outer->Parser()->ProcessFunction(Node->text(0)));
+  return box && box->IsSubQueryBox() ? box : nullptr;
+}
+
 bool TFullQueryBuilder::CanAddFromSubQuery(QTreeWidgetItem *Node) const {
   for (size_t i = 1; i < FPages.size(); ++i)
     if (FPages[i]->IsUnion())
@@ -1289,9 +1298,19 @@ TQBPopupMenu *TFullQueryBuilder::TreeMenu() {
             ? GetMessageString(QStringLiteral("sDeleteSubquery"), QStringLiteral("Delete subquery"))
             : GetMessageString(QStringLiteral("sDeleteUnion"), QStringLiteral("Delete union"));
     FpmTree->Add(caption, 0, false, [this, node] {
-      if (QBConfirmation(GetMessageString(QStringLiteral("sSureDeleteQuery"),
-                                          QStringLiteral("Are you sure you want to delete query?"))))
-        DeleteQueryBuilder(node->text(0));
+      if (!QBConfirmation(
+              GetMessageString(QStringLiteral("sSureDeleteQuery"),
+                               QStringLiteral("Are you sure you want to delete query?"))))
+        return;
+      // A derived table goes with its box on the outer page: closing the
+      // box takes the page along, and a page without its box would leave
+      // the outer query naming a table that is no longer there.
+      if (TQBTable *box = DerivedTableBox(node)) {
+        SelectNode(node->parent());
+        box->Close();
+        return;
+      }
+      DeleteQueryBuilder(node->text(0));
     });
     if (CanAddFromSubQuery(node))
       FpmTree->Add(GetMessageString(QStringLiteral("sAddSubquery"), QStringLiteral("Add subquery")),

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 class TQBComboBox;
 class TQBPageControl;
 class TQBPopupMenu;
+class TQBTable;
 
 class TFullQueryBuilder : public QWidget, public TQBFullQueryBuilder, public IQBStyleOwner {
   Q_OBJECT
@@ -170,6 +171,9 @@ private:
   QTreeWidgetItem *NodeOf(const TCustomQueryBuilder *Page) const;
   QTreeWidgetItem *FindNode(const QString &Text) const;
   TCustomQueryBuilder *BuilderOf(const QTreeWidgetItem *Node) const;
+  // The box on the outer page of the derived table a node's page holds;
+  // none for other pages.
+  TQBTable *DerivedTableBox(QTreeWidgetItem *Node) const;
   int ImageOf(const QTreeWidgetItem *Node) const;
   TCustomQueryBuilder *NewPage(const QString &Name, int Image);
   void SetupPage(TCustomQueryBuilder *Page);

@@ -17,7 +17,9 @@
 #include <deque>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 #include <QPushButton>
@@ -293,6 +295,32 @@ bool RequestParameter(TQueryBuilderFrame *F, const QString &BoxName, const QStri
 void ShowPage(TQueryBuilderFrame *F, const QString &Name) {
   F->FullQueryBuilder()->SetActiveQueryBuilder(Name);
   QCoreApplication::processEvents();
+}
+
+bool TreeCommand(TQueryBuilderFrame *F, const QString &Node, const QString &Caption) {
+  TFullQueryBuilder *full = F->FullQueryBuilder();
+  QTreeWidget *tree = full->QueryTree();
+  const QList<QTreeWidgetItem *> found =
+      tree->findItems(Node, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty())
+    return false;
+  tree->scrollToItem(found.first());
+  const QPoint at = tree->visualItemRect(found.first()).center();
+  Q_EMIT tree->customContextMenuRequested(at);
+  QCoreApplication::processEvents();
+  auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  if (!shown)
+    return false;
+  QAction *command = nullptr;
+  for (QAction *a : shown->actions())
+    if (a->text() == Caption)
+      command = a;
+  shown->hide();
+  if (!command)
+    return false;
+  command->trigger();
+  QCoreApplication::processEvents();
+  return true;
 }
 
 bool CheckPageColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On) {

@@ -82,6 +82,10 @@ bool RequestParameter(TQueryBuilderFrame *F, const QString &Box, const QString &
 
 // The query page of that name shown (a click on its node of the tree).
 void ShowPage(TQueryBuilderFrame *F, const QString &Name);
+// The command of that caption in the popup of the query tree's node of that
+// text, right-clicked as the user does; false when the node or the command
+// is not there. A question it asks goes to the dialog hook.
+bool TreeCommand(TQueryBuilderFrame *F, const QString &Node, const QString &Caption);
 // CheckColumn on a box of the page shown.
 bool CheckPageColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On);
 

@@ -3777,3 +3777,45 @@ TEST_F(DerivedTables, ADerivedTablesBoxDeletedTakesItsPageAlong) {
 }
 
 } // namespace
+
+namespace {
+
+// Delete subquery on a derived table's node in the query tree takes the
+// derived table's box from the outer page along: the statement run names
+// no table that is not there.
+TEST_F(DerivedTables, DeleteSubqueryInTheTreeTakesTheDerivedTablesBoxAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  RoundTrips(QStringLiteral(
+      "SELECT v.c, s.a FROM (SELECT a FROM items WHERE b > 5) AS s JOIN v ON s.a = v.a"));
+  ASSERT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1,s");
+  DialogAnswers dialogs;
+  dialogs.Install();
+  dialogs.Answers << qMakePair(int(mrYes), false);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::TreeCommand(F(), QStringLiteral("s"), QStringLiteral("Delete subquery")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Asked.join(u'\n').toStdString(),
+            "Are you sure you want to delete query? | &Yes,&No");
+  EXPECT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1");
+  EXPECT_EQ(qbwin::BoxCount(F()), 1);
+  EXPECT_TRUE(qbwin::BoxBounds(F(), QStringLiteral("s")).isNull());
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("builder-derived-deleted-in-tree")));
+  const QString sql = F()->Text();
+  EXPECT_FALSE(sql.contains(QLatin1String("s."))) << sql.toStdString();
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  EXPECT_EQ(Sorted(GridRows()), "10\n30") << sql.toStdString();
+  // No answers the question: page and box stay.
+  RoundTrips(QStringLiteral(
+      "SELECT v.c, s.a FROM (SELECT a FROM items WHERE b > 5) AS s JOIN v ON s.a = v.a"));
+  dialogs.Answers << qMakePair(int(mrNo), false);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_TRUE(qbwin::TreeCommand(F(), QStringLiteral("s"), QStringLiteral("Delete subquery")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1,s");
+  qbwin::ShowPage(F(), QStringLiteral("Query 1"));
+  EXPECT_EQ(qbwin::BoxCount(F()), 2);
+}
+
+} // namespace
