@@ -824,6 +824,11 @@ TEST_F(Builder, ASubQueryWithAUnionIsRefusedAndKeptWhole) {
        "'UNION' at position 63 of line 1"},
       {"INSERT INTO customers (id, name) SELECT id + 300, name FROM customers UNION SELECT 9, 'x'",
        "'UNION' at position 71 of line 1"},
+      // A branch in parentheses is not read into a page of its own.
+      {"SELECT id FROM customers UNION ALL (SELECT id FROM orders ORDER BY id DESC LIMIT 1)",
+       "'(' at position 36 of line 1"},
+      {"(SELECT id FROM customers ORDER BY id LIMIT 1) UNION SELECT id FROM orders",
+       "'(' at position 1 of line 1"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Sql);
@@ -3816,6 +3821,48 @@ TEST_F(DerivedTables, DeleteSubqueryInTheTreeTakesTheDerivedTablesBoxAlong) {
   EXPECT_EQ(qbwin::PageNames(F()).join(u',').toStdString(), "Query 1,s");
   qbwin::ShowPage(F(), QStringLiteral("Query 1"));
   EXPECT_EQ(qbwin::BoxCount(F()), 2);
+}
+
+// Statements of unions typed on the edit page come back from the builder
+// as statements giving the rows the client gives for the text typed.
+TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE `odd name` (`x y` INT, `a``b` INT)")),
+            QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("INSERT INTO `odd name` VALUES (7, 70), (1, 10)")),
+            QString());
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  const char *cases[] = {
+      "SELECT a FROM items UNION SELECT a FROM v",
+      "SELECT a FROM items UNION ALL SELECT a FROM v",
+      "SELECT a FROM items UNION ALL SELECT a FROM v UNION SELECT c FROM v",
+      "SELECT a FROM items UNION SELECT a FROM v UNION ALL SELECT c FROM v",
+      "SELECT a, b FROM items WHERE b > 5 UNION SELECT c, a FROM v WHERE c < 20",
+      "SELECT a AS lo FROM items UNION ALL SELECT c AS hi FROM v",
+      "SELECT a FROM items UNION SELECT c FROM v ORDER BY 1 DESC LIMIT 2",
+      "SELECT `x y`, `a``b` FROM `odd name` UNION SELECT a, b FROM items",
+      "SELECT o.`x y` FROM `odd name` o WHERE o.`a``b` > 20 UNION ALL SELECT 5",
+  };
+  for (const char *c : cases) {
+    const QString typed = QString::fromUtf8(c);
+    SCOPED_TRACE(c);
+    QString error;
+    const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString sql = F()->Text();
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), F()->smmEdit()->Text(), &error)), rows);
+  }
 }
 
 } // namespace
