@@ -247,6 +247,8 @@ private:
   TMyStatement *ParseBlock(TMyStatement *parent, const QString &label, int from);
   TMyStatement *ParseLoop(TMyStatement *parent, TMyStmt id, const QString &label, int from);
   TMyStatement *ParseFor(TMyStatement *parent, const QString &label, int from);
+  // A statement of a FOR loop's graph, placed on the loop's head.
+  TMyStatement *NewLoopPart(TMyStmt id, TMyStatement *parent, int from);
   TMyStatement *ParseForRows(TMyStatement *parent, const QString &label, int from,
                              const QString &name, size_t forTok);
   TMyStatement *ParseIf(TMyStatement *parent, int from);
@@ -814,9 +816,7 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
   const QString upper = Rewrite(upperFrom, SkipExpression({"DO"}));
   ExpectWord("DO");
 
-  TMyStatement *block = NewStmt(STMT_BLOCK, from);
-  block->Parent = parent;
-  Finish(block, from);
+  TMyStatement *block = NewLoopPart(STMT_BLOCK, parent, from);
   Scope scope;
   scope.Block = block;
   TMyVariable *counter = NewVar(name, QStringLiteral("BIGINT"), TMyVarKind::mvkLocal);
@@ -827,31 +827,25 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
   block->variables.append(counter);
   FScopes.append(scope);
 
-  TMyStatement *start = NewStmt(STMT_STATEMENT, from);
+  TMyStatement *start = NewLoopPart(STMT_STATEMENT, block, from);
   start->FSetsLocals = true;
-  start->Parent = block;
   start->FSql = FCtx->AssignmentRequest(
       {{counter, QStringLiteral("(") + (reverse ? upper : lower) +
                      (reverse ? QStringLiteral(") + 1") : QStringLiteral(") - 1"))},
        {bound, reverse ? lower : upper}});
-  Finish(start, from);
   block->Stmt1 = start;
 
-  TMyStatement *loop = NewStmt(STMT_WHILE, from);
-  loop->Parent = block;
+  TMyStatement *loop = NewLoopPart(STMT_WHILE, block, from);
   loop->FLabel = label;
   loop->FSql = counter->Reference() + (reverse ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
                bound->Reference();
-  Finish(loop, from);
   start->Next = loop;
 
-  TMyStatement *step = NewStmt(STMT_STATEMENT, from);
+  TMyStatement *step = NewLoopPart(STMT_STATEMENT, loop, from);
   step->FSetsLocals = true;
-  step->Parent = loop;
   step->FSql = FCtx->AssignmentRequest(
       {{counter,
         counter->Reference() + (reverse ? QStringLiteral(" - 1") : QStringLiteral(" + 1"))}});
-  Finish(step, from);
   loop->Stmt1 = step;
 
   FLabels.append({label.toLower(), loop});
@@ -897,9 +891,7 @@ TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString
   }
   ExpectWord("DO");
 
-  TMyStatement *block = NewStmt(STMT_BLOCK, from);
-  block->Parent = parent;
-  Finish(block, from);
+  TMyStatement *block = NewLoopPart(STMT_BLOCK, parent, from);
   auto row = std::make_shared<Record>();
   row->Name = name;
   row->Block = block;
@@ -908,30 +900,22 @@ TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString
   scope.Row = row;
   FScopes.append(scope);
 
-  TMyStatement *open = NewStmt(STMT_OPEN, from);
-  open->Parent = block;
+  TMyStatement *open = NewLoopPart(STMT_OPEN, block, from);
   open->FCursor = cursor;
-  Finish(open, from);
   block->Stmt1 = open;
 
-  TMyStatement *loop = NewStmt(STMT_LOOP, from);
-  loop->Parent = block;
+  TMyStatement *loop = NewLoopPart(STMT_LOOP, block, from);
   loop->FLabel = label;
-  Finish(loop, from);
   open->Next = loop;
 
-  TMyStatement *fetch = NewStmt(STMT_FETCH, from);
-  fetch->Parent = loop;
+  TMyStatement *fetch = NewLoopPart(STMT_FETCH, loop, from);
   fetch->FCursor = cursor;
   fetch->FFetchByName = true;
   fetch->FTarget = loop;
-  Finish(fetch, from);
   loop->Stmt1 = fetch;
 
-  TMyStatement *close = NewStmt(STMT_CLOSE, from);
-  close->Parent = block;
+  TMyStatement *close = NewLoopPart(STMT_CLOSE, block, from);
   close->FCursor = cursor;
-  Finish(close, from);
   loop->Next = close;
 
   FLabels.append({label.toLower(), loop});
@@ -944,6 +928,13 @@ TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString
   fetch->FFetchVars = row->Fields;
   fetch->FFetchColumns = row->Columns;
   return block;
+}
+
+TMyStatement *TMyRoutineParser::NewLoopPart(TMyStmt id, TMyStatement *parent, int from) {
+  TMyStatement *s = NewStmt(id, from);
+  s->Parent = parent;
+  Finish(s, from);
+  return s;
 }
 
 TMyRoutineParser::Record *TMyRoutineParser::FindRecord(const QString &name) const {
