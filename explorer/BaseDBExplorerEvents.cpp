@@ -22,6 +22,7 @@
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/ExplorerNode.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <functional>
 #include <QApplication>
@@ -746,10 +747,14 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     return false;
   }
   TManagerDatabase *db = eo->Database();
+  // The editor goes first, asking about text not compiled; kept open (its
+  // question cancelled), it keeps the object under its name.
   QWidget *window = FindWindowOfObject(eo);
   const bool hadWindow = window != nullptr;
-  if (window)
-    window->close();
+  if (window && !window->close()) {
+    node->SetText(FOldObjName);
+    return false;
+  }
   TMetaNamedItem *object = nullptr;
   if (eo->ObjType() == 31 || eo->ObjType() == 32)
     object = db ? db->FindReport(eo->DisplayName(), eo->ObjType()) : nullptr;
@@ -774,6 +779,9 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   }
   const QString oldName = object->Name();
   auto oldEO = TExplorerObject::MakeClone(eo);
+  // A trigger's commit reads its table again, also when the server refused
+  // it, and that frees the trigger: what is left of it is the table's new one.
+  const QPointer<TMetaNamedItem> renamed = object;
   try {
     FChangeTimer->stop();
     const QScopedValueRollback renaming(FRenamingObject, true);
@@ -781,7 +789,7 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   } catch (const std::exception &) {
     const std::exception_ptr error = std::current_exception();
     node->SetText(FOldObjName);
-    if (object->Name() != oldName) {
+    if (renamed && object->Name() != oldName) {
       if (auto *meta = qobject_cast<TMetaObject *>(object); meta && meta->Modified())
         meta->Rollback();
       if (object->Name() != oldName)
@@ -793,6 +801,9 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     } catch (const std::exception &) {
       ShowError(ExceptionMessage(error));
     }
+    // The object kept its name: its editor is back under it.
+    if (hadWindow)
+      OpenObject(eo, true);
     return false;
   }
   eo->SetName(newName);

@@ -3088,3 +3088,147 @@ TEST_F(TriggerFromTheTableEditor, ShowsInTheExplorerAsItsNameOnItsTableOnceThrou
   const TTriggerRun run = MakeAndRenameATrigger();
   EXPECT_EQ(Text(run.ExplorerNodes), "on before on bo`x ñ, select on bo`x ñ");
 }
+
+// Rename Object on an object whose editor is open: when the server refuses
+// the new name (another object has it), the error is said and the object's
+// editor is open again under the name the object kept. An editor with text
+// not yet compiled asks first; its Cancel keeps the editor, its text and
+// the name.
+TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  for (const char *sql : {"CREATE TABLE t (id INT)", "CREATE FUNCTION f() RETURNS INT RETURN 1",
+                          "CREATE FUNCTION g() RETURNS INT RETURN 2",
+                          "CREATE PROCEDURE p() SELECT 1", "CREATE PROCEDURE q() SELECT 2",
+                          "CREATE VIEW v AS SELECT 1 AS a", "CREATE VIEW w AS SELECT 2 AS a",
+                          "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 1",
+                          "CREATE EVENT ev2 ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 2",
+                          "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.id = 1",
+                          "CREATE TRIGGER tr2 AFTER INSERT ON t FOR EACH ROW SET @x = 2"})
+    ASSERT_EQ(scratch.Exec(sql), QString()) << sql;
+  const auto server = [&](const QString &sql) {
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {"--no-defaults", "-h", sandbox.Host, "-P", QString::number(sandbox.Port), "-u",
+                  sandbox.User, "-p" + sandbox.Password, "-N", "-B", "-D", scratch.Name(), "-e",
+                  sql});
+    client.waitForFinished(30000);
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed().toStdString();
+  };
+  // Every object of the scratch database with its body.
+  const QString objects = QStringLiteral(
+      "SELECT CONCAT_WS(' | ', (SELECT GROUP_CONCAT(CONCAT(ROUTINE_NAME, ':', "
+      "ROUTINE_DEFINITION) ORDER BY 1) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+      "DATABASE()), (SELECT GROUP_CONCAT(TABLE_NAME ORDER BY 1) FROM information_schema.VIEWS "
+      "WHERE TABLE_SCHEMA = DATABASE()), (SELECT GROUP_CONCAT(CONCAT(EVENT_NAME, ':', "
+      "EVENT_DEFINITION) ORDER BY 1) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = "
+      "DATABASE()), (SELECT GROUP_CONCAT(CONCAT(TRIGGER_NAME, ':', ACTION_STATEMENT) ORDER BY 1) "
+      "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()))");
+  const std::string before = server(objects);
+  struct TCase {
+    const char *Node; // the object's node in its folder, and its editor's object name
+    int Image;
+    const char *Taken; // the name another object of the kind has
+    bool Draft;        // the editor holds text not compiled; its question is cancelled
+  };
+  const TCase cases[] = {{"f", 9, "g", false},          {"p", 8, "q", false},
+                         {"v", 30, "w", false},         {"ev", 85, "ev2", false},
+                         {"tr on t", 39, "tr2", false}, {"f", 9, "g", true}};
+  QString newName;
+  QStringList messages;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+    int answer = mrOk;
+    if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+      messages << box->Model().Message;
+      if (box->Model().Message.contains(QStringLiteral("Save changes?")))
+        answer = mrCancel;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, answer] { dialog->done(answer); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    GetMyAppSettings()->Confirmations()->SetShowCompileWindow(false);
+    TMyDatabase *db = RegisterConnected(QStringLiteral("ren"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(std::string(c.Node) + (c.Draft ? " with a draft" : ""));
+      TTreeListNode *root =
+          explorer->GetObjectRootNode(explorer->MainTree(), db, c.Image, QString());
+      ASSERT_NE(root, nullptr);
+      TTreeListNode *node = nullptr;
+      for (int i = 0; i < root->Count(); ++i)
+        if (root->Items(i)->Text() == QLatin1String(c.Node))
+          node = root->Items(i);
+      ASSERT_NE(node, nullptr);
+      explorer->MainTree()->SetFocusedNode(node);
+      ASSERT_TRUE(explorer->EditNode(node));
+      QCoreApplication::processEvents();
+      QPointer<QWidget> editor = FindObjectWindow(QLatin1String(c.Node), c.Image, db, false);
+      ASSERT_NE(editor, nullptr);
+      TSQLUniMemo *memo = nullptr;
+      for (auto *frame : editor->findChildren<TEditFrame *>())
+        if (!memo && frame->isVisibleTo(editor))
+          memo = frame->smmEdit();
+      ASSERT_NE(memo, nullptr);
+      const QString body = memo->text();
+      if (c.Draft) {
+        memo->setFocus();
+        memo->SetCaretXY(0, 0);
+        QTest::keyClicks(memo, QStringLiteral("/* draft */ "));
+        QCoreApplication::processEvents();
+      }
+      const QString text = memo->text();
+      messages.clear();
+      newName = QLatin1String(c.Taken);
+      explorer->MainTree()->SetFocusedNode(node);
+      explorer->UpdateActions();
+      QAction *rename = explorer->Action(QStringLiteral("aRenameObject"));
+      ASSERT_TRUE(rename->isEnabled());
+      rename->trigger();
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (c.Draft) {
+        // Asked about the text, and nothing else: the rename is given up.
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("Save changes?")));
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_EQ(memo->text().toStdString(), text.toStdString());
+      } else {
+        // The server's word, and the editor back with the object as it is.
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("already exists")))
+            << messages.at(0).toStdString();
+        editor = FindObjectWindow(QLatin1String(c.Node), c.Image, db, false);
+        ASSERT_NE(editor, nullptr);
+        memo = nullptr;
+        for (auto *frame : editor->findChildren<TEditFrame *>())
+          if (!memo && frame->isVisibleTo(editor))
+            memo = frame->smmEdit();
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->text().toStdString(), body.toStdString());
+      }
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(node->Text(), QLatin1String(c.Node));
+      EXPECT_EQ(server(objects), before);
+      if (c.Draft)
+        tessaly::test::SaveScreenshots(main, QStringLiteral("rename-kept-editor"));
+      if (auto *child = qobject_cast<TfmBaseChild *>(editor.data())) {
+        child->SetCloseWithoutQuestions(true);
+        child->close();
+      }
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  });
+  SetDialogRunHook(nullptr);
+}
