@@ -87,6 +87,12 @@ bool UpdateOldAuthPassword(QWidget *owner, QObject *connection, const QString &o
     copy.SetPassword(oldPassword);
     copy.SetLoginPrompt(false);
     copy.SetSecureAuth(false);
+    // A login sends the password's UTF-8 bytes, and the server hashes the
+    // literal's bytes as the session's character set writes them: the copy
+    // talks utf8mb4, so that a letter beyond ASCII is set as the next login
+    // sends it (a latin1 session would store another password, and lose a
+    // letter latin1 lacks).
+    copy.SetClientEncoding(0);
     bool cancelled = false;
     const bool connected = ConnectWithWaitingPanel(owner, &copy, caption, &cancelled);
     if (cancelled)

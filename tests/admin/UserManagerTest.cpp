@@ -12,6 +12,7 @@
 #include "admin/UserManagerF.h"
 #include "appcore/BaseServer.h"
 #include "dataaccess/components/ZTransact.h"
+#include "foundation/storage/Charsets.h"
 #include "admin/MySQLMonF.h"
 #include "appcore/ToolOptions.h"
 #include "metadata/MySQLMetaAccounts.h"
@@ -783,6 +784,73 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateReplacesAPasswordStoredWithTheOldHas
   EXPECT_EQ(
       Client("SELECT plugin FROM mysql.user WHERE CONCAT(User, '@', Host) = '" + current + "'"),
       "mysql_native_password");
+}
+
+// OK sets exactly the text typed: a quote, a double quote, a backslash and
+// letters beyond ASCII, whatever the session's sql_mode and the character
+// set the registration talks to the server in; the mariadb client then logs
+// in with that text (it sends the password's UTF-8 bytes, as the program
+// does when it logs in).
+TEST_F(UserManagerTest, TheOldPasswordUpdateSetsTheTextTypedInEverySqlModeAndCharacterSet) {
+  // The session's sql_mode comes from the server's connect statement, for
+  // this test's account only (other sessions on the server keep theirs).
+  const QString init = Client("SELECT @@GLOBAL.init_connect");
+  const auto restore = qScopeGuard([&] {
+    Exec("SET GLOBAL init_connect = '" + EscapeMySqlString(init, false, emBackslashEscapes) + "'");
+  });
+  struct TCase {
+    const char *SqlMode;
+    int Encoding;
+  };
+  const TCase cases[] = {
+      {"", 0},
+      {"ANSI_QUOTES", 0},
+      {"NO_BACKSLASH_ESCAPES", 0},
+      {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES", 0},
+      {"", int(myctLatin1)},
+      {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES", int(myctLatin1)},
+  };
+  const QString password = QStringLiteral("it's \"\u00e9t\u00e9\" \\ \u0436");
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.SqlMode) + " / " + std::to_string(c.Encoding));
+    const QString user = UserName("mode");
+    for (const char *host : {"%", "localhost", "127.0.0.1"})
+      Exec("CREATE USER " + Account(user, QLatin1String(host)) + " IDENTIFIED BY 'before'");
+    Exec(QStringLiteral(
+             "SET GLOBAL init_connect = 'SET SESSION sql_mode = "
+             "IF(SUBSTRING_INDEX(USER(), ''@'', 1) = ''%1'', ''%2'', @@SESSION.sql_mode)'")
+             .arg(user, QLatin1String(c.SqlMode)));
+    if (*c.SqlMode) {
+      EXPECT_TRUE(Client("SELECT @@SESSION.sql_mode", user, QStringLiteral("before"))
+                      .contains(QLatin1String(c.SqlMode)));
+    }
+    TMyDatabase *db = Register(user, QStringLiteral("information_schema"));
+    db->SetLogin(user);
+    db->SetPassword(QStringLiteral("before"));
+    db->SetClientEncoding(c.Encoding);
+    Dialogs.Shown.clear();
+    TfmSetPasswordOldAuth dialog;
+    dialog.SetConnection(db);
+    dialog.edPasswordOld()->setText("before");
+    dialog.edPasswordNew()->setText(password);
+    dialog.edPasswordConfirm()->setText(password);
+    dialog.show();
+    auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("buOK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    Process();
+    EXPECT_EQ(dialog.result(), int(mrOk)) << S(Dialogs.Shown.join('\n'));
+    int code = -1;
+    Client("SELECT 1", user, password, &code);
+    EXPECT_EQ(code, 0);
+    Process();
+    // the SQL monitor shows the statement with the password hidden
+    EXPECT_TRUE(monitor->Text().contains("SET PASSWORD = PASSWORD('***')")) << S(monitor->Text());
+    EXPECT_FALSE(monitor->Text().contains(QStringLiteral("\u00e9t\u00e9"))) << S(monitor->Text());
+  }
 }
 
 } // namespace
