@@ -1,7 +1,9 @@
 #include "admin/ServiceWizardF.h"
 
+#include "admin/SaveTemplateDlgF.h"
 #include "admin/services/ServiceWizardRules.h"
 #include "appcore/BaseServer.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/PageControl.h"
 #include "sqlwindows/ProgressFm.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -42,8 +45,36 @@ void TfmServiceWithVantixTemplate::SaveTemplateHeader(TCustomIniFile *ini) {
 
 void TfmServiceWithVantixTemplate::LoadTemplate(const QString &fileName) {
   CheckTemplateFile(fileName);
+  FTemplateComment = ReadServiceTemplateComment(fileName);
   TfmThreadedWizard::LoadTemplate(fileName);
   FLoadTemplate = true;
+}
+
+bool TfmServiceWithVantixTemplate::ExecuteSaveTemplateDialog() {
+  auto *dialog = CreateForm<TfmSaveTemplateDlg>(nullptr);
+  QFileDialog *files = dlgSaveTemplate();
+  const QString suffix = files->defaultSuffix();
+  dialog->SetDefaultExt(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+  // "Description (*.a *.b)" becomes "Description (*.a *.b)|*.a;*.b".
+  QStringList filter;
+  for (const QString &item : files->nameFilters()) {
+    const qsizetype open = item.lastIndexOf(QLatin1Char('('));
+    const QString patterns = open < 0 ? QStringLiteral("*")
+                                      : item.mid(open + 1).chopped(1).simplified().replace(
+                                            QLatin1Char(' '), QLatin1Char(';'));
+    filter << item << patterns;
+  }
+  dialog->SetFilter(filter.join(QLatin1Char('|')));
+  TBaseServer *kind = GetServerKind();
+  dialog->SetToolFormsKey(kind ? kind->GetToolFormsKey() : QString());
+  dialog->SetComment(FTemplateComment);
+  const bool ok = RunModalDialog(dialog) == mrOk;
+  if (ok) {
+    FTemplateComment = dialog->Comment();
+    files->selectFile(dialog->TemplateFileName());
+  }
+  dialog->Free();
+  return ok;
 }
 
 // --- TfmServiceWizard --------------------------------------------------------

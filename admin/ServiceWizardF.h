@@ -37,7 +37,11 @@ public:
   virtual void CheckTemplateFile(const QString &fileName);
   void SaveTemplateHeader(TCustomIniFile *ini);
 
+  // Also takes the template's comment lines (none for a template without
+  // them), so that saving it again offers them.
   void LoadTemplate(const QString &fileName) override;
+  // Asks for the file name and the comment in the save-template dialog.
+  bool ExecuteSaveTemplateDialog() override;
 
 protected:
   QStringList FTemplateComment;

@@ -27,6 +27,15 @@ void WriteServiceTemplateHeader(TCustomIniFile &ini, const QString &product,
     ini.WriteString(QStringLiteral("#Comment#"), QStringLiteral("Line%1").arg(i), comment.at(i));
 }
 
+QStringList ReadServiceTemplateComment(const QString &fileName) {
+  TMemIniFile ini(fileName);
+  const QString section = QStringLiteral("#Comment#");
+  QStringList lines;
+  for (int i = 0; ini.ValueExists(section, QStringLiteral("Line%1").arg(i)); ++i)
+    lines << ini.ReadString(section, QStringLiteral("Line%1").arg(i), QString());
+  return lines;
+}
+
 void CheckServiceTemplateFile(const QString &fileName, const QString &product) {
   if (!QFileInfo(fileName).isFile())
     throw Exception(GetMessageStringFmt(QStringLiteral("sTemplateNotExists"),

@@ -15,6 +15,9 @@
 // left out when there is no comment.
 void WriteServiceTemplateHeader(TCustomIniFile &ini, const QString &product,
                                 const QStringList &comment);
+// The comment lines of a template, in their order ("Line0" on); none when
+// it has no "#Comment#" section.
+QStringList ReadServiceTemplateComment(const QString &fileName);
 // Raises "Template file %s does not exist!" for a missing file and
 // "Template file %s is invalid!" for a file of another service.
 void CheckServiceTemplateFile(const QString &fileName, const QString &product);

@@ -4,9 +4,13 @@
 
 #include "tests/admin/AdminTestSupport.h"
 
+#include "admin/SaveTemplateDlgF.h"
 #include "admin/ServiceProgressFm.h"
 #include "admin/services/ServiceWizardRules.h"
 #include "admin/fuTableWizard.h"
+#include "appcore/BaseServer.h"
+#include "foundation/localization/VantixCommonFunx.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
@@ -20,7 +24,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +236,163 @@ TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
     EXPECT_EQ(e.Message(),
               QStringLiteral("Template file %1 does not exist!").arg(dir.filePath("gone.mt")));
   }
+}
+
+// Save Template asks for the file name and a comment; the comment goes into
+// the template's header and comes back with Load Template, so that the
+// template saved again keeps it. A bare name goes into the application's
+// folder in the user's Documents folder; a template without a comment loads
+// as before and offers none.
+TEST_F(TableWizardTest, SaveTemplateAsksForTheNameAndACommentThatLoadTemplateReadsBack) {
+  QTemporaryDir documents, dir;
+  const QString userDirs =
+      QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs"));
+  QDir().mkpath(QFileInfo(userDirs).path());
+  {
+    QFile file(userDirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents.path()).toUtf8());
+  }
+  struct TRemove {
+    QString Path;
+    ~TRemove() { QFile::remove(Path); }
+  } removeUserDirs{userDirs};
+  ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents.path());
+  const QString appFolder =
+      QDir(documents.path()).filePath(ReplaceInvalidFileNameChars(GetServerKind()->GetAppName()));
+
+  // What the user does in the dialog, and what the dialog showed.
+  QString typed;
+  QStringList comment;
+  bool firstEmpty = false, cancel = false;
+  QString shownComment, shot;
+  QString chosenForLoad;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+      files->selectFile(chosenForLoad);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
+      return true;
+    }
+    auto *save = qobject_cast<TfmSaveTemplateDlg *>(dialog);
+    if (!save)
+      return false;
+    QMetaObject::invokeMethod(
+        dialog,
+        [&, save] {
+          shownComment = save->meComment()->toPlainText();
+          EXPECT_EQ(save->windowTitle(), QStringLiteral("Save Template Options"));
+          if (cancel) {
+            save->buCancel()->click();
+            return;
+          }
+          if (firstEmpty) {
+            save->feFilename()->SetFileName(QString());
+            save->buSave()->click();
+            EXPECT_TRUE(save->isVisible()); // the dialog stays for a name
+          }
+          save->feFilename()->SetFileName(typed);
+          save->meComment()->setPlainText(comment.join(u'\n'));
+          if (!shot.isEmpty()) {
+            save->resize(save->minimumSize());
+            EXPECT_TRUE(tessaly::test::SaveScreenshots(save, shot));
+          }
+          save->buSave()->click();
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  auto toFinish = [this](TfmTableWizard *w, bool choose) {
+    w->aNext()->trigger();
+    Process();
+    if (choose)
+      w->dlObjects()->MoveToRight("m");
+    Process();
+    w->aNext()->trigger();
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->UpdateActions();
+    ASSERT_TRUE(w->aSaveTemplate()->isEnabled());
+  };
+
+  struct TCase {
+    const char *Typed;
+    QStringList Comment;
+    bool FirstEmpty;
+    QString Expected; // the file written
+  };
+  const QList<TCase> cases = {
+      {"nightly",
+       {"Every night", "", "key = value stays whole"},
+       true,
+       QDir(appFolder).filePath("nightly.mt")},
+      {"", {}, false, dir.filePath("plain.mt")},
+      {"", {"one line"}, false, dir.filePath("named.check")},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Expected.toStdString());
+    typed = *c.Typed ? QString::fromUtf8(c.Typed)
+                     : (c.Expected.endsWith(".mt") ? c.Expected.chopped(3) : c.Expected);
+    comment = c.Comment;
+    firstEmpty = c.FirstEmpty;
+    shot = c.FirstEmpty ? QStringLiteral("save-template-options") : QString();
+    Dialogs.Shown.clear();
+    // Saving ends a wizard run without the main window shown.
+    QPointer<TfmTableWizard> w = ShowCheckTablesWizard(Db);
+    Process();
+    toFinish(w, true);
+    w->aSaveTemplate()->trigger();
+    Process();
+    EXPECT_EQ(Dialogs.Shown, c.FirstEmpty ? QStringList{"Empty file name"} : QStringList())
+        << Dialogs.Shown.join('\n').toStdString();
+    ASSERT_TRUE(QFileInfo(c.Expected).isFile());
+    TMemIniFile ini(c.Expected);
+    EXPECT_EQ(ini.SectionExists("#Comment#"), !c.Comment.isEmpty());
+    EXPECT_EQ(ini.ReadString("#General#", "Product", ""), "MySQLCheckService");
+    if (w)
+      w->Free();
+    Process();
+
+    // Load Template, then Save Template again: the dialog offers the comment.
+    QPointer<TfmTableWizard> again = ShowCheckTablesWizard(nullptr);
+    Process();
+    chosenForLoad = c.Expected;
+    again->UpdateActions();
+    again->aLoadTemplate()->trigger();
+    Process();
+    EXPECT_TRUE(again->cbDatabases()->currentText().startsWith("tw ["));
+    toFinish(again, false);
+    cancel = true;
+    shot.clear();
+    shownComment = "not asked";
+    again->aSaveTemplate()->trigger();
+    Process();
+    cancel = false;
+    EXPECT_EQ(shownComment, c.Comment.join(u'\n'));
+    if (again)
+      again->Free();
+    Process();
+  }
+
+  // A long comment in the dialog at its smallest.
+  typed = dir.filePath("long");
+  comment.clear();
+  for (int i = 0; i < 30; ++i)
+    comment << QStringLiteral("Line %1 of a long comment about the nightly check of the "
+                              "tables that the backup job leaves behind")
+                   .arg(i);
+  firstEmpty = false;
+  shot = QStringLiteral("save-template-options-long");
+  QPointer<TfmTableWizard> w = ShowCheckTablesWizard(Db);
+  Process();
+  toFinish(w, true);
+  w->aSaveTemplate()->trigger();
+  Process();
+  EXPECT_EQ(ReadServiceTemplateComment(dir.filePath("long.mt")), comment);
+  if (w)
+    w->Free();
+  Process();
+  Dialogs.Special = {};
 }
 
 // A table service template whose count disagrees with the tables there,
