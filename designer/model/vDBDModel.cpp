@@ -992,9 +992,22 @@ void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScali
     DrawIcon(canvas, *icon, QPoint(rL.Left + 3, rL.Top + 3), scale);
     textLeft += TvDBDModelIcons::SizeL + IconGapL;
   }
-  DrawObjectText(canvas, text,
-                 TRect(textLeft, rL.Top + VerticalAdjustment(), rL.Right - 4, rL.Bottom - 2),
-                 buffer, mode, tfWordBreak | tfAlignLeft, scale);
+  const TRect textL(textLeft, rL.Top + VerticalAdjustment(), rL.Right - 4, rL.Bottom - 2);
+  QPainter *painter = canvas.Painter();
+  if (canvas.Font.Size() > 0 && painter && scale.Zoom() != 100) {
+    // The text is laid out at the size the box was made for and drawn at the
+    // box's scale: a font rounded to whole sizes would break the lines
+    // elsewhere and push the last ones out of the box.
+    const TRect textD = scale.LR2DR(textL);
+    painter->save();
+    painter->translate(textD.Left, textD.Top);
+    painter->scale(scale.Zoom() / 100.0, scale.Zoom() / 100.0);
+    canvas.Font.SetSize(FontSize());
+    canvas.DrawText(text, TRect(0, 0, textL.Width(), textL.Height()), tfWordBreak | tfAlignLeft);
+    painter->restore();
+  } else {
+    DrawObjectText(canvas, text, textL, buffer, mode, tfWordBreak | tfAlignLeft, scale);
+  }
   if (Selected() && mode != pmPrint) {
     const QColor handle(0x2f, 0x5f, 0xb0);
     for (const QPoint &p : {QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Top),

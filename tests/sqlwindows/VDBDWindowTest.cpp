@@ -2665,6 +2665,77 @@ TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
 }
 
+// A comment shows the same lines at every zoom: its text is laid out once,
+// at the size the box was made for, and drawn at the box's scale, so
+// neither its last line nor the end of a line falls outside the box.
+TEST_F(Designer, ACommentShowsAllItsTextAtEveryZoom) {
+  w->show();
+  QCoreApplication::processEvents();
+  w->Action(QStringLiteral("aCreateComment"))->trigger();
+  ASSERT_EQ(w->Main()->MouseMode(), mmCreateComment);
+  QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    w->Main()->Scale()->LP2DP(QPoint(40, 40)));
+  const QList<TvDBDComment *> comments = w->dm()->Comments(Page());
+  ASSERT_EQ(comments.size(), 1);
+  TvDBDComment *comment = comments[0];
+  ASSERT_EQ(comment->Text(), TvDBDComment::DefaultText());
+  Page()->UnselectAll();
+  struct TInk {
+    int Lines = 0, Width = 0, Height = 0;
+  };
+  // The text's pixels right of the icon, inside the dotted border.
+  auto inkAt = [&](int zoom) {
+    QLineEdit *edit = w->cbZoom()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(zoom) + QLatin1Char('%'));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(w->Main()->Zoom(), zoom);
+    w->Main()->SetOrigin(0, 0);
+    w->Main()->viewport()->repaint();
+    const QImage image = w->Main()->viewport()->grab().toImage();
+    if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR"); !shots.isEmpty())
+      image.save(QDir(shots).filePath(QStringLiteral("designer-comment-zoom-%1.png").arg(zoom)));
+    const TvDBDScalingSystem &scale = *w->Main()->Scale();
+    const TRect rL = comment->RectL();
+    const TRect box = scale.LR2DR(rL);
+    const int left =
+        scale.LR2DR(TRect(rL.Left + 3 + TvDBDModelIcons::SizeL + 1, rL.Top, rL.Right, rL.Bottom))
+            .Left;
+    const QColor back = image.pixelColor(box.Right - 3, box.Bottom - 3);
+    TInk ink;
+    int minX = INT_MAX, maxX = -1, minY = INT_MAX, maxY = -1;
+    bool inLine = false;
+    for (int y = box.Top + 2; y < box.Bottom - 1; ++y) {
+      bool row = false;
+      for (int x = left; x < box.Right - 1; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) +
+                std::abs(c.blue() - back.blue()) <
+            200)
+          continue;
+        row = true;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+      ink.Lines += row && !inLine;
+      inLine = row;
+    }
+    ink.Width = maxX - minX + 1;
+    ink.Height = maxY - minY + 1;
+    return ink;
+  };
+  const TInk full = inkAt(100);
+  ASSERT_GE(full.Lines, 2);
+  for (int zoom : {80, 60}) {
+    const TInk ink = inkAt(zoom);
+    EXPECT_EQ(ink.Lines, full.Lines) << zoom;
+    EXPECT_NEAR(ink.Height, full.Height * zoom / 100.0, 3) << zoom;
+    EXPECT_NEAR(ink.Width, full.Width * zoom / 100.0, 3) << zoom;
+  }
+}
+
 TEST_F(Designer, ArrangeLaysOutEveryVisibleBoxWithoutOverlaps) {
   ASSERT_TRUE(ReverseEngineer());
   // All boxes piled on one spot; one of them taken off the picture.
