@@ -13,6 +13,7 @@
 #include "frames/controls/krDualList.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/RegRoutines.h"
+#include "platform/rtl/SaveFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +62,47 @@ const Rules::TOption SettingsColumn[] = {Rules::oEnvironment, Rules::oEditor,   
 bool IsDatabasePart(Rules::TOption option) {
   return option == Rules::oFavoriteObjects || option == Rules::oTabs;
 }
+
+// The settings file is written beside its target and takes the target's
+// place only when it is whole: a run that fails (a full disk) keeps the
+// file of an earlier run instead of leaving it cut short.
+class TSettingsFileStream : public TStream {
+public:
+  explicit TSettingsFileStream(const QString &fileName) : FFile(fileName) {
+    // A folder that takes no new file but lets the file be written still
+    // gets it, written in place.
+    FFile.setDirectWriteFallback(true);
+    if (!FFile.open(QIODevice::WriteOnly))
+      throw EFCreateError(
+          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
+  }
+  qint64 Read(void *, qint64) override { return 0; }
+  qint64 Write(const void *buffer, qint64 count) override {
+    if (!WriteWholeBytes(FFile, QByteArray::fromRawData(static_cast<const char *>(buffer), count)))
+      throw EWriteError(WriteErrorText());
+    return count;
+  }
+  qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+    const qint64 base = origin == soBeginning ? 0 : origin == soEnd ? FFile.size() : FFile.pos();
+    if (!FFile.seek(base + offset))
+      throw EStreamError(WriteErrorText());
+    return FFile.pos();
+  }
+  qint64 Size() override { return FFile.size(); }
+  void Commit() {
+    if (!CommitSaveFile(FFile))
+      throw EWriteError(WriteErrorText());
+  }
+
+private:
+  QString WriteErrorText() const {
+    return GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),
+                               QStringLiteral("File write error: %s"), {FFile.fileName()}) +
+           QStringLiteral(" (") + FFile.errorString() + QLatin1Char(')');
+  }
+
+  QSaveFile FFile;
+};
 
 } // namespace
 
@@ -458,8 +501,10 @@ void TOptionsExportThread::Execute() {
     Send(3, 0, Msg("sDone", "Done") + QLatin1Char('!'));
     Send(2, -1);
   };
+  std::unique_ptr<TSettingsFileStream> file;
   try {
-    FSerializer = std::make_unique<TRegistrySerializer>(FFileName);
+    file = std::make_unique<TSettingsFileStream>(FFileName);
+    FSerializer = std::make_unique<TRegistrySerializer>(file.get());
     if (FChoices.Has(Rules::oEnvironment) || FChoices.Has(Rules::oEditor) ||
         FChoices.Has(Rules::oVisual) || FChoices.Has(Rules::oExtTools) ||
         FChoices.Has(Rules::oKeyTemplates)) {
@@ -506,9 +551,11 @@ void TOptionsExportThread::Execute() {
           done();
       }
     }
+    FSerializer.reset();
+    // A stopped run keeps the sections written so far.
+    file->Commit();
     if (!stopped)
       Send(2, FStepsCount);
-    FSerializer.reset();
     if (stopped)
       Send(6);
     else
@@ -517,6 +564,7 @@ void TOptionsExportThread::Execute() {
                .replace(QLatin1String("%s"), FFileName));
   } catch (const std::exception &e) {
     FSerializer.reset();
+    file.reset(); // the target stays as it was
     const auto *ex = dynamic_cast<const Exception *>(&e);
     Send(12, 0,
          Msg("sFailedEx", "Failed: %s")

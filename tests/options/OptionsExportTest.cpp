@@ -2,6 +2,7 @@
 #include "options/rules/OptionsExportRules.h"
 
 #include "tests/options/OptionsTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Screenshots.h"
 
 #include "appcore/CoreFunx.h"
@@ -15,6 +16,7 @@
 #include "sqlwindows/ProgressFm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -620,14 +622,81 @@ TEST_F(OptionsExportTest, AStopInTheDatabasesStepKeepsTheSectionsSoFarAndEndsInt
   EXPECT_NO_THROW(ImportRegistryText(stream, &target));
 }
 
-TEST_F(OptionsExportTest, AFileThatCannotBeCreatedEndsTheRunWithFailed) {
-  Open();
-  Wizard->edFileName()->SetText(Dir.filePath(QStringLiteral("missing/folder/s.reg")));
-  const QString log = Run();
-  EXPECT_TRUE(Wizard->FinishedWithErrors());
-  EXPECT_TRUE(log.contains(QLatin1String("Failed: "))) << S(log);
-  EXPECT_EQ(S(Wizard->ProgressFrame()->Status()), "Error occured during process!");
-  EXPECT_EQ(Wizard->ProgressFrame()->ErrorCount(), 1);
+// A file the disk refuses, or one in a folder that cannot hold it, ends the
+// run with the file's name and the reason; a file of that name from an
+// earlier run stays as it was.
+TEST_F(OptionsExportTest, AFileThatCannotBeWrittenEndsTheRunNamingItAndKeepsTheOlderFile) {
+  // Placements too big for the disk, which leaves room for the settings
+  // store's files as they are then.
+  const QFileInfo store(QString::fromUtf8(qgetenv("TESSALY_REGISTRY")));
+  const auto largest = [&store] {
+    qint64 size = 0;
+    for (const QFileInfo &f : store.dir().entryInfoList(QDir::Files))
+      size = std::max(size, f.size());
+    return size;
+  };
+  const qint64 chars = std::max<qint64>(64 * 1024, 4 * largest());
+  WriteValue(App + QStringLiteral("\\Forms\\fmBig"), QStringLiteral("Layout"),
+             QString(qsizetype(chars), QLatin1Char('x')));
+  const rlim_t room = rlim_t(largest() + chars / 2);
+  ASSERT_LT(room, rlim_t(2 * chars)); // the file's text is UTF-16
+  QFile plain(Dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const struct {
+    const char *Name;
+    QString File;
+    bool Older;
+    rlim_t Limit;
+    const char *Failure;
+  } cases[] = {
+      {"full disk", Dir.filePath(QStringLiteral("full.reg")), true, room,
+       "File write error: %1 (File too large)"},
+      {"missing folder", Dir.filePath(QStringLiteral("missing/s.reg")), false, 0,
+       "Cannot create file \"%1\". No such file or directory"},
+      {"folder is a file", Dir.filePath(QStringLiteral("plain/s.reg")), false, 0,
+       "Cannot create file \"%1\". Not a directory"},
+  };
+  const QByteArray older = "\xFF\xFE older settings";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Older) {
+      QFile f(c.File);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(older);
+    }
+    Open();
+    // Only steps that leave the settings store as it is.
+    for (int i = 0; i < Rules::OptionCount; ++i)
+      Wizard->Box(Rules::TOption(i))->setChecked(i == Rules::oForms);
+    Wizard->edFileName()->SetText(c.File);
+    QString log;
+    if (c.Limit) {
+      TFileSizeLimit full(c.Limit);
+      log = Run();
+    } else {
+      log = Run();
+    }
+    EXPECT_TRUE(Wizard->FinishedWithErrors()) << S(log);
+    EXPECT_EQ(S(Wizard->ProgressFrame()->Status()), "Error occured during process!");
+    EXPECT_EQ(Wizard->ProgressFrame()->ErrorCount(), 1);
+    EXPECT_TRUE(
+        log.contains(QLatin1String("Failed: ") + QString::fromLatin1(c.Failure).arg(c.File)))
+        << S(log);
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-write-error"));
+    QFile f(c.File);
+    if (c.Older) {
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), older);
+    } else {
+      EXPECT_FALSE(f.exists());
+    }
+    // No half-written file is left beside it.
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("full.reg"), QStringLiteral("plain")}));
+    Wizard->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(OptionsExportTest, TheStepCountFollowsTheBoxesAndTheDatabasesPageTheRegistrationBox) {
