@@ -14,12 +14,14 @@
 #include <QMutexLocker>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,6 +128,7 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
   FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0L);
   FsmmLog->indicatorDefine(QsciScintilla::TextColorIndicator, ErrorTextIndicator);
   pageLayout->addWidget(FsmmLog);
+  FitLogToMarks();
   FpcDetails->addTab(tsOperations, QStringLiteral("Operations"));
   layout->addWidget(FpcDetails, 1);
 
@@ -449,7 +452,27 @@ void TProgressFrame::HandleMessage(int Code, qint64 Value, const QString &Text) 
   }
 }
 
+void TProgressFrame::FitLogToMarks() {
+  // The log is at least as wide as its start and end lines, so that each
+  // stands on one row; a window holding the frame opens wide enough. A
+  // blank's width more leaves the room the wrapping keeps at the right.
+  const auto width = [this](const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    return int(FsmmLog->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, utf8.constData()));
+  };
+  const int widest =
+      std::max(width(LogMark(QStringLiteral("sStartOfLog"), QStringLiteral("START OF LOG"))),
+               width(LogMark(QStringLiteral("sEndOfLog"), QStringLiteral("END OF LOG"))));
+  const int edges = 2 * FsmmLog->frameWidth() +
+                    int(FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT)) +
+                    int(FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETMARGINRIGHT)) +
+                    FsmmLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FsmmLog);
+  FsmmLog->setMinimumWidth(widest + width(QStringLiteral(" ")) + edges);
+}
+
 bool TProgressFrame::event(QEvent *Event) {
+  if (Event->type() == QEvent::Show || Event->type() == QEvent::FontChange)
+    FitLogToMarks();
   if (Event->type() == QEvent::Type(QEvent::User + wmProgressFrame)) {
     auto *message = static_cast<TProgressMessageEvent *>(Event);
     HandleMessage(message->FCode, message->FValue, message->FText);

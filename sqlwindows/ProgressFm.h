@@ -83,6 +83,7 @@ protected:
   bool event(QEvent *Event) override;
 
 private:
+  void FitLogToMarks();
   void AddLogLine(const QString &Line);
   void WriteLogFile(const QString &Line);
   void AddErrorLine(const QString &Message);

@@ -688,6 +688,44 @@ TEST_F(ExtractWizardTest, AnObjectFileTheDiskCutsShortIsAnErrorOfTheRun) {
   }
 }
 
+// At the width the wizard opens with, the log's start and end lines stand
+// on one row each, and the log lies whole inside the window.
+TEST_F(ExtractWizardTest, TheLogsStartAndEndLinesStandOnOneRowAtTheOpeningWidth) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  TMyDatabase *db = Register(QStringLiteral("marks"), source.Name());
+  QTemporaryDir dir;
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  w->frmScript()->SetFileName(dir.filePath("whole.sql"));
+  Process();
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->cbLoadToEditor()->setChecked(false);
+  RunAndWait(w);
+  Process();
+  auto *log = w->ProgressFrame()->findChild<TSQLUniMemo *>(QStringLiteral("smmLog"));
+  ASSERT_TRUE(log);
+  int marks = 0;
+  for (int line = 0; line < log->lines(); ++line)
+    if (log->text(line).contains(QLatin1String(" OF LOG "))) {
+      ++marks;
+      EXPECT_EQ(log->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, line), 1)
+          << log->text(line).toStdString();
+    }
+  EXPECT_EQ(marks, 2) << w->ProgressFrame()->LogText().toStdString();
+  const QRect inWindow(log->mapTo(w, QPoint(0, 0)), log->size());
+  EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.right() << " " << w->width();
+  EXPECT_TRUE(SaveScreenshots(w, "extract-log-marks"));
+  w->Free();
+  Process();
+}
+
 TEST_F(ExtractWizardTest, AStopEndsWithInterruptedByUserAndOpensNothing) {
   // it reads every object of the server
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
