@@ -129,6 +129,7 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
   FsmmLog->indicatorDefine(QsciScintilla::TextColorIndicator, ErrorTextIndicator);
   pageLayout->addWidget(FsmmLog);
   FitLogToMarks();
+  connect(FsmmLog, &QsciScintillaBase::SCN_PAINTED, this, [this] { LogPainted(); });
   FpcDetails->addTab(tsOperations, QStringLiteral("Operations"));
   layout->addWidget(FpcDetails, 1);
 
@@ -282,8 +283,7 @@ void TProgressFrame::BeginUpdate() {
 
 void TProgressFrame::EndUpdate() {
   FCS.unlock();
-  const int visible = qMax(1, FsmmLog->height() / qMax(1, FsmmLog->fontMetrics().height()));
-  FsmmLog->SetFirstVisibleLine(qMax(0, FsmmLog->LineCount() - visible));
+  ShowLogEnd();
   if (--FUpdateDepth > 0)
     return;
   FsmmLog->setUpdatesEnabled(true);
@@ -450,6 +450,28 @@ void TProgressFrame::HandleMessage(int Code, qint64 Value, const QString &Text) 
   default:
     break;
   }
+}
+
+void TProgressFrame::ShowLogEnd() {
+  // The end of the log in view, its last row whole: the log scrolls by its
+  // own rows, of which a line longer than the log is wide takes several.
+  // Those rows are counted when the log is painted, which can push the end
+  // out of view again: the first painting after new lines looks once more.
+  const long end = FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  FsmmLog->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, end, end);
+  FShowLogEndPending = true;
+}
+
+void TProgressFrame::LogPainted() {
+  if (!FShowLogEndPending)
+    return;
+  const long end = FsmmLog->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const long top = FsmmLog->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end);
+  const long row = FsmmLog->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+  if (top >= 0 && top + row <= FsmmLog->viewport()->height())
+    FShowLogEndPending = false;
+  else
+    FsmmLog->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, end, end);
 }
 
 void TProgressFrame::FitLogToMarks() {

@@ -84,6 +84,8 @@ protected:
 
 private:
   void FitLogToMarks();
+  void ShowLogEnd();
+  void LogPainted();
   void AddLogLine(const QString &Line);
   void WriteLogFile(const QString &Line);
   void AddErrorLine(const QString &Message);
@@ -110,6 +112,7 @@ private:
   bool FStoreMsgTmrEnabled = false;
   bool FStoreStatusTmrEnabled = false;
   int FUpdateDepth = 0;
+  bool FShowLogEndPending = false;
   QList<int> FErrorLines;
   double FMin = 0, FMax = 100, FProgress = 0;
 

@@ -7,6 +7,7 @@
 
 #include "appcore/CoreFunx.h"
 #include "appcore/GlobalDm.h"
+#include "editor/SQLUniMemo.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
@@ -264,7 +265,10 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
       << S(Wizard->edFileName()->Text());
   // The open wizard comes to the front instead of a second one.
   EXPECT_EQ(ShowOptionsExportWizard(), Wizard.data());
-  const QString file = Dir.filePath(QStringLiteral("all.reg"));
+  // A folder whose name makes the log's last line longer than the log is wide.
+  const QString folder = QStringLiteral("settings saved before moving to the new machine");
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(folder));
+  const QString file = Dir.filePath(folder + QStringLiteral("/all.reg"));
   Wizard->edFileName()->SetText(file);
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-1-file"));
   Wizard->aNext()->trigger();
@@ -285,6 +289,16 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-3-databases"));
   const QString log = Run();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-4-finished"));
+  {
+    // The log shows its end whole: the last row lies inside the log's view.
+    auto *memo = Wizard->ProgressFrame()->findChild<TSQLUniMemo *>(QStringLiteral("smmLog"));
+    ASSERT_TRUE(memo);
+    const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long top = memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end);
+    const long row = memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + row, memo->viewport()->height()) << "last row at " << top;
+  }
   EXPECT_FALSE(Wizard->FinishedWithErrors()) << S(log);
   EXPECT_EQ(Wizard->ProgressFrame()->Progress(), 10);
   EXPECT_EQ(log.count(QLatin1String("Done!")), 10) << S(log);
