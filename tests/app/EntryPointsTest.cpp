@@ -1145,6 +1145,37 @@ TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
   EXPECT_EQ(Text(behind), "");
 }
 
+namespace {
+
+// Runs a main-window command as its menu item does, once it is enabled.
+void RunMainCommand(TfmMain *main, const char *command) {
+  main->UpdateActions();
+  QAction *action = main->alMain()->ActionByName(QLatin1String(command));
+  ASSERT_TRUE(action && action->isEnabled()) << command;
+  action->trigger();
+  QCoreApplication::processEvents();
+}
+
+// The window in front in the work area, none without one.
+QWidget *ActiveChild(TMdiArea *area) {
+  return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+}
+
+// Tools > Grant Manager, then its Extract User's Grants of the account it
+// selects first.
+void ExtractTheFirstAccountsGrants(TfmMain *main) {
+  RunMainCommand(main, "aGrantManager");
+  auto *grants = qobject_cast<TfmGrantManager *>(ActiveChild(main->MdiArea()));
+  ASSERT_NE(grants, nullptr);
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return grants->SelectedUser() != nullptr; }, 10000));
+  QAction *extract = grants->Action(QStringLiteral("aExtractUser"));
+  ASSERT_TRUE(extract && extract->isEnabled());
+  extract->trigger();
+  QCoreApplication::processEvents();
+}
+
+} // namespace
+
 // Tools > SQL Script with the script window open behind another window
 // brings the script window in front, and so does the Grant Manager's Extract
 // User's Grants, which writes into it; the window was raised inside its
@@ -1162,16 +1193,8 @@ TEST_F(EntryPoints, SqlScriptBringsTheOpenScriptWindowInFront) {
     ASSERT_NE(db, nullptr);
     main->TimerTimer();
     TMdiArea *area = main->MdiArea();
-    const auto run = [&](const char *command) {
-      main->UpdateActions();
-      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
-      ASSERT_TRUE(action && action->isEnabled()) << command;
-      action->trigger();
-      QCoreApplication::processEvents();
-    };
-    const auto active = [&]() -> QWidget * {
-      return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
-    };
+    const auto run = [&](const char *command) { RunMainCommand(main, command); };
+    const auto active = [&] { return ActiveChild(area); };
     run("aSQLScript");
     QPointer<QWidget> script = active();
     ASSERT_TRUE(qobject_cast<TfmBaseSQLScript *>(script.data()));
@@ -1182,14 +1205,7 @@ TEST_F(EntryPoints, SqlScriptBringsTheOpenScriptWindowInFront) {
     EXPECT_EQ(static_cast<int>(area->subWindowList().size()), 2);
     // The Grant Manager's Extract User's Grants writes into that window and
     // shows it.
-    run("aGrantManager");
-    auto *grants = qobject_cast<TfmGrantManager *>(active());
-    ASSERT_NE(grants, nullptr);
-    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return grants->SelectedUser() != nullptr; }, 10000));
-    QAction *extract = grants->Action(QStringLiteral("aExtractUser"));
-    ASSERT_TRUE(extract && extract->isEnabled());
-    extract->trigger();
-    QCoreApplication::processEvents();
+    ExtractTheFirstAccountsGrants(main);
     EXPECT_EQ(active(), script.data()) << (active() ? active()->windowTitle().toStdString() : "");
     auto *scriptWindow = qobject_cast<TfmBaseSQLScript *>(script.data());
     ASSERT_NE(scriptWindow, nullptr);
@@ -1217,16 +1233,8 @@ TEST_F(EntryPoints, ExtractedGrantsLeaveARunningScriptWhole) {
     ASSERT_NE(db, nullptr);
     main->TimerTimer();
     TMdiArea *area = main->MdiArea();
-    const auto run = [&](const char *command) {
-      main->UpdateActions();
-      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
-      ASSERT_TRUE(action && action->isEnabled()) << command;
-      action->trigger();
-      QCoreApplication::processEvents();
-    };
-    const auto active = [&]() -> QWidget * {
-      return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
-    };
+    const auto run = [&](const char *command) { RunMainCommand(main, command); };
+    const auto active = [&] { return ActiveChild(area); };
     const auto closeAll = qScopeGuard([&] {
       for (QMdiSubWindow *sub : area->subWindowList())
         if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
@@ -1244,14 +1252,7 @@ TEST_F(EntryPoints, ExtractedGrantsLeaveARunningScriptWhole) {
     script->SetScriptText(text);
     script->Action(QStringLiteral("aExecute"))->trigger();
     ASSERT_TRUE(script->ScriptExecuting());
-    run("aGrantManager");
-    auto *grants = qobject_cast<TfmGrantManager *>(active());
-    ASSERT_NE(grants, nullptr);
-    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return grants->SelectedUser() != nullptr; }, 10000));
-    QAction *extract = grants->Action(QStringLiteral("aExtractUser"));
-    ASSERT_TRUE(extract && extract->isEnabled());
-    extract->trigger();
-    QCoreApplication::processEvents();
+    ExtractTheFirstAccountsGrants(main);
     auto *written = qobject_cast<TfmBaseSQLScript *>(active());
     ASSERT_NE(written, nullptr);
     EXPECT_NE(written, script.data());
