@@ -36,6 +36,8 @@ TfmSaveTemplateDlg::TfmSaveTemplateDlg(QWidget *owner) : TfmDialog(owner) {
   FmeComment->setObjectName(QStringLiteral("meComment"));
   FmeComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FmeComment->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab goes on to the buttons, as in the dialog's other boxes.
+  FmeComment->setTabChangesFocus(true);
   FlaComment->setBuddy(FmeComment);
   FbuSave = new QPushButton(QStringLiteral("Save"), this);
   FbuSave->setObjectName(QStringLiteral("buSave"));

@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QTreeView>
 
@@ -293,6 +294,12 @@ TEST_F(TableWizardTest, SaveTemplateAsksForTheNameAndACommentThatLoadTemplateRea
           }
           save->feFilename()->SetFileName(typed);
           save->meComment()->setPlainText(comment.join(u'\n'));
+          // Tab leaves the comment for the buttons; it types no tab into it.
+          QApplication::setActiveWindow(save);
+          save->meComment()->setFocus();
+          QTest::keyClick(save->meComment(), Qt::Key_Tab);
+          EXPECT_EQ(QApplication::focusWidget(), save->buSave());
+          EXPECT_EQ(save->meComment()->toPlainText(), comment.join(u'\n'));
           if (!shot.isEmpty()) {
             save->resize(save->minimumSize());
             EXPECT_TRUE(tessaly::test::SaveScreenshots(save, shot));
