@@ -477,7 +477,7 @@ void TfmBaseDBExplorer::aTestConnectExecute() {
     return;
   }
   std::exception_ptr error;
-  if (!TestConnectionOfCopy(this, copy, error))
+  if (!TestConnectionOfCopy(this, copy, error, db))
     return;
   if (!error) {
     ShowInformation(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));

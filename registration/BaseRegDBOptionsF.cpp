@@ -802,7 +802,7 @@ void TfmBaseRegDBOptions::TestConnect() {
   }
   copy->AssignProperties(FStoreDatabase.get());
   std::exception_ptr error;
-  if (!TestConnectionOfCopy(this, copy, error))
+  if (!TestConnectionOfCopy(this, copy, error, FStoreDatabase.get()))
     return;
   if (error)
     ShowConnectionError(error, copy.get(), nullptr);

@@ -154,6 +154,9 @@ void TConnectSSHFrame::Save(ISSHTunnel *tunnel) {
   tunnel->SetSSHPort(SSHPort().toInt());
   tunnel->SetSSHLogin(SSHLogin());
   tunnel->SetSSHPassword(SSHPassword());
+  // A pass phrase typed for a key opens that key only.
+  if (tunnel->SSHKeyFile() != SSHKeyFile() || tunnel->SSHUseKeyFile() != SSHUseKeyFile())
+    tunnel->SetSSHPassPhrase(QString());
   tunnel->SetSSHKeyFile(SSHKeyFile());
   tunnel->SetSSHUseKeyFile(SSHUseKeyFile());
 }

@@ -116,7 +116,7 @@ void ShowConnectedMessage() {
 }
 
 bool TestConnectionOfCopy(QWidget *owner, const std::shared_ptr<TManagerDatabase> &copy,
-                          std::exception_ptr &error) {
+                          std::exception_ptr &error, TManagerDatabase *source) {
   if (copy->LoginPrompt()) {
     if (!PromptDatabaseLogin(copy.get()))
       return false;
@@ -125,6 +125,10 @@ bool TestConnectionOfCopy(QWidget *owner, const std::shared_ptr<TManagerDatabase
   auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
   if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
     return false;
+  // Only a pass phrase that opened the key got here.
+  if (auto *kept = dynamic_cast<ISSHTunnel *>(source);
+      kept && tunnel && kept->SSHPassPhrase().isEmpty() && !tunnel->SSHPassPhrase().isEmpty())
+    kept->SetSSHPassPhrase(tunnel->SSHPassPhrase());
   error = RunConnectionWithHostKeyCheck(owner, tunnel, [copy] { copy->TestConnect(); });
   return true;
 }

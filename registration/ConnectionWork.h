@@ -34,9 +34,11 @@ std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tun
 // the login and the key's pass phrase are asked first, on the window's
 // thread, then the copy connects off it with the host key check. False when
 // the user refused a question; otherwise true with what the attempt raised
-// in error (none on success, an EAbort when cancelled).
+// in error (none on success, an EAbort when cancelled). A pass phrase typed
+// for the key goes to the registration the copy was taken from too (source,
+// when given), so that the next test or connect of it does not ask again.
 bool TestConnectionOfCopy(QWidget *owner, const std::shared_ptr<TManagerDatabase> &copy,
-                          std::exception_ptr &error);
+                          std::exception_ptr &error, TManagerDatabase *source = nullptr);
 
 // Shows a failed connection: an error of the server through the server
 // kind's display for the database (or host), with the text as explanation;

@@ -1224,6 +1224,65 @@ TEST_F(ExplorerConnectionKindsTest, AWrongKeyPassPhraseIsAskedForAgainOnTheNextC
   EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
 }
 
+// Test Connection (Reconnect) from the popup of a registration whose SSH key
+// has a pass phrase asks it once: the registration keeps it, so the next test
+// and the connect by double click log in with it. Each test asked again, and
+// so did the connect after it.
+TEST_F(ExplorerConnectionKindsTest, TheKeyPassPhraseOfATestConnectionIsKeptForTheNextOnes) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  QTemporaryDir sshDir;
+  TrustSandboxSshd(ssh, sshDir);
+  TFreeSshSessions freeSessions;
+  const QString keyFile = sshDir.filePath(QStringLiteral("id_tested"));
+  const QString phrase = QStringLiteral("tested phrase");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {"-q", "-t", "ed25519", "-N", phrase, "-f", keyFile}),
+            0);
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, keyFile + ".pub", why))
+      << why.toStdString();
+  TMyDatabase *db = Register(QStringLiteral("via tested key"), Schema->Main.Name(), Server);
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(ssh.Host);
+  db->SetSSHPort(ssh.Port);
+  db->SetSSHLogin(ssh.User);
+  db->SetSSHUseKeyFile(true);
+  db->SetSSHKeyFile(keyFile);
+  const TServerKindPrompts saved = ServerKindPrompts();
+  InstallServerKindDialogs();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  QStringList asked, shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+      asked << dialog->windowTitle();
+      qobject_cast<QLineEdit *>(input->Edit())->setText(phrase);
+    } else if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+      shown << box->Model().Message;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  for (int i = 0; i < 2; ++i) {
+    Tree()->SetFocusedNode(DatabaseNode(db));
+    Explorer()->UpdateActions();
+    TBarPopupMenu *popup = Explorer()->PopupMenu(QStringLiteral("pmDatabase"));
+    Explorer()->pmDatabasePopup(popup);
+    QAction *test = nullptr;
+    for (QAction *action : popup->Menu()->actions())
+      if (action->text() == QStringLiteral("Test Connection (Reconnect)"))
+        test = action;
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->isVisible() && test->isEnabled());
+    test->trigger();
+  }
+  EXPECT_EQ(shown, QStringList({"Connected!", "Connected!"}));
+  DoubleClick(DatabaseNode(db));
+  EXPECT_TRUE(db->Active()) << shown.join('\n').toStdString();
+  EXPECT_EQ(asked, QStringList{"Enter the passphrase"});
+}
+
 // A double click on a registration behind an SSH server whose key is not known
 // yet asks whether to trust the key, with its fingerprint: Yes records the key
 // and connects, No leaves the database unconnected with no error box. The

@@ -6,6 +6,7 @@
 #include "tests/support/AccessibleToggle.h"
 
 #include "appcore/RegistrationRules.h"
+#include "appcore/ServerKindPrompts.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
@@ -32,9 +33,11 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -624,6 +627,58 @@ TEST_F(RegDBOptions, TestConnectionThroughAnSshServerThatDoesNotCarryTheSessionS
                               .arg(server.Port + 1);
   EXPECT_TRUE(texts.at(1).contains(refused)) << S(texts.at(1));
   EXPECT_FALSE(db->Active());
+}
+
+// Test Connection through an SSH tunnel whose key has a pass phrase asks it
+// once: the window's registration keeps it, so that a second Test Connection
+// logs in with it again. Another key file asks for its own. Each Test
+// Connection asked again, as the pass phrase went with the copy it tested.
+TEST_F(RegDBOptions, TestConnectionAsksAKeysPassPhraseOnceAndAgainForAnotherKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  QTemporaryDir keyDir;
+  const QString keys[] = {keyDir.filePath(QStringLiteral("id_first")),
+                          keyDir.filePath(QStringLiteral("id_second"))};
+  const QString phrases[] = {QStringLiteral("first phrase"), QStringLiteral("second phrase")};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"),
+                                {"-q", "-t", "ed25519", "-N", phrases[i], "-f", keys[i]}),
+              0);
+    QString why;
+    ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, keys[i] + ".pub", why)) << S(why);
+  }
+  const TServerKindPrompts saved = ServerKindPrompts();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  QStringList given; // the pass phrases typed, in order
+  ServerKindPrompts().MaskedInput = [&](const QString &, QString &text) {
+    text = given.size() < 2 ? phrases[given.size()] : QString();
+    given << text;
+    return true;
+  };
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetHost(QStringLiteral("127.0.0.1"));
+  TMessageAnswers answers;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->cbSSHTunneling()->click();
+    TConnectSSHFrame *frame = dialog->frmConnectSSH();
+    frame->cbSSHHost()->setEditText(ssh.Host);
+    frame->edSSHPort()->setValue(ssh.Port);
+    frame->edSSHLogin()->setText(ssh.User);
+    frame->cbUsePrivKey()->click();
+    frame->edSSHKeyFile()->SetFileName(keys[0]);
+    dialog->buTestConnect()->click();
+    dialog->buTestConnect()->click();
+    frame->edSSHKeyFile()->SetFileName(keys[1]);
+    dialog->buTestConnect()->click();
+    dialog->buTestConnect()->click();
+  }));
+  EXPECT_EQ(given, QStringList({phrases[0], phrases[1]}));
+  EXPECT_EQ(answers.Texts, QStringList(4, QStringLiteral("Connected!")))
+      << S(answers.Texts.join(QStringLiteral("|")));
+  EXPECT_FALSE(db->Active());
+  EXPECT_EQ(db->DBConnectionType(), dbctDirect); // the dialog was cancelled
 }
 
 TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
