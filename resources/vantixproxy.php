@@ -8,6 +8,10 @@
 // a length-prefixed list of items.
 //
 // Serve it over https: the MySQL password travels in every request.
+//
+// PHP's post_max_size (php.ini) limits the size of one request, and so of
+// a statement: a larger one is refused with its size. Raise it (and
+// memory_limit) to write values of many megabytes, such as large BLOBs.
 
 // ---- settings -----------------------------------------------------------------
 // The MySQL hosts this script may connect to (compared without case). Keep the
@@ -86,6 +90,33 @@ if (!isset($_SERVER['REQUEST_METHOD']) || $_SERVER['REQUEST_METHOD'] !== 'POST')
 }
 if (!function_exists('mysqli_init')) {
     vantix_error('the mysqli extension of PHP is not installed');
+}
+
+// A value of php.ini in bytes ("8M", "512K", "1G" or a plain number).
+function vantix_ini_bytes($value)
+{
+    $value = trim((string)$value);
+    $bytes = (float)$value;
+    switch (strtolower(substr($value, -1))) {
+        case 'g':
+            $bytes *= 1024;
+            // no break
+        case 'm':
+            $bytes *= 1024;
+            // no break
+        case 'k':
+            $bytes *= 1024;
+    }
+    return $bytes;
+}
+
+// PHP drops the whole form of a request larger than post_max_size: say so,
+// rather than name a field as missing.
+$postLimit = ini_get('post_max_size');
+$length = isset($_SERVER['CONTENT_LENGTH']) ? (float)$_SERVER['CONTENT_LENGTH'] : 0;
+if (count($_POST) === 0 && vantix_ini_bytes($postLimit) > 0 && $length > vantix_ini_bytes($postLimit)) {
+    vantix_error(sprintf('the request of %.0f bytes is larger than this web server accepts '
+        . '(post_max_size = %s)', $length, $postLimit));
 }
 
 // PHP drops the fields beyond max_input_vars: refuse rather than run part
