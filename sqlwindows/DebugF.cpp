@@ -3,6 +3,7 @@
 #include "appcore/BaseServer.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/BarManager.h"
@@ -80,6 +81,17 @@ TfmDebug *ShowRoutineDebugger(TManagerDatabase *database, TMetaObject *object,
                               const QString &editorName) {
   if (!database || !object)
     return nullptr;
+  // The debugger keeps the routine's variables and its transaction in a
+  // session of its own on the server. The HTTP tunnel runs every statement
+  // in a new session, which would lose them from one step to the next.
+  if (database->DBConnectionType() == dbctHTTP) {
+    ShowErrorMessage(QStringLiteral(
+        "The routine debugger cannot run through the HTTP tunnel: it keeps the routine's "
+        "variables in a session of its own on the server, and the tunnel runs each statement "
+        "in a new session.\r\nConnect to the database directly or through an SSH tunnel to "
+        "debug the routine."));
+    return nullptr;
+  }
   // The same routine of another database gets a window of its own.
   if (TWindowsManager *manager = WindowsManager())
     for (int i = 0; i < manager->Count(); ++i)

@@ -350,6 +350,41 @@ TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
   Shoot(w, QStringLiteral("routine-debugger"));
 }
 
+// A registration through the HTTP tunnel gets no debugger, and is told why:
+// the debugger keeps the routine's variables in its session, and the tunnel
+// runs each statement in a new one. The window opened, and every step lost
+// what the steps before had set (a DECLARE ... DEFAULT 1 showed Null).
+TEST_F(DebugWindow, ThroughTheHttpTunnelTheDebuggerSaysWhyItCannotStepARoutine) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TMyDatabase *tunnelled = Register(QStringLiteral("tunnelled"));
+  tunnelled->Disconnect();
+  tunnelled->SetHttpProxyEnable(true);
+  tunnelled->SetHttpProxy(url);
+  ASSERT_TRUE(tunnelled->Connect());
+  TMyProcedure *walk = Proc(QStringLiteral("walk"), tunnelled);
+  ASSERT_NE(walk, nullptr);
+  QStringList clipped;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+      Shown << box->Model().Message;
+      box->show();
+      Process();
+      clipped << ClippedTexts(box);
+      Shoot(box, QStringLiteral("debugger-through-http-tunnel"));
+    }
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  EXPECT_EQ(Open(tunnelled, walk), nullptr);
+  EXPECT_EQ(clipped, QStringList());
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.first().startsWith(
+      QStringLiteral("The routine debugger cannot run through the HTTP tunnel")))
+      << Shown.first().toStdString();
+  EXPECT_EQ(WindowsManager()->Count(), 0);
+  // The same routine of the direct registration is debugged.
+  EXPECT_NE(Open(DB, Proc(QStringLiteral("walk"))), nullptr);
+}
+
 // The routine's text is shown from its first column while it is stepped,
 // and at the end the session is gone and the run commands are off.
 TEST_F(DebugWindow, TheTextStaysAtItsFirstColumnAndTheEndTurnsTheRunCommandsOff) {
