@@ -491,6 +491,7 @@ TWizardThread *TfmDBComparer::CreateWizardThread() {
   thread->SetOutputCharset(FScriptCharset);
   thread->SetCharsetFromSource(FDestinationFrame->DatabaseDefaultChosen() &&
                                FScriptCharset == ctUndefined);
+  thread->SetNamesForClient(!FScriptIsTemporary);
   if (FCompareOptions)
     thread->SetCompareOptions(FCompareOptions.get());
   if (!logged)
@@ -640,6 +641,12 @@ void TMyCompDatabasesThread::Execute() {
           FWizard->FScriptCharset = charset; // the script window reads the file in it
         }
       }
+    // a client reads the file in a set of its own unless the file names its set
+    if (FNamesForClient && !lines.isEmpty()) {
+      const QString names = CompareScriptSetNames(FOutputCharset);
+      if (!names.isEmpty())
+        lines = QStringList{names, QString()} + lines;
+    }
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QFile file(FFileName);
     const QByteArray bytes = CompareScriptFileBytes(lines, FOutputCharset);

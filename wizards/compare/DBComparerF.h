@@ -117,6 +117,10 @@ public:
   // The file takes the source database's default character set, read on the
   // thread's connection (a database not connected yet does not know it).
   void SetCharsetFromSource(bool value) { FCharsetFromSource = value; }
+  // The file is for another program (a client) to run: it starts by naming
+  // its character set. The script window reads the file in its set and
+  // sends the text in the set of its own connection, so its file does not.
+  void SetNamesForClient(bool value) { FNamesForClient = value; }
   // The wizard's switches (copied: the wizard may change its own meanwhile).
   void SetCompareOptions(const TnewMyCompareOptions *value);
 
@@ -135,6 +139,7 @@ private:
   QString FFileName;
   TCharsetType FOutputCharset = ctUtf8;
   bool FCharsetFromSource = false;
+  bool FNamesForClient = false;
   TfmDBComparer *FWizard;
   std::unique_ptr<TnewMyCompareOptions> FCompareOptions;
 };

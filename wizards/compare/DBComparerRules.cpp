@@ -51,6 +51,16 @@ QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset
   return bytes;
 }
 
+QString CompareScriptSetNames(TCharsetType charset) {
+  // the file holds any character: the server's UTF-8 of four bytes
+  if (charset == ctUtf8)
+    return QStringLiteral("SET NAMES utf8mb4;");
+  for (int i = 1; i < MyCharsetTypeCount; ++i)
+    if (i != myctWindowsCharset && i != myctUtf8 && MySqlCharsetToEncoding(i) == charset)
+      return QStringLiteral("SET NAMES %1;").arg(GetMySqlServerCharsetName(i));
+  return QString();
+}
+
 QString NewPrivateScriptFile(const QString &prefix) {
   const QString dir =
       QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))

@@ -25,6 +25,11 @@ QString CompareScriptInfo(const QString &sourceAlias, const QString &targetAlias
 // Raises when the character set has no byte for a character of the script.
 QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset);
 
+// The SET NAMES statement that tells a client the character set of a script
+// file written in that set, so that its texts arrive as they were; empty for
+// a set the server has no name for (UTF-16).
+QString CompareScriptSetNames(TCharsetType charset);
+
 // A new empty file "<prefix>XXXXXX.sql" in a folder of this process that
 // only its user may enter; raises when it cannot be made.
 QString NewPrivateScriptFile(const QString &prefix);

@@ -219,40 +219,68 @@ TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
 }
 
 // "Database default", the box's first choice, writes the file in the character set of the
-// wizard's database, so that the server's client can run it, also when that database was not
-// connected before the run.
+// wizard's database, also when that database was not connected before the run, and the file
+// names its set first: the server's client, which reads in a set of its own, runs it and the
+// accented texts of names, comments, defaults and view bodies arrive as they were.
 TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacterSet) {
-  ASSERT_EQ(Source->Exec("ALTER DATABASE CHARACTER SET utf8mb4"), QString());
-  // first not connected: a database once connected keeps what it read
-  for (const bool connected : {false, true}) {
-    SCOPED_TRACE(connected ? "connected" : "not connected");
-    ASSERT_EQ(
-        Source->Exec(QStringLiteral("CREATE TABLE made_%1 (a VARCHAR(9) DEFAULT 'fa\u00e7ade')")
-                         .arg(int(connected))),
-        QString());
-    if (connected) {
-      ASSERT_TRUE(Src->Connect());
-    }
-    TfmDBComparer *w = ShowDatabaseComparer(Src);
-    ToFilePage(w, false);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("sync.sql");
-    w->DestinationFrame()->rbFile()->click();
-    w->DestinationFrame()->SetFileName(file);
-    ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
-    Process();
-    Next(w);
-    RunAndWait(w);
-    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();
-    // the script makes the target like the source
-    ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+  const struct {
+    const char *charset;
+    QByteArray start;
+  } cases[] = {
+      {"utf8mb4", "\xEF\xBB\xBFSET NAMES utf8mb4;\r\n\r\n"},
+      {"latin1", "SET NAMES latin1;\r\n\r\n"},
+  };
+  int made = 0;
+  for (const auto &c : cases) {
+    ASSERT_EQ(Source->Exec(
+                  QStringLiteral("ALTER DATABASE CHARACTER SET %1").arg(QLatin1String(c.charset))),
               QString());
-    EXPECT_EQ(Differences(dSource2Target), QStringList());
-    w->close();
+    // first not connected: a database once connected keeps what it read
+    for (const bool connected : {false, true}) {
+      SCOPED_TRACE(std::string(c.charset) + (connected ? " connected" : " not connected"));
+      ASSERT_EQ(Source->Exec(
+                    QStringLiteral("CREATE TABLE `made \u00e9 %1` (a VARCHAR(9) DEFAULT "
+                                   "'fa\u00e7ade' COMMENT 'cr\u00e8me') COMMENT 'Gr\u00fc\u00dfe'; "
+                                   "CREATE VIEW `seen %1` AS SELECT 'n\u00e9' AS `\u00e0`")
+                        .arg(++made)),
+                QString());
+      Src = Register(QStringLiteral("src%1").arg(made), Source->Name());
+      if (connected) {
+        ASSERT_TRUE(Src->Connect());
+      }
+      TfmDBComparer *w = ShowDatabaseComparer(Src);
+      ToFilePage(w, false);
+      QTemporaryDir dir;
+      const QString file = dir.filePath("sync.sql");
+      w->DestinationFrame()->rbFile()->click();
+      w->DestinationFrame()->SetFileName(file);
+      ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
+      Process();
+      Next(w);
+      RunAndWait(w);
+      EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QByteArray bytes = f.readAll();
+      ASSERT_TRUE(bytes.startsWith(c.start)) << bytes.left(40).toStdString();
+      // the script makes the target like the source
+      ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+                QString());
+      EXPECT_EQ(Differences(dSource2Target), QStringList());
+      const QString comments =
+          QStringLiteral("SELECT table_comment, column_comment, column_default FROM "
+                         "information_schema.tables JOIN information_schema.columns USING "
+                         "(table_schema, table_name) WHERE table_schema = DATABASE() AND "
+                         "table_name = 'made \u00e9 %1'")
+              .arg(made);
+      EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), comments).toStdString(),
+                "Gr\u00fc\u00dfe\tcr\u00e8me\t'fa\u00e7ade'\n");
+      EXPECT_EQ(
+          ClientQuery(Sandbox, Target->Name(), QStringLiteral("SELECT * FROM `seen %1`").arg(made))
+              .toStdString(),
+          "n\u00e9\n");
+      w->close();
+    }
   }
 }
 
