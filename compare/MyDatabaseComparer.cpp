@@ -1577,11 +1577,16 @@ QString CommentKey(const QString &comment) {
 }
 
 // A body as shown and as compared (its normal form), without the
-// qualifiers of its own database.
+// qualifiers of its own database. The sql_mode it was made under is part of
+// what is compared: the same text means another thing under another mode
+// (|| joins texts with PIPES_AS_CONCAT and is OR without it; "x" is a name
+// with ANSI_QUOTES and a text without).
 void BodyTexts(TMetaObject *object, const QString &body, QString &shown, QString &compared) {
   TMetaDatabase *db = object->OwnerDatabase();
   shown = body;
   compared = MyBodyNormalForm(WithoutDatabaseName(body, db ? db->Name() : QString()));
+  if (const auto *item = qobject_cast<const TMyMetaItem *>(object); item && item->SqlMode())
+    compared += QStringLiteral("\nsql_mode=") + *item->SqlMode();
 }
 
 QString YesNo(bool value) {

@@ -661,7 +661,8 @@ TEST_F(DBComparerWizardTest, AViewBrokenOnOneSideLeavesTheOtherSidesViewOfItsNam
 // Routines, triggers and events made under an sql_mode of their own are made
 // under it by the script: a name in double quotes (ANSI_QUOTES) reads, and
 // || joins texts (PIPES_AS_CONCAT) as it does in the source, in a new
-// function and in one whose body changed.
+// function, in one whose body changed, and in a function, trigger and event
+// of the same text made under the server's mode, where || is OR.
 TEST_F(DBComparerWizardTest, RoutinesTriggersAndEventsAreMadeUnderTheirOwnSqlMode) {
   const char *modes = "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT,ANSI_QUOTES'); ";
   ASSERT_EQ(Source->Exec(QString::fromLatin1(modes) +
@@ -674,7 +675,12 @@ TEST_F(DBComparerWizardTest, RoutinesTriggersAndEventsAreMadeUnderTheirOwnSqlMod
                          "'2031-01-01 00:00:00' DISABLE DO SET @e = 'a' || 'b'"),
             QString());
   ASSERT_EQ(Target->Exec("CREATE FUNCTION joined(a VARCHAR(5), b VARCHAR(5)) RETURNS VARCHAR(10) "
-                         "DETERMINISTIC RETURN CONCAT(b, a)"),
+                         "DETERMINISTIC RETURN CONCAT(b, a); "
+                         "CREATE FUNCTION `new one`() RETURNS VARCHAR(5) RETURN 'n' || 'o'; "
+                         "CREATE TRIGGER `t joins` BEFORE INSERT ON t FOR EACH ROW "
+                         "SET NEW.a = NEW.a || '!'; "
+                         "CREATE EVENT `e joins` ON SCHEDULE EVERY 1 DAY STARTS "
+                         "'2031-01-01 00:00:00' DISABLE DO SET @e = 'a' || 'b'"),
             QString());
   ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("t"));
   EXPECT_EQ(
