@@ -915,17 +915,27 @@ QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   const QString text =
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object))
           .trimmed();
-  // A routine, trigger or event made under another sql_mode than the
-  // server's is made under its own: its text reads only under that mode
-  // (names in double quotes with ANSI_QUOTES), and its body runs under it
-  // (|| joins texts with PIPES_AS_CONCAT).
+  // A routine, trigger or event made under another sql_mode than the one
+  // the script's session starts under (that of the server of the other
+  // side, which the script changes) is made under its own: its text reads
+  // only under that mode (names in double quotes with ANSI_QUOTES), and its
+  // body runs under it (|| joins texts with PIPES_AS_CONCAT).
   const auto *item = qobject_cast<const TMyMetaItem *>(object);
   TMyDatabase *db = MyDatabaseOf(object);
-  if (!item || !item->SqlMode() || !db || *item->SqlMode() == db->ServerInfo().SqlMode)
+  TMyDatabase *changed = db;
+  if (TdbcDatabaseItem *root = DatabaseItem()) {
+    if (db == root->Database(hSource))
+      changed = qobject_cast<TMyDatabase *>(root->Database(hTarget));
+    else if (db == root->Database(hTarget))
+      changed = qobject_cast<TMyDatabase *>(root->Database(hSource));
+  }
+  if (!changed)
+    changed = db;
+  if (!item || !item->SqlMode() || !db || *item->SqlMode() == changed->ServerInfo().SqlMode)
     return Delimited(text);
   return QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf +
          QStringLiteral("SET SESSION sql_mode = %1;")
-             .arg(EscapeMySqlString(*item->SqlMode(), true, db->EscapeMode())) +
+             .arg(EscapeMySqlString(*item->SqlMode(), true, changed->EscapeMode())) +
          kCrLf + Delimited(text) + kCrLf +
          QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;");
 }

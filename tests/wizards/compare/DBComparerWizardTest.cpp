@@ -694,6 +694,53 @@ TEST_F(DBComparerWizardTest, RoutinesTriggersAndEventsAreMadeUnderTheirOwnSqlMod
             "1\n");
 }
 
+// Between two servers whose sessions start under other sql_modes, a function,
+// a trigger and an event are made on the changed server under the mode they
+// were made under: a backslash in their texts escapes as it does where they
+// come from, and compared again they are alike.
+TEST_F(DBComparerWizardTest, ProgramsKeepTheirSqlModeOnAServerOfAnotherMode) {
+  tessaly::test::PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  ASSERT_EQ(Source->Exec("CREATE FUNCTION tabbed() RETURNS VARCHAR(5) DETERMINISTIC "
+                         "RETURN 'a\\tb'; "
+                         "CREATE TRIGGER tt BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 'c\\td'; "
+                         "CREATE EVENT et ON SCHEDULE EVERY 1 DAY STARTS '2031-01-01 00:00:00' "
+                         "DISABLE DO SET @e = 'e\\tf'"),
+            QString());
+  ScratchDatabase there(own.Server());
+  const auto onOwn = [&](const QString &alias) {
+    TMyDatabase *db = Register(alias, there.Name());
+    db->SetPort(QString::number(own.Server().Port));
+    db->SetPassword(own.Server().Password);
+    return db;
+  };
+  Tgt = onOwn(QStringLiteral("there"));
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(own.Server(), ClientTool("mariadb", "mysql"), {there.Name()}, file),
+            QString());
+  EXPECT_EQ(ClientQuery(own.Server(), there.Name(),
+                        "SELECT HEX(tabbed()); INSERT INTO t (id) VALUES (5); "
+                        "SELECT HEX(a) FROM t WHERE id = 5")
+                .toStdString(),
+            "610962\n630964\n");
+  const QString modes = "SELECT SQL_MODE FROM information_schema.EVENTS WHERE EVENT_SCHEMA = "
+                        "DATABASE() UNION ALL SELECT SQL_MODE FROM information_schema.ROUTINES "
+                        "WHERE ROUTINE_SCHEMA = DATABASE() UNION ALL SELECT SQL_MODE FROM "
+                        "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()";
+  EXPECT_EQ(ClientQuery(own.Server(), there.Name(), modes).toStdString(),
+            ClientQuery(Sandbox, Source->Name(), modes).toStdString());
+  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+  TMyDatabaseComparer comparer;
+  comparer.SetSourceDatabase(Register(QStringLiteral("s2"), Source->Name()));
+  comparer.SetTargetDatabase(onOwn(QStringLiteral("t2")));
+  comparer.SetCompareType(dSource2Target);
+  comparer.Compare();
+  EXPECT_EQ(comparer.Script()->Text().toStdString(), "");
+}
+
 // Options of the engine that the editors have no box for (page compression,
 // persistent statistics, Aria's transactional flag) on one side only or with
 // other values are a difference; after the script both sides have the same
