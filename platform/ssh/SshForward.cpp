@@ -244,20 +244,51 @@ QByteArray sshError(ssh_session s) {
   return QByteArray(ssh_get_error(s));
 }
 
-// Checks the server's key; returns an empty text when it is known and equal.
-QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port) {
-  ssh_key key = nullptr;
-  if (ssh_get_server_publickey(s, &key) != SSH_OK || !key)
-    return "cannot read the SSH server's host key: " + sshError(s);
+// The SHA256 fingerprint of a key, as ssh-keygen -l writes it.
+QByteArray fingerprintOf(ssh_key key) {
   unsigned char *hash = nullptr;
   size_t hashLen = 0;
-  QString fingerprint;
+  QByteArray fingerprint;
   if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLen) == 0) {
     char *text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLen);
-    fingerprint = QString::fromLatin1(text);
+    fingerprint = QByteArray(text);
     ssh_string_free_char(text);
     ssh_clean_pubkey_hash(&hash);
   }
+  return fingerprint;
+}
+
+// The keys the known_hosts file holds for the host, each as its type and
+// fingerprint ("ssh-ed25519 key fingerprint: SHA256:...").
+QByteArrayList knownKeysOf(const QByteArray &knownHosts, const QByteArray &host, int port) {
+  QByteArrayList keys;
+  QFile file(QFile::decodeName(knownHosts));
+  if (!file.open(QIODevice::ReadOnly))
+    return keys;
+  const QByteArray pattern = hostPattern(host, port);
+  for (const QByteArray &raw : file.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith('#'))
+      continue;
+    ssh_knownhosts_entry *entry = nullptr;
+    if (ssh_known_hosts_parse_line(pattern.constData(), line.constData(), &entry) == SSH_OK &&
+        entry && entry->publickey) {
+      const char *type = ssh_key_type_to_char(ssh_key_type(entry->publickey));
+      keys << (type ? QByteArray(type) : QByteArray("key")) +
+                  " key fingerprint: " + fingerprintOf(entry->publickey);
+    }
+    ssh_knownhosts_entry_free(entry);
+  }
+  return keys;
+}
+
+// Checks the server's key; returns an empty text when it is known and equal.
+QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port,
+                        const QByteArray &knownHosts) {
+  ssh_key key = nullptr;
+  if (ssh_get_server_publickey(s, &key) != SSH_OK || !key)
+    return "cannot read the SSH server's host key: " + sshError(s);
+  const QString fingerprint = QString::fromLatin1(fingerprintOf(key));
   const char *keyType = ssh_key_type_to_char(ssh_key_type(key));
   const QByteArray typeName = keyType ? QByteArray(keyType) : QByteArray("key");
   ssh_key_free(key);
@@ -277,11 +308,19 @@ QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port) {
     ssh_string_free_char(entry);
   }
   const QByteArray where = host + ":" + QByteArray::number(port);
-  if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER)
+  if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER) {
+    // Nothing here replaces a known key: the user compares the two and, to
+    // take the new one, removes the old one from the file by hand.
+    QByteArray known;
+    for (const QByteArray &k : knownKeysOf(knownHosts, host, port))
+      known += "\r\nKnown " + k;
     return "The host key of the SSH server " + where +
            " has changed. It may be an attack; accept the new key only when you know why it "
-           "changed. New " +
-           typeName + " key fingerprint: " + fingerprint.toLatin1();
+           "changed." +
+           known + "\r\nNew " + typeName + " key fingerprint: " + fingerprint.toLatin1() +
+           "\r\nTo accept the new key, remove the line of " + hostPattern(host, port) + " from " +
+           knownHosts + " and connect again.";
+  }
   return "The host key of the SSH server " + where + " is not known. " + typeName +
          " key fingerprint: " + fingerprint.toLatin1();
 }
@@ -389,7 +428,7 @@ QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHP
     return fail("cannot connect to the SSH server " + SSHHost + ":" + QByteArray::number(port) +
                 ": " + why);
   }
-  QByteArray why = checkHostKey(s, SSHHost, port);
+  QByteArray why = checkHostKey(s, SSHHost, port, knownHosts);
   if (!why.isEmpty())
     return fail(why);
   why = authenticate(s, Password, KeyFile, PassPhrase);

@@ -22,6 +22,7 @@
 #include "registration/MyHostLoginF.h"
 #include "registration/RegistrationWindows.h"
 
+#include <QCryptographicHash>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -524,19 +525,40 @@ TEST_F(HostLoginSsh, AnUnknownKeyThatIsNotTrustedConnectsNothing) {
   EXPECT_TRUE(KnownHostsText().isEmpty());
 }
 
+// A changed key is refused without a question; the error shows the known
+// key's fingerprint beside the new one and says where the known one is to be
+// removed to take the new one. It named the new key alone, and told to
+// accept it with no word of how.
 TEST_F(HostLoginSsh, AChangedKeyIsRefusedWithoutAQuestion) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_SSHD(ssh);
   TrustSandboxSsh(ssh, true);
   const QByteArray before = KnownHostsText();
+  // The known key's fingerprint as ssh-keygen -l gives it: SHA256 of the key.
+  const QByteArray known =
+      "SHA256:" +
+      QCryptographicHash::hash(QByteArray::fromBase64(before.trimmed().split(' ').value(2)),
+                               QCryptographicHash::Sha256)
+          .toBase64(QByteArray::OmitTrailingEquals);
   std::unique_ptr<TServObjHost> host = SandboxHost(server);
   TMessageAnswers answers;
+  answers.ShotName = QStringLiteral("ssh-changed-host-key");
   answers.Then(mrYes); // would trust, were it asked
   TestConnection(
       host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
   ASSERT_EQ(answers.Texts.size(), 1) << S(answers.Texts.join("|"));
-  EXPECT_TRUE(answers.Last().contains(QLatin1String("has changed"))) << S(answers.Last());
-  EXPECT_TRUE(answers.Last().contains(QLatin1String("SHA256:")));
+  const QString said = answers.Last();
+  EXPECT_TRUE(said.contains(QLatin1String("has changed"))) << S(said);
+  EXPECT_TRUE(said.contains(QLatin1String("Known ssh-ed25519 key fingerprint: ") +
+                            QString::fromLatin1(known)))
+      << S(said) << " " << known.constData();
+  EXPECT_TRUE(said.contains(QLatin1String("New ssh-ed25519 key fingerprint: SHA256:"))) << S(said);
+  EXPECT_TRUE(said.contains(QStringLiteral("To accept the new key, remove the line of [%1]:%2 "
+                                           "from %3 and connect again.")
+                                .arg(ssh.Host)
+                                .arg(ssh.Port)
+                                .arg(KnownHosts())))
+      << S(said);
   EXPECT_EQ(KnownHostsText(), before);
 }
 

@@ -52,6 +52,12 @@ public:
   TMessageAnswers() {
     SetDialogRunHook([this](QDialog *box) {
       Texts.append(BoxText(box));
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
+          !dir.isEmpty() && !ShotName.isEmpty()) {
+        box->show();
+        QCoreApplication::processEvents();
+        box->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, ShotName).arg(Texts.size()));
+      }
       int answer = mrOk;
       if (!FAnswers.empty()) {
         answer = FAnswers.front();
@@ -68,6 +74,8 @@ public:
   QString Last() const { return Texts.isEmpty() ? QString() : Texts.last(); }
 
   QStringList Texts;
+  // When set, each box is also drawn as TESSALY_SHOT_DIR/ShotName-N.png.
+  QString ShotName;
 
 private:
   std::deque<int> FAnswers;
