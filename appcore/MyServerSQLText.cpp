@@ -101,8 +101,12 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
       const TMyField *field = fields->GetItems(i);
       const QString quoted = FormatIdentifier(field->Name(), DB);
       columns.append(prefix + quoted);
-      params.append(QLatin1Char(':') + VarPrefix + field->Name());
-      const QString entry = prefix + quoted + QStringLiteral(" = :") + VarPrefix + field->Name();
+      // A parameter named after a column that is not a plain identifier (a
+      // blank, a reserved word) is quoted, so that it stays one parameter.
+      const QString param =
+          QLatin1Char(':') + QuoteMySqlIdentifierIfNeeded(VarPrefix + field->Name(), false);
+      params.append(param);
+      const QString entry = prefix + quoted + QStringLiteral(" = ") + param;
       if (field->Flags() & myffPriKey)
         keyEntries.append(entry);
       else

@@ -392,9 +392,12 @@ QString ProcedureStatementFromTemplate(const QString &statement, const TMyTable 
   std::sort(names.begin(), names.end(),
             [](const QString &a, const QString &b) { return a.size() > b.size(); });
   QString text = statement;
+  // The statement names each value as a parameter, quoted as the
+  // procedure's parameter is: :param_id, :`param_na me`.
   for (const QString &name : names) {
-    const QString param = QLatin1String(ProcParamPrefix) + name;
-    text.replace(QLatin1Char(':') + param, QuoteMySqlIdentifierIfNeeded(param, false));
+    const QString param =
+        QuoteMySqlIdentifierIfNeeded(QLatin1String(ProcParamPrefix) + name, false);
+    text.replace(QLatin1Char(':') + param, param);
   }
   return text;
 }

@@ -4,6 +4,9 @@
 
 #include "ExplorerTestSupport.h"
 
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "platform/ui/BarManager.h"
 
 #include <QClipboard>
@@ -54,8 +57,10 @@ TEST_F(ExplorerScriptToTest, DropToTheClipboardOpensNoWindowAndItsTextRuns) {
 
 // The Update and Delete scripts of a table without a primary key, and of a
 // table of key columns alone, are statements the server runs: a row without
-// a key is told by all its columns. The parameters are given as a user
-// would give them in the editor's parameter dialog.
+// a key is told by all its columns. The script runs as the SQL editor runs
+// it: its query finds the parameters, one per column (a column name with a
+// blank included), and takes their values by name as the parameter dialog
+// gives them.
 TEST_F(ExplorerScriptToTest, UpdateAndDeleteScriptsOfTablesWithoutOtherColumnsRun) {
   ASSERT_TRUE(Schema->Main
                   .Exec("CREATE TABLE nokey (a INT, `b c` VARCHAR(10)); "
@@ -70,10 +75,10 @@ TEST_F(ExplorerScriptToTest, UpdateAndDeleteScriptsOfTablesWithoutOtherColumnsRu
     QStringList Rows;
   };
   const Case cases[] = {
-      {"nokey", "Update", {{":a", "1"}, {":b c", "'x'"}}, {"1\tx", "1\tz", "2\ty"}},
-      {"nokey", "Delete", {{":a", "1"}, {":b c", "'x'"}}, {"1\tz", "2\ty"}},
-      {"allkey", "Update", {{":k1", "1"}, {":k2", "2"}}, {"1\t1", "1\t2"}},
-      {"allkey", "Delete", {{":k1", "1"}, {":k2", "2"}}, {"1\t1"}},
+      {"nokey", "Update", {{"a", "1"}, {"b c", "x"}}, {"1\tx", "1\tz", "2\ty"}},
+      {"nokey", "Delete", {{"a", "1"}, {"b c", "x"}}, {"1\tz", "2\ty"}},
+      {"allkey", "Update", {{"k1", "1"}, {"k2", "2"}}, {"1\t1", "1\t2"}},
+      {"allkey", "Delete", {{"k1", "1"}, {"k2", "2"}}, {"1\t1"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.Table) + " " + c.Button);
@@ -83,12 +88,22 @@ TEST_F(ExplorerScriptToTest, UpdateAndDeleteScriptsOfTablesWithoutOtherColumnsRu
     ASSERT_TRUE(button->Visible());
     QGuiApplication::clipboard()->clear();
     button->Click();
-    QString script = QGuiApplication::clipboard()->text();
+    const QString script = QGuiApplication::clipboard()->text();
     ASSERT_TRUE(script.startsWith(QString::fromLatin1(c.Button).toUpper())) << script.toStdString();
+    TZMySqlQuery query;
+    query.SetDatabase(Shop()->Connection());
+    query.SetTransaction(Shop()->Transaction());
+    query.SetSql(script);
+    QStringList names, wanted;
+    for (int i = 0; i < query.ParamCount(); ++i)
+      names << query.Params()->Items(i)->Name();
     for (const auto &[param, value] : c.Params)
-      script.replace(param, value);
-    EXPECT_EQ(ClientQuery(Server, script, Schema->Main.Name()), QStringList())
-        << script.toStdString();
+      wanted << param;
+    ASSERT_EQ(names, wanted) << script.toStdString();
+    for (const auto &[param, value] : c.Params)
+      query.ParamByName(param)->SetAsString(value);
+    query.ExecSql();
+    Shop()->Transaction()->Commit();
     EXPECT_EQ(
         ClientQuery(Server,
                     QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(c.Table)),

@@ -625,7 +625,7 @@ TEST_F(RoutineEditorTest, ANewFunctionWithABodyReadsData) {
 TEST_F(RoutineEditorTest, ProceduresFromATable) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE items (id INT UNSIGNED PRIMARY KEY, name VARCHAR(20), "
                           "kind ENUM('a','b'), price DECIMAL(8,2), qty INT);"
-                          "CREATE TABLE loose (v INT)"),
+                          "CREATE TABLE loose (v INT, `v w` INT)"),
             "");
   Db->Tables()->RefreshNames();
   TMyTable *items = Db->Tables()->FindByName("items");
@@ -650,16 +650,19 @@ TEST_F(RoutineEditorTest, ProceduresFromATable) {
                    "DATABASE() AND SPECIFIC_NAME = 'upd_items'"),
             "5");
 
-  // Without a primary key the row to delete is told by all its columns.
+  // Without a primary key the row to delete is told by all its columns,
+  // a column whose name holds a blank as well.
   TMyTable *loose = Db->Tables()->FindByName("loose");
   TfmProcedureView *d = Track(NewProcedureFromTable(loose, coDelete));
   d->ListParams(params);
-  ASSERT_EQ(params.Count(), 1);
+  ASSERT_EQ(params.Count(), 2);
   EXPECT_EQ(params.GetItems(0)->Name, "param_v");
+  EXPECT_EQ(params.GetItems(1)->Name, "param_v w");
   d->edName()->setText("del_loose");
-  ASSERT_TRUE(d->Compile()) << Shown().toStdString();
-  ASSERT_EQ(Scratch->Exec("INSERT INTO loose VALUES (1), (2); CALL del_loose(2)"), "");
-  EXPECT_EQ(Client("SELECT GROUP_CONCAT(v) FROM loose"), "1");
+  ASSERT_TRUE(d->Compile()) << Shown().toStdString() << d->DefinitionFm()->Text().toStdString();
+  ASSERT_EQ(Scratch->Exec("INSERT INTO loose VALUES (1, 1), (2, 1), (2, 2); CALL del_loose(2, 2)"),
+            "");
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(v, '.', `v w` ORDER BY v) FROM loose"), "1.1,2.1");
   TfmProcedureView *s = Track(NewProcedureFromTable(items, coSelect));
   s->ListParams(params);
   EXPECT_EQ(params.Count(), 0);
