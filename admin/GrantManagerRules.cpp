@@ -299,6 +299,17 @@ bool TGrantRows::ChangeRowPrivilege(TMyUser *user, int row, int column, bool wit
   if (privilege != myprUnknown) {
     change(privilege);
     changed = true;
+    // A cell showing "Has grants for columns" holds the privilege on columns
+    // only: taking it back takes it from those columns, or nothing would go.
+    if (!grant && column >= 0 && FRows[row].Cells.value(column) == gcsColumnGrants)
+      if (const TMyGrant *held = user->Grants().FindHeld(db, object, kind)) {
+        QStringList columns;
+        for (const TMyColumnGrant &c : held->ColumnGrants())
+          if (c.Privileges.contains(privilege))
+            columns << c.ColumnName;
+        for (const QString &name : columns)
+          user->RevokePrivilege(privilege, db, name, object);
+      }
   }
   return changed;
 }

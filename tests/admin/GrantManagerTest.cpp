@@ -608,6 +608,77 @@ TEST_F(GrantManagerTest, AColumnRightChangedInTheColumnGridShowsOnItsTablesRow) 
   EXPECT_EQ(S(Shown()), "");
 }
 
+// A cell showing "Has grants for columns" is not revoked and so offers to
+// revoke: the privilege goes from every column of the object that holds it,
+// and the row and the column grid show it revoked.
+TEST_F(GrantManagerTest, ARevokeOnACellWithColumnGrantsTakesThePrivilegeFromItsColumns) {
+  Exec("GRANT INSERT (b) ON " + Db + ".`t1` TO " + Acc);
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char *How;
+    const char *Table;
+    TMyPrivilege Privilege;
+    const char *Gone; // no longer in SHOW GRANTS
+    const char *Kept; // still there
+  } cases[] = {
+      {"dblclick", "t2", myprUpdate, "UPDATE (`a`)", "`t1`"},
+      {"space", "t2", myprUpdate, "UPDATE (`a`)", "`t1`"},
+      {"aRevoke", "t2", myprUpdate, "UPDATE (`a`)", "`t1`"},
+      {"picture box", "t2", myprUpdate, "UPDATE (`a`)", "`t1`"},
+      // Both columns lose SELECT, the table keeps its own and INSERT (b).
+      {"dblclick", "t1", myprSelect, "SELECT (`a`", "INSERT (`b`)"},
+  };
+  for (const auto &c : cases) {
+    const QString label = QStringLiteral("%1 %2").arg(c.How, c.Table);
+    if (QLatin1String(c.Table) == QLatin1String("t2"))
+      Exec("GRANT UPDATE (a) ON " + Db + ".`t2` TO " + Acc);
+    else {
+      // A revoke on the table takes its columns' SELECT along.
+      Exec("REVOKE SELECT ON " + Db + ".`t1` FROM " + Acc);
+      Exec("GRANT SELECT (a), SELECT (b) ON " + Db + ".`t1` TO " + Acc);
+    }
+    w->Action(QStringLiteral("aRefresh"))->trigger();
+    Process();
+    ASSERT_EQ(Cell(w, c.Table, c.Privilege), gcsColumnGrants) << S(label) << "\n"
+                                                              << S(GrantsText());
+    Focus(w, c.Table, c.Privilege);
+    QTableView *grid = w->dgGrants();
+    const QModelIndex cell = grid->currentIndex();
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    const QLatin1String how(c.How);
+    if (how == QLatin1String("dblclick")) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    } else if (how == QLatin1String("space")) {
+      QTest::keyClick(grid, Qt::Key_Space);
+    } else if (how == QLatin1String("picture box")) {
+      grid->edit(cell);
+      auto *box = grid->findChild<QComboBox *>(QStringLiteral("icbGrantCell"));
+      ASSERT_NE(box, nullptr) << S(label);
+      EXPECT_EQ(box->currentIndex(), gcsColumnGrants) << S(label);
+      box->setCurrentIndex(gcsRevoked);
+      Q_EMIT box->activated(gcsRevoked);
+    } else {
+      Run(w, c.How);
+    }
+    Process();
+    const QString grants = GrantsText();
+    EXPECT_FALSE(grants.contains(QLatin1String(c.Gone))) << S(label) << "\n" << S(grants);
+    EXPECT_TRUE(grants.contains(QLatin1String(c.Kept))) << S(label) << "\n" << S(grants);
+    EXPECT_EQ(Cell(w, c.Table, c.Privilege), gcsRevoked) << S(label);
+    // The column grid shows the columns without it.
+    EXPECT_EQ(w->FocusedRow(), Row(w, QLatin1String(c.Table))) << S(label);
+    const int column =
+        QList<TMyPrivilege>{myprSelect, myprInsert, myprUpdate, myprReferences}.indexOf(
+            c.Privilege);
+    for (const TColumnGrantRow &row : w->ColumnModel()->Rows())
+      EXPECT_EQ(row.Cells.value(column), 0) << S(label) << " " << S(row.Name);
+    EXPECT_EQ(S(Shown()), "") << S(label);
+  }
+}
+
 TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
