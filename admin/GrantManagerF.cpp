@@ -1190,14 +1190,29 @@ void TfmGrantManager::AddUser() {
     return;
   }
   const QString name = user->Name(), host = user->Host();
+  const QString oldName = FUserNamePart, oldHost = FUserHostPart;
   try {
     user->Apply();
   } catch (...) {
     ShowCurrentError();
   }
   ReloadUserList();
-  SelectUser(name, host);
+  // An account the server refused is not in the list: the one selected
+  // before stays, and the server's error is the only message.
+  if (HasListedUser(name, host))
+    SelectUser(name, host);
+  else if (HasListedUser(oldName, oldHost))
+    SelectUser(oldName, oldHost);
+  else
+    SelectUser(QString(), QString());
   NotifyUsersChanged();
+}
+
+bool TfmGrantManager::HasListedUser(const QString &name, const QString &host) const {
+  for (int i = 0; i < FtlUsers->Count(); ++i)
+    if (FtlUsers->Items(i)->Texts(0) == name && FtlUsers->Items(i)->Texts(1) == host)
+      return true;
+  return false;
 }
 
 void TfmGrantManager::EditUser() {

@@ -160,6 +160,8 @@ private:
   void BuildActions();
   void BuildClient();
   void ClearAll();
+  // The account is a node of the user list.
+  bool HasListedUser(const QString &name, const QString &host) const;
   void RebuildObjectType();
   bool ReloadUserList();
   void ReloadObjectRows();

@@ -1177,8 +1177,9 @@ TEST_F(GrantManagerTest, AGlobalPrivilegeOrLimitChangedHereShowsInTheOpenUserMan
 }
 
 // The account dialogs read the user list anew. Cancelled, or refused by the
-// server, the global privileges frame holds the account the window shows
-// (none for a refused new one), so its boxes act on that account.
+// server, the global privileges frame holds the account the window shows (a
+// refused new one leaves the account selected before), so its boxes act on
+// that account; a refusal shows the server's message alone.
 TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown) {
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
@@ -1194,10 +1195,9 @@ TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown
   const Case cases[] = {
       {"aAdd", QString(), true, true},
       {"aEdit", QString(), true, true},
-      {"aAdd", refused, true, false},
-      // The refused account is still the one asked for: none shows, and a
-      // cancelled dialog says nothing about it.
-      {"aAdd", QString(), false, false},
+      {"aAdd", refused, true, true},
+      // After the refusal the account selected before is still selected.
+      {"aAdd", QString(), false, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.action + std::string(c.name.isEmpty() ? " cancelled" : " refused"));
@@ -1205,6 +1205,7 @@ TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown
       ASSERT_TRUE(w->SelectUser(User, "%"));
       Process();
     }
+    const QString before = w->UserNamePart();
     Dialogs.Shown.clear();
     Dialogs.Special = [&](QDialog *dialog) {
       auto *user = qobject_cast<TfmNewUser *>(dialog);
@@ -1230,8 +1231,11 @@ TEST_F(GrantManagerTest, AfterAnAccountDialogTheGlobalFrameActsOnTheAccountShown
     ASSERT_NE(process, nullptr);
     if (c.name.isEmpty())
       EXPECT_EQ(S(Shown()), "");
-    else
+    else {
+      ASSERT_EQ(Dialogs.Shown.size(), 1) << S(Shown());
       EXPECT_TRUE(Shown().contains(QLatin1String("too long"))) << S(Shown());
+      EXPECT_EQ(w->UserNamePart(), before);
+    }
     if (!c.shown) {
       EXPECT_EQ(frame->UserInfo(), nullptr);
       EXPECT_FALSE(process->isEnabled());
