@@ -48,6 +48,22 @@ QIcon GrantStateIcon(int state) {
   return QIcon(pixmap);
 }
 
+QIcon GrantOptionIcon() {
+  // The dot that marks the grant option in "Granted with grant option".
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xd0, 0x80, 0x00));
+  p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+  return QIcon(pixmap);
+}
+
+QString GrantOptionCaption() {
+  return QStringLiteral("With grant option");
+}
+
 QString GrantStateCaption(int state) {
   switch (state) {
   case 1:

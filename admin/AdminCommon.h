@@ -13,6 +13,9 @@ class QWidget;
 // 0 revoked, 1 granted, 2 granted with grant option, 3 grants for columns.
 QIcon GrantStateIcon(int state);
 QString GrantStateCaption(int state);
+// The mark of a grant option that no cell shows, and its caption.
+QIcon GrantOptionIcon();
+QString GrantOptionCaption();
 
 // Tells the explorer and every open window that the accounts of the host
 // (its caption) changed: object type 6, sub-object type 5.

@@ -169,8 +169,14 @@ QVariant TGrantGridModel::data(const QModelIndex &index, int role) const {
       return SharedMenuImages() ? QVariant(SharedMenuImages()->Icon(row.Kind)) : QVariant();
     return {};
   }
-  if (index.column() == NameColumn)
+  if (index.column() == NameColumn) {
+    // A grant option that no cell shows is marked beside the name.
+    if (role == Qt::DecorationRole && row.GrantOptionInNoCell())
+      return GrantOptionIcon();
+    if (role == Qt::ToolTipRole && row.GrantOptionInNoCell())
+      return row.Name + u'\n' + GrantOptionCaption();
     return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(row.Name) : QVariant();
+  }
   switch (role) {
   case Qt::DecorationRole:
     return GrantStateIcon(row.Cells.value(c));
@@ -547,6 +553,18 @@ void TfmGrantManager::BuildActions() {
     picture->setPixmap(GrantStateIcon(state).pixmap(16, 16));
     auto *caption = new QLabel(GrantStateCaption(state), legendBox);
     caption->setObjectName(QStringLiteral("laLegend%1").arg(state));
+    line->addWidget(picture);
+    line->addWidget(caption, 1);
+    legendLayout->addLayout(line);
+  }
+  {
+    auto *line = new QHBoxLayout;
+    auto *picture = new QLabel(legendBox);
+    picture->setPixmap(GrantOptionIcon().pixmap(16, 16));
+    auto *caption = new QLabel(GrantOptionCaption(), legendBox);
+    caption->setObjectName(QStringLiteral("laLegendGrantOption"));
+    caption->setToolTip(QStringLiteral("Beside a name: the grant option, with no privilege of "
+                                       "the object itself"));
     line->addWidget(picture);
     line->addWidget(caption, 1);
     legendLayout->addLayout(line);

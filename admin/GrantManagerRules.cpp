@@ -140,7 +140,12 @@ QString GrantRowSortKind(int kind) {
 }
 
 bool TGrantRow::Granted() const {
-  return std::any_of(Cells.begin(), Cells.end(), [](int c) { return c != gcsRevoked; });
+  return GrantOption ||
+         std::any_of(Cells.begin(), Cells.end(), [](int c) { return c != gcsRevoked; });
+}
+
+bool TGrantRow::GrantOptionInNoCell() const {
+  return GrantOption && !Cells.contains(gcsGrantedWithOption);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,6 +209,7 @@ void TGrantRows::LoadPrivileges(const TMyUser *user, const QString &name, int ki
     RowTarget(index, db, object);
     const TMyDBObject objKind = RowObjectKind(index);
     const TMyGrant *grant = user ? user->Grants().FindHeld(db, object, objKind) : nullptr;
+    row.GrantOption = grant && grant->HasPrivilege(myprGrant);
     for (int c = 0; c < FColumns.size(); ++c)
       row.Cells[c] = IsPrivilegeApplicable(FColumns[c].Privilege, objKind, *FFeatures)
                          ? GrantCellState(grant, FColumns[c].Privilege)
@@ -268,6 +274,9 @@ TGrantRows::TEnabled TGrantRows::Enabled(int row, int column) const {
     e.RevokeAll = e.RevokeAll || cells[c] != gcsRevoked;
   }
   e.GrantGO = e.Grant || anyGranted;
+  // The option may be all the row holds: it can still be taken back.
+  e.RevokeGO = e.RevokeGO || FRows[row].GrantOption;
+  e.RevokeAll = e.RevokeAll || FRows[row].GrantOption;
   return e;
 }
 

@@ -67,7 +67,13 @@ struct TGrantRow {
   QString Name;
   int Kind = grkTable;
   QList<int> Cells; // one per column of TGrantRows::Columns()
+  // The object's grant carries GRANT OPTION.
+  bool GrantOption = false;
+  // A cell or the grant option holds something.
   bool Granted() const;
+  // GRANT OPTION is held but no cell says so: the object holds no privilege
+  // of its own, only column privileges or none.
+  bool GrantOptionInNoCell() const;
 };
 
 // One row of the column grid.

@@ -679,6 +679,67 @@ TEST_F(GrantManagerTest, ARevokeOnACellWithColumnGrantsTakesThePrivilegeFromItsC
   }
 }
 
+// A grant option on an object that holds no privilege of its own (only
+// column privileges, or nothing) shows in no cell: the row's name is marked,
+// "Granted only" keeps the row, and the popup's commands take the option back.
+TEST_F(GrantManagerTest, AGrantOptionNoCellShowsIsMarkedOnItsRowAndCanBeRevoked) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char *What;
+    const char *Table;
+    QStringList Setup;
+    const char *Action;
+    const char *Kept; // in SHOW GRANTS afterwards, or empty: the table is gone
+  } cases[] = {
+      {"column privileges only",
+       "t2",
+       {"GRANT SELECT (a) ON %1.`t2` TO %2 WITH GRANT OPTION"},
+       "aRevokeGO",
+       "GRANT SELECT (`a`), UPDATE (`a`) ON %1.`t2` TO %2"},
+      {"no privilege", "t1", {"REVOKE SELECT, INSERT ON %1.`t1` FROM %2"}, "aRevokeGO", ""},
+      {"no privilege, Revoke All",
+       "t1",
+       {"GRANT SELECT ON %1.`t1` TO %2 WITH GRANT OPTION", "REVOKE SELECT ON %1.`t1` FROM %2"},
+       "aRevokeAll",
+       ""},
+  };
+  auto mark = [&](const QString &table) {
+    const QModelIndex name =
+        w->GridModel()->index(w->GridModel()->ViewRow(Row(w, table)), TGrantGridModel::NameColumn);
+    return name.data(Qt::DecorationRole).value<QIcon>();
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const QString &sql : c.Setup)
+      Exec(sql.arg(Db, Acc));
+    const QString option = QStringLiteral("ON %1.`%2` TO %3 WITH GRANT OPTION")
+                               .arg(Db, QLatin1String(c.Table), Shown_);
+    ASSERT_TRUE(GrantsText().contains(option)) << S(GrantsText());
+    w->Action(QStringLiteral("aRefresh"))->trigger();
+    Process();
+    for (int column = 0; column < w->Rows().Columns().size(); ++column)
+      EXPECT_NE(w->Rows().Row(Row(w, QLatin1String(c.Table))).Cells[column], gcsGrantedWithOption);
+    EXPECT_FALSE(mark(QLatin1String(c.Table)).isNull());
+    w->chGrantedOnly()->setChecked(true);
+    EXPECT_GE(w->GridModel()->ViewRow(Row(w, QLatin1String(c.Table))), 0);
+    if (QLatin1String(c.Table) == QLatin1String("t1"))
+      Shots(w, "grant-manager-option");
+    w->chGrantedOnly()->setChecked(false);
+    Focus(w, QLatin1String(c.Table), myprSelect);
+    Run(w, c.Action);
+    const QString grants = GrantsText();
+    EXPECT_FALSE(grants.contains(option)) << S(grants);
+    if (*c.Kept)
+      EXPECT_TRUE(grants.contains(QString::fromLatin1(c.Kept).arg(Db, Shown_))) << S(grants);
+    else
+      EXPECT_FALSE(grants.contains(QStringLiteral("`%1`").arg(QLatin1String(c.Table))))
+          << S(grants);
+    EXPECT_TRUE(mark(QLatin1String(c.Table)).isNull());
+    EXPECT_EQ(S(Shown()), "");
+  }
+}
+
 TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
