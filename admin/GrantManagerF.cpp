@@ -175,6 +175,8 @@ QVariant TGrantGridModel::data(const QModelIndex &index, int role) const {
       return GrantOptionIcon();
     if (role == Qt::ToolTipRole && row.GrantOptionInNoCell())
       return row.Name + u'\n' + GrantOptionCaption();
+    if (role == Qt::AccessibleDescriptionRole && row.GrantOptionInNoCell())
+      return GrantOptionCaption();
     return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(row.Name) : QVariant();
   }
   switch (role) {
@@ -189,7 +191,9 @@ QVariant TGrantGridModel::data(const QModelIndex &index, int role) const {
       return {};
     return CanPrivilegeColor.isValid() ? CanPrivilegeColor
                                        : QApplication::palette().color(QPalette::Button);
+  // The hint, and what a screen reader says: the state the picture shows.
   case Qt::ToolTipRole:
+  case Qt::AccessibleTextRole:
     return GrantStateCaption(row.Cells.value(c));
   default:
     return {};
@@ -239,6 +243,8 @@ QVariant TColumnGrantModel::data(const QModelIndex &index, int role) const {
     return GrantStateIcon(value);
   if (role == Qt::UserRole)
     return value;
+  if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+    return GrantStateCaption(value);
   return {};
 }
 

@@ -341,6 +341,48 @@ TEST_F(GrantManagerTest, AToggleByAssistiveTechnologyReachesTheServerAtOnce) {
   EXPECT_EQ(S(Shown()), "");
 }
 
+// A screen reader reads each privilege cell as the state its picture shows,
+// in both grids, and the mark of a grant option beside a name.
+TEST_F(GrantManagerTest, AScreenReaderReadsTheStateOfEveryPrivilegeCell) {
+  Exec("GRANT SELECT (a) ON " + Db + ".`t2` TO " + Acc + " WITH GRANT OPTION");
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  Process();
+  auto read = [](QTableView *grid, int row, int column, QAccessible::Text what) {
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    if (!table || !table->tableInterface())
+      return QStringLiteral("(no table)");
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(row, column);
+    return cell ? cell->text(what) : QStringLiteral("(no cell)");
+  };
+  auto objectCell = [&](const QString &row, TMyPrivilege p) {
+    return read(w->dgGrants(), w->GridModel()->ViewRow(Row(w, row)),
+                TGrantGridModel::FirstPrivilegeColumn + w->Rows().ColumnOf(p), QAccessible::Name);
+  };
+  const struct {
+    const char *Row;
+    TMyPrivilege Privilege;
+    const char *Said;
+  } cases[] = {{"t1", myprSelect, "Granted with grant option"},
+               {"v1", myprSelect, "Granted"},
+               {"t2", myprUpdate, "Has grants for columns"},
+               {"p1", myprExecute, "Revoked (not set)"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(S(objectCell(QLatin1String(c.Row), c.Privilege)), c.Said) << c.Row;
+  const int t2 = w->GridModel()->ViewRow(Row(w, "t2"));
+  EXPECT_EQ(S(read(w->dgGrants(), t2, TGrantGridModel::NameColumn, QAccessible::Name)), "t2");
+  EXPECT_EQ(S(read(w->dgGrants(), t2, TGrantGridModel::NameColumn, QAccessible::Description)),
+            "With grant option");
+  // The column grid of t2: a SELECT (a), UPDATE (a).
+  Focus(w, "t2", myprSelect);
+  ASSERT_EQ(w->ColumnModel()->Rows().size(), 1);
+  const char *columns[] = {"Granted", "Revoked (not set)", "Granted", "Revoked (not set)"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(S(read(w->gColumnGrants(), 0, i + 1, QAccessible::Name)), columns[i]) << i;
+  EXPECT_EQ(S(read(w->gColumnGrants(), 0, 0, QAccessible::Name)), "a");
+}
+
 // The servers keep an account's hourly limits as unsigned 32-bit numbers:
 // the frame shows them as they are, a click elsewhere in it leaves them so,
 // and a limit typed that large is set.
