@@ -357,8 +357,18 @@ void TBaseEditFrame::StyleCompletionList() {
   QPalette palette = list->palette();
   const TColor popup = ColorToRGB(colors->AutocompletePopup());
   const QColor paper(GetRValue(popup), GetGValue(popup), GetBValue(popup));
-  const QColor ink =
-      SchemeColour(colors->DefaultText()->ForegroundColor(), palette.color(QPalette::Text));
+  // The light scheme's list has the window colour of the skin, dark in the
+  // dark skin, while its texts are black: a colour of the scheme stays
+  // where it reads on the list, else the skin's own text colour serves.
+  constexpr double Least = 4.5;
+  const QColor skinInk = QApplication::palette(list).color(QPalette::Text);
+  const auto readable = [&](const QColor &colour, const QColor &ground) {
+    if (ColourContrast(colour, ground) >= Least)
+      return colour;
+    return ReadableColour(skinInk, ground, Least);
+  };
+  const QColor ink = readable(
+      SchemeColour(colors->DefaultText()->ForegroundColor(), palette.color(QPalette::Text)), paper);
   palette.setColor(QPalette::Base, paper);
   palette.setColor(QPalette::Window, paper);
   palette.setColor(QPalette::Text, ink);
@@ -369,11 +379,14 @@ void TBaseEditFrame::StyleCompletionList() {
     QListWidgetItem *item = list->item(row);
     const int image = CompletionImageIndex(row);
     TEditorCodeCompletionStyle *style = image >= 0 ? styles->FindByImageIndex(image) : nullptr;
-    item->setForeground(style && style->UseForegroundColor()
-                            ? SchemeColour(style->ForegroundColor(), ink)
-                            : ink);
+    const QColor ground = style && style->UseBackgroundColor()
+                              ? SchemeColour(style->BackgroundColor(), paper)
+                              : paper;
     if (style && style->UseBackgroundColor())
-      item->setBackground(SchemeColour(style->BackgroundColor(), paper));
+      item->setBackground(ground);
+    item->setForeground(readable(
+        style && style->UseForegroundColor() ? SchemeColour(style->ForegroundColor(), ink) : ink,
+        ground));
     QFont font = list->font();
     font.setBold(style && style->IsBold());
     font.setItalic(style && style->IsItalic());

@@ -2,6 +2,7 @@
 // editors show it: the SQL editor, the script window and a table's DDL page.
 
 #include "tests/app/ProgramTestSupport.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/WindowShots.h"
 
 #include "appcore/AppearanceOptions.h"
@@ -28,6 +29,7 @@
 #include "sqlwindows/BaseSQLScriptF.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -171,6 +173,71 @@ TEST_F(EditorColors, TheChosenSchemeColoursEveryCodeEditorInEitherTheme) {
         for (const QString &s : Expected(scheme))
           expected << at + s;
       }
+    }
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// The completion list Ctrl+Space opens reads in every pairing of theme and
+// scheme: the Light scheme's list has the window colour of the theme (dark
+// under Dark), the Dark scheme's its own dark colour under Light too, and
+// the entries are drawn in an ink that reads on it (4.5:1).
+TEST_F(EditorColors, TheCompletionListReadsInEveryThemeAndScheme) {
+  const struct {
+    const char *Theme, *Scheme;
+  } cases[] = {{"Dark", "Light"}, {"Light", "Dark"}, {"Light", "Light"}, {"Dark", "Dark"}};
+  QStringList got, expected;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("completion"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    QAction *open = main->alMain()->ActionByName(QStringLiteral("aSQLEditor"));
+    ASSERT_NE(open, nullptr);
+    main->UpdateActions();
+    open->trigger();
+    auto *sql = ShownWindows<TfmBaseSQLEditor>().value(0);
+    ASSERT_NE(sql, nullptr);
+    TEditFrame *frame = sql->findChild<TEditFrame *>();
+    ASSERT_NE(frame, nullptr);
+    for (const auto &c : cases) {
+      const QString at = QStringLiteral("%1 theme, %2 scheme: ")
+                             .arg(QLatin1String(c.Theme), QLatin1String(c.Scheme));
+      TAppearanceTheme *theme =
+          GetMyAppSettings()->Appearance()->Themes()->FindByName(QLatin1String(c.Theme));
+      ASSERT_NE(theme, nullptr);
+      dmGlobal()->Hooks().ApplyTheme(theme);
+      ChooseScheme(main, QLatin1String(c.Scheme));
+      TSQLUniMemo *memo = frame->smmEdit();
+      ASSERT_TRUE(FocusIn(main, memo));
+      frame->SetText(QStringLiteral("SELECT * FROM "));
+      memo->SetCaretPos(14);
+      QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+      QListWidget *list = frame->CompletionList();
+      ASSERT_TRUE(list && list->isVisible()) << S(at);
+      ASSERT_GT(list->count(), 1) << S(at);
+      QCoreApplication::processEvents();
+      const QImage picture = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("completion-list-%1-%2.png")
+                                            .arg(QLatin1String(c.Theme), QLatin1String(c.Scheme))));
+      // The rows the user has not moved to: the first is the current one.
+      for (int row = 1; row < std::min(list->count(), 4); ++row) {
+        // Right of the entry's icon, a square of the row's height.
+        const QRect entry = list->visualItemRect(list->item(row));
+        const QRect text = entry.translated(list->viewport()->geometry().topLeft())
+                               .adjusted(entry.height() + 4, 0, 0, 0) &
+                           list->viewport()->geometry();
+        const double contrast = InkContrast(picture, text);
+        got << at + list->item(row)->text() +
+                   (contrast >= 4.5 ? QStringLiteral(" reads")
+                                    : QStringLiteral(" at %1:1").arg(contrast, 0, 'f', 1));
+        expected << at + list->item(row)->text() + QStringLiteral(" reads");
+      }
+      frame->CloseCompletion();
     }
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);

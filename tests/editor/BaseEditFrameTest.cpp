@@ -1002,7 +1002,7 @@ TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   TEditorScheme *scheme = settings.GetActiveScheme();
   ASSERT_NE(scheme, nullptr);
   scheme->General()->DefaultText()->SetBackgroundColor(QStringLiteral("#102030"));
-  scheme->General()->DefaultText()->SetForegroundColor(QStringLiteral("#E0E0D0"));
+  scheme->General()->DefaultText()->SetForegroundColor(QStringLiteral("#503020"));
   TEditorCodeCompletionStyle *keyword = scheme->CodeCompletion()->Add();
   keyword->SetImageIndex(200);
   keyword->SetUseForegroundColor(true);
@@ -1028,7 +1028,7 @@ TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   EXPECT_EQ(list->item(0)->foreground().color().name(), QStringLiteral("#c02020"));
   EXPECT_TRUE(list->item(0)->font().bold());
   // an entry whose kind's style leaves the colour has the scheme's text
-  EXPECT_EQ(list->item(1)->foreground().color().name(), QStringLiteral("#e0e0d0"));
+  EXPECT_EQ(list->item(1)->foreground().color().name(), QStringLiteral("#503020"));
   EXPECT_FALSE(list->item(1)->font().bold());
   // Another scheme reaches the open list at once.
   settings.SetScheme(QStringLiteral("Dark"));
