@@ -3,9 +3,11 @@
 using namespace Graphics;
 
 TAppearanceGridOptions::TAppearanceGridOptions(QObject *parent)
-    : TPersistent(parent), FColor(ThemeColorText(clWindow)),
-      FHighlightColor(ThemeColorText(clHighlight)), FInactiveColor(ThemeColorText(clBtnFace)),
-      FNullValuesFontColor(ThemeColorText(clWindowText)), FStripedColor(ThemeColorText(clInfoBk)) {}
+    : TPersistent(parent), FColor(BuiltInThemeColorText(clWindow)),
+      FHighlightColor(BuiltInThemeColorText(clHighlight)),
+      FInactiveColor(BuiltInThemeColorText(clBtnFace)),
+      FNullValuesFontColor(BuiltInThemeColorText(clWindowText)),
+      FStripedColor(BuiltInThemeColorText(clInfoBk)) {}
 
 void TAppearanceGridOptions::AssignTo(TPersistent *Dest) {
   auto *other = qobject_cast<TAppearanceGridOptions *>(Dest);

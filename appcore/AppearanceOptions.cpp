@@ -8,6 +8,10 @@ QString ThemeColorText(TColor Color) {
   return ColorToEditorColorText(Color);
 }
 
+QString BuiltInThemeColorText(TColor Color) {
+  return ColorToEditorColorText(DesktopColorToRGB(Color));
+}
+
 bool TryThemeColorTextToColor(const QString &Text, TColor &Color) {
   return TryEditorColorTextToColor(Text, Color);
 }

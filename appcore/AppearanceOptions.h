@@ -33,6 +33,10 @@ using namespace AppearanceTypes;
 // colour value becomes that text with a system colour resolved to its RGB
 // value at that moment.
 QString ThemeColorText(TColor Color);
+// The text of a colour a theme is built with: a system colour is the
+// light desktop's, not the colour of the theme that runs, so that a theme
+// set built while Dark runs gives Light and Blue their light colours.
+QString BuiltInThemeColorText(TColor Color);
 // The colour of such a text; false for any other text.
 bool TryThemeColorTextToColor(const QString &Text, TColor &Color);
 // The colour of a text that a setter accepted (black for any other).

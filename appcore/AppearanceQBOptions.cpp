@@ -29,9 +29,9 @@ TAppearanceQBOptions::PaletteColors() {
 }
 
 TAppearanceQBOptions::TAppearanceQBOptions(QObject *parent) : TPersistent(parent) {
-  // The palette's defaults as they resolve now.
+  // The palette's defaults, its system colours the light desktop's.
   for (TQBPaletteColor index : PaletteColors())
-    FColors[index] = ThemeColorText(TQBPalette::DefaultColor(index));
+    FColors[index] = BuiltInThemeColorText(TQBPalette::DefaultColor(index));
 }
 
 void TAppearanceQBOptions::Assign(TPersistent *Source) {

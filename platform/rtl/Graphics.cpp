@@ -67,6 +67,13 @@ TColor ColorToRGB(TColor Color) {
   return IsSysColor(Color) ? GetSysColor(Color & 0xFF) : Color;
 }
 
+TColor DesktopColorToRGB(TColor Color) {
+  if (!IsSysColor(Color))
+    return Color;
+  const int index = Color & 0xFF;
+  return index < Graphics::SysColorCount ? kDefaultSysColors[index] : Graphics::clBlack;
+}
+
 TFont::TFont(QObject *parent) : TPersistent(parent) {}
 
 void TFont::Assign(TPersistent *Source) {

@@ -126,6 +126,9 @@ void SetSysColorResolver(const TSysColorResolver &Resolver);
 TColor GetSysColor(int Index);
 // A system colour becomes its RGB value, the other values stay.
 TColor ColorToRGB(TColor Color);
+// The same with the classic light desktop colours, whatever palette the
+// program shows.
+TColor DesktopColorToRGB(TColor Color);
 
 // A font as settings describe it: name, size in points (Height is the
 // matching negative pixel height at 96 pixels per inch; both are stored, the

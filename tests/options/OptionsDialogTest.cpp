@@ -1,11 +1,15 @@
 #include "options/AppearanceFm.h"
 #include "options/MyOptionsF.h"
 #include "options/OptionWindows.h"
+#include "options/ThemeApplication.h"
 #include "options/TimeoutsFm.h"
 
 #include "tests/options/OptionsTestSupport.h"
 #include "tests/support/TestServer.h"
 
+#include "appcore/AppearanceGridOptions.h"
+#include "appcore/AppearanceQBOptions.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/MyClassFactory.h"
 #include "frames/BaseSQLMonF.h"
 #include "shell/BaseF.h"
@@ -435,6 +439,56 @@ TEST_F(OptionsDialog, ResetAllCategoriesKeepsTheThemeNameButNotItsColours) {
   EXPECT_EQ(tmp->Appearance()->Themes()->Dark()->ControlColor(), builtIn.Dark()->ControlColor());
   EXPECT_FALSE(Child<QCheckBox>(dialog.get(), "chExplainQuery")->isChecked());
   EXPECT_TRUE(dialog->ShortCutChanged());
+}
+
+// Reset to Defaults gives the Light theme its light colours whatever theme
+// is running: under Dark the system colours the built-in sets start from are
+// the dark skin's, and the Light grid came back with dark cells under its
+// dark text once the user went back to Light.
+TEST_F(OptionsDialog, ResetGivesTheLightThemeItsLightColoursUnderEveryTheme) {
+  const auto lightColours = [](TBaseAppSettings *settings) {
+    auto *light =
+        qobject_cast<TManagerAppearanceTheme *>(settings->Appearance()->Themes()->Light());
+    TAppearanceGridOptions *grid = light->DataGrid();
+    TAppearanceQBOptions *builder = light->QueryBuilder();
+    return QStringList{QStringLiteral("grid ") + grid->Color(),
+                       QStringLiteral("selection ") + grid->HighlightColor(),
+                       QStringLiteral("inactive ") + grid->InactiveColor(),
+                       QStringLiteral("null ") + grid->NullValuesFontColor(),
+                       QStringLiteral("stripes ") + grid->StripedColor(),
+                       QStringLiteral("workspace ") + builder->WorkSpace(),
+                       QStringLiteral("caption text ") + builder->ActiveCaptionText(),
+                       QStringLiteral("highlight ") + builder->Highlight()}
+        .join(QStringLiteral(", "));
+  };
+  // The Light theme's colours as the first start gives them.
+  const std::string first = S(lightColours(Settings.get()));
+  EXPECT_TRUE(first.starts_with("grid #FFFFFF, ")) << first;
+  const struct {
+    const char *Theme, *Pending; // running, and chosen for the next start
+    const char *Reset;           // the command of Reset to Defaults
+  } cases[] = {{"Dark", "", "aResetDefault"},
+               {"Dark", "Light", "aResetCurrent"},
+               {"Light", "", "aResetDefault"},
+               {"Blue", "Light", "aResetCurrent"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Theme << " running, " << c.Reset);
+    Settings->Appearance()->SetTheme(QLatin1String(c.Theme));
+    Settings->Appearance()->SetThemeAfterRestart(QLatin1String(c.Pending));
+    ApplyThemeToApplication(Settings->Appearance()->GetActiveTheme());
+    TfmMyOptions dialog;
+    Answers = {mrYes};
+    EXPECT_TRUE(Run(dialog, [&c](TfmBaseOptions &d) {
+      // The Grid page, whose category holds the grid's colours.
+      d.SelectPage(d.Page(QStringLiteral("tsGrids")));
+      QAction *reset = d.findChild<QAction *>(QLatin1String(c.Reset));
+      ASSERT_NE(reset, nullptr);
+      reset->trigger();
+    }));
+    EXPECT_EQ(S(lightColours(Stored().get())), first);
+  }
+  ApplyThemeToApplication(Settings->Appearance()->Themes()->Light());
+  SetSysColorResolver({});
 }
 
 TEST_F(OptionsDialog, AnotherThemeWaitsForTheNextStart) {
