@@ -869,6 +869,11 @@ void TCopyWizardThread::Run() {
   }
   FScript = std::make_unique<TMySqlScript>();
   FScript->SetDatabase(target);
+  // Without "Abort copying on error" a refused statement is logged and the
+  // ones sent with it still run: an account that the target's server has
+  // already must not take the definition that follows it along unseen.
+  if (!FChoices.AbortOnError)
+    FScript->SetOptions({bsoSkipErroneous});
   // The script writes its literals as the source's session reads them: a
   // target whose session reads backslashes otherwise reads them so for the
   // run, or a value 'C:\dir' would arrive as 'C:dir' or with its backslash

@@ -856,6 +856,53 @@ TEST_F(CopyWizardTest, TheLogEndsWithHowTheCopyEnded) {
   }
 }
 
+// Without "Abort copying on error" a statement the target refuses is logged
+// and counted, and the statements sent with it still run: the account,
+// there already on the target's server, refuses its CREATE USER, and the
+// definition of the first table, sent in the same group, still makes the
+// table, whose rows then arrive.
+TEST_F(CopyWizardTest, WithoutAbortOnErrorTheStatementsAfterARefusedOneStillRun) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  const QString account = QStringLiteral("'cpr%1'@'%'").arg(qHash(source.Name()) % 100000);
+  struct Cleanup {
+    MySqlServer On;
+    QString Account;
+    ~Cleanup() { ExecOnSandbox(On, QStringLiteral("DROP USER IF EXISTS ") + Account); }
+  };
+  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE USER ") + account), QString());
+  const Cleanup cleanup{Sandbox, account};
+  ASSERT_EQ(source.Exec("CREATE TABLE a (id INT PRIMARY KEY, s VARCHAR(10)); INSERT INTO a "
+                        "VALUES (1, 'x'), (2, 'y')"),
+            QString());
+  TMyDatabase *src = Register(QStringLiteral("refused from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("refused into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+  ASSERT_TRUE(w->frmCopyServerObjects()->dlObjects()->MoveToRight(account))
+      << account.toStdString();
+  Process();
+  Next(w);
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  Next(w);
+  w->cbAbortOnError()->setChecked(false);
+  RunAndWait(w);
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Completed with 1 error(s)") << log.toStdString();
+  EXPECT_TRUE(log.contains("CREATE USER failed")) << log.toStdString();
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT id, s FROM a ORDER BY id"), "1\tx\n2\ty\n");
+}
+
 // Where backslashes are no escapes, a whole database copied into another of
 // that server arrives without an error and as the source has it: the
 // statements of the copy end where the target's session ends them, also
