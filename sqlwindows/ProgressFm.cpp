@@ -356,7 +356,10 @@ void TProgressFrame::SetPendingStatus(const QString &Text) {
     return;
   const qsizetype lineBreak = Text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
   FProgMsgStatus = lineBreak < 0 ? Text : Text.left(lineBreak);
-  FtiWriteProgMsgStatus->start();
+  // A running timer is left to run out: started again with every text, it
+  // would never show one while a worker sends them faster than it ticks.
+  if (!FtiWriteProgMsgStatus->isActive())
+    FtiWriteProgMsgStatus->start();
   if (FlaStatus->text().isEmpty())
     ShowPendingStatus();
 }

@@ -987,6 +987,48 @@ TEST_F(CopyWizardTest, AStopDuringTheRowsEndsWithInterruptedByUser) {
   EXPECT_TRUE(SaveScreenshots(w, "copy-stopped"));
 }
 
+// While the rows of a big table are copied, block after block faster than
+// the status is redrawn, the status names the table and the record the copy
+// has reached.
+TEST_F(CopyWizardTest, TheStatusFollowsTheRowsOfABigTable) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE a_big (id INT PRIMARY KEY, t VARCHAR(200)); "
+                        "INSERT INTO a_big SELECT seq, REPEAT('x', 200) FROM seq_1_to_40000"),
+            QString());
+  TMyDatabase *src = Register(QStringLiteral("status from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("status into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  Next(w);
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->edRecCount()->setValue(100);
+  Next(w);
+  w->aReady()->trigger();
+  QString seen;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [w, &seen] {
+        if (w->ProgressFrame()->Status().contains("Record number"))
+          seen = w->ProgressFrame()->Status();
+        return !seen.isEmpty() || !w->IsProcessRunning();
+      },
+      120000));
+  EXPECT_TRUE(seen.startsWith("Copying data for table a_big... (Record number: "))
+      << seen.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+  Process();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Process completed successfully!");
+}
+
 // A copy between a server whose sessions take a backslash as a character of
 // its own and one whose sessions read it as an escape, either way: every
 // backslash of the rows, defaults, comments, views, routines and triggers
