@@ -821,6 +821,10 @@ void TCopyWizardThread::ReportError(const QString &text) {
 void TCopyWizardThread::RunStream() {
   if (FStream->Size() == 0)
     return;
+  if (FTargetLost) {
+    FStream->Clear();
+    return;
+  }
   FStream->SetPosition(0);
   FScript->ExecuteScript(FStream.get(), ctUtf8);
   FStream->Clear();
@@ -867,6 +871,15 @@ void TCopyWizardThread::Run() {
                                           QStringLiteral("Cannot connect to the database %s."),
                                           {db->Alias()}));
   }
+  // The run's settings live in the target's session (the foreign-key checks
+  // off and the value to set them back to, the source's notation): a lost
+  // session is not silently replaced by one without them, the copy ends.
+  target->Session().HoldSessionState();
+  struct Hold {
+    TMyDatabase *Target;
+    ~Hold() { Target->Session().ReleaseSessionState(); }
+  } hold{target};
+  FTargetLost = false;
   FScript = std::make_unique<TMySqlScript>();
   FScript->SetDatabase(target);
   // Without "Abort copying on error" a refused statement is logged and the
@@ -888,9 +901,16 @@ void TCopyWizardThread::Run() {
                              "@@SESSION.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','))"));
     FScript->SetEscapeMode(source->EscapeMode());
   }
-  FScript->OnError = [this](TBaseStatement *, const TScriptError &error) {
+  FScript->OnError = [this, target](TBaseStatement *, const TScriptError &error) {
     ReportError(error.Message);
-    if (FChoices.AbortOnError)
+    // nothing more reaches a target whose session is gone, whatever
+    // "Abort copying on error" says: every later group would fail alike
+    if (target->Session().Lost()) {
+      FTargetLost = true;
+      if (FMetaData)
+        FMetaData->SetAborted(true);
+    }
+    if (FChoices.AbortOnError || FTargetLost)
       FScript->Stop();
   };
 

@@ -215,6 +215,8 @@ private:
   std::unique_ptr<TMySqlScript> FScript;
   TMyMetaData *FMetaData = nullptr;
   int FErrorCount = 0;
+  // The target's session was lost: nothing more is sent.
+  bool FTargetLost = false;
 };
 
 TfmCopyDB *ShowCopyDatabaseWizard(TManagerDatabase *database = nullptr);

@@ -987,6 +987,68 @@ TEST_F(CopyWizardTest, AStopDuringTheRowsEndsWithInterruptedByUser) {
   EXPECT_TRUE(SaveScreenshots(w, "copy-stopped"));
 }
 
+// The target's session killed during the rows of a big table ends the copy
+// with the server's error, with or without "Abort copying on error": no
+// new session without the copy's settings takes the tables after it, and
+// the closing statement meant for the lost session is not sent to another.
+TEST_F(CopyWizardTest, ALostTargetSessionEndsTheCopyWithItsError) {
+  for (const bool abortOnError : {true, false}) {
+    SCOPED_TRACE(abortOnError ? "abort on error" : "go on after errors");
+    ScratchDatabase source(Sandbox), target(Sandbox);
+    ASSERT_EQ(
+        source.Exec("CREATE TABLE a_big (id INT PRIMARY KEY, t VARCHAR(200)); "
+                    "INSERT INTO a_big SELECT seq, REPEAT('x', 200) FROM seq_1_to_300000; "
+                    "CREATE TABLE b_after (id INT PRIMARY KEY); INSERT INTO b_after VALUES (1)"),
+        QString());
+    TMyDatabase *src = Register(QStringLiteral("lost from"), source.Name());
+    TMyDatabase *tgt = Register(QStringLiteral("lost into"), target.Name());
+    TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+    Process();
+    Next(w);
+    const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+    ASSERT_GE(at, 0);
+    w->cbRegDBs()->setCurrentIndex(at);
+    Next(w);
+    Next(w);
+    w->chCopyAll()->setChecked(true);
+    Next(w);
+    Next(w);
+    w->rbAllData()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    Next(w);
+    w->cbAbortOnError()->setChecked(abortOnError);
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [w] { return w->ProgressFrame()->LogText().contains("Copying data for 'a_big'"); }, 60000));
+    // the copy's session: every one in the target but the wizard's own
+    const QString own = QString::number(w->TargetDatabase()->ThreadId());
+    const QStringList sessions =
+        ClientQuery(Sandbox, QString(),
+                    QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' "
+                                   "AND ID <> %2")
+                        .arg(target.Name(), own))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(sessions.isEmpty());
+    for (const QString &id : sessions)
+      ExecOnSandbox(Sandbox, QStringLiteral("KILL ") + id);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+    Process();
+    const QString log = w->ProgressFrame()->LogText();
+    EXPECT_EQ(w->ProgressFrame()->Status(), "Interrupted. 1 error(s) occured during process!")
+        << log.toStdString();
+    const QStringList errors =
+        log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Error: ")));
+    ASSERT_EQ(errors.size(), 2) << log.toStdString();
+    EXPECT_TRUE(errors.at(0).contains("Lost connection") || errors.at(0).contains("gone away"))
+        << log.toStdString();
+    EXPECT_EQ(errors.at(1), "Error: Interrupted. 1 error(s) occured during process!");
+    EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT COUNT(*) FROM b_after"), "0\n");
+    w->close();
+    Process();
+  }
+}
+
 // While the rows of a big table are copied, block after block faster than
 // the status is redrawn, the status names the table and the record the copy
 // has reached.
