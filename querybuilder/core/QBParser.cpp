@@ -355,7 +355,7 @@ void TQBSelectParser::DoFieldDefs() {
   int steps = 0;
   auto listEnds = [this]() {
     return FState == ssError || FState == ssEnd || FState == ssInto || FState == ssFrom ||
-           FState == ssWhere || FState == ssAppendix || FState == ssValues;
+           FState == ssWhere || FState == ssAppendix || FState == ssValues || FState == ssUnion;
   };
   // A comma wants an item after it: "SELECT a, FROM t" is no list.
   bool itemDue = false;
@@ -370,7 +370,7 @@ void TQBSelectParser::DoFieldDefs() {
     // CASE starts an item in dialects that list it as a keyword.
     if (IsOnlyKeyword() && !TokIs("NULL") && !(FTypeQuery == tqSelect && TokIs("CASE"))) {
       // A keyword that ends the list right after a comma.
-      if (itemDue && (FTypeQuery != tqSelect || TokIs("FROM") || TokIs("INTO"))) {
+      if (itemDue && (FTypeQuery != tqSelect || TokIs("FROM") || TokIs("INTO") || TokIs("UNION"))) {
         FState = ssError;
         break;
       }
@@ -379,6 +379,8 @@ void TQBSelectParser::DoFieldDefs() {
           FState = ssFrom;
         else if (TokIs("INTO"))
           FState = ssInto;
+        else if (TokIs("UNION"))
+          CheckUnion();
       } else if (FTypeQuery == tqUpdate) {
         FState = TokIs("WHERE") ? ssWhere : ssAppendix;
       } else {

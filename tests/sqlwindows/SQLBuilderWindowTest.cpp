@@ -3844,6 +3844,9 @@ TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
       "SELECT a FROM items UNION SELECT c FROM v ORDER BY 1 DESC LIMIT 2",
       "SELECT `x y`, `a``b` FROM `odd name` UNION SELECT a, b FROM items",
       "SELECT o.`x y` FROM `odd name` o WHERE o.`a``b` > 20 UNION ALL SELECT 5",
+      // A part without FROM ends at its UNION.
+      "SELECT 5 UNION SELECT a FROM items",
+      "SELECT 7, 'x' UNION ALL SELECT 8, 'y' UNION SELECT a, b FROM items",
   };
   for (const char *c : cases) {
     const QString typed = QString::fromUtf8(c);
