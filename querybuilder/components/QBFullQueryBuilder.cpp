@@ -858,16 +858,26 @@ QString TFullQueryBuilder::SQL() {
   QString T = MainQueryBuilder()->SQL();
   if (T.isEmpty() || PageNames().size() < 2 || TypeQuery() != tqSelect)
     return T;
-  bool firstNode = true;
+  struct TPart {
+    TCustomQueryBuilder *Builder;
+    QString Text;
+  };
+  QList<TPart> parts;
   for (int i = 0; i < FQueryTree->topLevelItemCount(); ++i) {
     QTreeWidgetItem *node = FQueryTree->topLevelItem(i);
     TCustomQueryBuilder *b = BuilderOf(node);
     if (!b)
       continue;
     const QString text = b->SQL();
-    if (text.isEmpty())
-      continue;
-    const QString merged = MergeSubQueries(text, node);
+    if (!text.isEmpty())
+      parts.append({b, MergeSubQueries(text, node)});
+  }
+  bool firstNode = true;
+  for (int i = 0; i < parts.size(); ++i) {
+    TCustomQueryBuilder *b = parts[i].Builder;
+    QString merged = parts[i].Text;
+    if (parts.size() > 1 && b->Parser()->NeedsUnionBrackets(i == parts.size() - 1))
+      merged = QLatin1Char('(') + merged.trimmed() + QLatin1Char(')') + CRLF;
     if (firstNode) {
       T = merged;
       firstNode = false;

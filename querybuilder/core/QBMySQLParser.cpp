@@ -395,9 +395,12 @@ void TQBMySelectParser::DoAppendix() {
   }
   FMySQLOptions->SetLimitGiven(true);
   // Nothing the model does not hold may follow, so that the statement is
-  // never changed without notice.
+  // never changed without notice. A part of a UNION limits its own rows
+  // only in brackets.
   if (IsEnd())
     FState = ssEnd;
+  else if (Bracketed() && TokIs("UNION"))
+    CheckUnion();
 }
 
 QString TQBMySelectParser::GetExpression() {

@@ -115,6 +115,7 @@ public:
   bool AllowConstJoins() const override { return true; }
   void ClearModel() override;
   bool IsFullOuterJoinSupported() const override { return false; }
+  bool HasRowLimit() const override { return FMySQLOptions->LimitGiven(); }
 
 protected:
   void DoSelect() override;

@@ -118,14 +118,21 @@ void TQBPageList::SetSQL(const QString &Text) {
 }
 
 QString TQBPageList::SQL() {
+  QList<TPage *> parts;
+  for (const auto &p : FPages)
+    if (p->FFirst || p->FKind == 1)
+      parts << p.get();
   QString text;
-  for (const auto &p : FPages) {
-    if (p->FFirst) {
-      text = p->FParser->Expression();
-    } else if (p->FKind == 1) {
+  for (int i = 0; i < parts.size(); ++i) {
+    TPage *p = parts[i];
+    QString part = p->FParser->Expression();
+    if (parts.size() > 1 && p->FParser->NeedsUnionBrackets(i == parts.size() - 1))
+      part = QLatin1Char('(') + part.trimmed() + QStringLiteral(")\r\n");
+    if (p->FFirst)
+      text = part;
+    else
       text += (p->FUnionAll ? QStringLiteral("UNION ALL") : QStringLiteral("UNION")) +
-              QStringLiteral("\r\n") + p->FParser->Expression();
-    }
+              QStringLiteral("\r\n") + part;
   }
   return text;
 }

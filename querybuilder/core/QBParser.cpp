@@ -169,8 +169,11 @@ void TQBSelectParser::Parse() {
   FLeftTableAlias.clear();
   FRightTableAlias.clear();
   FState = ssBegin;
+  FBracketed = false;
   try {
     FScanner->GetFirstToken();
+    if (!OpenBrackets())
+      FState = ssError;
     while (FState != ssError && FState != ssEnd && passes <= 999) {
       ++passes;
       switch (FState) {
@@ -432,7 +435,72 @@ void TQBSelectParser::CheckUnion() {
   FUnionAll = TokIs("ALL");
   if (FUnionAll)
     NextToken();
-  FState = TokIs("SELECT") ? ssUnion : ssError;
+  // The next part may stand in brackets of its own: "UNION (SELECT ...)".
+  const bool bracketed =
+      Punct("(") && (PlusIs("SELECT") || FScanner->TokenPlus() == QLatin1String("("));
+  FState = TokIs("SELECT") || bracketed ? ssUnion : ssError;
+}
+
+bool TQBSelectParser::NeedsUnionBrackets(bool LastPart) const {
+  return FBracketed || (!LastPart && (FOrderByItems->Count() > 0 || HasRowLimit()));
+}
+
+bool TQBSelectParser::OpenBrackets() {
+  const auto refuse = [this](int Code) {
+    FHasErrorAt = true;
+    FErrorAt = {Code, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn(), QString()};
+    return false;
+  };
+  // "((SELECT ...))": the outer pair first, then the next one.
+  for (int round = 0; round < 100 && Punct("("); ++round) {
+    if (!PlusIs("SELECT") && FScanner->TokenPlus() != QLatin1String("("))
+      return true;
+    const int open = FScanner->TokenStart();
+    int close = 0;
+    int depth = 0;
+    // The query in the brackets sorts or limits its rows itself.
+    bool ownOrder = false;
+    const int most = int(FScanner->Expression().size()) + 2;
+    for (int steps = 0; !IsEnd(); ++steps) {
+      if (steps > most)
+        throw EPassCountError();
+      if (Punct("(")) {
+        ++depth;
+      } else if (Punct(")")) {
+        if (--depth == 0) {
+          close = FScanner->TokenStart();
+          NextToken();
+          break;
+        }
+      } else if (depth == 1 && TokIs("UNION")) {
+        return refuse(12);
+      } else if (depth == 1 && (TokIs("LIMIT") || (TokIs("ORDER") && PlusIs("BY")))) {
+        ownOrder = true;
+      }
+      NextToken();
+    }
+    // No closing bracket: the statement is refused where it breaks off.
+    if (close == 0) {
+      FScanner->GetFirstToken();
+      return true;
+    }
+    if ((TokIs("ORDER") && PlusIs("BY")) || TokIs("LIMIT")) {
+      // "(SELECT a FROM t) ORDER BY a" sorts as "SELECT a FROM t ORDER BY a"
+      // does; sorted both inside and after the brackets it holds two
+      // orders, which one query does not.
+      if (ownOrder)
+        return refuse(11);
+    } else if (IsEnd() || TokIs("UNION")) {
+      FBracketed = true;
+    } else {
+      return refuse(1);
+    }
+    QString text = FScanner->Expression();
+    text[open - 1] = QLatin1Char(' ');
+    text[close - 1] = QLatin1Char(' ');
+    FScanner->SetExpression(text);
+  }
+  return true;
 }
 
 TQBTableDef *TQBSelectParser::HolderTable() {

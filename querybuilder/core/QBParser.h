@@ -752,6 +752,16 @@ public:
   bool SetIsQueryFalse() const { return FSetIsQueryFalse; }
   void SetSetIsQueryFalse(bool V) { FSetIsQueryFalse = V; }
   bool UnionAll() const { return FUnionAll; }
+  // The query stood in brackets of its own, "(SELECT ... LIMIT 2)": as a
+  // part of a UNION its ORDER BY and LIMIT are its own, not the whole
+  // statement's, and it is written in brackets again.
+  bool Bracketed() const { return FBracketed; }
+  // The query limits its rows (a dialect's LIMIT).
+  virtual bool HasRowLimit() const { return false; }
+  // As a part of a UNION the query is written in brackets: it stood in
+  // them, or it sorts or limits its own rows and is not the last part (whose
+  // ORDER BY and LIMIT are the whole statement's).
+  bool NeedsUnionBrackets(bool LastPart) const;
   const QString &LastTableAlias() const { return FLastTableAlias; }
   // The model is being emptied as a whole (no cascades between its parts).
   bool IsClearing() const { return FClearing; }
@@ -867,6 +877,10 @@ protected:
   bool PlusIs(const char *Word);
   bool IsOnlyKeyword() const { return FScanner->TokenKind() == tkKeyword; }
   void CheckUnion();
+  // Takes the brackets around a query out of the text it reads (blanks in
+  // their place, so that positions stay those of the text typed); false
+  // after an error.
+  bool OpenBrackets();
   bool IsFieldStart() const;
   TQBTableDef *HolderTable();
   TQBTableDef *MergeTable(TQBTableDef *Item);
@@ -897,6 +911,7 @@ protected:
   bool FSetIsQueryFalse = false;
   std::unique_ptr<TQBValuesItems> FValuesItems;
   bool FUnionAll = false;
+  bool FBracketed = false;
   TQBTypeQuery FTypeQuery = tqSelect;
   std::unique_ptr<TQBSQLScanner> FScanner;
   bool FSuccess = true;

@@ -65,6 +65,17 @@ QString EQBParserError::MessageFor(int Code, const QString &Token, int LineNo, i
   case 10:
     return TranslateFmt(QStringLiteral("SQBIllegalGroupBy"),
                         QStringLiteral("Illegal token '%s' in GROUP BY clause"), {Token});
+  case 11:
+    return TranslateFmt(
+        QStringLiteral("SQBOrderInAndAfterBrackets"),
+        QStringLiteral("ORDER BY or LIMIT after the brackets of a query that has its own ORDER "
+                       "BY or LIMIT is not supported: '%s' at position %d of line %d."),
+        {Token, LinePos, LineNo});
+  case 12:
+    return TranslateFmt(QStringLiteral("SQBUnionInBrackets"),
+                        QStringLiteral("A UNION inside brackets is not supported: '%s' at "
+                                       "position %d of line %d."),
+                        {Token, LinePos, LineNo});
   default:
     return TranslateFmt(QStringLiteral("SQBUnknownError"), QStringLiteral("Unknown error (#%d)."),
                         {Code});

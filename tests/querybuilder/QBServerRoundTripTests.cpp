@@ -154,6 +154,9 @@ const char *const kQueries[] = {
     "SELECT COUNT(DISTINCT city) AS n FROM customers",
     "SELECT customer_id FROM orders UNION SELECT id FROM customers",
     "SELECT customer_id FROM orders UNION ALL SELECT id FROM customers",
+    "(SELECT id FROM customers ORDER BY id LIMIT 2) UNION ALL (SELECT customer_id FROM orders "
+    "ORDER BY customer_id DESC LIMIT 1)",
+    "SELECT 0 UNION (SELECT id FROM customers ORDER BY id DESC LIMIT 1)",
     "SELECT /* a comment */ id -- and another\n FROM customers WHERE vip = 1",
     "SELECT id - -id AS n, id--1 AS m, id-- a comment\n FROM customers",
     "SELECT x'41' AS h, X'4a' AS h2, b'1000001' AS b, N'it''s' AS s, _latin1'x' AS l, 0x41 AS h3, "

@@ -824,11 +824,16 @@ TEST_F(Builder, ASubQueryWithAUnionIsRefusedAndKeptWhole) {
        "'UNION' at position 63 of line 1"},
       {"INSERT INTO customers (id, name) SELECT id + 300, name FROM customers UNION SELECT 9, 'x'",
        "'UNION' at position 71 of line 1"},
-      // A branch in parentheses is not read into a page of its own.
-      {"SELECT id FROM customers UNION ALL (SELECT id FROM orders ORDER BY id DESC LIMIT 1)",
-       "'(' at position 36 of line 1"},
-      {"(SELECT id FROM customers ORDER BY id LIMIT 1) UNION SELECT id FROM orders",
-       "'(' at position 1 of line 1"},
+      // A part in brackets is a page of its own, but not a UNION in brackets,
+      // nor a part in brackets sorted both inside and after them.
+      {"(SELECT id FROM customers UNION SELECT id FROM orders) UNION SELECT 5",
+       "A UNION inside brackets is not supported: 'UNION' at position 27 of line 1"},
+      {"SELECT 5 UNION (SELECT id FROM orders ORDER BY id LIMIT 2) ORDER BY 1 DESC",
+       "after the brackets of a query that has its own ORDER BY or LIMIT is not supported: "
+       "'ORDER' at position 60 of line 1"},
+      {"SELECT 5 UNION\n  (SELECT id FROM orders LIMIT 2) LIMIT 1",
+       "'LIMIT' at position 35 of line 2"},
+      {"(SELECT id FROM customers) c UNION SELECT 5", "'c' at position 28 of line 1"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Sql);
@@ -3823,6 +3828,30 @@ TEST_F(DerivedTables, DeleteSubqueryInTheTreeTakesTheDerivedTablesBoxAlong) {
   EXPECT_EQ(qbwin::BoxCount(F()), 2);
 }
 
+// A part of a union sorted on its own page goes into brackets, in which
+// the sorting is its own: outside them the server refuses an ORDER BY
+// before a UNION.
+TEST_F(DerivedTables, APartSortedOnItsOwnPageIsWrittenInBrackets) {
+  w->show();
+  QCoreApplication::processEvents();
+  const QString typed = QStringLiteral("SELECT a FROM items UNION ALL SELECT c FROM v");
+  QString error;
+  const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+  ASSERT_EQ(error.toStdString(), "");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(typed);
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  qbwin::ShowPage(F(), QStringLiteral("Query 1"));
+  ASSERT_EQ(qbwin::SortBy(F(), QStringLiteral("items.a"), true).toStdString(), "");
+  const QString sql = F()->Text();
+  EXPECT_TRUE(sql.startsWith(QLatin1Char('('))) << sql.toStdString();
+  EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
@@ -3847,6 +3876,15 @@ TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
       // A part without FROM ends at its UNION.
       "SELECT 5 UNION SELECT a FROM items",
       "SELECT 7, 'x' UNION ALL SELECT 8, 'y' UNION SELECT a, b FROM items",
+      // Parts in brackets sort and limit their own rows.
+      "(SELECT a FROM items ORDER BY a LIMIT 2) UNION ALL (SELECT c FROM v)",
+      "(SELECT a FROM items ORDER BY a DESC LIMIT 1) UNION ALL SELECT a FROM v",
+      "SELECT a FROM items UNION ALL (SELECT c FROM v ORDER BY c DESC LIMIT 1)",
+      "(SELECT a FROM items WHERE b > 5 LIMIT 1, 1) UNION (SELECT a FROM v LIMIT 1)\n"
+      "UNION ALL (SELECT c FROM v ORDER BY c LIMIT 1)",
+      "((SELECT b FROM items ORDER BY b LIMIT 2)) UNION ALL (SELECT a FROM v) ORDER BY 1 LIMIT 3",
+      "(SELECT a FROM items) UNION ALL (SELECT c FROM v) ORDER BY 1 DESC LIMIT 2",
+      "(SELECT a FROM items ORDER BY a LIMIT 1)",
   };
   for (const char *c : cases) {
     const QString typed = QString::fromUtf8(c);
