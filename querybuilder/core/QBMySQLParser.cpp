@@ -4,6 +4,8 @@
 
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QSet>
+
 // ---------------------------------------------------------------------------
 // TQBMySQLScanner
 
@@ -76,6 +78,26 @@ QString TQBMySQLScanner::CommaKeywords() const {
       "TIMESTAMP,TINYBLOB,TINYTEXT,TINYINT,TRAILING,TO,TYPE,USE,USING,UNIQUE,UNLOCK,UNSIGNED,"
       "UPDATE,USAGE,VALUES,VARCHAR,VARIABLES,VARYING,VARBINARY,WITH,WRITE,WHEN,WHERE,YEAR_MONTH,"
       "ZEROFILL,UNION");
+}
+
+bool TQBMySQLScanner::IsReservedWord(const QString &S) const {
+  // The words of the keyword list that the server lets name a column, a
+  // table or an alias without quotes.
+  static const QSet<QString> unreserved = [] {
+    const QStringList words =
+        QStringLiteral(
+            "ACTION,AFTER,AGGREGATE,AUTO_INCREMENT,AVG_ROW_LENGTH,BIT,BOOL,CHECKSUM,COLUMNS,"
+            "COMMENT,DATA,DATE,DATETIME,DAY,DAYOFMONTH,DAYOFWEEK,DAYOFYEAR,DELAY_KEY_WRITE,END,"
+            "ENUM,ESCAPE,FIELDS,FILE,FIRST,FLUSH,FULL,FUNCTION,GLOBAL,GRANTS,HEAP,HOSTS,HOUR,"
+            "IDENTIFIED,INSERT_ID,ISAM,LAST_INSERT_ID,LENGTH,LOCAL,LOGS,MAX,MAX_ROWS,MINUTE,"
+            "MIN_ROWS,MODIFY,MONTHNAME,MYISAM,NO,OPTION,PACK_KEYS,PARTIAL,PRIVILEGES,PROCESS,"
+            "PROCESSLIST,RELOAD,RETURNS,ROW,SECOND,SHUTDOWN,SONAME,SQL_BIG_SELECTS,SQL_BIG_TABLES,"
+            "SQL_LOG_OFF,SQL_LOG_UPDATE,SQL_LOW_PRIORITY_UPDATES,SQL_SELECT_LIMIT,SQL_WARNINGS,"
+            "STATUS,STRING,TABLES,TEMPORARY,TEXT,TIME,TIMESTAMP,TYPE,VARIABLES")
+            .split(QLatin1Char(','));
+    return QSet<QString>(words.begin(), words.end());
+  }();
+  return IsKeyword(S) && !unreserved.contains(S.toUpper());
 }
 
 QString TQBMySQLScanner::CommaFunctions() const {

@@ -646,9 +646,11 @@ TQBTableDef *TQBSelectParser::ParseTable() {
       return nullptr;
     NextToken();
   }
-  if (TokIs("AS"))
+  const bool afterAs = TokIs("AS");
+  if (afterAs)
     NextToken();
-  if (IsNameToken() && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
+  // After AS a word the server does not reserve is the alias ("AS full").
+  if (IsNameToken() && !TokIs("UNION") && (afterAs || !IsJoinKeyword(Tok()))) {
     item.SetAlias(TokenAlias()); // an alias of quotes ("""""") stays one
     NextToken();
     // A second name after the alias ("FROM t x y") is no table of its
@@ -1043,6 +1045,10 @@ void TQBSelectParser::DoOrderBy() {
   for (;;) {
     if (++steps > 1000)
       throw EPassCountError();
+    // A word the server does not reserve may be a selected column's name
+    // (ORDER BY first).
+    if (Kind().Has(tkKeyword) && !FScanner->IsReservedWord(Tok()) && NamesSelectField(Tok()))
+      FScanner->TakeAsName();
     const bool word = Kind().Has(tkKeyword) || IsEnd();
     if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC"))
       break;

@@ -779,6 +779,8 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
 
 QString TQBSQLScanner::GetNextToken() {
   const TTokenKinds prevKind = FTokenKind;
+  const bool afterAs = FTokenQuote.isNull() && prevKind.Has(tkKeyword) &&
+                       FToken.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
   if (!prevKind.Has(tkSpace) && !prevKind.Has(tkEol))
     FSpacesSkipped = 0;
   QString S;
@@ -803,6 +805,13 @@ QString TQBSQLScanner::GetNextToken() {
         kind.Include(tkFunction);
       if (FKeywords.HasUpper(up))
         kind.Include(tkKeyword);
+      // A word the server does not reserve names a column or a table where
+      // only a name stands: after AS outside brackets ("a AS first", but
+      // not "CAST(a AS DATE)"), and before the dot of a qualified name.
+      if (kind.Has(tkKeyword) && !IsReservedWord(S) &&
+          (At(FPosition) == QLatin1Char('.') ||
+           (afterAs && FLevel == 0 && At(FPosition) != QLatin1Char('('))))
+        kind = TTokenKinds{tkIdent};
     } else if (IsNumber(S)) {
       kind = TTokenKinds{tkInteger};
     } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {

@@ -178,6 +178,9 @@ public:
   bool IsQualifier(const QString &S) const { return FQualifiers.Has(S); }
   // A bare word that the dialect reads as a value, not as a name.
   virtual bool IsValueWord(const QString &) const { return false; }
+  // A keyword the dialect's server keeps for its syntax: it names nothing
+  // unquoted. Every keyword here; a dialect may know better.
+  virtual bool IsReservedWord(const QString &S) const { return IsKeyword(S); }
   bool IsPredicate(const QString &S) const { return FPredicates.Has(S); }
   // Whether the quote character Ch closes the text opened by Quote, given
   // the token read so far and the character after Ch.
@@ -225,6 +228,8 @@ public:
     QChar PrevQuote, TokenQuote;
     TTokenKinds Kind;
   };
+  // The current token is read as a name, whatever word it is.
+  void TakeAsName() { FTokenKind = TTokenKinds{tkIdent}; }
   TScanState SaveState() const;
   void RestoreState(const TScanState &State);
   // 1-based position of the current token's first character (for a quoted

@@ -231,3 +231,36 @@ TEST(QBServerRoundTrip, WrittenStatementsGiveTheSameResults) {
     check(QString::fromUtf8(sql), true);
   EXPECT_GE(checked, 50);
 }
+
+// Every word of the keyword list that the builder lets name a column or a
+// table names one on the server too, after AS, before a dot and in ORDER
+// BY, and the statement written back gives the rows of the one typed.
+TEST(QBServerRoundTrip, UnreservedWordsNameWhatTheServerLetsThemName) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  TConnection conn(server, db.Name());
+  ASSERT_TRUE(conn.Error().isEmpty()) << conn.Error().toStdString();
+  for (const char *sql : kSchema)
+    ASSERT_EQ(conn.Exec(QString::fromUtf8(sql)), QString()) << sql;
+  TQBMySQLScanner scanner;
+  scanner.Init();
+  int names = 0;
+  for (const QString &word : scanner.Keywords()) {
+    if (scanner.IsReservedWord(word))
+      continue;
+    ++names;
+    const QString typed = QStringLiteral("SELECT %1.id AS %1, %1.name FROM customers AS %1 "
+                                         "WHERE %1.id > 1 ORDER BY %1 DESC")
+                              .arg(word.toLower());
+    SCOPED_TRACE(typed.toStdString());
+    QStringList typedRows, writtenRows;
+    qint64 affected = 0;
+    ASSERT_EQ(conn.Run(typed, typedRows, affected), QString());
+    QString error;
+    const QString written = Written(typed, error);
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_EQ(conn.Run(written, writtenRows, affected), QString()) << written.toStdString();
+    EXPECT_EQ(writtenRows, typedRows) << written.toStdString();
+  }
+  EXPECT_GE(names, 70);
+}

@@ -3828,6 +3828,38 @@ TEST_F(DerivedTables, DeleteSubqueryInTheTreeTakesTheDerivedTablesBoxAlong) {
   EXPECT_EQ(qbwin::BoxCount(F()), 2);
 }
 
+// Words the server keeps for no syntax of its own name columns and tables
+// after AS, as the server takes them, and come back from the builder as
+// statements giving the same rows.
+TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *c : {
+           "SELECT a AS first FROM items",
+           "SELECT a AS last, b AS status FROM items WHERE b > 5",
+           "SELECT a AS date, b AS comment FROM items ORDER BY comment DESC",
+           "SELECT items.a AS `first`, v.c AS text FROM items JOIN v ON v.a = items.a",
+           "SELECT first.a, first.b AS time FROM items AS first WHERE first.b < 7",
+           "SELECT status.c AS type FROM v AS status UNION ALL SELECT a AS first FROM items",
+           "SELECT COUNT(*) AS first, b AS data FROM items GROUP BY b ORDER BY first",
+       }) {
+    const QString typed = QString::fromUtf8(c);
+    SCOPED_TRACE(c);
+    QString error;
+    const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString sql = F()->Text();
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
+  }
+}
+
 // A part of a union sorted on its own page goes into brackets, in which
 // the sorting is its own: outside them the server refuses an ORDER BY
 // before a UNION.
