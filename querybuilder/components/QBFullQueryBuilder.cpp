@@ -11,9 +11,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -466,6 +470,44 @@ void TFullQueryBuilder::SetPageName(TCustomQueryBuilder *Page, const QString &Na
   if (it != FPages.end())
     FQueryPages->setTabText(int(it - FPages.begin()), Name);
   Page->SetName(Name);
+  FitQueryTree();
+}
+
+void TFullQueryBuilder::FitQueryTree() {
+  if (!FQueryTree || !FSplitter || FSplitter->count() < 2)
+    return;
+  QStyle *style = FQueryTree->style();
+  const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, FQueryTree);
+  QStyleOptionViewItem option;
+  option.initFrom(FQueryTree);
+  option.font = FQueryTree->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.decorationSize =
+      FQueryTree->iconSize().isValid() ? FQueryTree->iconSize() : QSize(icon, icon);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  int widest = 0;
+  for (QTreeWidgetItemIterator it(FQueryTree); *it; ++it) {
+    int depth = FQueryTree->rootIsDecorated() ? 1 : 0;
+    for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+      ++depth;
+    option.text = (*it)->text(0);
+    option.icon = (*it)->icon(0);
+    option.features.setFlag(QStyleOptionViewItem::HasDecoration, !option.icon.isNull());
+    const int width =
+        FQueryTree->indentation() * depth +
+        style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), FQueryTree).width();
+    widest = qMax(widest, width);
+  }
+  int needed = widest + 2 * FQueryTree->frameWidth() + 4;
+  if (FQueryTree->verticalScrollBar()->isVisible())
+    needed += FQueryTree->verticalScrollBar()->sizeHint().width();
+  QList<int> sizes = FSplitter->sizes();
+  const int total = sizes[0] + sizes[1];
+  if (needed <= sizes[0] || total <= 0)
+    return;
+  sizes[0] = qMin(needed, qMax(sizes[0], total / 2));
+  sizes[1] = total - sizes[0];
+  FSplitter->setSizes(sizes);
 }
 
 void TFullQueryBuilder::RenamePage(TCustomQueryBuilder *Page, const QString &NewName) {
@@ -564,6 +606,7 @@ TCustomQueryBuilder *TFullQueryBuilder::AddQueryBuilder(bool AddUnion) {
   if (selected)
     selected->setExpanded(true);
   SelectNode(node);
+  FitQueryTree();
   UpdateAllowedModes();
   if (FStyle->OldStyleLook() && FPages.size() == 2)
     ApplyOldLook();
@@ -609,6 +652,7 @@ TQBQueryPage *TFullQueryBuilder::AddSubQueryBuilder(bool AsSibling, bool ANeedAl
   if (!alias.isEmpty())
     page->SetAlias(alias);
   SelectNode(node);
+  FitQueryTree();
   UpdateAllowedModes();
   if (FStyle->OldStyleLook() && FPages.size() == 2)
     ApplyOldLook();

@@ -182,6 +182,9 @@ private:
   void NodeSelected();
   void Renumber(QTreeWidgetItem *Node);
   void SetPageName(TCustomQueryBuilder *Page, const QString &Name);
+  // Widens the query tree to its widest name (up to half the builder), so
+  // that no name is cut; a wider tree stays as it is.
+  void FitQueryTree();
   QString SubQueryName(QTreeWidgetItem *Parent) const;
   QString Merge(QString Acc, QTreeWidgetItem *N, bool Child, QTreeWidgetItem *M);
   QString MergeSubQueries(const QString &T, QTreeWidgetItem *N);

@@ -81,6 +81,7 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <utility>
@@ -3858,6 +3859,38 @@ TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
     EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
     EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
   }
+}
+
+// The query tree shows every page's name whole at the width the window
+// opens with: the union parts' marks and a derived table's alias.
+TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT a FROM items UNION ALL SELECT wide_rows_of_v.c FROM (SELECT c FROM v "
+                     "WHERE c > 10) AS "
+                     "wide_rows_of_v UNION SELECT b FROM items UNION ALL SELECT 5"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  QCoreApplication::processEvents();
+  auto *tree = F()->findChild<QTreeWidget *>(QStringLiteral("QueryTree"));
+  ASSERT_NE(tree, nullptr);
+  tree->expandAll();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(qbwin::PageNames(F()).join(QLatin1Char('|')).toStdString(),
+            "Query 1|Query 2 [union all]|wide_rows_of_v|Query 3 [union]|Query 4 [union all]");
+  const QFontMetrics fm(tree->font());
+  const int margin =
+      2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    const QTreeWidgetItem *item = *it;
+    SCOPED_TRACE(item->text(0).toStdString());
+    const int iconSize = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int icon = item->icon(0).isNull() ? 0 : iconSize + 4;
+    EXPECT_GE(tree->visualItemRect(item).width(),
+              fm.horizontalAdvance(item->text(0)) + icon + margin);
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-query-tree")));
 }
 
 // A part of a union sorted on its own page goes into brackets, in which
