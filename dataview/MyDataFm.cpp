@@ -248,6 +248,7 @@ bool TMyDataFrame::UseTransactions() const {
 
 void TMyDataFrame::InitUseTran() {
   TZThreadedDataFrame::InitUseTran();
+  FTunnelCancelled = false;
   TZMySqlTransact *tr = Transaction();
   TMyDatabase *db = MyDatabase();
   if (!tr || !db)
@@ -423,6 +424,12 @@ qint64 TMyDataFrame::RowsAffected() const {
 }
 
 QString TMyDataFrame::InfoMessage() const {
+  // The script on the web server runs the statement whether or not anyone
+  // waits for its reply, and commits it as any other.
+  if (FTunnelCancelled)
+    return QStringLiteral("The HTTP tunnel stopped waiting for the statement's reply; the web "
+                          "server may still run the statement to its end, and then its changes "
+                          "are kept.");
   TZMySqlTransact *tr = Transaction();
   if (!tr || !tr->Connected() || !tr->MySqlHandle() || IsSessionBusy())
     return QString();
@@ -956,6 +963,7 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
   try {
     if (IsTunnelHandle(handle)) {
       MySqlCancelQuery(static_cast<PMYSQL>(handle));
+      FTunnelCancelled = true;
     } else {
       // The live session's own number: a session the client library
       // reconnected runs under a new one.

@@ -258,6 +258,9 @@ private:
   bool FSingleDataSet = true;
   TZMySqlQuery *FBatchDataSet = nullptr;
   bool FBatchExecuting = false;
+  // The last run's statement was cancelled through the HTTP tunnel, which
+  // only stops waiting for the reply (InfoMessage says so).
+  bool FTunnelCancelled = false;
   QString FLastTableSQL;
   QString FExtError;
 };

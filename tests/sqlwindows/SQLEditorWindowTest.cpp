@@ -653,6 +653,53 @@ TEST_F(Editor, F9OfAStatementLargerThanTheWebServerTakesSaysSoOverTheHttpTunnel)
   }
 }
 
+// Cancel over the HTTP tunnel only stops the wait for the reply: the script
+// on the web server runs the statement to its end and commits it. The
+// window says so beside "canceled", and the next run has no word of it. It
+// said the statement was canceled, and its change was kept.
+TEST_F(Editor, CancelOverTheHttpTunnelSaysTheWebServerMayStillRunTheStatement) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB; "
+                                         "INSERT INTO t VALUES (1)")),
+            QString());
+  db->SetHttpProxyEnable(true);
+  db->SetHttpProxy(url);
+  Open();
+  w->show();
+  const QString update = QStringLiteral("UPDATE t SET a = a + 1 WHERE SLEEP(2) = 0 AND %1 > 0")
+                             .arg(QCoreApplication::applicationPid());
+  SetText(update);
+  bool cancelled = false;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w->Action(QStringLiteral("aCancel"))->isEnabled() ||
+        Running(update) != QStringLiteral("1"))
+      return;
+    poll.stop();
+    w->Action(QStringLiteral("aCancel"))->trigger();
+    cancelled = true;
+  });
+  poll.start();
+  Run();
+  ASSERT_TRUE(cancelled);
+  const QString note = QStringLiteral("The HTTP tunnel stopped waiting for the statement's reply; "
+                                      "the web server may still run the statement to its end, "
+                                      "and then its changes are kept.");
+  EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+      << Messages().toStdString();
+  EXPECT_TRUE(Messages().contains(note)) << Messages().toStdString();
+  if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+    w->grab().save(dir + QStringLiteral("/sqleditor-tunnel-cancel.png"));
+  // What the note says: the server ran the statement all the same.
+  WaitUntil([&] { return Running(update) == QStringLiteral("0"); });
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("2"));
+  SetText(QStringLiteral("SELECT 'next'"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("next")});
+  EXPECT_FALSE(Messages().contains(note)) << Messages().toStdString();
+}
+
 // A CALL of a procedure that selects nothing has run: the script goes on
 // with the statements after it, and the CALL is not reported as an error.
 TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
