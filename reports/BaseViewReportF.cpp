@@ -297,6 +297,9 @@ bool TfmBaseViewReport::LoadReport(TMetaReport *entry) {
     return false;
   FReportLoaded = true;
   FBuildCancelled = false;
+  FShownDatabase = ManagerDatabase();
+  FShownName = ObjectName();
+  FShownKind = FReportType;
   TWaitCursor cursor(true);
   FlaPreview->setText(
       GetMessageString(QStringLiteral("sLoadingReport"), QStringLiteral("Loading Report...")));
@@ -533,6 +536,47 @@ bool TfmBaseViewReport::CheckDatabase(TManagerDatabase *database) {
     StillClose();
   }
   return false;
+}
+
+void TfmBaseViewReport::SelectDatabaseObject() {
+  if (!IsEditMode())
+    return;
+  FillObjectsList(false);
+  if (OpeningObject() || ObjectName().isEmpty())
+    return;
+  // (a name the list lacks empties the list)
+  const TTreeListNode *first = tlcObject()->PopupTreeList()->Root()->GetFirstChild();
+  const bool hasFirst = first;
+  const QString firstName = hasFirst ? first->Text() : QString();
+  const int firstKind = hasFirst ? first->Data().toInt() : FReportType;
+  // The report of the window's name and kind there is read from its
+  // storage; the switch shows it.
+  if (SelectObjectInList(ObjectName(), false) && IsObjectKnown(ObjectName()))
+    return;
+  if (!hasFirst) {
+    StillClose();
+    return;
+  }
+  // Otherwise the database's first report takes the window.
+  const int oldKind = FReportType;
+  SetReportType(firstKind);
+  if (firstName == ObjectName()) {
+    // the same name of the other kind: read now, shown by the switch
+    if (!IsObjectKnown(firstName))
+      SetReportType(oldKind);
+  } else {
+    SetObjectName(firstName);
+    if (ObjectName() != firstName)
+      SetReportType(oldKind);
+  }
+  SelectObjectInList(ObjectName(), true);
+}
+
+void TfmBaseViewReport::DatabaseSwitched() {
+  if (FShownDatabase == ManagerDatabase() && FShownName == ObjectName() &&
+      FShownKind == FReportType)
+    return; // taken while the database was switched, and shown
+  TfmBaseDBDependObject::DatabaseSwitched();
 }
 
 void TfmBaseViewReport::NameSaveReport() {

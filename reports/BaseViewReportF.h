@@ -2,6 +2,8 @@
 
 #include "frames/BaseDBDependObjectF.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -66,6 +68,10 @@ public:
   void FillObjectsList(bool selectCurrent) override;
   bool SelectObjectInList(const QString &name, bool refreshWhenMissing) override;
   bool CheckDatabase(TManagerDatabase *database) override;
+  // Another database chosen: its report of the window's name and kind, or
+  // else its first report, takes the window.
+  void SelectDatabaseObject() override;
+  void DatabaseSwitched() override;
   void FormatCaption() override;
   bool KeepsObjectSettings() const override;
   // One key per report and kind below the database's "Reports" key; it says
@@ -101,6 +107,11 @@ private:
   // The last build was cancelled: nothing is shown, but the report held is
   // whole and may be saved.
   bool FBuildCancelled = false;
+  // The stored report the window last loaded: a database switch that took
+  // it already does not build it a second time.
+  QPointer<TManagerDatabase> FShownDatabase;
+  QString FShownName;
+  int FShownKind = 0;
   std::unique_ptr<TReport> FfrxReport;
   QWidget *FpaPreview;
   QLabel *FlaPreview;

@@ -15,6 +15,7 @@
 #include "frames/controls/cxTreeListComboBox.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
@@ -375,6 +376,96 @@ TEST_F(ViewReportWindowTest, ADatabaseWithoutReportsIsRefused) {
   EXPECT_EQ(S(Dialogs.Shown[0]),
             "The database 'empty' has no reports. Previous database will be applied!");
   EXPECT_EQ(w->ManagerDatabase(), Db);
+}
+
+// Another database in the window's list: the window shows the report of
+// its name there, or else the first report that database holds; a change
+// the user chose not to save goes with the switch.
+TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports) {
+  struct {
+    const char *Name;
+    QStringList Reports; // in the other database, with their titles
+    bool Changed;        // edited in the designer and not saved
+    const char *Shown;
+    const char *Memo;
+  } cases[] = {
+      {"a report of the same name",
+       {"sales", "Sales over there", "weekly", "Every week"},
+       false,
+       "sales",
+       "Sales over there"},
+      {"no report of that name", {"weekly", "Every week"}, false, "weekly", "Every week"},
+      {"no report of that name, a change not saved",
+       {"weekly", "Every week"},
+       true,
+       "weekly",
+       "Every week"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    tessaly::test::ScratchDatabase scratch(Sandbox);
+    ASSERT_EQ(S(scratch.Exec(MyCreateReportTableSql())), "") << c.Name;
+    for (int i = 0; i + 1 < c.Reports.size(); i += 2)
+      ASSERT_EQ(S(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                              "VALUES ('', '%1', X'%2')")
+                                   .arg(c.Reports[i], QString::fromLatin1(
+                                                          TitleReport(c.Reports[i + 1]).toHex())))),
+                "")
+          << c.Name;
+    TMyDatabase *other = Connected(QStringLiteral("other%1").arg(++n), scratch.Name());
+    other->setProperty("ReportDir", Dir.filePath("none"));
+    ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+    Process();
+    auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+    ASSERT_NE(w, nullptr) << c.Name;
+    if (c.Changed) {
+      ViewReportDesignerHook() = [](TManagerDatabase *, TReport *report) {
+        for (TReportComponent *o : report->AllObjects())
+          if (auto *m = qobject_cast<TReportMemoView *>(o))
+            m->SetText(QStringLiteral("Edited title"));
+        return true;
+      };
+      w->aEditReport()->trigger();
+      ASSERT_TRUE(w->IsObjectChanged()) << c.Name;
+    }
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrNo}; // to the question about the change
+    TAdvancedImageComboBox *box = w->icbDatabases();
+    box->showPopup();
+    Process();
+    box->hidePopup();
+    int at = -1;
+    for (int i = 0; i < box->count(); ++i)
+      if (box->ItemValue(i).value<QObject *>() == other)
+        at = i;
+    ASSERT_GE(at, 0) << c.Name;
+    const QPointer<TfmMyViewReport> alive(w);
+    box->setCurrentIndex(at);
+    Process();
+    ASSERT_TRUE(alive) << c.Name << ": " << S(Dialogs.Shown.join(QStringLiteral(" | ")));
+    EXPECT_EQ(Dialogs.Shown.size(), c.Changed ? 1 : 0)
+        << c.Name << ": " << S(Dialogs.Shown.join(QStringLiteral(" | ")));
+    EXPECT_EQ(w->ManagerDatabase(), other) << c.Name;
+    EXPECT_EQ(S(w->ObjectName()), c.Shown) << c.Name;
+    EXPECT_EQ(w->ReportType(), TMetaReport::DatabaseReportKind) << c.Name;
+    EXPECT_EQ(S(MemoText(w->frxReport())), c.Memo) << c.Name;
+    EXPECT_EQ(S(w->tlcObject()->Text()), c.Shown) << c.Name;
+    EXPECT_TRUE(w->frxPreview()->isVisibleTo(w)) << c.Name;
+    EXPECT_FALSE(w->IsObjectChanged()) << c.Name;
+    if (c.Changed) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "view-report-other-database")) << c.Name;
+    }
+    // the report left behind is as it was stored
+    TReport stored;
+    stored.LoadFromXml(QByteArray::fromHex(
+        Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports").toLatin1()));
+    EXPECT_EQ(S(MemoText(&stored)), "From the table") << c.Name;
+    ViewReportDesignerHook() = &EditReportModal;
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+    other->Disconnect();
+  }
 }
 
 TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
