@@ -446,6 +446,69 @@ TEST_F(ServerToolsTest, AValueSetAfterTheSessionStoppedBackslashEscapesIsTheType
   EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
+// A value the server refuses gives the server's message, once, and the row
+// keeps the value the variable still has.
+TEST_F(ServerToolsTest, AValueTheServerRefusesIsToldAndTheOldValueStaysShown) {
+  TMyDatabase *db = Connected(QStringLiteral("propsbad"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+  w->Pages()->setCurrentWidget(w->tsSysVar());
+  Process();
+  w->SelectDivision(false, vdAll);
+  const struct {
+    const char *Name, *Value;
+    int Kind; // 0 Default, 1 Global, 2 Session
+    const char *Said;
+  } cases[] = {
+      {"wait_timeout", "abc", 2, "Incorrect argument type to variable 'wait_timeout'"},
+      {"sql_mode", "NO_SUCH_MODE", 2,
+       "Variable 'sql_mode' can't be set to the value of 'NO_SUCH_MODE'"},
+      {"max_connections", "abc", 1, "Incorrect argument type to variable 'max_connections'"},
+      {"max_connections", "200", 0, "is a GLOBAL variable"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " = " + c.Value);
+    const QString name = QLatin1String(c.Name);
+    const int row = w->SystemRow(name);
+    ASSERT_GE(row, 0);
+    const QString old = w->SystemModel()->Rows().Rows[row].value(1);
+    const QModelIndex index = w->SystemModel()->index(row, 1);
+    w->tlSysVar()->scrollTo(index);
+    Process();
+    Dialogs.Shown.clear();
+    // The set-variable dialog filled and confirmed; the error box is
+    // recorded and closed.
+    bool asked = false;
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *set = qobject_cast<TfmSetVaraible *>(dialog);
+      if (!set)
+        return false;
+      asked = true;
+      set->edValue()->setText(QLatin1String(c.Value));
+      set->SetKind(c.Kind);
+      if (auto *ok = set->findChild<TOkCancelFrame *>())
+        QMetaObject::invokeMethod(ok->buOK(), &QPushButton::click, Qt::QueuedConnection);
+      else
+        QMetaObject::invokeMethod(
+            set, [set] { set->done(mrCancel); }, Qt::QueuedConnection);
+      return true;
+    };
+    const QPoint at = w->tlSysVar()->visualRect(index).center();
+    QTest::mouseClick(w->tlSysVar()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->tlSysVar()->viewport(), Qt::LeftButton, {}, at);
+    Process();
+    Dialogs.Special = nullptr;
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QLatin1String(c.Said))) << S(Dialogs.Shown[0]);
+    EXPECT_EQ(S(w->SystemModel()->Rows().Rows[w->SystemRow(name)].value(1)), S(old));
+  }
+}
+
 TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
   MainEntryPoints().ServerProperties(db);
