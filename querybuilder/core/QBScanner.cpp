@@ -805,13 +805,24 @@ QString TQBSQLScanner::GetNextToken() {
         kind.Include(tkFunction);
       if (FKeywords.HasUpper(up))
         kind.Include(tkKeyword);
-      // A word the server does not reserve names a column or a table where
-      // only a name stands: after AS outside brackets ("a AS first", but
-      // not "CAST(a AS DATE)"), and before the dot of a qualified name.
-      if (kind.Has(tkKeyword) && !IsReservedWord(S) &&
-          (At(FPosition) == QLatin1Char('.') ||
-           (afterAs && FLevel == 0 && At(FPosition) != QLatin1Char('('))))
-        kind = TTokenKinds{tkIdent};
+      // A word the server does not reserve names a column or a table: before
+      // the dot of a qualified name, right after AS, and anywhere outside
+      // brackets but for the words the builder reads itself (CASE ... END,
+      // FULL JOIN). In brackets it keeps its part ("CAST(a AS DATE)",
+      // "EXTRACT(DAY FROM d)"), as it does before a bracket (a call) or a
+      // quoted text (DATE '2024-01-01').
+      if (kind.Has(tkKeyword) && !IsReservedWord(S)) {
+        int next = FPosition;
+        while (IsSpace(At(next)))
+          ++next;
+        const QChar after = At(next);
+        const bool syntax = up == QLatin1String("END") || up == QLatin1String("FULL");
+        const bool name =
+            At(FPosition) == QLatin1Char('.') ||
+            (FLevel == 0 && after != QLatin1Char('(') && !IsQuote(after) && (afterAs || !syntax));
+        if (name)
+          kind = TTokenKinds{tkIdent};
+      }
     } else if (IsNumber(S)) {
       kind = TTokenKinds{tkInteger};
     } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {

@@ -233,8 +233,9 @@ TEST(QBServerRoundTrip, WrittenStatementsGiveTheSameResults) {
 }
 
 // Every word of the keyword list that the builder lets name a column or a
-// table names one on the server too, after AS, before a dot and in ORDER
-// BY, and the statement written back gives the rows of the one typed.
+// table names one on the server too: a column of a table, after AS, before
+// a dot, in a condition and in ORDER BY; and the statement written back
+// gives the rows of the one typed.
 TEST(QBServerRoundTrip, UnreservedWordsNameWhatTheServerLetsThemName) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
@@ -244,23 +245,42 @@ TEST(QBServerRoundTrip, UnreservedWordsNameWhatTheServerLetsThemName) {
     ASSERT_EQ(conn.Exec(QString::fromUtf8(sql)), QString()) << sql;
   TQBMySQLScanner scanner;
   scanner.Init();
-  int names = 0;
-  for (const QString &word : scanner.Keywords()) {
-    if (scanner.IsReservedWord(word))
-      continue;
-    ++names;
-    const QString typed = QStringLiteral("SELECT %1.id AS %1, %1.name FROM customers AS %1 "
-                                         "WHERE %1.id > 1 ORDER BY %1 DESC")
-                              .arg(word.toLower());
-    SCOPED_TRACE(typed.toStdString());
-    QStringList typedRows, writtenRows;
-    qint64 affected = 0;
-    ASSERT_EQ(conn.Run(typed, typedRows, affected), QString());
-    QString error;
-    const QString written = Written(typed, error);
-    ASSERT_EQ(error.toStdString(), "");
-    ASSERT_EQ(conn.Run(written, writtenRows, affected), QString()) << written.toStdString();
-    EXPECT_EQ(writtenRows, typedRows) << written.toStdString();
+  QStringList words;
+  for (const QString &word : scanner.Keywords())
+    if (!scanner.IsReservedWord(word))
+      words << word.toLower();
+  EXPECT_GE(words.size(), 70);
+  QStringList columns, values;
+  for (int i = 0; i < words.size(); ++i) {
+    columns << QStringLiteral("`%1` INT").arg(words[i]);
+    values << QString::number(i % 3);
   }
-  EXPECT_GE(names, 70);
+  ASSERT_EQ(
+      conn.Exec(QStringLiteral("CREATE TABLE words (%1)").arg(columns.join(QLatin1Char(',')))),
+      QString());
+  ASSERT_EQ(
+      conn.Exec(
+          QStringLiteral("INSERT INTO words VALUES (%1), (%1)").arg(values.join(QLatin1Char(',')))),
+      QString());
+  for (const QString &word : words) {
+    QStringList statements{QStringLiteral("SELECT %1.id AS %1, %1.name FROM customers AS %1 "
+                                          "WHERE %1.id > 1 ORDER BY %1 DESC")};
+    // The words the builder reads itself (CASE ... END, FULL JOIN) name
+    // nothing standing alone.
+    if (word != QLatin1String("end") && word != QLatin1String("full"))
+      statements << QStringLiteral("SELECT %1, COUNT(*) AS n FROM words WHERE %1 >= 0 GROUP BY "
+                                   "%1 ORDER BY %1");
+    for (const QString &typed : statements) {
+      const QString sql = typed.arg(word);
+      SCOPED_TRACE(sql.toStdString());
+      QStringList typedRows, writtenRows;
+      qint64 affected = 0;
+      ASSERT_EQ(conn.Run(sql, typedRows, affected), QString());
+      QString error;
+      const QString written = Written(sql, error);
+      ASSERT_EQ(error.toStdString(), "");
+      ASSERT_EQ(conn.Run(written, writtenRows, affected), QString()) << written.toStdString();
+      EXPECT_EQ(writtenRows, typedRows) << written.toStdString();
+    }
+  }
 }

@@ -3829,13 +3829,25 @@ TEST_F(DerivedTables, DeleteSubqueryInTheTreeTakesTheDerivedTablesBoxAlong) {
   EXPECT_EQ(qbwin::BoxCount(F()), 2);
 }
 
-// Words the server keeps for no syntax of its own name columns and tables
-// after AS, as the server takes them, and come back from the builder as
-// statements giving the same rows.
+// Words the server keeps for no syntax of its own name columns and tables,
+// as the server takes them, and come back from the builder as statements
+// giving the same rows.
 TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
   w->show();
   QCoreApplication::processEvents();
+  for (const char *sql :
+       {"CREATE TABLE tickets (id INT, status VARCHAR(10), type INT, comment VARCHAR(20), date "
+        "CHAR(10), text VARCHAR(10))",
+        "INSERT INTO tickets VALUES (1, 'open', 2, 'a', '2024-01-02', 'x'), (2, 'done', 1, 'b', "
+        "'2024-01-02', 'y'), (3, 'open', 3, 'ab', '2024-03-04', 'z')"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
   for (const char *c : {
+           "SELECT id, status, type FROM tickets WHERE status = 'open' ORDER BY type DESC",
+           "SELECT date, COUNT(*) AS n FROM tickets GROUP BY date",
+           "SELECT t.comment, text FROM tickets t WHERE comment LIKE 'a%' AND type > 1",
+           "SELECT DISTINCT status FROM tickets JOIN items ON items.a = tickets.type",
            "SELECT a AS first FROM items",
            "SELECT a AS last, b AS status FROM items WHERE b > 5",
            "SELECT a AS date, b AS comment FROM items ORDER BY comment DESC",
