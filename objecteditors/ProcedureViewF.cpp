@@ -95,6 +95,20 @@ void TfmProcedureView::ExecuteRoutine() {
     }
     RebuildParamValues(params, ParamValues());
   }
+  // INOUT values are set in user variables before the CALL: through the
+  // HTTP tunnel that SET runs in a session of its own, and the CALL would
+  // take NULL for each of them.
+  if (ThroughHttpTunnel())
+    for (int i = 0; i < params.Count(); ++i)
+      if (params.GetItems(i)->ParamType == myptInOut) {
+        ShowMessagePanel(true,
+                         QStringLiteral("A procedure with INOUT parameters cannot be run through "
+                                        "the HTTP tunnel: it runs each statement in a new "
+                                        "session, so the CALL would not see their values. Run it "
+                                        "through a direct or SSH connection."),
+                         true);
+        return;
+      }
   bool asks = false;
   for (int i = 0; i < params.Count(); ++i)
     asks = asks || params.GetItems(i)->ParamType != myptOut;
@@ -148,10 +162,19 @@ void TfmProcedureView::PrepareOutParams() {
   }
 }
 
+bool TfmProcedureView::ThroughHttpTunnel() const {
+  return Database() && Database()->DBConnectionType() == dbctHTTP;
+}
+
 QString TfmProcedureView::ReadOutValues() {
   auto *frame = qobject_cast<TMyDataFrame *>(DataFm());
   if (FOutProcParams.isEmpty() || !frame)
     return QString();
+  // The CALL set them in its own session, which ended with its request.
+  if (ThroughHttpTunnel())
+    return QStringLiteral("\r\nThe values of the OUT parameters cannot be read through the HTTP "
+                          "tunnel: it runs each statement in a new session, which does not see "
+                          "what the CALL set.");
   QString lines;
   try {
     ParamQuery(frame, BuildOutSelectStatement(ObjectName(), FOutProcParams)).Open();

@@ -52,6 +52,9 @@ public:
 
 private:
   QString ReadOutValues();
+  // The registration connects through the HTTP tunnel, whose statements each
+  // run in a session of their own.
+  bool ThroughHttpTunnel() const;
   // The query on the data page's session that sets and reads the user variables.
   TZMySqlQuery &ParamQuery(TMyDataFrame *frame, const QString &sql);
   TMyProcedure *EditedProcedure();

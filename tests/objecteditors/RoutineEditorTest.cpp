@@ -390,6 +390,51 @@ TEST_F(RoutineEditorTest, OnlyOutParametersAskNothing) {
   EXPECT_TRUE(Message(w).endsWith(")\n  @o = 5\n  @t = NULL")) << Message(w).toStdString();
 }
 
+// Through the HTTP tunnel each statement runs in a session of its own, so
+// the user variables of a procedure's OUT and INOUT parameters never meet
+// the CALL: a procedure with OUT parameters runs and says their values
+// cannot be read there, one with INOUT parameters is not run at all. The
+// OUT values showed as NULL, and the INOUT ones reached the CALL as NULL.
+TEST_F(RoutineEditorTest, OutAndInOutParametersThroughTheHttpTunnelSayWhyTheyCannotWork) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE ran (what VARCHAR(10)); "
+                          "CREATE PROCEDURE p_out(OUT o INT) BEGIN INSERT INTO ran VALUES "
+                          "('out'); SET o = 5; END; "
+                          "CREATE PROCEDURE p_inout(INOUT c INT) BEGIN INSERT INTO ran VALUES "
+                          "('inout'); SET c = c + 1; END"),
+            "");
+  Db->Disconnect();
+  Db->SetHttpProxyEnable(true);
+  Db->SetHttpProxy(url);
+  ASSERT_TRUE(Db->Connect());
+  TypeValues({{QStringLiteral("c"), 41}});
+  const struct {
+    const char *Procedure;
+    const char *Starts; // the message
+    const char *Says;   // in the message
+    const char *Ran;    // the rows of ran after the run
+  } cases[] = {
+      {"p_out", "Executed OK (",
+       "The values of the OUT parameters cannot be read through the HTTP tunnel", "out"},
+      {"p_inout", "A procedure with INOUT parameters cannot be run through the HTTP tunnel",
+       "Run it through a direct or SSH connection.", "out"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Procedure);
+    TfmProcedureView *w = Track(ShowProcedureEditor(QLatin1String(c.Procedure), Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->aExecute()->trigger();
+    ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aExecute()->isEnabled(); }));
+    EXPECT_TRUE(Message(w).startsWith(QLatin1String(c.Starts))) << Message(w).toStdString();
+    EXPECT_TRUE(Message(w).contains(QLatin1String(c.Says))) << Message(w).toStdString();
+    EXPECT_FALSE(Message(w).contains(QLatin1String("= NULL"))) << Message(w).toStdString();
+    EXPECT_EQ(Client("SELECT what FROM ran"), QString::fromLatin1(c.Ran));
+    w->show();
+    Process();
+    Shoot(w, QStringLiteral("procedure-through-http-tunnel-") + QLatin1String(c.Procedure));
+  }
+}
+
 TEST_F(RoutineEditorTest, AResultSetShowsTheDataPage) {
   Client("CREATE PROCEDURE rows_of(IN n INT) SELECT seq FROM seq_1_to_10 WHERE seq <= n");
   TfmProcedureView *w = Track(ShowProcedureEditor("rows_of", Db));
