@@ -63,6 +63,22 @@ QString WithoutDatabaseName(QString text, const QString &database) {
   return text;
 }
 
+// The same for a view's text, in which the server has already left out the
+// qualifiers of the view's own database (it writes the text for a session
+// in that database): a "`db`.`x`" there is a column of a table named as its
+// database, and only the first part of a name of three parts is taken away
+// (not a "`db`." after a dot, the table of such a name, or after a back
+// quote, the end of another name).
+QString WithoutDatabaseNameInView(QString text, const QString &database) {
+  if (database.isEmpty())
+    return text;
+  const QRegularExpression qualifier(
+      QStringLiteral("(?<![.`])") +
+      QRegularExpression::escape(QuoteMySqlIdentifier(database) + QLatin1Char('.')) +
+      QStringLiteral("(?=`(?:[^`]|``)*`\\.)"));
+  return text.replace(qualifier, QString());
+}
+
 // The text with the sequences of the database named without it in the
 // calls that take a sequence (as the server writes a column's DEFAULT
 // NEXT VALUE FOR): the statement then takes the sequence of the database
@@ -1533,8 +1549,10 @@ QString ViewClause(const QString &text, const QRegularExpression &clause, const 
 } // namespace
 
 QString TMyViewItem::NormalDefinition(TMetaObject *object) {
+  object->RefreshIfNeed();
   // the algorithm and the SQL SECURITY are compared each on its own
-  QString text = TMyCompareItem::NormalDefinition(object);
+  QString text = TrimmedLines(
+      WithoutDatabaseNameInView(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
   QString head = text.left(ViewHeadEnd(text));
   const qsizetype length = head.size();
   head.remove(ViewAlgorithm()).remove(ViewSecurity());
@@ -1566,7 +1584,7 @@ QString TMyViewItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObj
 QString TMyViewItem::CreateStatement(TMetaObject *object) {
   object->RefreshIfNeed();
   return WithSemicolon(
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+      WithoutDatabaseNameInView(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
 }
 
 bool TMyViewItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,

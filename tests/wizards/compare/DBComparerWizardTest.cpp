@@ -658,6 +658,29 @@ TEST_F(DBComparerWizardTest, AViewBrokenOnOneSideLeavesTheOtherSidesViewOfItsNam
   EXPECT_TRUE(error.contains("invalid table")) << error.toStdString();
 }
 
+// A table named as its database: the server writes the view's columns as
+// `db`.`db`.`id`, whose second part is the table's name. The script takes
+// the database's name away from the view and leaves the table's, so that the
+// view of a join of that table with another is made and reads the right
+// columns.
+TEST_F(DBComparerWizardTest, AViewOfATableNamedAsItsDatabaseKeepsTheTablesName) {
+  const QString own = QuoteMySqlIdentifier(Source->Name());
+  ASSERT_EQ(Source->Exec(QStringLiteral("CREATE TABLE %1 (id INT, a INT); "
+                                        "CREATE TABLE o (id INT, a INT); "
+                                        "CREATE VIEW joined AS SELECT %1.id, o.a AS oa, %1.a "
+                                        "FROM %1 JOIN o ON %1.id = o.id")
+                             .arg(own)),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike(own));
+  EXPECT_EQ(
+      ClientQuery(Sandbox, Target->Name(),
+                  QStringLiteral("INSERT INTO %1 VALUES (1, 10); INSERT INTO o VALUES (1, 20); "
+                                 "SELECT * FROM joined")
+                      .arg(own))
+          .toStdString(),
+      "1\t20\t10\n");
+}
+
 // Routines, triggers and events made under an sql_mode of their own are made
 // under it by the script: a name in double quotes (ANSI_QUOTES) reads, and
 // || joins texts (PIPES_AS_CONCAT) as it does in the source, in a new
