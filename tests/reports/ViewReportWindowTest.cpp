@@ -384,36 +384,73 @@ TEST_F(ViewReportWindowTest, ADatabaseWithoutReportsIsRefused) {
 TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports) {
   struct {
     const char *Name;
-    QStringList Reports; // in the other database, with their titles
+    QStringList Reports; // in the other database, with their titles ("" for a broken one)
+    const char *File;    // the title of a file report "sales" there, if any
     bool Changed;        // edited in the designer and not saved
     const char *Shown;
+    int Kind;
     const char *Memo;
   } cases[] = {
       {"a report of the same name",
        {"sales", "Sales over there", "weekly", "Every week"},
+       nullptr,
        false,
        "sales",
+       31,
        "Sales over there"},
-      {"no report of that name", {"weekly", "Every week"}, false, "weekly", "Every week"},
+      {"no report of that name",
+       {"weekly", "Every week"},
+       nullptr,
+       false,
+       "weekly",
+       31,
+       "Every week"},
       {"no report of that name, a change not saved",
        {"weekly", "Every week"},
+       nullptr,
        true,
        "weekly",
+       31,
        "Every week"},
+      {"only a file report of that name",
+       {},
+       "Sales file over there",
+       false,
+       "sales",
+       32,
+       "Sales file over there"},
+      // the report taken is built once: its error is said once
+      {"no report of that name, the first one broken",
+       {"broken", "", "weekly", "Every week"},
+       nullptr,
+       false,
+       "broken",
+       31,
+       ""},
   };
   int n = 0;
   for (const auto &c : cases) {
     tessaly::test::ScratchDatabase scratch(Sandbox);
     ASSERT_EQ(S(scratch.Exec(MyCreateReportTableSql())), "") << c.Name;
     for (int i = 0; i + 1 < c.Reports.size(); i += 2)
-      ASSERT_EQ(S(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                              "VALUES ('', '%1', X'%2')")
-                                   .arg(c.Reports[i], QString::fromLatin1(
-                                                          TitleReport(c.Reports[i + 1]).toHex())))),
+      ASSERT_EQ(S(scratch.Exec(
+                    QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                   "VALUES ('', '%1', X'%2')")
+                        .arg(c.Reports[i], QString::fromLatin1((c.Reports[i + 1].isEmpty()
+                                                                    ? QByteArray("not a report")
+                                                                    : TitleReport(c.Reports[i + 1]))
+                                                                   .toHex())))),
                 "")
           << c.Name;
     TMyDatabase *other = Connected(QStringLiteral("other%1").arg(++n), scratch.Name());
-    other->setProperty("ReportDir", Dir.filePath("none"));
+    const QString folder = Dir.filePath(QStringLiteral("other%1").arg(n));
+    other->setProperty("ReportDir", folder);
+    if (c.File) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      QFile file(folder + QStringLiteral("/sales.fr3"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(TitleReport(QString::fromUtf8(c.File)));
+    }
     ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
     Process();
     auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
@@ -443,14 +480,15 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports)
     box->setCurrentIndex(at);
     Process();
     ASSERT_TRUE(alive) << c.Name << ": " << S(Dialogs.Shown.join(QStringLiteral(" | ")));
-    EXPECT_EQ(Dialogs.Shown.size(), c.Changed ? 1 : 0)
+    const bool broken = !*c.Memo;
+    EXPECT_EQ(Dialogs.Shown.size(), (c.Changed ? 1 : 0) + (broken ? 1 : 0))
         << c.Name << ": " << S(Dialogs.Shown.join(QStringLiteral(" | ")));
     EXPECT_EQ(w->ManagerDatabase(), other) << c.Name;
     EXPECT_EQ(S(w->ObjectName()), c.Shown) << c.Name;
-    EXPECT_EQ(w->ReportType(), TMetaReport::DatabaseReportKind) << c.Name;
+    EXPECT_EQ(w->ReportType(), c.Kind) << c.Name;
     EXPECT_EQ(S(MemoText(w->frxReport())), c.Memo) << c.Name;
     EXPECT_EQ(S(w->tlcObject()->Text()), c.Shown) << c.Name;
-    EXPECT_TRUE(w->frxPreview()->isVisibleTo(w)) << c.Name;
+    EXPECT_EQ(w->frxPreview()->isVisibleTo(w), !broken) << c.Name;
     EXPECT_FALSE(w->IsObjectChanged()) << c.Name;
     if (c.Changed) {
       EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "view-report-other-database")) << c.Name;
