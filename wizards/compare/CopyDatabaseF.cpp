@@ -142,6 +142,8 @@ void TfmCopyDB::BuildPages() {
   }
   connect(FcbSourceDB, &QComboBox::currentIndexChanged, this, [this] {
     FDatabase.reset();
+    // the targets without the source chosen now
+    FillTargets();
     FormatCaption();
     UpdateButtons();
   });

@@ -487,6 +487,30 @@ TEST_F(CopyWizardTest, TheCaptionNamesTheChosenTargetByItsAlias) {
   Process();
 }
 
+// Opened by the main command on a database that is not the first one
+// registered, the wizard never offers that database as its own target, and
+// its caption names another one.
+TEST_F(CopyWizardTest, OpenedOnALaterRegistrationTheWizardNeverOffersItAsItsTarget) {
+  ScratchDatabase one(Sandbox), two(Sandbox);
+  Register(QStringLiteral("first"), one.Name());
+  TMyDatabase *second = Register(QStringLiteral("second"), two.Name());
+  FCurrent = second;
+  RegisterCompareWindows();
+  MainEntryPoints().CopyDatabase();
+  Process();
+  UnregisterCompareWindows();
+  TfmCopyDB *w = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *c = qobject_cast<TfmCopyDB *>(top); c && c->isVisible())
+      w = c;
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->SourceRegistration(), second);
+  EXPECT_LT(w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(second)), 0);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Copy Database Wizard - [second -> first]"));
+  w->close();
+  Process();
+}
+
 TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
   ScratchDatabase source(Sandbox);
   TMyDatabase *db = Register(QStringLiteral("main"), source.Name());
