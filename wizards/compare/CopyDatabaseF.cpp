@@ -5,6 +5,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "frames/FrameExplorerLinks.h"
 #include "frames/MySelectObjectsFm.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -571,6 +572,34 @@ bool TfmCopyDB::CreateTargetDatabase(TManagerDatabase *target) {
   return true;
 }
 
+void TfmCopyDB::RegisterTarget(TManagerDatabase *target) {
+  TBaseServer *server = GetServerKind();
+  TMetaRepository *repository = server ? server->Repository() : nullptr;
+  if (!repository)
+    return;
+  // The target carries the source's registration: the new one gets the
+  // server kind's defaults, and folders of its own alias where the source
+  // had the default ones of its alias (a folder the user chose stays).
+  std::unique_ptr<TManagerDatabase> made(server->CreateManagerDatabase(nullptr));
+  made->AssignProperties(target);
+  if (TManagerDatabase *source = SourceRegistration()) {
+    made->SetAlias(source->Alias());
+    server->ForgetDefaultDBFolders(made.get());
+    made->SetAlias(target->Alias());
+  }
+  server->SetDefaultDBProperties(made.get());
+  server->SaveDBPaths(made.get());
+  // The explorer shows it and stores it with the other registrations.
+  if (FrameExplorerLinks().RegisterNewDatabase)
+    FrameExplorerLinks().RegisterNewDatabase(made.get(), false);
+  else {
+    TManagerDatabase *registration = repository->RegisterDatabase();
+    registration->AssignProperties(made.get());
+    registration->SetModified(false);
+  }
+  FNewRegistration = repository->Databases()->FindByAlias(made->Alias(), true);
+}
+
 bool TfmCopyDB::LeaveDatabases() {
   if (FTargetDatabase && FTargetDatabase->Active())
     FTargetDatabase->Disconnect();
@@ -600,14 +629,7 @@ bool TfmCopyDB::LeaveDatabases() {
     FfrmConnect->SaveSettings();
     if (FchCreateProfile->isChecked() && key != FRegisteredTarget) {
       FRegisteredTarget = key;
-      TBaseServer *server = GetServerKind();
-      TMetaRepository *repository = server ? server->Repository() : nullptr;
-      if (repository) {
-        auto *registration = qobject_cast<TManagerDatabase *>(repository->Databases()->Add());
-        registration->AssignProperties(target.get());
-        registration->SetModified(false);
-        FNewRegistration = registration;
-      }
+      RegisterTarget(target.get());
     }
   }
   auto *my = qobject_cast<TMyDatabase *>(target.get());

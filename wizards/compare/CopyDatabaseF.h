@@ -146,6 +146,8 @@ private:
   // A target of the connection frame's server (non-registered or new).
   std::unique_ptr<TManagerDatabase> UnregisteredTarget(const QString &name) const;
   bool CreateTargetDatabase(TManagerDatabase *target);
+  // A registration of the new target, shown in the explorer and stored.
+  void RegisterTarget(TManagerDatabase *target);
   // Connects a host (the source's, or a target's of the connection frame's
   // server) under the waiting panel; false when the user cancelled, a
   // failure is raised.
