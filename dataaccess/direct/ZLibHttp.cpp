@@ -225,6 +225,26 @@ bool switchesAutocommitOff(const QByteArray &lower) {
   return re.match(QString::fromLatin1(lower)).hasMatch();
 }
 
+// The database a USE statement chooses, its quotes taken off; empty for any
+// other statement.
+QByteArray usedDatabase(const QByteArray &statement) {
+  static const QRegularExpression re(
+      QStringLiteral(
+          "^\\s*(?:/\\*(?!!).*?\\*/\\s*)*use(?:\\s+|(?=[`\"]))(`(?:[^`]|``)+`|\"(?:[^\"]|\"\")+\"|"
+          "[^\\s;`\"/]+)\\s*;?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  // Byte for byte: the name is in the session's character set.
+  const QRegularExpressionMatch m = re.match(QString::fromLatin1(statement));
+  if (!m.hasMatch())
+    return {};
+  QString name = m.captured(1);
+  if (name.startsWith(u'`'))
+    name = name.mid(1, name.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+  else if (name.startsWith(u'"'))
+    name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return name.toLatin1();
+}
+
 } // namespace
 
 bool HttpStatementCommitsImplicitly(const QByteArray &statement) {
@@ -380,6 +400,11 @@ bool TZHttpConnection::Execute(const QByteArray &Query) {
       if (startsWithNoCase(sql, "SET search_path = ") ||
           startsWithNoCase(sql, "SET search_path TO ") || startsWithNoCase(sql, "SET SCHEMA "))
         FStickQuery = sql;
+      // Each request is a session of its own, opened in the database it
+      // names: the one a USE chose is named from now on, as a session
+      // would stay in it.
+      if (const QByteArray used = usedDatabase(sql); !used.isEmpty())
+        FDatabase = used;
     } catch (const Exception &e) {
       SetError(e.Message());
     } catch (const std::exception &e) {

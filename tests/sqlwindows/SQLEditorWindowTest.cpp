@@ -700,6 +700,44 @@ TEST_F(Editor, CancelOverTheHttpTunnelSaysTheWebServerMayStillRunTheStatement) {
   EXPECT_FALSE(Messages().contains(note)) << Messages().toStdString();
 }
 
+// USE through the HTTP tunnel chooses the database of the statements after
+// it, in the run and in the next ones, as a session stays in it. Each
+// request of the tunnel is a session of its own opened in the registration's
+// database: the statements after a USE ran there, a CREATE or a DROP in the
+// database the user had left.
+TEST_F(Editor, F9AfterUseOverTheHttpTunnelRunsInTheDatabaseChosen) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ScratchDatabase other(server);
+  db->SetHttpProxyEnable(true);
+  db->SetHttpProxy(url);
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const QString quoted = QStringLiteral("`%1`").arg(other.Name());
+  const struct {
+    QString script;
+    QString shown; // the first column of the last result
+  } cases[] = {
+      {QStringLiteral("USE %1;\nSELECT DATABASE()").arg(quoted), other.Name()},
+      {QStringLiteral("CREATE TABLE made_here (a INT);\nSELECT DATABASE()"), other.Name()},
+      {QStringLiteral("USE %1;\nSELECT DATABASE()").arg(scratch->Name()), scratch->Name()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.script.toStdString());
+    SetText(c.script);
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(Rows(), QStringList{c.shown}) << Messages().toStdString();
+  }
+  EXPECT_EQ(ClientQuery(server, QString(),
+                        QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.TABLES WHERE "
+                                       "TABLE_NAME = 'made_here' AND TABLE_SCHEMA IN ('%1', '%2')")
+                            .arg(other.Name(), scratch->Name()))
+                .trimmed(),
+            other.Name());
+}
+
 // A CALL of a procedure that selects nothing has run: the script goes on
 // with the statements after it, and the CALL is not reported as an error.
 TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
