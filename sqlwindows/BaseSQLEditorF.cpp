@@ -389,13 +389,15 @@ void TfmBaseSQLEditor::BuildWindow() {
     }
   };
   connect(FPages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+  // The strip changes its tab by a click, its arrow keys, the mouse wheel
+  // or a screen reader's Press: the tab left keeps what was typed into it,
+  // whichever way it was left.
   connect(FtcHistory, &QTabBar::currentChanged, this, [this] {
-    if (!FChangingTab)
-      EnterTab();
-  });
-  connect(FtcHistory, &QTabBar::tabBarClicked, this, [this](int index) {
-    if (index >= 0 && index != FtcHistory->currentIndex() && !FChangingTab)
-      LeaveTab();
+    if (FChangingTab)
+      return;
+    if (FShownTab >= 0 && FShownTab != CurrentTab())
+      LeaveTab(FShownTab);
+    EnterTab();
   });
   connect(FtcHistory, &QTabBar::tabMoved, this, [this](int from, int to) {
     FQueries->Move(from, to);
@@ -405,6 +407,7 @@ void TfmBaseSQLEditor::BuildWindow() {
     // was last left.
     if (!FChangingTab)
       LeaveTab();
+    FShownTab = CurrentTab();
     if (from < FFileNames.size() || to < FFileNames.size()) {
       while (FFileNames.size() <= std::max(from, to))
         FFileNames << QString();
@@ -1329,14 +1332,14 @@ void TfmBaseSQLEditor::SaveCurrentQuery(bool store, int tabIndex) {
   }
 }
 
-void TfmBaseSQLEditor::LeaveTab() {
-  const int index = CurrentTab();
+void TfmBaseSQLEditor::LeaveTab(int tabIndex) {
+  const int index = tabIndex < 0 ? CurrentTab() : tabIndex;
   if (!FQueries || index < 0 || index >= FQueries->Count())
     return;
-  SaveCurrentQuery(true, index);
   TEditorQuery *q = FQueries->Items(index);
   TSQLUniMemo *memo = smmEdit();
   q->SetSQL(memo->text());
+  SaveCurrentQuery(true, index);
   q->SetTopLine(memo->FirstVisibleLine());
   q->SetSelStart(memo->SelStart());
   q->SetSelEnd(memo->SelEnd());
@@ -1359,6 +1362,7 @@ void TfmBaseSQLEditor::EnterTab() {
   const int index = CurrentTab();
   if (!FQueries || index < 0 || index >= FQueries->Count())
     return;
+  FShownTab = index;
   TEditorQuery *q = FQueries->Items(index);
   TSQLUniMemo *memo = smmEdit();
   FChangingTab = true;

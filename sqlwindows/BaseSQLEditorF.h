@@ -99,7 +99,9 @@ public:
   void NewQuery(const QString &text = QString(), const QString &name = QString(),
                 int imageIndex = -1);
   void SaveCurrentQuery(bool store, int tabIndex = -1);
-  void LeaveTab();
+  // Takes the editor's text and state into the query of the tab it shows
+  // (the current tab by default).
+  void LeaveTab(int tabIndex = -1);
   void EnterTab();
   void FillQueryTabs();
   void LoadHistory(bool warningIfSavedEmpty);
@@ -362,6 +364,8 @@ private:
   QKeySequence FDeleteQueryShortCut;
   bool FDeleteQueryShortCutTaken = false;
   bool FChangingTab = false;
+  // The tab whose query the editor shows, -1 before the first is entered.
+  int FShownTab = -1;
   bool FIsExecuting = false;
   bool FIsRunSel = false;
   qint64 FSelStart = 1;

@@ -51,6 +51,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QUuid>
@@ -82,10 +84,12 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -2382,6 +2386,73 @@ TEST_F(Editor, ADraggedTabKeepsItsTextAndItsPlace) {
   for (int i = 0; i < w->Queries()->Count(); ++i)
     stored << w->Queries()->Items(i)->SQL();
   EXPECT_EQ(stored, expected) << stored.join(u'|').toStdString();
+}
+
+// The tab strip changes the tab by its arrow keys, by the mouse wheel and
+// by a screen reader's Press as well as by a click: whichever way the tab
+// is left, it keeps what was typed into it, also in the next window.
+TEST_F(Editor, ATabLeftByTheStripsKeysWheelOrPressKeepsWhatWasTypedInIt) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTabBar *bar = w->tcHistory();
+  const auto pressTab = [bar](int index) {
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(bar);
+    QAccessibleInterface *tab = strip ? strip->child(index) : nullptr;
+    ASSERT_TRUE(tab && tab->actionInterface());
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  };
+  const struct {
+    const char *way;
+    std::function<void()> toSecond;
+  } ways[] = {
+      {"arrow key",
+       [bar] {
+         bar->setFocus();
+         QTest::keyClick(bar, Qt::Key_Right);
+       }},
+      {"wheel",
+       [bar] {
+         const QPointF at = bar->tabRect(0).center();
+         QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(bar, &wheel);
+       }},
+      {"screen reader", [&pressTab] { pressTab(1); }},
+  };
+  int round = 0;
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.way);
+    ++round;
+    w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+    const QString typed =
+        QStringLiteral("SELECT %1 -- typed before the %2").arg(round).arg(QLatin1String(way.way));
+    SetText(typed);
+    if (bar->count() < 2) {
+      w->Action(QStringLiteral("aNewQuery"))->trigger();
+      SetText(QStringLiteral("SELECT 'second'"));
+      w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+      ASSERT_EQ(w->smmEdit()->text(), typed);
+    }
+    way.toSecond();
+    ASSERT_EQ(w->CurrentTab(), 1);
+    EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'second'"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_EQ(w->CurrentTab(), 0);
+    EXPECT_EQ(w->smmEdit()->text(), typed);
+    // Left again the same way, then closed on the other tab.
+    way.toSecond();
+    ASSERT_EQ(w->CurrentTab(), 1);
+  }
+  ASSERT_TRUE(w->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = new TfmMySQLEditor;
+  w->AfterConstruction();
+  w->SetManagerDatabase(db);
+  ASSERT_EQ(w->Queries()->Count(), 2);
+  EXPECT_EQ(w->Queries()->Items(0)->SQL(),
+            QStringLiteral("SELECT 3 -- typed before the screen reader"));
+  EXPECT_EQ(w->Queries()->Items(1)->SQL(), QStringLiteral("SELECT 'second'"));
 }
 
 TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
