@@ -105,8 +105,16 @@ int ExtractSqlToken(QString &Buffer, QString &Token, TDatabaseType DatabaseType)
   } else if (IsSqlQuote(c)) {
     kind = tkQuoted;
     ++p;
+    // A quote is escaped by the backslash before it, unless that backslash
+    // is itself escaped: 'a\\' ends at its last quote.
+    const auto escaped = [&Buffer, start](int at) {
+      int backslashes = 0;
+      for (int k = at - 1; k > start && Buffer[k] == u'\\'; --k)
+        ++backslashes;
+      return backslashes % 2 == 1;
+    };
     while (p < n) {
-      if (Buffer[p] == c && Buffer[p - 1] != u'\\') {
+      if (Buffer[p] == c && !escaped(p)) {
         if (p + 1 < n && Buffer[p + 1] == c) {
           p += 2;
           continue;

@@ -28,6 +28,9 @@ TEST(SqlTokens, SplitsTokensByKind) {
   EXPECT_EQ(tokens("[x]", dtMySql), QStringList({"[", "x", "]"}));
   EXPECT_EQ(tokens("[a]]b] c", dtMsSql), QStringList({"[a]]b]", "c"}));
   EXPECT_EQ(tokens("'open", dtMySql), QStringList({"'open"}));
+  // An escaped backslash escapes no quote after it.
+  EXPECT_EQ(tokens("'a\\\\' b \"c\\\\\\\"d\" e", dtMySql),
+            QStringList({"'a\\\\'", "b", "\"c\\\\\\\"d\"", "e"}));
 
   QString blanks = "   \t ", token = "x";
   EXPECT_EQ(ExtractSqlToken(blanks, token, dtMySql), tkNone);

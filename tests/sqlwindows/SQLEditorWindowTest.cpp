@@ -2098,6 +2098,46 @@ TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   SQLEditorOptions()->SetRefreshDBExplorer(false);
 }
 
+// A parameter is a ":" name outside strings and comments, the strings ending
+// where the server ends them: a string that ends in an escaped backslash
+// ends at its quote, so the parameter after it is asked for and a ":" in a
+// later string stays text.
+TEST_F(Editor, ParametersAreAskedForOutsideTheStringsAsTheServerReadsThem) {
+  Open();
+  QStringList names;
+  SetQueryParamsPrompt([&names](TParams *params) {
+    for (int i = 0; i < params->Count(); ++i) {
+      names << params->Items(i)->Name();
+      params->Items(i)->SetAsString(QStringLiteral("v%1").arg(i + 1));
+    }
+    return true;
+  });
+  const auto reset = qScopeGuard([] { SetQueryParamsPrompt({}); });
+  const struct {
+    const char *sql;
+    QStringList names, row;
+  } cases[] = {
+      {R"(SELECT 'a\\' AS s, :p AS p, ':x' AS t)", {"p"}, {"a\\", "v1", ":x"}},
+      {R"(SELECT "a\\" AS s, :p AS p, ":x" AS t)", {"p"}, {"a\\", "v1", ":x"}},
+      {R"(SELECT 'it\'s :x' AS s, :p AS p, '\\\':x' AS t)", {"p"}, {"it's :x", "v1", "\\':x"}},
+      {R"(SELECT '' AS s, :p AS p /* :x */, @v := 1 AS t)", {"p"}, {"", "v1", "1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    names.clear();
+    SetText(QString::fromUtf8(c.sql));
+    Run();
+    EXPECT_EQ(names, c.names);
+    ASSERT_TRUE(w->DataFrame()->Query()->Active()) << Messages().toStdString();
+    TDataSet *q = w->DataFrame()->Query();
+    q->First();
+    QStringList row;
+    for (int i = 0; i < q->Fields()->Count(); ++i)
+      row << q->Fields()->Fields(i)->AsString();
+    EXPECT_EQ(row, c.row);
+  }
+}
+
 TEST_F(Editor, ExplainingAStatementWithParametersAsksForTheirValues) {
   Open();
   scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY)"));
