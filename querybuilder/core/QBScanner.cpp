@@ -421,6 +421,7 @@ void TQBSQLScanner::Reset() {
   FEmptyString = false;
   FTokenKind = TTokenKinds();
   FTokenQuote = QChar();
+  FBracketCalls.clear();
 }
 
 bool TQBSQLScanner::IsLineBreakAt(int Pos) const {
@@ -806,9 +807,9 @@ QString TQBSQLScanner::GetNextToken() {
       if (FKeywords.HasUpper(up))
         kind.Include(tkKeyword);
       // A word the server does not reserve names a column or a table: before
-      // the dot of a qualified name, right after AS, and anywhere outside
-      // brackets but for the words the builder reads itself (CASE ... END,
-      // FULL JOIN). In brackets it keeps its part ("CAST(a AS DATE)",
+      // the dot of a qualified name, right after AS, and anywhere else but
+      // for the words the builder reads itself (CASE ... END, FULL JOIN).
+      // In a call's brackets it keeps its part ("CAST(a AS DATE)",
       // "EXTRACT(DAY FROM d)"), as it does before a bracket (a call) or a
       // quoted text (DATE '2024-01-01').
       if (kind.Has(tkKeyword) && !IsReservedWord(S)) {
@@ -817,9 +818,11 @@ QString TQBSQLScanner::GetNextToken() {
           ++next;
         const QChar after = At(next);
         const bool syntax = up == QLatin1String("END") || up == QLatin1String("FULL");
+        const bool inCall =
+            FLevel > 0 && (FLevel > FBracketCalls.size() || FBracketCalls.at(FLevel - 1));
         const bool name =
             At(FPosition) == QLatin1Char('.') ||
-            (FLevel == 0 && after != QLatin1Char('(') && !IsQuote(after) && (afterAs || !syntax));
+            (!inCall && after != QLatin1Char('(') && !IsQuote(after) && (afterAs || !syntax));
         if (name)
           kind = TTokenKinds{tkIdent};
       }
@@ -841,10 +844,15 @@ QString TQBSQLScanner::GetNextToken() {
     break;
   }
   if (!FInQuote && !S.isEmpty()) {
-    if (IsOpenBracket(S.back()) && S.size() == 1)
+    if (IsOpenBracket(S.back()) && S.size() == 1) {
       ++FLevel;
-    else if (IsCloseBracket(S.back()) && S.size() == 1)
+      if (FLevel > 0) {
+        FBracketCalls.resize(FLevel - 1);
+        FBracketCalls.append(prevKind.Has(tkFunction) || prevKind.Has(tkIdent));
+      }
+    } else if (IsCloseBracket(S.back()) && S.size() == 1) {
       --FLevel;
+    }
   }
   // A quote that the text never closes: its text is no token of its own.
   // The open quote is the current token, where it opened, also when the
@@ -904,6 +912,7 @@ TQBSQLScanner::TScanState TQBSQLScanner::SaveState() const {
   st.QuoteLineStart = FQuoteLineStart;
   st.TokenLineNo = FTokenLineNo;
   st.TokenLineStart = FTokenLineStart;
+  st.BracketCalls = FBracketCalls;
   return st;
 }
 
@@ -923,6 +932,7 @@ void TQBSQLScanner::RestoreState(const TScanState &st) {
   FTokenStart = st.TokenStart;
   FQuoteStart = st.QuoteStart;
   FQuoteLineNo = st.QuoteLineNo;
+  FBracketCalls = st.BracketCalls;
   FQuoteLineStart = st.QuoteLineStart;
   FTokenLineNo = st.TokenLineNo;
   FTokenLineStart = st.TokenLineStart;

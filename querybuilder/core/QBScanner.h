@@ -227,6 +227,7 @@ public:
     bool InQuote = false, EmptyString = false;
     QChar PrevQuote, TokenQuote;
     TTokenKinds Kind;
+    QList<bool> BracketCalls;
   };
   // The current token is read as a name, whatever word it is.
   void TakeAsName() { FTokenKind = TTokenKinds{tkIdent}; }
@@ -291,6 +292,9 @@ protected:
   // Where the open quote opened: an unterminated text is reported there.
   int FQuoteStart = 1, FQuoteLineNo = 1, FQuoteLineStart = 1;
   int FTokenLineNo = 1, FTokenLineStart = 1;
+  // For every bracket open, from the outermost: it opened a call's
+  // arguments (it came right after a name, "CAST(").
+  QList<bool> FBracketCalls;
 
 private:
   QString ReadOneToken(TTokenKinds &Kind);

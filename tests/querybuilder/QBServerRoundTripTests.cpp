@@ -269,7 +269,8 @@ TEST(QBServerRoundTrip, UnreservedWordsNameWhatTheServerLetsThemName) {
     // nothing standing alone.
     if (word != QLatin1String("end") && word != QLatin1String("full"))
       statements << QStringLiteral("SELECT %1, COUNT(*) AS n FROM words WHERE %1 >= 0 GROUP BY "
-                                   "%1 ORDER BY %1");
+                                   "%1 ORDER BY %1")
+                 << QStringLiteral("SELECT MAX(%1) AS m FROM words WHERE (%1 > 0 OR %1 IS NULL)");
     for (const QString &typed : statements) {
       const QString sql = typed.arg(word);
       SCOPED_TRACE(sql.toStdString());

@@ -3848,6 +3848,7 @@ TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
            "SELECT date, COUNT(*) AS n FROM tickets GROUP BY date",
            "SELECT t.comment, text FROM tickets t WHERE comment LIKE 'a%' AND type > 1",
            "SELECT DISTINCT status FROM tickets JOIN items ON items.a = tickets.type",
+           "SELECT id FROM tickets WHERE (status = 'open' OR type = 1) AND (comment LIKE 'a%')",
            "SELECT a AS first FROM items",
            "SELECT a AS last, b AS status FROM items WHERE b > 5",
            "SELECT a AS date, b AS comment FROM items ORDER BY comment DESC",
