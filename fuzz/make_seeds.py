@@ -425,6 +425,9 @@ def main():
         write("CreateTexts", "create%02d" % i, bytes([flag]) + text(s))
     write("QueryBuilder", "joins", bytes([1]) + text(
         "SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x LEFT OUTER JOIN c ON b.y = a.y"))
+    write("QueryBuilder", "bracketed-union", bytes([1]) + text(
+        "(SELECT a AS first FROM t ORDER BY a LIMIT 2) UNION ALL\n"
+        "(SELECT status FROM u AS comment WHERE (type = 1 OR status > 2)) ORDER BY 1"))
     for i, value in enumerate([b'<!DOCTYPE r [<!ENTITY e "]">]><r />', b'<?pi a"b?><r/>',
                                b'<?php if ($a > 1) echo 2; ?><r/>']):
         write("XmlDecoder", "markup%02d" % i, bytes([2]) + value)
