@@ -1013,6 +1013,83 @@ TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A sequence with every option of its own and values handed out, a table
+// whose trigger and a view that call it, dumped into one file with "Add
+// locks around INSERT statements" (on by default): the server takes the
+// trigger's sequence into the table's lock, and the client writes the
+// trigger after the rows, so the rows come back as they were; the sequence
+// comes back with its options and the value it gives next, through our
+// restore and through the mariadb client.
+TEST_F(DumpWizardTest, ASequenceCalledByATriggerAndAViewComesBackWithItsOptionsAndValue) {
+  for (const char *sql :
+       {"DROP TABLE t, u",
+        "CREATE SEQUENCE s START WITH 100 INCREMENT BY 5 MINVALUE 50 MAXVALUE 10000 CACHE 7 CYCLE",
+        "CREATE TABLE r (id INT PRIMARY KEY, n INT)",
+        "CREATE TRIGGER r_n BEFORE INSERT ON r FOR EACH ROW SET NEW.n = NEXTVAL(s)",
+        "INSERT INTO r (id) VALUES (1), (2)", "CREATE VIEW v AS SELECT NEXTVAL(s) AS n"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const QString db = "`" + Scratch->Name() + "`";
+  const QString sequence = "SELECT * FROM " + db + ".s";
+  const QString select = "SELECT id, n FROM " + db + ".r ORDER BY id";
+  const QString rows = Client(select);
+  ASSERT_EQ(rows, "1\t100\n2\t105");
+  const QString state = Client(sequence);
+  const QString create = Client("SHOW CREATE SEQUENCE " + db + ".s");
+  ASSERT_TRUE(create.contains("cache 7 cycle")) << create.toStdString();
+
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  const QString path = Dir.filePath("called.sql");
+  w->edFilePath()->setText(path);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->rgComponents()->setCurrentIndex(0);
+  ASSERT_TRUE(w->Option("AddLocks")->isChecked());
+  Next(w);
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray script = f.readAll();
+  // the rows of r keep their lock
+  EXPECT_TRUE(script.contains("LOCK TABLES `r` WRITE;"));
+
+  enum TRestore { kWizard, kClient };
+  for (const TRestore way : {kWizard, kClient}) {
+    SCOPED_TRACE(way == kWizard ? "restore wizard" : "mariadb client");
+    for (const char *drop : {"DROP VIEW v", "DROP TABLE r", "DROP SEQUENCE s"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(drop)), QString()) << drop;
+    if (way == kWizard) {
+      TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+      Process();
+      Next(r);
+      r->edFilePath()->setText(path);
+      Process();
+      Next(r);
+      ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+      RunAndWait(r);
+      ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+      r->close();
+      Process();
+    } else {
+      ASSERT_EQ(ClientScript(Scratch->Name(), script), QString());
+    }
+    EXPECT_EQ(Client(select), rows);
+    EXPECT_EQ(Client(sequence), state);
+    EXPECT_EQ(Client("SHOW CREATE SEQUENCE " + db + ".s"), create);
+    // the trigger and the view call the restored sequence, which goes on
+    // from where it was
+    ASSERT_EQ(Client("INSERT INTO " + db + ".r (id) VALUES (3)"), QString());
+    EXPECT_EQ(Client("SELECT n FROM " + db + ".r WHERE id = 3"),
+              state.section(u'\t', 0, 0));
+    EXPECT_EQ(Client("SELECT n FROM " + db + ".v").toInt(),
+              state.section(u'\t', 0, 0).toInt() + 5);
+    ASSERT_EQ(Client("DELETE FROM " + db + ".r WHERE id = 3"), QString());
+  }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database's name may hold line breaks and the end of a comment: the
 // header's comment line keeps it on that line, the DROP DATABASE in its
 // version comment names it whole, and the dump replayed by the client runs
