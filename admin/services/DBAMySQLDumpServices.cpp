@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QSet>
 #include <QStandardPaths>
@@ -481,19 +482,106 @@ void TMyDumpDatabaseService::LeaveOutLocks(TStep &step,
                                            const QList<QPair<QString, QString>> &tables) const {
   if (!FDumpData || !FAddLocks || tables.isEmpty())
     return;
-  // the options go before the names, which follow "--"
-  const qsizetype names = step.Arguments.indexOf(QStringLiteral("--"));
-  step.Arguments.insert(names < 0 ? step.Arguments.size() : names,
-                        QStringLiteral("--skip-add-locks"));
   QStringList shown;
-  for (const auto &[database, table] : tables)
+  bool lineBreak = false;
+  for (const auto &[database, table] : tables) {
     shown << QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(table);
-  const QString note =
-      QStringLiteral("%1: a column's default takes its values from a sequence, and the server "
-                     "refuses rows under a lock of the table alone, so the rows of this run are "
-                     "written without LOCK TABLES.")
-          .arg(shown.join(QStringLiteral(", ")));
+    for (const QString &name : {database, table})
+      lineBreak = lineBreak || name.contains(u'\n') || name.contains(u'\r');
+  }
+  QString note;
+  if (FXmlFormat || lineBreak) {
+    // No lock line to find (the XML document has none, a name with a line
+    // break spreads its lock over lines): the run writes no lock at all.
+    const qsizetype names = step.Arguments.indexOf(QStringLiteral("--"));
+    step.Arguments.insert(names < 0 ? step.Arguments.size() : names,
+                          QStringLiteral("--skip-add-locks"));
+    note = QStringLiteral("%1: a column's default takes its values from a sequence, and the "
+                          "server refuses rows under a lock of the table alone, so the rows of "
+                          "this run are written without LOCK TABLES.");
+  } else {
+    step.Unlocked = tables;
+    note = QStringLiteral("%1: a column's default takes its values from a sequence, and the "
+                          "server refuses rows under a lock of the table alone, so the rows of "
+                          "this table are written without LOCK TABLES.");
+  }
+  note = note.arg(shown.join(QStringLiteral(", ")));
   step.Note = step.Note.isEmpty() ? note : step.Note + QLatin1Char('\n') + note;
+}
+
+// The client locks each table alone around its rows. The lines of the
+// step's unlocked tables go from what the step wrote (from the offset on),
+// each LOCK TABLES with the UNLOCK TABLES that follows it; the rest of the
+// file moves up in place. A line is only the lock when it is one whole: a
+// row's INSERT begins otherwise, and its values hold no line break.
+void TMyDumpDatabaseService::DropTableLocks(const TStep &step, qint64 from) const {
+  QStringEncoder encoder(FEncodingName.toUtf8().constData());
+  QSet<QByteArray> locks;
+  QHash<QByteArray, QByteArray> databaseOfUse;
+  for (const auto &[database, table] : step.Unlocked) {
+    const QByteArray use = encoder(QStringLiteral("USE %1;").arg(QuoteMySqlIdentifier(database)));
+    databaseOfUse.insert(use, encoder(database));
+    locks.insert(encoder(database) + '\n' +
+                 encoder(QStringLiteral("LOCK TABLES %1 WRITE;").arg(QuoteMySqlIdentifier(table))));
+  }
+  QByteArray database;
+  if (step.DatabaseIndex >= 0)
+    database = encoder(FDatabases[step.DatabaseIndex].Name);
+  QFile in(step.OutFile), out(step.OutFile);
+  const auto cannotWrite = [&step](const QFileDevice &device) {
+    return Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
+                         .arg(step.OutFile, device.errorString()));
+  };
+  if (!in.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be read: %2").arg(step.OutFile, in.errorString()));
+  if (!out.open(QIODevice::ReadWrite))
+    throw cannotWrite(out);
+  if (!in.seek(from))
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be read: %2").arg(step.OutFile, in.errorString()));
+  // Pieces of a long line come in turn; only a line read whole can be a
+  // lock or a USE. What comes before the first dropped line stays where it
+  // is.
+  constexpr qint64 kPiece = 1 << 16;
+  bool lineStart = true, dropUnlock = false, moving = false;
+  qint64 written = from;
+  const auto drop = [&]() {
+    if (!moving && !out.seek(written))
+      throw cannotWrite(out);
+    moving = true;
+  };
+  while (!in.atEnd()) {
+    const QByteArray piece = in.readLine(kPiece);
+    if (piece.isEmpty() && in.error() != QFileDevice::NoError)
+      throw Exception(
+          QStringLiteral("The file \"%1\" cannot be read: %2").arg(step.OutFile, in.errorString()));
+    const bool whole = lineStart && piece.endsWith('\n');
+    lineStart = piece.endsWith('\n');
+    if (whole) {
+      const QByteArray line = piece.trimmed();
+      if (const auto use = databaseOfUse.constFind(line); use != databaseOfUse.cend())
+        database = use.value();
+      else if (line.startsWith("USE "))
+        database.clear();
+      if (locks.contains(database + '\n' + line)) {
+        drop();
+        dropUnlock = true;
+        continue;
+      }
+      if (dropUnlock && line == "UNLOCK TABLES;") {
+        drop();
+        dropUnlock = false;
+        continue;
+      }
+    }
+    // the reading runs ahead of the writing, which never passes it
+    if (moving && !WriteWholeBytes(out, piece))
+      throw cannotWrite(out);
+    written += piece.size();
+  }
+  if (moving && (!FlushWholeFile(out) || !out.resize(written)))
+    throw cannotWrite(out);
 }
 
 QString TMyDumpDatabaseService::GetStartMessage() {
@@ -614,8 +702,13 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
   const bool header = NeedsDatabaseHeader();
   if (FSingleFile) {
     if (FDumpAllDatabases) {
-      steps.append(
-          {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false, {}});
+      steps.append({FFilePath,
+                    base + QStringList{QStringLiteral("--all-databases")},
+                    -1,
+                    false,
+                    false,
+                    {},
+                    {}});
       LeaveOutLocks(steps.last(), FSequenceDefaultTables);
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
@@ -627,7 +720,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           if (entry.first == info.Name)
             locked << entry;
       }
-      steps.append({FFilePath, args, -1, false, false, {}});
+      steps.append({FFilePath, args, -1, false, false, {}, {}});
       LeaveOutLocks(steps.last(), locked);
     } else {
       for (int i = 0; i < FDatabases.size(); ++i) {
@@ -639,7 +732,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           QStringList args = base;
           // "--" ends the options: a name that begins with "-" stays a name.
           args << QStringLiteral("--") << info.Name << tables << info.Views;
-          steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}});
+          steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}, {}});
           QList<QPair<QString, QString>> locked;
           for (const QString &table : tables)
             if (FSequenceDefaultTables.contains({info.Name, table}))
@@ -652,7 +745,11 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           steps.append(
               {FFilePath,
                base + kLogTableArguments + QStringList{QStringLiteral("--"), info.Name} + logTables,
-               i, header && first, !steps.isEmpty(), LogTablesNote(info.Name, logTables)});
+               i,
+               header && first,
+               !steps.isEmpty(),
+               LogTablesNote(info.Name, logTables),
+               {}});
         }
       }
     }
@@ -688,6 +785,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
                          i,
                          header,
                          false,
+                         {},
                          {}});
   }
   for (const auto &[index, table] : FTableNames) {
@@ -698,8 +796,13 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
       args << kLogTableArguments;
     args << QStringLiteral("--") << info.Name << table;
     steps.append(
-        {freePath(folder + FileNamePart(info.Name) + QLatin1Char('_') + FileNamePart(table)), args,
-         index, header, false, log ? LogTablesNote(info.Name, {table}) : QString()});
+        {freePath(folder + FileNamePart(info.Name) + QLatin1Char('_') + FileNamePart(table)),
+         args,
+         index,
+         header,
+         false,
+         log ? LogTablesNote(info.Name, {table}) : QString(),
+         {}});
     if (FSequenceDefaultTables.contains({info.Name, table}))
       LeaveOutLocks(steps.last(), {{info.Name, table}});
   }
@@ -776,10 +879,16 @@ void TMyDumpDatabaseService::DoExecute() {
                               .arg(part->fileTemplate(), part->errorString()));
         part->close();
       }
+      // What the step writes begins at the end of what steps before it
+      // wrote to the same file.
+      const qint64 from =
+          step.Append && QFileInfo::exists(step.OutFile) ? QFileInfo(step.OutFile).size() : 0;
       // A step that adds to the file of the step before it appends, also
       // without a header of its own.
       const bool ran = RunClientStep(QString(), part ? part->fileName() : step.OutFile,
                                      !step.Header && !step.Append, FDumpData ? 1000 : 100);
+      if (ran && !step.Unlocked.isEmpty())
+        DropTableLocks(step, from);
       if (part)
         AppendXmlPart(step.OutFile, part->fileName(), ran);
       if (!ran && !failed.contains(step.OutFile))

@@ -390,6 +390,9 @@ public:
     bool Append = false;
     // Said in the log before the run: what the step leaves out, and why.
     QString Note;
+    // The tables (database, table) whose LOCK TABLES and UNLOCK TABLES the
+    // step takes out of what the client wrote; the other tables keep theirs.
+    QList<QPair<QString, QString>> Unlocked;
   };
   QList<TStep> Steps() const;
 
@@ -412,6 +415,7 @@ private:
   bool NeedsDatabaseHeader() const;
   void KeepPartialFiles(const QStringList &files);
   void AppendXmlPart(const QString &file, const QString &part, bool whole);
+  void DropTableLocks(const TStep &step, qint64 from) const;
 
   TMyServerType FServerType = TMyServerType::mystMariaDB;
   int FServerVerAsInt = 0;

@@ -912,14 +912,17 @@ TEST_F(DumpWizardTest, AFolderRestoreMakesASequenceBeforeTheTableThatTakesItsVal
 // A table whose column default takes its values from a sequence, dumped
 // with "Add locks around INSERT statements" (on by default) in each of the
 // dump's ways: the server refuses rows under a LOCK TABLES of the table
-// alone, so the dump writes them without the lock, and both our restore
-// and the mariadb client bring the table back.
+// alone, so the dump writes them without the lock, the other table keeps
+// its lock, and both our restore and the mariadb client bring the tables
+// back.
 TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
   for (const char *sql : {"DROP TABLE t, u", "CREATE SEQUENCE s START WITH 10",
                           "CREATE TABLE a (id INT PRIMARY KEY DEFAULT NEXTVAL(s), "
                           "p INT DEFAULT (PREVIOUS VALUE FOR s), v VARCHAR(9))",
                           "INSERT INTO a (v) VALUES ('one'), ('two')",
-                          "CREATE TABLE b (id INT PRIMARY KEY)", "INSERT INTO b VALUES (1)"})
+                          "CREATE TABLE b (id INT PRIMARY KEY, w MEDIUMTEXT)",
+                          // a row line longer than any read of the file at once
+                          "INSERT INTO b VALUES (1, REPEAT('x', 300000))"})
     ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
   const QString db = "`" + Scratch->Name() + "`";
   const QString select = "SELECT id, p, v FROM " + db + ".a ORDER BY id";
@@ -972,6 +975,11 @@ TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
       script += f.readAll() + "\n";
     }
+    // only the table that takes its values from the sequence goes without
+    // its lock
+    EXPECT_FALSE(script.contains("LOCK TABLES `a` WRITE;"));
+    EXPECT_TRUE(script.contains("LOCK TABLES `b` WRITE;"));
+    EXPECT_EQ(script.count("UNLOCK TABLES;"), 1);
 
     ASSERT_EQ(Scratch->Exec("DROP TABLE a, b"), QString());
     ASSERT_EQ(Scratch->Exec("DROP SEQUENCE s"), QString());
@@ -996,7 +1004,7 @@ TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
     RunAndWait(r);
     ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
     EXPECT_EQ(Client(select), rows);
-    EXPECT_EQ(Client("SELECT COUNT(*) FROM " + db + ".b"), "1");
+    EXPECT_EQ(Client("SELECT COUNT(*), LENGTH(w) FROM " + db + ".b"), "1\t300000");
     r->close();
     Process();
 
@@ -1004,7 +1012,7 @@ TEST_F(DumpWizardTest, ATableWithASequenceDefaultDumpedWithLocksIsRestored) {
     ASSERT_EQ(Scratch->Exec("DROP SEQUENCE s"), QString());
     EXPECT_EQ(ClientScript(Scratch->Name(), script), QString());
     EXPECT_EQ(Client(select), rows);
-    EXPECT_EQ(Client("SELECT COUNT(*) FROM " + db + ".b"), "1");
+    EXPECT_EQ(Client("SELECT COUNT(*), LENGTH(w) FROM " + db + ".b"), "1\t300000");
     // the restored sequence goes on after the values it had handed out
     ASSERT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('three')"), QString());
     EXPECT_GT(Client("SELECT MAX(id) FROM " + db + ".a").toInt(), 11);
