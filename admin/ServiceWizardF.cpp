@@ -203,7 +203,10 @@ void TServiceThread::UpdateWizardLog() {
 void TServiceThread::Execute() {
   FService = CreateService();
   FService->SetCloseAfter(false);
-  FService->OnMessageCount = [this](TCoreService *, int count) { Send(1, count - 1); };
+  // A count told during the run (one that turned out to need more statements
+  // than it counted beforehand) is the bar's new maximum: the log and the
+  // steps so far stay.
+  FService->OnMessageCount = [this](TCoreService *, int count) { Send(11, count); };
   FService->OnCanStop = [this](TCoreService *, bool &canStop) { canStop = Terminated(); };
   FService->LocalFunc = [](const QString &ident, const QString &builtIn) {
     return GetMessageString(ident, builtIn);

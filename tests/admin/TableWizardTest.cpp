@@ -189,6 +189,61 @@ TEST_F(TableWizardTest, EachRunLogsItsStartAndItsEnd) {
   }
 }
 
+// Tables of several engines (and a view where the wizard lists them) run as
+// two statements, the locked ones apart, and so do InnoDB tables and others
+// in an optimize: the count of steps grows during the run, and the log still
+// holds every line once, in the order of the run.
+TEST_F(TableWizardTest, AMixedRunLogsEveryLineOnceInOrder) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE a (id INT PRIMARY KEY) ENGINE=Aria"), QString());
+  const QString lock = "Locking tables...", unlock = "Unlocking tables...", ok = "Succeeded",
+                flush = "Flushing tables...";
+  const struct {
+    TfmTableWizard *(*Show)(TManagerDatabase *);
+    QStringList Tables, Lines;
+  } cases[] = {
+      {ShowCheckTablesWizard,
+       {"a", "i1", "m", "v"},
+       {"Checking started", "Checking in progress...", ok, lock, ok, "Checking in progress...", ok,
+        unlock, ok, "Checking finished"}},
+      {ShowAnalyzeTablesWizard,
+       {"a", "i1", "m"},
+       {"Analyzing started", "Analyzing in progress...", ok, lock, ok, "Analyzing in progress...",
+        ok, unlock, ok, "Analyzing finished"}},
+      {ShowRepairTablesWizard,
+       {"a", "i1", "m"},
+       {"Reparing started", flush, ok, "Repairing in progress...", ok, flush, ok, lock, ok, flush,
+        ok, "Repairing in progress...", ok, flush, ok, unlock, ok, "Repairing finished"}},
+      {ShowOptimizeTablesWizard,
+       {"a", "i1", "m"},
+       {"Optimizing started", flush, ok, "Optimizing in progress...", ok, flush, ok, lock, ok,
+        flush, ok, "Optimizing in progress...", ok, flush, ok, unlock, ok, "Optimizing finished"}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Lines.first().toStdString());
+    TfmTableWizard *w = c.Show(Db);
+    Process();
+    w->aNext()->trigger();
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    for (const QString &table : c.Tables)
+      w->dlObjects()->MoveToRight(table);
+    Process();
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled()) {
+      w->aNext()->trigger();
+      Process();
+    }
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_TRUE(w->ServiceSuccess());
+    QStringList expected{" ================= START OF LOG ================= "};
+    expected << c.Lines << " ================= END OF LOG ================= ";
+    EXPECT_EQ(w->ProgressFrame()->LogText().split(u'\n'), expected);
+    w->ProgressFrame()->pcDetails()->setCurrentIndex(0);
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "mixed-run-log"));
+    w->close();
+    Process();
+  }
+}
+
 TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
   QTemporaryDir dir;
   const QString file = dir.filePath("repair.mt");
