@@ -390,6 +390,11 @@ TEST_F(TableWizardTest, SaveTemplateAsksForTheNameAndACommentThatLoadTemplateRea
        QDir(appFolder).filePath("nightly.mt")},
       {"", {}, false, dir.filePath("plain.mt")},
       {"", {"one line"}, false, dir.filePath("named.check")},
+      // Blanks at either end and quotes around a line are the user's too.
+      {"",
+       {"Steps:", "  1. check the tables", "\t2. mail the log  ", "\"as said\"", "   "},
+       false,
+       dir.filePath("indented.mt")},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Expected.toStdString());
