@@ -4,10 +4,12 @@
 
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSet>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -998,6 +1000,37 @@ void TTreeList::selectionChanged(const QItemSelection &selected, const QItemSele
 void TTreeList::mousePressEvent(QMouseEvent *event) {
   FLastMousePos = event->position().toPoint();
   QTreeView::mousePressEvent(event);
+}
+
+bool TTreeList::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    // A cell that cannot show its whole text shows it in a tooltip where the
+    // mouse rests; a cell's own tooltip, where a model gives one, goes first.
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+      const QString text = CutCellText(index);
+      if (!text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        return true;
+      }
+    }
+  }
+  return QTreeView::viewportEvent(event);
+}
+
+QString TTreeList::CutCellText(const QModelIndex &index) const {
+  const QString text = index.data(Qt::DisplayRole).toString();
+  QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+  if (text.isEmpty() || !delegate)
+    return QString();
+  // Measured only when the tooltip is asked for: the room the cell's
+  // picture, text and margins take against the part of the cell in view.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  const int shown = option.rect.intersected(viewport()->rect()).width();
+  return delegate->sizeHint(option, index).width() > shown ? text : QString();
 }
 
 void TTreeList::mouseMoveEvent(QMouseEvent *event) {

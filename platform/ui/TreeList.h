@@ -350,6 +350,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -358,6 +359,9 @@ protected:
 
 private:
   QList<TTreeListNode *> SelectedRowNodes() const;
+  // The text of a cell that its column or the view cuts; empty when it
+  // shows whole.
+  QString CutCellText(const QModelIndex &index) const;
   void ApplyExpansion(TTreeListNode *parent);
   void NodeExpandedByView(const QModelIndex &index);
   void NodeCollapsedByView(const QModelIndex &index);

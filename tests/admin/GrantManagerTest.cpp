@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -1640,6 +1641,47 @@ TEST_F(GrantManagerTest, AwkwardAccountAndObjectNamesAreGrantedAndRevokedAsNamed
     EXPECT_EQ(S(held.join('\n')), S(step.Held.join('\n'))) << step.Step;
   }
   EXPECT_EQ(S(Shown()), "");
+}
+
+// An account whose name or host the list of accounts cuts shows the whole
+// text as a tooltip where the mouse rests; a cell that shows it all has none.
+TEST_F(GrantManagerTest, ACutAccountInTheListShowsWholeInItsTooltip) {
+  const QString name = User + QStringLiteral("_with_a_name_longer_than_its_column"),
+                host = QStringLiteral("2001:db8:85a3::8a2e:370:7334");
+  Accounts << Account(name, host);
+  Exec("CREATE USER " + Account(name, host));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TTreeList *list = w->tlUsers();
+  ASSERT_TRUE(list->isVisible());
+  TTreeListNode *cut = list->FindNodeByText(name), *whole = list->FindNodeByText(User);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(whole, nullptr);
+  const struct {
+    TTreeListNode *Node;
+    int Column;
+    QString Tip; // empty: no tooltip
+  } cases[] = {{cut, 0, name}, {cut, 1, host}, {whole, 1, QString()}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(S(c.Node->Texts(c.Column)));
+    list->scrollTo(list->Model()->IndexOf(c.Node, c.Column));
+    const QRect cell = list->visualRect(list->Model()->IndexOf(c.Node, c.Column));
+    ASSERT_TRUE(list->viewport()->rect().contains(cell.center()));
+    // The tooltip of the case before fades out first.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &hover);
+    Process();
+    if (c.Tip.isEmpty()) {
+      EXPECT_FALSE(QToolTip::isVisible()) << S(QToolTip::text());
+    } else {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(S(QToolTip::text()), S(c.Tip));
+      Shots(w, "grant-manager-account-tooltip");
+    }
+  }
+  QToolTip::hideText();
 }
 
 } // namespace
