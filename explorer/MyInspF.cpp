@@ -1196,9 +1196,17 @@ void TfmDBExplorer::MainTreeMoveTo(TExplorerTree *tree, TTreeListNode *attachNod
     TTreeListNode *first = nodes.first();
     const bool toHost = FDragCopyType & dctDBToHost;
     QObject *host = nullptr;
-    if (toHost)
-      if (TExplorerObject *eo = NodeObject(attachNode))
-        host = FindHost(eo->HostName(), eo->HostPort(), eo->HostConnectionType());
+    if (toHost) {
+      // The server dropped on may have none of its databases connected yet:
+      // its host is then made from one of its registrations. Without any
+      // that lends its settings the user is told how to allow one.
+      host = NodeHost(attachNode);
+      if (!host) {
+        isCopy = false;
+        done = true;
+        return;
+      }
+    }
     QStringList names;
     const bool folder = GetNodeKind(first) == enkCategory;
     if (!folder)

@@ -3,6 +3,7 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 
+#include "metadata/ServObjMeta.h"
 #include "platform/db/DB.h"
 
 #include <QLineEdit>
@@ -236,6 +237,66 @@ TEST_F(ExplorerEventsTest, DroppedTablesGoToTheCopyWizardWithTheirNamesAndKind) 
   Explorer()->MainTreeMoveTo(Tree(), DatabaseNode(other), {tables}, isCopy, done);
   EXPECT_EQ(copies, QStringList{QStringLiteral("shop -> stock (%1 folder): ")
                                     .arg(orders->ImageIndex())});
+}
+
+// A database dropped on another server's node goes to the copy wizard with
+// that server's host, also when none of the server's databases was
+// connected yet; a server none of whose registrations lends its settings
+// tells the user how to allow one and starts no copy.
+TEST_F(ExplorerEventsTest, ADatabaseDroppedOnAServerNotYetConnectedFindsItsHost) {
+  struct TCase {
+    const char *Host;
+    bool Lends;
+    const char *Copy;
+    const char *Told;
+  } cases[] = {
+      {"far.invalid", true, "shop -> far.invalid: far.invalid:3306 as clerk", ""},
+      {"shut.invalid", false, "",
+       "There are no databases in registration info of which it is allowed to use the info to "
+       "get server objects."},
+  };
+  HostList().Clear();
+  Options()->SetShowHosts(true);
+  QList<TMyDatabase *> offline;
+  for (const TCase &c : cases) {
+    TMyDatabase *db = RegisterOffline(QString::fromLatin1(c.Host), QString::fromLatin1(c.Host));
+    db->SetLogin(QStringLiteral("clerk"));
+    db->SetUseDBInfoToConnectToHost(c.Lends);
+    offline << db;
+  }
+  ShowAndConnect(Shop());
+  QStringList copies;
+  ExplorerEntryPoints().DragCopyDatabase = [&copies](TManagerDatabase *from, TManagerDatabase *to,
+                                                     QObject *host, const QString &caption, int,
+                                                     bool, const QStringList &) {
+    auto *h = qobject_cast<THost *>(host);
+    copies << QStringLiteral("%1 -> %2: %3")
+                  .arg(from ? from->Alias() : QString(), to ? to->Alias() : caption,
+                       h ? QStringLiteral("%1:%2 as %3").arg(h->Name(), h->Port(), h->Login())
+                         : QStringLiteral("no host"));
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Host);
+    TTreeListNode *server = Top(QString::fromLatin1(c.Host));
+    ASSERT_NE(server, nullptr) << Texts(Tree()).join(',').toStdString();
+    TTreeListNode *shop = DatabaseNode(Shop());
+    Tree()->SetFocusedNode(shop);
+    bool accept = false;
+    Explorer()->MainTreeDragOver(Tree(), Tree(), server, QPoint(), accept);
+    ASSERT_TRUE(accept);
+    copies.clear();
+    Dialogs.Shown.clear();
+    bool isCopy = true, done = false;
+    Explorer()->MainTreeMoveTo(Tree(), server, {shop}, isCopy, done);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(isCopy);
+    EXPECT_EQ(copies.join('\n'), QString::fromLatin1(c.Copy));
+    EXPECT_EQ(Dialogs.Shown.join('\n').section(QLatin1Char('\r'), 0, 0),
+              QString::fromLatin1(c.Told));
+  }
+  for (TMyDatabase *db : offline)
+    EXPECT_FALSE(db->Active());
+  HostList().Clear();
 }
 
 TEST_F(ExplorerEventsTest, EditorTextIsTakenOnlyByFavoriteQueries) {
