@@ -12,6 +12,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "platform/ui/ReadableColour.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -1056,11 +1057,18 @@ void TfmBaseDBExplorer::ApplyActiveScheme(QObject *component) {
   FObjectTreeCountColor = CountColorFor(pal);
   if (FpaObjects) {
     // A strip darker than the page with light text; on a dark page one
-    // lighter than it with the page's text, which reads there.
+    // lighter than it with the page's text, which reads there. The light
+    // skins' button shadow is too pale under white text (2.6:1 in Light):
+    // their darker shadow carries it.
+    constexpr double Least = 4.5;
     QPalette caption = FpaObjects->palette();
     const bool dark = pal.color(QPalette::Window).lightness() < 128;
-    caption.setColor(QPalette::Window, pal.color(dark ? QPalette::Light : QPalette::Dark));
-    caption.setColor(QPalette::WindowText, pal.color(dark ? QPalette::WindowText : QPalette::Base));
+    QColor strip = pal.color(dark ? QPalette::Light : QPalette::Dark);
+    const QColor text = pal.color(dark ? QPalette::WindowText : QPalette::Base);
+    if (!dark && ColourContrast(text, strip) < Least)
+      strip = pal.color(QPalette::Shadow);
+    caption.setColor(QPalette::Window, strip);
+    caption.setColor(QPalette::WindowText, ReadableColour(text, strip, Least));
     FpaObjects->setPalette(caption);
   }
 }

@@ -75,6 +75,7 @@
 #include "appcore/EnvironmentOptions.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ServerObjectsLock.h"
 #include "tests/support/Screenshots.h"
@@ -537,11 +538,14 @@ TEST_F(EntryPoints, TheMainWindowReadsInEveryTheme) {
         shot.save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(QLatin1String(name))));
       auto *strip = main->findChild<QLabel *>(QStringLiteral("paObjects"));
       ASSERT_NE(strip, nullptr);
+      // Its text reads on it (4.5:1): white on the light skins' button
+      // shadow was at 2.6:1 in Light and 3.2:1 in Blue.
       const QPalette p = strip->palette();
-      EXPECT_GE(std::abs(p.color(QPalette::Window).lightness() -
-                         p.color(QPalette::WindowText).lightness()),
-                80)
-          << name;
+      EXPECT_GE(
+          tessaly::test::ContrastRatio(p.color(QPalette::Window), p.color(QPalette::WindowText)),
+          4.5)
+          << name << ": " << p.color(QPalette::WindowText).name().toStdString() << " on "
+          << p.color(QPalette::Window).name().toStdString();
       TAppearanceFrame frame;
       frame.show();
       QCoreApplication::processEvents();
