@@ -107,7 +107,14 @@ void ConnectControlStyle(TdmGlobal *Dm) {
   TdmGlobalHooks &hooks = Dm->Hooks();
   hooks.ApplyTheme = [](TAppearanceTheme *theme) {
     ApplyThemeToApplication(theme);
-    // The windows already open colour their own parts anew.
+    // The windows already open colour their own parts anew, from the new
+    // palette: the windows take it now, not when the change reaches them
+    // later, so that what they read of it is the new theme's.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+      for (QWidget *window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
+      }
     for (QWidget *widget : QApplication::allWidgets())
       if (auto *form = qobject_cast<TBaseForm *>(widget))
         form->ApplyActiveScheme(form);

@@ -5,6 +5,7 @@
 #include "appcore/MyServer.h"
 #include "editor/SQLUniMemo.h"
 #include "platform/ui/SkinController.h"
+#include "shell/BaseF.h"
 
 #include "tests/support/SettingsTestSupport.h"
 
@@ -70,6 +71,45 @@ TEST_F(ThemeApplicationTest, TheDataModuleAppliesTheActiveThemeAndTheWalks) {
   auto *label = new QLabel(&form);
   Dm->GlobalUpdateComponentsFont(&form, nullptr);
   EXPECT_EQ(label->font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+// A window that colours a part of its own from its palette, as windows do
+// in ApplyActiveScheme.
+class TfmSchemeRecorder : public TBaseForm {
+public:
+  void ApplyActiveScheme(QObject *component) override {
+    TBaseForm::ApplyActiveScheme(component);
+    Seen = palette().color(QPalette::Window);
+  }
+  QColor Seen;
+};
+
+// A window made before the theme is put in force, shown or not yet, colours
+// its parts from the new theme's palette: a window not shown yet still had
+// the palette of the theme before, so its parts stayed in that theme.
+TEST_F(ThemeApplicationTest, AWindowMadeBeforeTheThemeColoursItsPartsFromIt) {
+  ApplyThemeToApplication(Settings->Appearance()->Themes()->Light());
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown yet");
+    TfmSchemeRecorder form;
+    if (shown) {
+      form.show();
+      QCoreApplication::processEvents();
+    }
+    const struct {
+      const char *Theme;
+      QPalette Palette;
+    } cases[] = {{"Dark", TSkinController::DarkPalette()},
+                 {"Blue", TSkinController::BluePalette()},
+                 {"Light", TSkinController::LightPalette()}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Theme);
+      Settings->Appearance()->SetTheme(QLatin1String(c.Theme));
+      Dm->ApplyThemeToApp();
+      EXPECT_EQ(form.Seen.name().toStdString(),
+                c.Palette.color(QPalette::Window).name().toStdString());
+    }
+  }
 }
 
 } // namespace
