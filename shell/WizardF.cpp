@@ -6,6 +6,7 @@
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SkinController.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/ActionList.h"
@@ -140,8 +141,11 @@ TTabSheet *TfmWizard::AddPage(const QString &caption, const QString &name) {
 void TfmWizard::FormCreate() {
   FpcWizard->SetShowTabs(false);
   // The panel takes the picture's bottom right colour, so that a stretched
-  // or clipped picture blends into it.
-  const QPixmap logo = LoadResourcePixmap(QStringLiteral("WIZARD_LOGO"));
+  // or clipped picture blends into it. The dark skin's picture runs into
+  // the dark skin's ground, not into white.
+  const QPixmap logo =
+      LoadResourcePixmap(TSkinController::Instance()->IsDark() ? QStringLiteral("WIZARD_LOGO_DARK")
+                                                               : QStringLiteral("WIZARD_LOGO"));
   FimWizard->setPixmap(logo);
   if (!logo.isNull()) {
     QPalette palette = FpaWizardImage->palette();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SkinController.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/WizardF.h"
 
@@ -120,6 +121,31 @@ TEST_F(ShellTest, TheHeaderShowsTheCommentOfTheActivePagesIndex) {
   // The picture panel takes the picture's bottom right colour.
   EXPECT_EQ(wizard->paWizardImage()->palette().color(QPalette::Window), QColor(Qt::white));
   wizard->Free();
+}
+
+// The picture at the wizard's left and its panel lie on the skin's ground:
+// in the dark skin they run into the dark window colour, not into white.
+TEST_F(ShellTest, TheWizardsPictureRunsIntoTheSkinsGround) {
+  const struct {
+    const char *Skin;
+    bool Dark;
+  } cases[] = {{"Dark", true}, {"Light", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Skin);
+    TSkinController::Instance()->SetSkinName(QLatin1String(c.Skin));
+    auto *wizard = CreateForm<TfmTestWizard>();
+    wizard->resize(592, 401);
+    wizard->show();
+    QCoreApplication::processEvents();
+    const QImage picture = wizard->paWizardImage()->grab().toImage();
+    // The picture's foot and the panel under it.
+    const QColor foot = picture.pixelColor(picture.width() / 2, picture.height() - 3);
+    const QColor panel = wizard->paWizardImage()->palette().color(QPalette::Window);
+    EXPECT_EQ(foot.lightness() < 128, c.Dark) << foot.name().toStdString();
+    EXPECT_EQ(panel.lightness() < 128, c.Dark) << panel.name().toStdString();
+    wizard->Free();
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
 }
 
 #include "WizardTest.moc"
