@@ -165,6 +165,7 @@ void TQBSelectParser::Parse() {
   ClearModel();
   FUnionAll = false;
   FPrevJoinKind = qbjInnerJoin;
+  FJoinBrackets = 0;
   FLastTableAlias.clear();
   FLeftTableAlias.clear();
   FRightTableAlias.clear();
@@ -725,8 +726,9 @@ void TQBSelectParser::ParseJoin() {
       while (FState != ssError && Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
         ParseJoin();
       }
-      // The bracket closes after the joins inside it.
-      if (FState != ssError && !Punct(")"))
+      // The bracket closes after the joins inside it (and after the
+      // brackets of their conditions).
+      if (FState != ssError && (FJoinBrackets != 0 || !Punct(")")))
         FState = ssError;
       if (FState == ssError)
         return;
@@ -807,6 +809,12 @@ void TQBSelectParser::DoTableDefs() {
       do {
         ParseJoin();
       } while (FState != ssError && TokIs("AND"));
+      // A bracket of the condition that never closed ("ON (a.x = b.x AND
+      // b.y = 2") is no condition.
+      if (FState != ssError && FJoinBrackets != 0) {
+        FState = ssError;
+        break;
+      }
       // A second ON of the same join ("JOIN n ON b = o ON b = a.x") was
       // read as a join of its own.
       if (FState != ssError && TokIs("ON")) {
@@ -853,6 +861,8 @@ void TQBSelectParser::DoTableDefs() {
     } else if (TokIs("ON") && FState == ssTableDefs) {
       TQBJoinKind kind = qbjInnerJoin;
       ParseJoinCondition(kind, false);
+      if (FJoinBrackets != 0)
+        FState = ssError;
       FPrevJoinKind = kind;
     } else if (TokIs("PLAN") && FState == ssTableDefs) {
       DoPlan();

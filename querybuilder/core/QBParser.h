@@ -934,6 +934,9 @@ protected:
   int FFromTablesPlaced = 0;
   // Brackets around FROM items opened and not closed yet.
   int FFromBrackets = 0;
+  // Brackets opened in a join's condition and not closed yet: they may
+  // hold the whole chain of its conditions, "ON (a.x = b.x AND b.y = 2)".
+  int FJoinBrackets = 0;
   // The tables of the FROM item being read (since the last comma outside
   // brackets): a join's condition can name only these.
   QList<const TQBTableDef *> FFromItemTables;

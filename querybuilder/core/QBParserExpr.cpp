@@ -554,10 +554,13 @@ void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
 
 bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   NextToken();
-  int brackets = 0;
+  // A bracket opened after ON may close after a later condition of the
+  // chain: "ON (u.a = t.a AND t.b = 2)". The caller sees that all close.
+  if (!AndMode)
+    FJoinBrackets = 0;
   while (Punct("(")) {
     NextToken();
-    ++brackets;
+    ++FJoinBrackets;
   }
   auto readOperand = [this](TQBFieldDef &operand, TQBTableDef *&table, QString &text) {
     operand.SetParser(this);
@@ -581,7 +584,7 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   readOperand(right, rt, rightText);
   if (FState == ssError)
     return false;
-  for (; brackets > 0 && Punct(")"); --brackets)
+  for (; FJoinBrackets > 0 && Punct(")"); --FJoinBrackets)
     NextToken();
   auto byAlias = [this](const QString &a) {
     TQBTableDef *t = FTableDefs->FindByAlias(a);

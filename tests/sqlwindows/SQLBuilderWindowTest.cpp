@@ -3874,6 +3874,63 @@ TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
   }
 }
 
+// A join's conditions written in brackets load as they do without them: a
+// link for the columns of the two tables, the rest kept as the join's
+// condition, and the statement built back gives the rows the server gives
+// for the one typed. A bracket that never closes is refused, the text left
+// as typed.
+TEST_F(DerivedTables, AJoinsConditionsInBracketsLoadAsWithout) {
+  w->show();
+  QCoreApplication::processEvents();
+  struct TCase {
+    const char *Typed, *Plain;
+  };
+  const TCase cases[] = {
+      {"SELECT items.a, v.c FROM items JOIN v ON (v.a = items.a AND items.b = 5)",
+       "SELECT items.a, v.c FROM items JOIN v ON v.a = items.a AND items.b = 5"},
+      {"SELECT i.b, x.c FROM items i LEFT JOIN v x ON (x.a = i.a AND x.c > 10)",
+       "SELECT i.b, x.c FROM items i LEFT JOIN v x ON x.a = i.a AND x.c > 10"},
+      {"SELECT items.b, v.c FROM items JOIN v ON ((v.a = items.a) AND (items.b < 7))",
+       "SELECT items.b, v.c FROM items JOIN v ON v.a = items.a AND items.b < 7"},
+      {"SELECT items.b FROM items JOIN v ON (items.a = v.a AND v.c = 30) WHERE items.b > 0",
+       "SELECT items.b FROM items JOIN v ON items.a = v.a AND v.c = 30 WHERE items.b > 0"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    QString error;
+    const QString typed = QString::fromUtf8(c.Typed);
+    const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QString::fromUtf8(c.Plain));
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString plain = F()->Text();
+    const int plainLinks = qbwin::LinkCount(F());
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    EXPECT_EQ(qbwin::LinkCount(F()), 1);
+    EXPECT_EQ(qbwin::LinkCount(F()), plainLinks);
+    const QString sql = F()->Text();
+    EXPECT_EQ(sql.toStdString(), plain.toStdString());
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-join-condition-brackets")));
+  for (const char *c : {"SELECT * FROM items JOIN v ON (v.a = items.a AND items.b = 5",
+                        "SELECT * FROM items JOIN v ON (v.a = items.a) AND (items.b = 5"}) {
+    SCOPED_TRACE(c);
+    const QString sql = QString::fromUtf8(c);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
+        QStringLiteral("Query Builder can't visualize the query.")))
+        << w->mmMessage()->toPlainText().toStdString();
+  }
+}
+
 // The query tree shows every page's name whole at the width the window
 // opens with: the union parts' marks and a derived table's alias.
 TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
