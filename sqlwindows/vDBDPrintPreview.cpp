@@ -221,6 +221,9 @@ int TfPrintPreview::PrintPages(int toPage, QPrinter &printer) {
         return FJob->PrintRange(target, painter, sheetPrinted, from, to);
       },
       printed);
+  // Every sheet of the range skipped, or none in it: nothing came out.
+  if (FPrintError.isEmpty() && printed == 0)
+    FPrintError = QStringLiteral("There are no objects to print!");
   return FPrintError.isEmpty() ? printed : -1;
 }
 
@@ -280,8 +283,8 @@ void TfPrintPreview::Recut() {
 
 void TfPrintPreview::PrintWithDialog(int toPage) {
   if (OnPrinter) {
-    if (QPrinter *printer = OnPrinter())
-      PrintPages(toPage, *printer);
+    if (QPrinter *printer = OnPrinter(); printer && PrintPages(toPage, *printer) < 0)
+      MessageDlgEx(FPrintError, mtError, mbOKButton, 0);
     return;
   }
   // The print dialog on the printer the sheets are cut for, so that the

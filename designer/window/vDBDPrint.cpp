@@ -26,6 +26,9 @@ QString FormatColontitul(const QString &text, int page, int count, const QDateTi
 
 namespace {
 
+// The printer would not begin the document at its first sheet.
+struct TPrintNotStarted {};
+
 QFont ColontitulFont() {
   QFont font(QStringLiteral("Verdana"));
   font.setPointSize(8);
@@ -226,6 +229,10 @@ int TvDBDPrintJob::PrintRange(QPrinter &printer, QPainter &painter, bool &sheetP
         continue;
       if (FOptions.SkipEmptyPages && CountInTile(h, v) == 0)
         continue;
+      // The document begins with its first sheet: a range whose sheets are
+      // all skipped puts no blank sheet out of the printer.
+      if (!painter.isActive() && !painter.begin(&printer))
+        throw TPrintNotStarted();
       if (sheetPrinted && !printer.newPage())
         throw EvDBDError(QStringLiteral("The printer refused a new sheet."));
       sheetPrinted = true;
@@ -277,21 +284,22 @@ QString PrintSheets(QPrinter &printer,
   // The printer's own file says nothing of a write that failed: the old
   // file would be cut to what fitted.
   TPrintFile file(printer);
+  // Begun by the first sheet drawn (see PrintRange).
   QPainter painter;
-  if (!painter.begin(&file.Printer()))
-    return PrintCannotStart(printer);
   QString error;
   try {
     printed = sheets(file.Printer(), painter);
+  } catch (const TPrintNotStarted &) {
+    return PrintCannotStart(printer);
   } catch (const Exception &e) {
     error = e.Message();
   }
+  // No sheet drawn: no document was begun, and the file printed before
+  // stays as it was.
+  if (!painter.isActive())
+    return error;
   const bool ended = painter.end();
   if (file.FileName().isEmpty())
-    return error;
-  // No sheet drawn: the blank page is not put in the place of the file
-  // printed before.
-  if (error.isEmpty() && printed == 0)
     return error;
   if (error.isEmpty() && !(ended && file.Commit()))
     error = file.ErrorString().isEmpty() ? QStringLiteral("the printing did not end properly")

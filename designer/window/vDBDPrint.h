@@ -63,9 +63,10 @@ public:
   // printable area, or the screen reports no resolution (96 is taken
   // instead with skipErrors).
   bool CalcPrintParams(const TvDBDPrintOptions &options, QPrinter &printer, bool skipErrors);
-  // Prints the sheets in the options' range on a painter open on the
-  // printer; a sheet starts a new page unless it is the document's first
-  // (sheetPrinted tells, and is set). Returns the number of sheets printed.
+  // Prints the sheets in the options' range with the painter, which the
+  // first sheet printed begins on the printer when it is not active yet; a
+  // sheet starts a new page unless it is the document's first (sheetPrinted
+  // tells, and is set). Returns the number of sheets printed.
   int Print(QPrinter &printer, QPainter &painter, bool &sheetPrinted);
   // The same for the sheets from..to (from 1, row by row), whatever the
   // options' range.
@@ -109,7 +110,9 @@ bool PrinterLacksTarget(const QPrinter &printer);
 
 // Prints sheets into the printer as one document titled "Visual Database
 // Diagram": Sheets draws them with the printer and painter it is given and
-// answers how many it drew, into Printed. Into a file the sheets are written
+// answers how many it drew, into Printed. The painter is not begun yet: the
+// first sheet begins the document (TvDBDPrintJob::PrintRange), so that no
+// sheet drawn puts nothing out. Into a file the sheets are written
 // beside it and take its place only when they all reached it: a full disk
 // is told, naming the file, and the file printed before stays. The
 // document ends also when a sheet fails. Returns an empty text, else what

@@ -3935,6 +3935,69 @@ TEST_F(Designer, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
   }
 }
 
+namespace {
+
+// A printer that counts the documents begun on it: each puts out at least
+// one sheet on paper.
+class TBegunCountingPrinter : public QPrinter {
+public:
+  TBegunCountingPrinter() : QPrinter(QPrinter::HighResolution) {
+    setOutputFormat(QPrinter::PdfFormat);
+  }
+  QPaintEngine *paintEngine() const override {
+    ++Begun;
+    return QPrinter::paintEngine();
+  }
+  mutable int Begun = 0;
+};
+
+} // namespace
+
+// Printed from the preview, a range none of whose sheets prints (past the
+// last sheet) begins no document and says
+// there is nothing to print: a paper printer put out a blank sheet, and the
+// print ended as if done.
+TEST_F(Designer, APrintRangeWithNoSheetToPrintPutsNothingOutAndSaysSo) {
+  ASSERT_TRUE(ReverseEngineer());
+  auto *page = qobject_cast<TvDBDModelPage *>(Page());
+  ASSERT_NE(page, nullptr);
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      shownErrors << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  const struct {
+    int From, To;
+    int Begun;
+    QString Error;
+  } cases[] = {{5, 6, 0, QStringLiteral("There are no objects to print!")},
+               // The counting printer has no file: a document begun on it
+               // cannot start.
+               {1, 1, 1, QStringLiteral("Printing cannot start.")}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.From);
+    page->PrintOptions().PrintAllPages = false;
+    page->PrintOptions().PageFrom = c.From;
+    page->PrintOptions().PageTo = c.To;
+    shownErrors.clear();
+    TBegunCountingPrinter printer;
+    int sheets = 0;
+    w->OnShowPreview = [&](TfPrintPreview &preview) {
+      sheets = preview.GetPageCount();
+      preview.OnPrinter = [&printer] { return &printer; };
+      preview.bPrint()->click();
+      return 1;
+    };
+    w->Action(QStringLiteral("aPrintPreview"))->trigger();
+    ASSERT_GE(sheets, 1);
+    ASSERT_LT(sheets, 5);
+    EXPECT_EQ(printer.Begun, c.Begun);
+    EXPECT_EQ(shownErrors, QStringList{c.Error});
+  }
+}
+
 TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
   w->show();
   QCoreApplication::processEvents();
