@@ -925,6 +925,31 @@ void TvDBDComment::SetCommentText(const QString &value) {
   MarkPropertiesChanged();
 }
 
+void TvDBDComment::FitNewText() {
+  if (Text() != DefaultText())
+    return;
+  QString text = Text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // Laid out as drawn at zoom 100, where a logical unit is a screen pixel.
+  const QFontMetrics metrics(MakeQFont(Font(), ScreenLogicalDpi()));
+  int widest = 0;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (const QString &line : lines)
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int iconL = TitleIcon() ? TvDBDModelIcons::SizeL + IconGapL : 0;
+  // The text's place: 4 on the left and right, VerticalAdjustment above
+  // and 2 below (see DrawTo), and a pixel for the rounding of each edge.
+  const int width = std::max(MinWidthL, widest + iconL + 4 + 4 + 2);
+  const int height = std::max(MinHeightL, int(lines.size()) * metrics.lineSpacing() +
+                                              VerticalAdjustment() + 2 + 2);
+  const TRect r = RectL();
+  if (width > r.Width() || height > r.Height()) {
+    TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+    SetRectLP(TRect(0, 0, std::max(width, r.Width()), std::max(height, r.Height())));
+  }
+}
+
 void TvDBDComment::SetResizedRect(const TRect &rectL) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   const int width = std::max(MinWidthL, rectL.Width() - ResizeBorderL);
@@ -1784,6 +1809,9 @@ TvDBDComment *TvDBDModel::AddComment(TvDBDCustomModelPage *page, QPoint pointL,
     comment->SetBasePointL(pointL);
     if (!text.isEmpty())
       comment->SetCommentText(text);
+    // A diagram read from its file gives the comment the size it was saved
+    // with afterwards.
+    comment->FitNewText();
     comment->SetVisible(true);
   }
   SetUndoBlocked(blocked);

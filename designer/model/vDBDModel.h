@@ -307,6 +307,10 @@ public:
   QString CommentText() const { return Text(); }
   // An empty text brings the default text back.
   void SetCommentText(const QString &value);
+  // A new comment showing the default text grows, from its least size,
+  // until each line of that text fits on one line of the box at the fonts
+  // present.
+  void FitNewText();
   // Resized by the user: the text area is the rectangle less the resize
   // frame's border, at least the minimum size.
   void SetResizedRect(const TRect &rectL);

@@ -295,7 +295,9 @@ TEST_F(BoxesTest, CommentsTextsResizingAndUndo) {
   EXPECT_EQ(c->CommentText(), QStringLiteral("Comment\r\nDouble click to edit"));
   EXPECT_EQ(c->Hint(), QStringLiteral("Comment:\rComment\r\nDouble click to edit"));
   EXPECT_EQ(c->Name(), c->ObjGUID());
-  EXPECT_EQ(QSize(c->WidthL(), c->HeightL()), QSize(150, 50));
+  // At least 150 x 50, wider where the default text needs it.
+  EXPECT_GE(c->WidthL(), 150);
+  EXPECT_GE(c->HeightL(), 50);
   EXPECT_EQ(db.CommentByName(mpage, c->Name()), c);
   // Resized smaller than the least size: 150 x 50, the rectangle widened.
   c->SetResizedRect(TRect(40, 40, 140, 70));

@@ -17,6 +17,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/CoreFunx.h"
 #include "appcore/vDBDModelOptions.h"
+#include "designer/engine/vDBDCanvas.h"
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
@@ -47,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -1828,6 +1830,36 @@ TEST_F(Designer, SelectRectangleToFitZoomsToEachDraggedRectangle) {
   w->Action(QStringLiteral("aCreateComment"))->trigger();
   EXPECT_EQ(w->Main()->MouseMode(), mmCreateComment);
   EXPECT_FALSE(zoomRect->isChecked());
+}
+
+// A comment placed with its tool shows its default text whole, each line on
+// a line of its own, at the fonts this machine has: at the least size the
+// second line was cut where the font is wider than the one the size was
+// made for. The box keeps that size at every zoom.
+TEST_F(Designer, ANewCommentShowsItsDefaultTextWhole) {
+  w->show();
+  QCoreApplication::processEvents();
+  w->Main()->SetZoom(100);
+  w->Action(QStringLiteral("aCreateComment"))->trigger();
+  QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    w->Main()->Scale()->LP2DP(QPoint(60, 60)));
+  ASSERT_EQ(w->dm()->Comments(Page()).size(), 1);
+  TvDBDComment *comment = w->dm()->Comments(Page())[0];
+  ASSERT_EQ(comment->CommentText(), TvDBDComment::DefaultText());
+  const QFontMetrics metrics(MakeQFont(comment->Font(), ScreenLogicalDpi()));
+  const TRect r = comment->RectL();
+  const int icon = comment->TitleIcon() ? TvDBDModelIcons::SizeL + 2 : 0;
+  for (const QString &line : TvDBDComment::DefaultText().split(QStringLiteral("\r\n")))
+    EXPECT_LE(metrics.horizontalAdvance(line) + icon + 8, r.Width()) << line.toStdString();
+  EXPECT_LE(2 * metrics.lineSpacing() + comment->VerticalAdjustment() + 2, r.Height());
+  EXPECT_GE(r.Width(), TvDBDComment::MinWidthL);
+  EXPECT_GE(r.Height(), TvDBDComment::MinHeightL);
+  for (int zoom : {100, 80, 60}) {
+    w->Main()->SetZoom(zoom);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(comment->RectL(), r) << zoom;
+    Shoot(w->Main(), QStringLiteral("designer-comment-%1").arg(zoom));
+  }
 }
 
 // The designer's keys, pressed on the page: Delete takes the selection off
