@@ -15,6 +15,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/ReadableColour.h"
+#include "shell/BaseChildF.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
@@ -747,14 +748,25 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     return false;
   }
   TManagerDatabase *db = eo->Database();
-  // The editor goes first, asking about text not compiled; kept open (its
-  // question cancelled), it keeps the object under its name.
-  QWidget *window = FindWindowOfObject(eo);
+  // The editor is asked first about text not compiled; cancelled, it keeps
+  // the object under its name. It closes only once the rename went through:
+  // a draft given up for the rename stays while the server refuses the name.
+  QPointer<QWidget> window = FindWindowOfObject(eo);
   const bool hadWindow = window != nullptr;
-  if (window && !window->close()) {
+  auto *child = qobject_cast<TfmBaseChild *>(window.data());
+  const bool closedFirst = hadWindow && !child;
+  if (child ? !child->CloseQuery() : window && !window->close()) {
     node->SetText(FOldObjName);
     return false;
   }
+  const auto closeAsked = [&] {
+    auto *asked = qobject_cast<TfmBaseChild *>(window.data());
+    if (!child || !asked)
+      return;
+    asked->SetCloseWithoutQuestions(true);
+    if (!asked->close())
+      asked->SetCloseWithoutQuestions(false);
+  };
   TMetaNamedItem *object = nullptr;
   if (eo->ObjType() == 31 || eo->ObjType() == 32)
     object = db ? db->FindReport(eo->DisplayName(), eo->ObjType()) : nullptr;
@@ -801,11 +813,13 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     } catch (const std::exception &) {
       ShowError(ExceptionMessage(error));
     }
-    // The object kept its name: its editor is back under it.
-    if (hadWindow)
+    // The object kept its name: its editor is back under it (still open
+    // when it was only asked).
+    if (closedFirst)
       OpenObject(eo, true);
     return false;
   }
+  closeAsked();
   eo->SetName(newName);
   RenameNotification(oldEO.get(), eo);
   TBaseServer *server = Server();

@@ -3098,7 +3098,8 @@ TEST_F(TriggerFromTheTableEditor, ShowsInTheExplorerAsItsNameOnItsTableOnceThrou
 // the new name (another object has it), the error is said and the object's
 // editor is open again under the name the object kept. An editor with text
 // not yet compiled asks first; its Cancel keeps the editor, its text and
-// the name.
+// the name, and its No gives the text up only when the rename went through:
+// refused, the editor stays with the text.
 TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
   tessaly::test::MySqlServer sandbox;
   QString why;
@@ -3136,11 +3137,12 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
     const char *Node; // the object's node in its folder, and its editor's object name
     int Image;
     const char *Taken; // the name another object of the kind has
-    bool Draft;        // the editor holds text not compiled; its question is cancelled
+    int Draft;         // the answer to the question about text not compiled, 0: no text
   };
-  const TCase cases[] = {{"f", 9, "g", false},          {"p", 8, "q", false},
-                         {"v", 30, "w", false},         {"ev", 85, "ev2", false},
-                         {"tr on t", 39, "tr2", false}, {"f", 9, "g", true}};
+  const TCase cases[] = {{"f", 9, "g", 0},     {"p", 8, "q", 0},          {"v", 30, "w", 0},
+                         {"ev", 85, "ev2", 0}, {"tr on t", 39, "tr2", 0}, {"f", 9, "g", mrCancel},
+                         {"f", 9, "g", mrNo},  {"ev", 85, "ev2", mrNo}};
+  int draftAnswer = 0;
   QString newName;
   QStringList messages;
   SetDialogRunHook([&](QDialog *dialog) {
@@ -3150,7 +3152,7 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
     if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
       messages << box->Model().Message;
       if (box->Model().Message.contains(QStringLiteral("Save changes?")))
-        answer = mrCancel;
+        answer = draftAnswer;
     }
     QMetaObject::invokeMethod(
         dialog, [dialog, answer] { dialog->done(answer); }, Qt::QueuedConnection);
@@ -3166,7 +3168,9 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
     ASSERT_TRUE(explorer->OpenDatabase(db, false));
     QCoreApplication::processEvents();
     for (const TCase &c : cases) {
-      SCOPED_TRACE(std::string(c.Node) + (c.Draft ? " with a draft" : ""));
+      SCOPED_TRACE(std::string(c.Node) + (c.Draft == mrNo       ? " with a draft given up"
+                                          : c.Draft == mrCancel ? " with a draft kept"
+                                                                : ""));
       TTreeListNode *root =
           explorer->GetObjectRootNode(explorer->MainTree(), db, c.Image, QString());
       ASSERT_NE(root, nullptr);
@@ -3195,6 +3199,7 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
       const QString text = memo->text();
       messages.clear();
       newName = QLatin1String(c.Taken);
+      draftAnswer = c.Draft;
       explorer->MainTree()->SetFocusedNode(node);
       explorer->UpdateActions();
       QAction *rename = explorer->Action(QStringLiteral("aRenameObject"));
@@ -3202,11 +3207,20 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
       rename->trigger();
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      if (c.Draft) {
+      if (c.Draft == mrCancel) {
         // Asked about the text, and nothing else: the rename is given up.
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages.at(0).contains(QStringLiteral("Save changes?")));
         ASSERT_FALSE(editor.isNull());
+        EXPECT_EQ(memo->text().toStdString(), text.toStdString());
+      } else if (c.Draft == mrNo) {
+        // Asked, then the server's word: the same editor, its text still there.
+        ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("Save changes?")));
+        EXPECT_TRUE(messages.at(1).contains(QStringLiteral("already exists")))
+            << messages.at(1).toStdString();
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_EQ(FindObjectWindow(QLatin1String(c.Node), c.Image, db, false), editor.data());
         EXPECT_EQ(memo->text().toStdString(), text.toStdString());
       } else {
         // The server's word, and the editor back with the object as it is.
@@ -3225,7 +3239,7 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
       EXPECT_TRUE(editor->isVisible());
       EXPECT_EQ(node->Text(), QLatin1String(c.Node));
       EXPECT_EQ(server(objects), before);
-      if (c.Draft)
+      if (c.Draft == mrNo)
         tessaly::test::SaveScreenshots(main, QStringLiteral("rename-kept-editor"));
       if (auto *child = qobject_cast<TfmBaseChild *>(editor.data())) {
         child->SetCloseWithoutQuestions(true);
