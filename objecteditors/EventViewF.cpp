@@ -139,8 +139,11 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   FcbEnds->setObjectName(QStringLiteral("cbEnds"));
   FcpeEnd = new TEventTimeEdit(schedule);
   FcpeEnd->setObjectName(QStringLiteral("cpeEnd"));
-  // The choice in front of each time box stands for it.
+  // The text in front of each row names its box; an unnamed quantity box
+  // would be read by the group's title. (A unit list reads its unit.)
   FcpeAtTimestamp->setAccessibleName(FrbAt->text());
+  FedAtIntervalQuantity->setAccessibleName(FlaAtInterval->text());
+  FedEveryIntervalQuantity->setAccessibleName(FrbEvery->text());
   FcpeStart->setAccessibleName(FcbStarts->text());
   FcpeEnd->setAccessibleName(FcbEnds->text());
   FcbAtInterval->addItem(QString());

@@ -20,6 +20,7 @@
 #include "tests/support/TabWalk.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,6 +263,30 @@ TEST_F(EventEditorTest, TabWalksTheEditorFromTopToBottom) {
     EXPECT_EQ(tessaly::test::TabNames(walk).join(' ').toStdString(), c.Walk);
     QWidget *page = w->edName()->parentWidget();
     EXPECT_EQ(tessaly::test::TabUnreached(page, walk).join(", ").toStdString(), "");
+  }
+}
+
+// A screen reader names each box of the schedule by the text in front of
+// its row, not the quantity boxes both by the group's title.
+TEST_F(EventEditorTest, TheScheduleBoxesAreNamedByTheirRows) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  ASSERT_TRUE(w);
+  w->show();
+  const struct {
+    const char *Box;
+    const char *Name;
+  } cases[] = {{"cpeAtTimestamp", "At"},
+               {"edAtIntervalQuantity", "Interval"},
+               {"edEveryIntervalQuantity", "Every"},
+               {"cpeStart", "Starts"},
+               {"cpeEnd", "Ends"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Box);
+    auto *box = w->findChild<QWidget *>(QLatin1String(c.Box));
+    ASSERT_NE(box, nullptr);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name).toStdString(), c.Name);
   }
 }
 
