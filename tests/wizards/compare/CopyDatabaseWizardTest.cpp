@@ -48,6 +48,24 @@ protected:
     for (const QString &db : Drop)
       ExecOnSandbox(Sandbox, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db));
   }
+  // From the registered target to the options page of a copy of every
+  // object with every row.
+  void ToTheOptionsOfAWholeCopy(TfmCopyDB *w, TMyDatabase *target) {
+    Next(w);
+    const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(target));
+    ASSERT_GE(at, 0);
+    w->cbRegDBs()->setCurrentIndex(at);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+    Next(w);
+    w->chCopyAll()->setChecked(true);
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+    w->rbAllData()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  }
   QStringList Drop;
 };
 
@@ -429,18 +447,7 @@ TEST_F(CopyWizardTest, TheOptionsPageShowsEveryBoxAtItsFullHeight) {
     if (auto *c = qobject_cast<TfmCopyDB *>(top); c && c->isVisible())
       w = c;
   ASSERT_NE(w, nullptr);
-  Next(w);
-  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
-  ASSERT_GE(at, 0);
-  w->cbRegDBs()->setCurrentIndex(at);
-  Next(w);
-  Next(w);
-  w->chCopyAll()->setChecked(true);
-  Next(w);
-  Next(w);
-  w->rbAllData()->setChecked(true);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt));
   QStringList squeezed;
   for (QWidget *box : w->tsOptions()->findChildren<QWidget *>())
     if (box->isVisibleTo(w) &&
@@ -942,20 +949,7 @@ TEST_F(CopyWizardTest, AWholeDatabaseWithoutBackslashEscapesArrivesAsItIs) {
   TMyDatabase *tgt = Register(QStringLiteral("nbe into"), target.Name());
   TfmCopyDB *w = ShowCopyDatabaseWizard(src);
   Process();
-  Next(w);
-  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
-  ASSERT_GE(at, 0);
-  w->cbRegDBs()->setCurrentIndex(at);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
-  Next(w);
-  w->chCopyAll()->setChecked(true);
-  Next(w);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
-  w->rbAllData()->setChecked(true);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt));
   // every error of the run is in the log
   w->cbAbortOnError()->setChecked(false);
   Next(w);
@@ -980,18 +974,7 @@ TEST_F(CopyWizardTest, AStopDuringTheRowsEndsWithInterruptedByUser) {
   TMyDatabase *tgt = Register(QStringLiteral("stop into"), target.Name());
   TfmCopyDB *w = ShowCopyDatabaseWizard(src);
   Process();
-  Next(w);
-  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
-  ASSERT_GE(at, 0);
-  w->cbRegDBs()->setCurrentIndex(at);
-  Next(w);
-  Next(w);
-  w->chCopyAll()->setChecked(true);
-  Next(w);
-  Next(w);
-  w->rbAllData()->setChecked(true);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt));
   Next(w);
   w->aReady()->trigger();
   ASSERT_TRUE(QTest::qWaitFor(
@@ -1028,18 +1011,7 @@ TEST_F(CopyWizardTest, ALostTargetSessionEndsTheCopyWithItsError) {
     TMyDatabase *tgt = Register(QStringLiteral("lost into"), target.Name());
     TfmCopyDB *w = ShowCopyDatabaseWizard(src);
     Process();
-    Next(w);
-    const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
-    ASSERT_GE(at, 0);
-    w->cbRegDBs()->setCurrentIndex(at);
-    Next(w);
-    Next(w);
-    w->chCopyAll()->setChecked(true);
-    Next(w);
-    Next(w);
-    w->rbAllData()->setChecked(true);
-    Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt));
     Next(w);
     w->cbAbortOnError()->setChecked(abortOnError);
     w->aReady()->trigger();
@@ -1085,18 +1057,7 @@ TEST_F(CopyWizardTest, TheStatusFollowsTheRowsOfABigTable) {
   TMyDatabase *tgt = Register(QStringLiteral("status into"), target.Name());
   TfmCopyDB *w = ShowCopyDatabaseWizard(src);
   Process();
-  Next(w);
-  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
-  ASSERT_GE(at, 0);
-  w->cbRegDBs()->setCurrentIndex(at);
-  Next(w);
-  Next(w);
-  w->chCopyAll()->setChecked(true);
-  Next(w);
-  Next(w);
-  w->rbAllData()->setChecked(true);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt));
   w->edRecCount()->setValue(100);
   Next(w);
   w->aReady()->trigger();
