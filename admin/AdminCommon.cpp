@@ -8,9 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 QIcon GrantStateIcon(int state) {
-  QPixmap pixmap(16, 16);
+  // The grids ask for a cell's picture at every repaint: draw each state once.
+  const QString key = QStringLiteral("tessaly-grant-state-%1").arg(state);
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap))
+    return QIcon(pixmap);
+  pixmap = QPixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -45,18 +51,26 @@ QIcon GrantStateIcon(int state) {
   default:
     break;
   }
+  p.end();
+  QPixmapCache::insert(key, pixmap);
   return QIcon(pixmap);
 }
 
 QIcon GrantOptionIcon() {
   // The dot that marks the grant option in "Granted with grant option".
-  QPixmap pixmap(16, 16);
+  const QString key = QStringLiteral("tessaly-grant-option");
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap))
+    return QIcon(pixmap);
+  pixmap = QPixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xd0, 0x80, 0x00));
   p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+  p.end();
+  QPixmapCache::insert(key, pixmap);
   return QIcon(pixmap);
 }
 
