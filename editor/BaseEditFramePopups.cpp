@@ -442,10 +442,13 @@ void TBaseEditFrame::PlaceCompletionList() {
 void TBaseEditFrame::ShowCompletionInfo(int Row) {
   TEditorProperties *settings = EditorProperties();
   QListWidget *list = CompletionList();
-  const QString info =
-      settings && settings->CodeCompletion()->ShowHint() && list && Row >= 0
-          ? CompletionInfo(Row).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-          : QString();
+  QString info = settings && settings->CodeCompletion()->ShowHint() && list && Row >= 0
+                     ? CompletionInfo(Row).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                     : QString();
+  // Descriptions end with a line break, which the label would show as an
+  // empty line at its foot.
+  while (info.endsWith(u'\n'))
+    info.chop(1);
   if (info.trimmed().isEmpty()) {
     HideCompletionInfo();
     return;

@@ -1287,3 +1287,30 @@ TEST_F(EditFrameList, TheSelectedEntryShowsItsInformationHintBesideTheList) {
     }
   }
 }
+
+// A function's description ends with a line break; the hint shows its
+// lines and no empty one under them.
+TEST_F(EditFrameList, AFunctionsHintEndsAtItsLastLine) {
+  Settings->Editor2()->CodeCompletion()->SetShowHint(true);
+  TSQLUniMemo *memo = Frame->smmEdit();
+  Frame->SetText(QStringLiteral("SELECT ABS"));
+  memo->setFocus();
+  memo->SetCaretPos(10);
+  QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+  QListWidget *list = Frame->CompletionList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->currentItem(), nullptr);
+  ASSERT_TRUE(list->currentItem()->text().startsWith(QStringLiteral("ABS")));
+  auto *label = Frame->findChild<QLabel *>(QStringLiteral("CompletionInfo"));
+  ASSERT_TRUE(label && label->isVisible());
+  EXPECT_TRUE(label->text().startsWith(QStringLiteral("Syntax:\nABS(X)")))
+      << label->text().toStdString();
+  EXPECT_FALSE(label->text().endsWith(u'\n')) << label->text().toStdString();
+  // As high as its lines, with its margin and frame.
+  const int lines = int(label->text().trimmed().count(u'\n')) + 1;
+  const int chrome = 2 * (label->margin() + label->frameWidth());
+  EXPECT_LE(label->height(), chrome + lines * label->fontMetrics().lineSpacing() + 2);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(label, QStringLiteral("EditFrameListFunctionHint")));
+  QTest::keyClick(memo, Qt::Key_Escape);
+}
