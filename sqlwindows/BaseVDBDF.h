@@ -502,8 +502,10 @@ public:
   // gone and are read again otherwise. A drop (the sub-object type is the
   // object's own) takes off every box of the kind whose object is gone,
   // as the explorer tells of several dropped objects once. Then the object list is read again
-  // when it lists that kind. While a worker runs, the change waits for its
-  // end.
+  // when it lists that kind. A change told by an editor that the diagram's
+  // Edit opened, under another name than it was opened for, is its rename
+  // when the old name is gone and the new one is there: the boxes take the
+  // new name first. While a worker runs, the change waits for its end.
   void NeedRefresh(const QString &changedObjectName, const QString &changedSubObjectName,
                    const QString &changedObjectOldName, QWidget *causeRefreshForm,
                    int changedSubObjectType, int changedObjectType) override;
@@ -588,9 +590,24 @@ private:
   // The changes made elsewhere while a worker ran, applied at its end.
   struct TOutsideChange {
     bool Rename = false;
+    // A rename learnt from an editor's report: taken only when the old name
+    // is gone from the database and the new one is there.
+    bool CheckNames = false;
     int ObjectType = 0, SubObjectType = 0, ParentObjectType = -1;
     QString Name, NewName, ParentName;
   };
+  // The editors opened from the diagram, with the name each was opened for:
+  // an editor that renames its object tells only the name it has now.
+  struct TOpenedEditor {
+    QPointer<QWidget> Window;
+    int ObjectType = 0;
+    QString Name;
+  };
+  QList<TOpenedEditor> FOpenedEditors;
+  void RememberEditor(int objectType, const QString &name);
+  // The rename an editor opened from the diagram made, told by its report
+  // of the new name; empty when the report is of no such editor.
+  QString RenamedByEditor(QWidget *cause, int objectType, const QString &newName);
   void ApplyOutsideChange(const TOutsideChange &change);
   void ApplyPendingChanges();
   void RefreshChangedObject(int objectType, int subObjectType, const QString &name);

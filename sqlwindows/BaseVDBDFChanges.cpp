@@ -9,6 +9,8 @@
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "shell/WinManager.h"
 #include "shell/WindowMessages.h"
 
 #include <QPointer>
@@ -73,6 +75,22 @@ void TfmBaseVDBD::NeedRefresh(const QString &changedObjectName,
                                    causeRefreshForm, changedSubObjectType, changedObjectType);
   if (KindOfObjectType(changedObjectType) == vdbdPage || changedObjectName.isEmpty())
     return;
+  // An editor opened from the diagram that renamed its object: its boxes
+  // take the new name first, then they are read again under it.
+  if (const QString oldName =
+          RenamedByEditor(causeRefreshForm, changedObjectType, changedObjectName);
+      !oldName.isEmpty()) {
+    TOutsideChange rename;
+    rename.Rename = true;
+    rename.CheckNames = true;
+    rename.ObjectType = changedObjectType;
+    rename.Name = oldName;
+    rename.NewName = changedObjectName;
+    if (FREThread || FCompileThread)
+      FPendingChanges << rename;
+    else
+      ApplyOutsideChange(rename);
+  }
   TOutsideChange change;
   change.ObjectType = changedObjectType;
   change.SubObjectType = changedSubObjectType;
@@ -106,7 +124,44 @@ void TfmBaseVDBD::ObjectRenamed(int objectType, const QString &oldName, const QS
   ApplyOutsideChange(change);
 }
 
+void TfmBaseVDBD::RememberEditor(int objectType, const QString &name) {
+  const auto &find = ExplorerEntryPoints().FindObjectWindow;
+  QWidget *window = find ? find(name, objectType, ManagerDatabase())
+                         : FindObjectWindow(name, objectType, ManagerDatabase(), false);
+  FOpenedEditors.removeIf([window](const TOpenedEditor &e) { return !e.Window || e.Window == window; });
+  if (window)
+    FOpenedEditors << TOpenedEditor{window, objectType, name};
+}
+
+QString TfmBaseVDBD::RenamedByEditor(QWidget *cause, int objectType, const QString &newName) {
+  if (!cause)
+    return QString();
+  for (TOpenedEditor &e : FOpenedEditors)
+    if (e.Window == cause && e.ObjectType == objectType) {
+      const QString oldName = std::exchange(e.Name, newName);
+      return oldName == newName ? QString() : oldName;
+    }
+  return QString();
+}
+
 void TfmBaseVDBD::ApplyOutsideChange(const TOutsideChange &change) {
+  if (change.Rename && change.CheckNames) {
+    // An editor turned to another object of its kind before it compiled
+    // tells a name that is no rename of the one it was opened for.
+    const TvDBDObjectType kind = KindOfObjectType(change.ObjectType);
+    TManagerDatabase *db = ManagerDatabase();
+    if (!db || !db->Active())
+      return;
+    try {
+      BeginMetadataCache();
+      if (FModel->CheckIsObjectExists(kind, change.Name) ||
+          !FModel->CheckIsObjectExists(kind, change.NewName))
+        return;
+    } catch (const Exception &e) {
+      ReportError(e.Message());
+      return;
+    }
+  }
   if (change.Rename)
     RenameInDiagram(change);
   else

@@ -534,6 +534,7 @@ bool TfmBaseVDBD::EditDatabaseObject(int objectType, const QString &name) {
   if (!routine || !ManagerDatabase())
     return false;
   routine(name, ManagerDatabase());
+  RememberEditor(objectType, name);
   return true;
 }
 

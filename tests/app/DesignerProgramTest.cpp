@@ -15,6 +15,7 @@
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/CreateTableF.h"
 #include "objecteditors/TablePropFm.h"
+#include "objecteditors/TableViewF.h"
 #include "objecteditors/VViewF.h"
 #include "platform/ui/MdiArea.h"
 #include "platform/ui/PageControl.h"
@@ -38,6 +39,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -51,6 +53,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -259,6 +262,104 @@ TEST_F(EntryPoints, ATableDrawnInTheDesignerIsCreatedOnTheServerAsDrawn) {
     if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
       main->grab().save(QDir(dir).filePath(QStringLiteral("designer-drawn-table.png")));
     w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// A table renamed in the editor that the designer's Edit Table opened keeps
+// its box, its place and the line of the foreign key that refers to it,
+// under the new name; the editor tells only the name the table has now.
+TEST_F(EntryPoints, ATableRenamedInTheEditorTheDesignerOpenedKeepsItsBoxUnderTheNewName) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  for (const char *sql :
+       {"CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB",
+        "CREATE TABLE child (id INT PRIMARY KEY, p_id INT, CONSTRAINT fk_p FOREIGN KEY (p_id) "
+        "REFERENCES parent (id)) ENGINE=InnoDB",
+        "CREATE TABLE other (id INT PRIMARY KEY) ENGINE=InnoDB"})
+    ASSERT_EQ(scratch.Exec(QString::fromLatin1(sql)), QString()) << sql;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TfmBaseVDBD *w = OpenDesigner(main, QStringLiteral("renamed"), sandbox, scratch);
+    ASSERT_NE(w, nullptr);
+    w->SetCloseWithoutQuestions(true);
+    ASSERT_EQ(w->DropObjects({QStringLiteral("parent"), QStringLiteral("child"),
+                              QStringLiteral("other")},
+                             QPoint(40, 40))
+                  .size(),
+              3);
+    TvDBDCustomModelPage *page = w->dm()->CurrentPage();
+    SetDialogRunHook([](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [dialog] {
+        dialog->done(qobject_cast<TfmCompile *>(dialog) ? mrOk : mrCancel);
+      });
+    });
+    const auto editorOf = [&](const char *table) -> TfmTableView * {
+      QMenu *menu = w->BuildPopup(w->dm()->TableByName(page, QString::fromUtf8(table)), QPoint());
+      QAction *edit = menu ? menu->findChild<QAction *>(QStringLiteral("pmiEditObject")) : nullptr;
+      if (!edit)
+        return nullptr;
+      edit->trigger();
+      QCoreApplication::processEvents();
+      QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+      return sub ? qobject_cast<TfmTableView *>(sub->widget()) : nullptr;
+    };
+    const auto renameIn = [&](TfmTableView *editor, const char *newName) {
+      editor->TablePropFrame()->edTable()->setText(QString::fromUtf8(newName));
+      editor->aCompile()->trigger();
+      // The explorer tells the windows a moment later.
+      QElapsedTimer wait;
+      wait.start();
+      while (!w->dm()->TableByName(page, QString::fromUtf8(newName)) && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    TfmTableView *editor = editorOf("parent");
+    ASSERT_NE(editor, nullptr);
+    const QPoint place = w->dm()->TableByName(page, QStringLiteral("parent"))->BasePointL();
+    renameIn(editor, "parent ren`ü");
+    EXPECT_EQ(tessaly::test::ClientQuery(sandbox, scratch.Name(),
+                                         QStringLiteral("SHOW TABLES LIKE 'parent%'"))
+                  .trimmed(),
+              QStringLiteral("parent ren`ü"));
+    TvDBDTable *renamed = w->dm()->TableByName(page, QStringLiteral("parent ren`ü"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(w->dm()->TableByName(page, QStringLiteral("parent")), nullptr);
+    EXPECT_EQ(renamed->BasePointL(), place);
+    EXPECT_EQ(w->dm()->Tables(page).size(), 3);
+    bool related = false;
+    for (TvDBDRelation *r : w->dm()->Relations(page))
+      related = related || (r->ParentTable() == renamed && r->ChildTable() &&
+                            r->ChildTable()->Name() == QStringLiteral("child"));
+    EXPECT_TRUE(related);
+
+    // An editor turned to another table of the database before its rename
+    // renames no box of the table it was opened for: that table still exists.
+    TfmTableView *second = editorOf("other");
+    ASSERT_NE(second, nullptr);
+    second->SetObjectName(QStringLiteral("child"));
+    second->TablePropFrame()->edTable()->setText(QStringLiteral("kid"));
+    second->aCompile()->trigger();
+    const auto listed = [w](const QString &name) {
+      for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+        if (w->tlObjects()->topLevelItem(i)->text(0) == name)
+          return true;
+      return false;
+    };
+    QElapsedTimer wait;
+    wait.start();
+    while (!listed(QStringLiteral("kid")) && wait.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(listed(QStringLiteral("kid")));
+    EXPECT_NE(w->dm()->TableByName(page, QStringLiteral("other")), nullptr);
+    EXPECT_EQ(w->dm()->Tables(page).size(), 3);
+    SetDialogRunHook(nullptr);
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();
     QCoreApplication::processEvents();
