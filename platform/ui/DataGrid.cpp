@@ -23,6 +23,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -2088,6 +2089,9 @@ bool TDataGridTableView::viewportEvent(QEvent *event) {
     default:
       break;
     }
+  if (!IsCardView() && event->type() == QEvent::ToolTip && FViewOptions.CellHints &&
+      ShowCutCellHint(static_cast<QHelpEvent *>(event)))
+    return true;
   if (FSwallowClick)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -2100,6 +2104,30 @@ bool TDataGridTableView::viewportEvent(QEvent *event) {
       break;
     }
   return QTableView::viewportEvent(event);
+}
+
+bool TDataGridTableView::ShowCutCellHint(QHelpEvent *help) {
+  const QModelIndex index = indexAt(help->pos());
+  if (!index.isValid() || indexWidget(index))
+    return false;
+  // Measured only when the hint is asked for, against the part of the cell
+  // in view.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index).intersected(viewport()->rect());
+  QString text = FDelegate->CutText(option, index);
+  if (text.isEmpty())
+    return false;
+  // A long value is shown in part (the tip wraps what is wider than the
+  // screen); a value that reads like markup is shown as its characters.
+  const int MaxHintLength = 2000;
+  if (text.size() > MaxHintLength)
+    text = text.left(MaxHintLength) + QChar(0x2026);
+  if (Qt::mightBeRichText(text))
+    text = QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+  QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+  return true;
 }
 
 void TDataGridTableView::resizeEvent(QResizeEvent *event) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QHelpEvent;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -51,6 +52,8 @@ struct TDataGridViewOptions {
   bool CellSelect = false;
   bool ImmediateEditor = true;
   bool AlwaysShowEditor = false;
+  // A cell that cuts its text shows the whole of it in a hint where the
+  // mouse rests.
   bool CellHints = false;
   bool GoToNextCellOnEnter = false;
   bool FocusFirstCellOnNewRecord = false;
@@ -397,6 +400,8 @@ public:
 protected:
   void focusInEvent(QFocusEvent *event) override;
   bool viewportEvent(QEvent *event) override;
+  // The hint of a cell that cuts its text (the cell hints option).
+  bool ShowCutCellHint(QHelpEvent *help);
   void resizeEvent(QResizeEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;

@@ -444,6 +444,33 @@ TDataGridCellDraw TDataGridDelegate::CellDraw(const QStyleOptionViewItem &option
   return draw;
 }
 
+QString TDataGridDelegate::CutText(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const {
+  if (FView->IsCardView() ||
+      index.data(TDataGridGroupModel::RowKindRole).toInt() != TDataGridGroupModel::rkData)
+    return QString();
+  const TDataGridCellDraw draw = CellDraw(option, index);
+  if (draw.Text.isEmpty() || FView->ItemProperties(draw.Item).Kind == ekCheckBox)
+    return QString();
+  // The room PaintCell draws the text in.
+  const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+  QFont font = option.font;
+  font.setBold(draw.Bold);
+  const QFontMetrics metrics(font);
+  const QStringList lines = QString(draw.Text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+  if (!FView->ViewOptions().CellAutoHeight) {
+    if (lines.size() > 1)
+      return draw.Text;
+    return metrics.horizontalAdvance(draw.Text) > textRect.width() ? draw.Text : QString();
+  }
+  if (lines.size() * metrics.height() > textRect.height())
+    return draw.Text;
+  for (const QString &line : lines)
+    if (metrics.horizontalAdvance(line) > textRect.width())
+      return draw.Text;
+  return QString();
+}
+
 void TDataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const {
   const int kind = index.data(TDataGridGroupModel::RowKindRole).toInt();

@@ -226,6 +226,11 @@ public:
 
   // The drawing settings of a data cell (view index), the owner's hook applied.
   TDataGridCellDraw CellDraw(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+  // The whole text of a data cell (view index) that its drawing cuts: wider
+  // than the room of the cell's part in view (option.rect), of more lines
+  // than it shows, or of several lines drawn as one; empty when the cell
+  // shows all of it.
+  QString CutText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
   // Before a click of the view leaves the open editor: true when the cell
   // refuses the editor's text (a number or a date that reads as none; the
   // message shown), so that the editor stays with the text.

@@ -32,6 +32,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <functional>
 
@@ -285,4 +289,70 @@ TEST_F(ToolWindowOptions, GridPageReachesTheResultOfAnOpenShowWindow) {
     EXPECT_EQ(view->GroupByBoxWidget() != nullptr, c.GroupByBox);
     EXPECT_EQ(view->verticalHeader()->isVisible(), c.Indicator);
   }
+}
+
+TEST_F(ToolWindowOptions, CellHintsShowTheWholeTextOfACutCellOfAnOpenResult) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  TfmMySQLEditor *w = EditorWithResult(
+      db, QStringLiteral("SELECT 'Mug blue with a handle far too long for its column' AS name, "
+                         "'Cup' AS short_name, 'first\\nsecond' AS two_lines, "
+                         "'<b>bold</b> is not drawn bold' AS markup"));
+  TDataGridTableView *view = w->DataFrame()->RootView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->model()->rowCount(), 1);
+  for (int item = 0; item < 4; ++item)
+    view->setColumnWidth(item, 90);
+  // The hint where the mouse rests on a cell, as the view's viewport is
+  // asked for it.
+  const auto hintOf = [view](int item) {
+    QToolTip::hideText();
+    QCoreApplication::processEvents();
+    const QPoint at = view->visualRect(view->model()->index(0, item)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    QCoreApplication::processEvents();
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const struct {
+    bool Hints;
+    int Item;
+    QString Shown;
+  } cases[] = {
+      {true, 0, QStringLiteral("Mug blue with a handle far too long for its column")},
+      {true, 1, QString()},
+      {true, 2, QStringLiteral("first\nsecond")},
+      {true, 3, QStringLiteral("<b>bold</b> is not drawn bold")},
+      {false, 0, QString()},
+      {false, 2, QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "hints " << c.Hints << ", column " << c.Item);
+    EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chGridCellHints")->setChecked(c.Hints);
+                          })),
+              "tsGrids");
+    view = w->DataFrame()->RootView();
+    ASSERT_NE(view, nullptr);
+    const QString hint = hintOf(c.Item);
+    // What the tip shows: its text, or what its markup reads as.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(hint))
+      shown.setHtml(hint);
+    else
+      shown.setPlainText(hint);
+    EXPECT_EQ(S(shown.toPlainText()), S(c.Shown));
+    if (c.Hints && c.Item == 0) {
+      QPixmap picture = w->grab();
+      for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+          QPainter painter(&picture);
+          painter.drawPixmap(w->mapFromGlobal(top->pos()), top->grab());
+        }
+      picture.save(QDir(PictureDir()).filePath(QStringLiteral("grid-cell-hint.png")));
+    }
+    EXPECT_EQ(Stored()->Grid()->GridCellHints(), c.Hints);
+  }
+  QToolTip::hideText();
 }
