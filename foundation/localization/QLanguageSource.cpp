@@ -32,6 +32,13 @@ QString DecodeFileBytes(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf16BE);
     return decoder(QByteArrayView(bytes).sliced(2));
   }
+  // Without a mark, text that reads as UTF-8 is taken as UTF-8, as a text
+  // editor of this system writes it and as the language list reads the
+  // file's name; any other text is in the ANSI code page.
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError())
+    return text;
   return DecodeAnsi(bytes);
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/localization/QLanguageSource.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/LanguageSourceHook.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
@@ -37,6 +38,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QToolButton>
 #include <QTemporaryDir>
 
@@ -614,6 +616,62 @@ TEST_F(OptionsDialog, ALanguageWithUnreadableTextsFallsBackAndKeepsTheChanges) {
                                                "the program's own texts are shown in their place.")
                                     .arg(file)));
     EXPECT_TRUE(details.join(' ').contains(QLatin1String(c.details))) << S(details.join(' '));
+    source.SetActiveLanguage(-1);
+    SetMessageStringHook(nullptr);
+    UnhookLanguageSource(&source);
+    ShellHooks().LanguageSource = nullptr;
+  }
+}
+
+// A language file with letters beyond ASCII, chosen in the dialog: the
+// window and the messages read its texts as written, in UTF-8 with or
+// without a mark, in UTF-16 and in the ANSI code page.
+TEST_F(OptionsDialog, ALanguageFileReadsItsLettersInEveryEncoding) {
+  const QString caption =
+      QStringLiteral("Umgebungsoptionen \u2013 Gr\u00F6\u00DFe \u00C4\u00D6\u00DC");
+  const QString quit = QStringLiteral("Wirklich beenden? \u00E4\u00F6\u00FC\u00DF");
+  const QString text = QStringLiteral("[General Settings]\r\nLanguageName=Testisch\r\n"
+                                      "[fmMyOptions]\r\nCaption=\"%1\"\r\n"
+                                      "[Message Strings]\r\nsQuit=\"%2\"\r\n")
+                           .arg(caption, quit);
+  QStringEncoder utf16(QStringEncoder::Utf16LE);
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } cases[] = {
+      {"UTF-8 without a mark", text.toUtf8()},
+      {"UTF-8 with a mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"UTF-16 with a mark", QByteArray("\xFF\xFE") + QByteArray(utf16(text))},
+      {"ANSI code page", UnicodeToAnsi(text)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Messages.clear();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Testisch.lng"));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.bytes);
+    }
+    TQLanguageSource source;
+    InstallLanguageSourceHooks(&source);
+    ShellHooks().LanguageSource = [&source]() -> TQCustomLanguageSource * { return &source; };
+    Settings->Localization()->Languages()->Clear();
+    auto *language = static_cast<TAppLanguage *>(Settings->Localization()->Languages()->Add());
+    language->SetName(QStringLiteral("Testisch"));
+    language->SetFileName(file);
+    Settings->Localization()->SetActiveLanguage(-1);
+
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      Child<QComboBox>(&d, "cbActiveLanguage")->setCurrentIndex(1);
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.ActiveLanguage(), 0);
+    EXPECT_EQ(S(dialog.windowTitle()), S(caption));
+    EXPECT_EQ(S(GetMessageString(QStringLiteral("sQuit"), QStringLiteral("Quit?"))), S(quit));
+    EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join(' '));
     source.SetActiveLanguage(-1);
     SetMessageStringHook(nullptr);
     UnhookLanguageSource(&source);
