@@ -1152,7 +1152,8 @@ void TDataGridTableView::SetViewOptions(const TDataGridViewOptions &options) {
   FViewOptions = options;
   if (!IsCardView()) {
     verticalHeader()->setVisible(options.Indicator);
-    setShowGrid(options.GridLines != dglNone);
+    // Lines of one direction only are drawn by the cells.
+    setShowGrid(options.GridLines == dglBoth);
     horizontalHeader()->setSectionResizeMode(options.ColumnAutoWidth ? QHeaderView::Stretch
                                                                      : QHeaderView::Interactive);
     setWordWrap(options.CellAutoHeight);
@@ -1249,7 +1250,7 @@ void TDataGridTableView::ApplyKind() {
   const bool card = IsCardView();
   horizontalHeader()->setVisible(!card);
   verticalHeader()->setVisible(!card);
-  setShowGrid(!card && FViewOptions.GridLines != dglNone);
+  setShowGrid(!card && FViewOptions.GridLines == dglBoth);
   setAlternatingRowColors(false);
   ApplySelectionMode();
   if (!card)

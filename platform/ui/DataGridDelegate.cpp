@@ -524,6 +524,17 @@ void TDataGridDelegate::PaintCell(QPainter *painter, const QStyleOptionViewItem 
     b.text = props.Kind == ekBlob ? QStringLiteral("\u2026") : QStringLiteral("\u25BE");
     QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter);
   }
+  // The view draws lines of both directions, or none; those of one
+  // direction are the cells' own, in the view's line colour.
+  if (const TDataGridLines lines = FView->ViewOptions().GridLines;
+      lines == dglHorizontal || lines == dglVertical) {
+    painter->setPen(QColor::fromRgba(
+        QRgb(FView->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, FView))));
+    if (lines == dglHorizontal)
+      painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    else
+      painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+  }
   if (option.state & QStyle::State_HasFocus) {
     QPen pen(draw.TextColor);
     pen.setStyle(Qt::DotLine);

@@ -356,3 +356,46 @@ TEST_F(ToolWindowOptions, CellHintsShowTheWholeTextOfACutCellOfAnOpenResult) {
   }
   QToolTip::hideText();
 }
+
+TEST_F(ToolWindowOptions, GridLinesOfOneDirectionAreTheOnlyOnesAnOpenResultDraws) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  TfmMySQLEditor *w =
+      EditorWithResult(db, QStringLiteral("SELECT '' AS a, '' AS b UNION ALL SELECT ' ', ' '"));
+  const struct {
+    bool Horizontal, Vertical;
+  } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "horizontal " << c.Horizontal << ", vertical " << c.Vertical);
+    EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chHorzLines")->setChecked(c.Horizontal);
+                            Child<QCheckBox>(dialog, "chVertLines")->setChecked(c.Vertical);
+                          })),
+              "tsGrids");
+    TDataGridTableView *view = w->DataFrame()->RootView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    const QImage picture = view->viewport()->grab().toImage();
+    // The first cell: its ground in the middle, the line under it and the
+    // one at its right, away from the corners.
+    const int right = view->columnViewportPosition(0) + view->columnWidth(0) - 1;
+    const int bottom = view->rowViewportPosition(0) + view->rowHeight(0) - 1;
+    const QPoint middle(view->columnViewportPosition(0) + view->columnWidth(0) / 2,
+                        view->rowViewportPosition(0) + view->rowHeight(0) / 2);
+    const QColor ground = picture.pixelColor(middle);
+    EXPECT_EQ(picture.pixelColor(middle.x(), bottom) != ground, c.Horizontal);
+    EXPECT_EQ(picture.pixelColor(right, middle.y()) != ground, c.Vertical);
+    view->grab().save(QDir(PictureDir())
+                          .filePath(QStringLiteral("grid-lines-%1%2.png")
+                                        .arg(QLatin1String(c.Horizontal ? "h" : ""),
+                                             QLatin1String(c.Vertical ? "v" : ""))));
+    const auto stored = Stored();
+    EXPECT_EQ(stored->Grid()->GridLines(), c.Horizontal ? (c.Vertical ? glBoth : glHorizontal)
+                                                        : (c.Vertical ? glVertical : glNone));
+  }
+}
