@@ -2380,7 +2380,23 @@ void TDataGridTableView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     return;
   }
+  const QModelIndex pressed = currentIndex();
+  const bool wasEditing = state() == EditingState;
   QTableView::mouseReleaseEvent(event);
+  // "Show editor immediately": a click on a cell of a record opens its
+  // editor at once, as a double click does otherwise (not a click that
+  // selects with Shift or Ctrl, nor one on a BLOB edited on its own page).
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (!FViewOptions.ImmediateEditor || wasEditing || IsCardView() ||
+      event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+      !index.isValid() || index != pressed || index != currentIndex() || state() == EditingState ||
+      editTriggers() == QAbstractItemView::NoEditTriggers ||
+      FGroupModel->RowKind(index.row()) != TDataGridGroupModel::rkData)
+    return;
+  const TDataGridItemProperties &p = ItemProperties(index.column());
+  if (p.Kind == ekBlob && !p.BlobMemo)
+    return;
+  edit(index, QAbstractItemView::DoubleClicked, event);
 }
 
 void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {

@@ -50,7 +50,8 @@ struct TDataGridViewOptions {
   bool MultiSelect = false;
   // Off: a click selects the whole record.
   bool CellSelect = false;
-  bool ImmediateEditor = true;
+  // A click on a cell opens its editor (else a double click does).
+  bool ImmediateEditor = false;
   bool AlwaysShowEditor = false;
   // A cell that cuts its text shows the whole of it in a hint where the
   // mouse rests.

@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -398,4 +399,55 @@ TEST_F(ToolWindowOptions, GridLinesOfOneDirectionAreTheOnlyOnesAnOpenResultDraws
     EXPECT_EQ(stored->Grid()->GridLines(), c.Horizontal ? (c.Vertical ? glBoth : glHorizontal)
                                                         : (c.Vertical ? glVertical : glNone));
   }
+}
+
+TEST_F(ToolWindowOptions, ShowEditorImmediatelyOpensTheCellsEditorOnAClick) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
+                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
+                                           "(2, 'Cup')"))),
+            "");
+  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  const struct {
+    bool Immediate;
+    Qt::KeyboardModifiers Modifiers;
+    bool Opens;
+  } cases[] = {
+      {true, Qt::NoModifier, true},
+      {true, Qt::ControlModifier, false},
+      {false, Qt::NoModifier, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "immediate " << c.Immediate << ", modifiers " << int(c.Modifiers));
+    EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chImmediateEditor")->setChecked(c.Immediate);
+                          })),
+              "tsGrids");
+    TDataGridTableView *view = w->DataFrame()->RootView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    view->setFocus();
+    // A click on the name of the second record.
+    const QModelIndex cell = view->model()->index(1, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, c.Modifiers,
+                      view->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->currentIndex(), cell);
+    EXPECT_EQ(view->indexWidget(cell) != nullptr, c.Opens);
+    if (c.Opens) {
+      auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(S(editor->text()), "Cup");
+      w->grab().save(QDir(PictureDir()).filePath(QStringLiteral("grid-immediate-editor.png")));
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view->indexWidget(cell), nullptr);
+    EXPECT_EQ(Stored()->Grid()->ImmediateEditor(), c.Immediate);
+  }
+  // Opened and left by Escape, the editor wrote nothing.
+  EXPECT_EQ(S(w->DataFrame()->RootView()->model()->index(1, 1).data().toString()), "Cup");
 }
