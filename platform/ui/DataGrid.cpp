@@ -1587,6 +1587,10 @@ void TDataGridTableView::SetEditingRights(bool insert, bool del, bool edit, bool
     triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
     if (!FViewOptions.AutoSearch)
       triggers |= QAbstractItemView::AnyKeyPressed;
+    // "Always show editor": the cell moved to, by a key or a click, shows
+    // its editor.
+    if (FViewOptions.AlwaysShowEditor)
+      triggers |= QAbstractItemView::CurrentChanged;
   }
   setEditTriggers(triggers);
   // The new-item row comes and goes with the right to add records.

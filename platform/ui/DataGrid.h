@@ -52,6 +52,7 @@ struct TDataGridViewOptions {
   bool CellSelect = false;
   // A click on a cell opens its editor (else a double click does).
   bool ImmediateEditor = false;
+  // The focused cell shows its editor.
   bool AlwaysShowEditor = false;
   // A cell that cuts its text shows the whole of it in a hint where the
   // mouse rests.

@@ -451,3 +451,52 @@ TEST_F(ToolWindowOptions, ShowEditorImmediatelyOpensTheCellsEditorOnAClick) {
   // Opened and left by Escape, the editor wrote nothing.
   EXPECT_EQ(S(w->DataFrame()->RootView()->model()->index(1, 1).data().toString()), "Cup");
 }
+
+TEST_F(ToolWindowOptions, AlwaysShowEditorOpensTheEditorOfTheCellMovedTo) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
+                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
+                                           "(2, 'Cup'), (3, 'Jug')"))),
+            "");
+  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  for (const bool always : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "always " << always);
+    EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chAlwaysShowEditor")->setChecked(always);
+                          })),
+              "tsGrids");
+    TDataGridTableView *view = w->DataFrame()->RootView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    QCoreApplication::processEvents();
+    // Down from the first name, then Down again from where it went.
+    // The keys go to the open editor, or else to the view.
+    const auto typed = [view] {
+      QWidget *editor = view->indexWidget(view->currentIndex());
+      return editor ? editor : static_cast<QWidget *>(view);
+    };
+    for (const int row : {1, 2}) {
+      QTest::keyClick(typed(), Qt::Key_Down);
+      QCoreApplication::processEvents();
+      const QModelIndex cell = view->model()->index(row, 1);
+      EXPECT_EQ(view->currentIndex(), cell);
+      auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+      EXPECT_EQ(editor != nullptr, always) << row;
+      if (editor) {
+        EXPECT_EQ(S(editor->text()), row == 1 ? "Cup" : "Jug");
+      }
+    }
+    if (always)
+      w->grab().save(QDir(PictureDir()).filePath(QStringLiteral("grid-always-show-editor.png")));
+    QTest::keyClick(typed(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Stored()->Grid()->AlwaysShowEditor(), always);
+    // Moving left nothing to post.
+    EXPECT_EQ(S(view->model()->index(1, 1).data().toString()), "Cup");
+    EXPECT_EQ(view->DataSet()->State(), dsBrowse);
+  }
+}
