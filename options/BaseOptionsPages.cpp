@@ -1244,16 +1244,26 @@ void TfmBaseOptions::CreateGridPages() {
   group = NewGroup(layout, "gbAdvancedOptions", QStringLiteral(" Advanced options "));
   BoundCheck(group->layout(), "chGridCellHints", QStringLiteral("Cell hints for clipped text"),
              grid, "GridCellHints");
-  BoundCheck(group->layout(), "chFocusCellOnCycle", QStringLiteral("Focus cell on cycle"), grid,
-             "FocusCellOnCycle");
+  // The options the grids cannot follow keep their stored value but cannot
+  // be changed; the hint says what the grids do instead.
+  QCheckBox *chFocusCellOnCycle =
+      BoundCheck(group->layout(), "chFocusCellOnCycle", QStringLiteral("Focus cell on cycle"), grid,
+                 "FocusCellOnCycle");
+  chFocusCellOnCycle->setEnabled(false);
+  chFocusCellOnCycle->setToolTip(
+      QStringLiteral("Tab in the last cell of a record goes on in the next record"));
   BoundCheck(group->layout(), "chFocusFirstCellOnNewRecord",
              QStringLiteral("Focus first cell on new record"), grid, "FocusFirstCellOnNewRecord");
   BoundCheck(group->layout(), "chGoToNextCellOnEnter",
              QStringLiteral("Next cell on pressing Enter"), grid, "GoToNextCellOnEnter");
   BoundCheck(group->layout(), "chShowNavigatorHints", QStringLiteral("Show navigator hints"), grid,
              "ShowNavigatorHints");
-  BoundCheck(group->layout(), "chColumnMRUItemsList", QStringLiteral("MRU list in column filter"),
-             grid, "ColumnMRUItemsList");
+  QCheckBox *chColumnMRUItemsList =
+      BoundCheck(group->layout(), "chColumnMRUItemsList",
+                 QStringLiteral("MRU list in column filter"), grid, "ColumnMRUItemsList");
+  chColumnMRUItemsList->setEnabled(false);
+  chColumnMRUItemsList->setToolTip(QStringLiteral(
+      "A column's filter lists the values of the rows read; it keeps no list of recent choices"));
   BoundSpin(group->layout(), "edCardWidth", QStringLiteral("Card width"), 50, 3000, grid,
             "CardWidth");
   group = NewGroup(layout, "rgSubLevelTabPos", QStringLiteral(" Detail tabs position "));

@@ -679,6 +679,30 @@ TEST_F(OptionsDialog, ALanguageFileReadsItsLettersInEveryEncoding) {
   }
 }
 
+// The grid boxes the grids cannot follow are shown disabled with a hint
+// and keep their stored values.
+TEST_F(OptionsDialog, GridBoxesTheGridsCannotFollowAreDisabledWithAHint) {
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored);
+    Settings->Grid()->SetFocusCellOnCycle(stored);
+    Settings->Grid()->SetColumnMRUItemsList(stored);
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [stored](TfmBaseOptions &d) {
+      for (const char *name : {"chFocusCellOnCycle", "chColumnMRUItemsList"}) {
+        auto *box = Child<QCheckBox>(&d, name);
+        EXPECT_FALSE(box->isEnabled()) << name;
+        EXPECT_FALSE(box->toolTip().isEmpty()) << name;
+        EXPECT_EQ(box->isChecked(), stored) << name;
+      }
+      EXPECT_TRUE(Child<QCheckBox>(&d, "chGridCellHints")->isEnabled());
+      d.SelectPage(Child<TTabSheet>(&d, "tsGridAdvanced"));
+      d.grab().save(QDir(PictureDir()).filePath(QStringLiteral("options-grid-advanced.png")));
+    }));
+    EXPECT_EQ(Stored()->Grid()->FocusCellOnCycle(), stored);
+    EXPECT_EQ(Stored()->Grid()->ColumnMRUItemsList(), stored);
+  }
+}
+
 TEST_F(OptionsDialog, FolderChecksKeepTheDialogOpen) {
   QTemporaryDir dir;
   Settings->Localization()->SetDefaultDir(QStringLiteral("/nowhere/stored/"));
