@@ -691,7 +691,11 @@ TxlsSheetFormats TxlsSheet::SheetFormats() {
   f.StripType = StripType;
   for (int i = 0; i < FColumns->Count(); ++i) {
     f.ColumnNames << FColumns->Items(i)->Name();
-    f.ColumnFormatTexts << OfficeValues::SpreadsheetFormatCode(FColumns->Items(i)->Format());
+    // A column that keeps fractions of a second shows the milliseconds its
+    // cells hold: without them 23:59:59.999 shows as the next day.
+    const TOutfeedColumn *column = FColumns->Items(i);
+    f.ColumnFormatTexts << OfficeValues::SpreadsheetFormatCode(
+        OutfeedFormatWithSecondFraction(column->Format(), qMin(column->FractionDigits(), 3)));
   }
   f.StartDataCol = StartDataCol;
   if (TOutfeed4XLS *x = OutfeedXLS())
@@ -946,10 +950,12 @@ void TxlsSheet::WriteRecord() {
     QVariant value = slot->Data();
     if (!value.isValid())
       value = slot->Value();
+    bool dataChanged = false;
     if (x->OnAdvancedGetExportData) {
       QVariant copy = value;
       x->OnAdvancedGetExportData(this, sheet, p, copy);
       if (copy != value) {
+        dataChanged = true;
         value = copy;
         text = !copy.isValid() ? QString()
                : copy.isNull() ? FFormats->NULLString()
@@ -983,6 +989,10 @@ void TxlsSheet::WriteRecord() {
       } else if (*day > 1 && !column->Format().contains(QLatin1String(".zzz"))) {
         // The 1900 date system counts a 29 February 1900.
         x->WriteNumberCell(FCurrentRow, col, *day > 60 ? *day : *day - 1, xf);
+      } else if (column->FractionDigits() > 0 && !dataChanged) {
+        // The value's own text holds every digit of a second its column
+        // keeps; the day number only milliseconds.
+        x->WriteStringCell(FCurrentRow, col, text, xf);
       } else {
         x->WriteStringCell(FCurrentRow, col,
                            OutfeedFormatDateTime(column->Format(), *day, FRunSettings), xf);

@@ -1346,6 +1346,42 @@ TEST_F(ExportValuesEnv, AnXlsxCellShowsTheFractionOfASecondItsColumnKeeps) {
     EXPECT_TRUE(styles.contains(QLatin1String(code))) << code << "\n" << S(styles);
 }
 
+// A 97-2003 workbook's cell of a date-time whose column keeps fractions of a
+// second shows the milliseconds it holds, and its own day: 23:59:59.999999
+// is not shown as the next day and year. A time, which goes as its text,
+// keeps every digit its column keeps. Columns without fractions show as
+// before.
+TEST_F(ExportValuesEnv, AnXlsCellShowsTheFractionOfASecondItsColumnKeeps) {
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("CREATE TABLE frac (id INT PRIMARY KEY, dt DATETIME(6), tm TIME(6), "
+                               "plain DATETIME, pt TIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO frac VALUES "
+                "(1, '1999-12-31 23:59:59.999999', '12:34:56.789012', '2024-01-02 03:04:05', "
+                "'23:59:59'), "
+                "(2, '2024-01-02 03:04:05.5', '00:00:00.000001', '1999-12-31 23:59:59', "
+                "'00:00:00')")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("frac"), aeXLS);
+  ASSERT_TRUE(w);
+  w->ExportEngine()->Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+  w->ExportEngine()->Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+  ASSERT_EQ(grid.size(), 3u);
+  // The date-times are dates shown with their milliseconds (as text they
+  // would hold all six digits).
+  EXPECT_EQ(grid[1], (QStringList{"1", "1999-12-31 23:59:59.999", "12:34:56.789012",
+                                  "2024-01-02 03:04:05", "23:59:59"}));
+  EXPECT_EQ(grid[2], (QStringList{"2", "2024-01-02 03:04:05.500", "00:00:00.000001",
+                                  "1999-12-31 23:59:59", "00:00:00"}));
+}
+
 // An ODS cell of a time or date-time keeps every digit of a second its
 // column keeps, and its own day: 23:59:59.999999 stays on 31 December.
 TEST_F(ExportValuesEnv, AnOdsCellKeepsEveryDigitOfASecondItsColumnKeeps) {
