@@ -1343,6 +1343,14 @@ QString OutfeedFormatWithSecondFraction(const QString &format, int digits) {
   return format.left(secondsEnd) + u'.' + QString(digits, u'z') + format.mid(secondsEnd);
 }
 
+std::vector<TCompiledDateFormat::TStep> OutfeedDateFormatSteps(const QString &format,
+                                                               const TOutfeedFormatSettings &fs) {
+  if (format.isEmpty())
+    return {};
+  const TCompiledDateFormat compiled(format, fs, DateTimeOptions());
+  return compiled.Compiled() ? compiled.Steps() : std::vector<TCompiledDateFormat::TStep>();
+}
+
 QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
                                       int digits, const TOutfeedFormatSettings &fs) {
   const qsizetype secondsEnd = SecondsEnd(format);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtl/CompiledDateFormat.h"
 #include "platform/rtl/DateUtils.h"
 
 #include <QByteArray>
@@ -12,8 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class TCompiledDateFormat;
+#include <vector>
 
 // The number and date settings that an export formats its values with.
 //
@@ -122,6 +122,11 @@ QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, in
 // seconds and no fraction of its own: the format a sheet's cells of such a
 // column show. Otherwise the format as it is.
 QString OutfeedFormatWithSecondFraction(const QString &format, int digits);
+// The steps a date-time format is written by with these settings, as the
+// values of a column are (TCompiledDateFormat::Steps); none where the format
+// takes other formats in ("c", "t", "ddddd").
+std::vector<TCompiledDateFormat::TStep> OutfeedDateFormatSteps(const QString &format,
+                                                               const TOutfeedFormatSettings &fs);
 
 // A number mask read once, for the many values of one column: appends what
 // OutfeedFormatFloat and OutfeedFormatInteger give with the same mask.

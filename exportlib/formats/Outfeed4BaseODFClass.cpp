@@ -644,6 +644,105 @@ QString ColorToODF(TColor Color) {
   return u'#' + hex;
 }
 
+QString ODFDateStyle(const QString &name, TOutfeedColType colType, const QString &format,
+                     int fractionDigits, const TOutfeedFormatSettings &settings) {
+  if (colType != ectDate && colType != ectDateTime && colType != ectTime)
+    return QString();
+  using Step = TCompiledDateFormat;
+  struct TPart {
+    QString Element; // empty for a text
+    QString Text;
+    bool Long = false;
+    bool Textual = false;
+    int Decimals = 0;
+  };
+  std::vector<TPart> parts;
+  const auto element = [&](const char *name, bool isLong, bool textual = false) {
+    parts.push_back({QString::fromLatin1(name), QString(), isLong, textual});
+  };
+  int lastSeconds = -1;
+  bool ownFraction = false;
+  for (const Step::TStep &step : OutfeedDateFormatSteps(format, settings)) {
+    switch (step.Kind) {
+    case Step::skText:
+      parts.push_back({QString(), step.Text});
+      break;
+    case Step::skYear:
+      element("number:year", true);
+      break;
+    case Step::skYear2:
+      element("number:year", false);
+      break;
+    case Step::skMonth:
+      element("number:month", step.Digits >= 2);
+      break;
+    case Step::skMonthName:
+      element("number:month", step.Digits > 3, true);
+      break;
+    case Step::skDay:
+      element("number:day", step.Digits >= 2);
+      break;
+    case Step::skDayName:
+      element("number:day-of-week", step.Digits > 3);
+      break;
+    case Step::skHour:
+    case Step::skHour12:
+      element("number:hours", step.Digits >= 2);
+      break;
+    case Step::skHalf:
+      element("number:am-pm", false);
+      break;
+    case Step::skMinute:
+      element("number:minutes", step.Digits >= 2);
+      break;
+    case Step::skSecond:
+      element("number:seconds", step.Digits >= 2);
+      lastSeconds = int(parts.size()) - 1;
+      break;
+    case Step::skFraction:
+    case Step::skMilliseconds: {
+      // The seconds' decimals, the point between them standing for the
+      // decimal separator the reader puts there itself.
+      const bool point = lastSeconds >= 0 && lastSeconds + 2 == int(parts.size()) &&
+                         parts.back().Element.isEmpty() &&
+                         (parts.back().Text == u"." || parts.back().Text == u",");
+      if (!point)
+        return QString();
+      parts.pop_back();
+      parts.back().Decimals = step.Digits;
+      lastSeconds = -1;
+      ownFraction = true;
+      break;
+    }
+    }
+  }
+  if (parts.empty())
+    return QString();
+  if (!ownFraction && fractionDigits > 0 && lastSeconds >= 0)
+    parts[size_t(lastSeconds)].Decimals = qMin(fractionDigits, 3);
+  const QString style = colType == ectTime ? QStringLiteral("number:time-style")
+                                           : QStringLiteral("number:date-style");
+  QString xml = u'<' + style + QStringLiteral(" style:name=\"") + EscapeODFAttribute(name) +
+                QStringLiteral("\">");
+  for (const TPart &part : parts) {
+    if (part.Element.isEmpty()) {
+      xml += QStringLiteral("<number:text>") +
+             Outfeed4Common::EscapeXmlText(OfficeValues::DropXmlForbidden(part.Text), true) +
+             QStringLiteral("</number:text>");
+      continue;
+    }
+    xml += u'<' + part.Element;
+    if (part.Long)
+      xml += QStringLiteral(" number:style=\"long\"");
+    if (part.Textual)
+      xml += QStringLiteral(" number:textual=\"true\"");
+    if (part.Decimals > 0)
+      xml += QStringLiteral(" number:decimal-places=\"%1\"").arg(part.Decimals);
+    xml += QStringLiteral("/>");
+  }
+  return xml + QStringLiteral("</") + style + QStringLiteral(">\r\n");
+}
+
 void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &shownText,
                   QString &valueType, QStringList &attNames, QStringList &attValues,
                   int fractionDigits, qint64 nanoseconds) {

@@ -13,6 +13,7 @@
 
 class TQIniFile;
 class TPackageFolder;
+struct TOutfeedFormatSettings;
 namespace QXMLWriter {
 class TQXMLWriter;
 }
@@ -195,6 +196,15 @@ QString ColorToODF(TColor Color);
 void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &shownText,
                   QString &valueType, QStringList &attNames, QStringList &attValues,
                   int fractionDigits = 0, qint64 nanoseconds = -1);
+
+// The number style, named `name`, that shows the cells of a date, date-time
+// or time column as the export writes their texts with `format` and the
+// run's settings, the fraction of a second a column of `fractionDigits`
+// keeps included: a number:date-style (a number:time-style for a time),
+// ready to stand among the automatic styles. Empty for other columns and
+// for a format no such style describes.
+QString ODFDateStyle(const QString &name, TOutfeedColType colType, const QString &format,
+                     int fractionDigits, const TOutfeedFormatSettings &settings);
 
 // A length in centimetres as the border texts give it: "0cm" for 0, else
 // the shortest text of the number cut to five characters, then "cm".

@@ -1,6 +1,11 @@
 #include "exportlib/formats/Outfeed4ODS.h"
 
+#include "exportlib/core/Outfeed4FormatSettings.h"
+#include "exportlib/package/QXMLWriter.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +136,13 @@ void TOutfeed4ODS::BeginExport() {
   f.Renew();
   FRowCounter = 0;
   FSheetRows = 0;
+  FDateStyles.clear();
+  FDateCellStyles.clear();
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    FDateStyles << ODFDateStyle(QStringLiteral("N%1").arg(i + 1), column->ColType(),
+                                column->Format(), column->FractionDigits(), RunSettings());
+  }
   f.SetTypeConvert(odfSpreadsheet);
   f.MakeAll();
   f.OpenStream(QStringLiteral("table.xml"));
@@ -199,6 +211,14 @@ void TOutfeed4ODS::WriteDataRow() {
       style = QStringLiteral("StripStyle%1")
                   .arg(ODFStripNumber(FODSOptions.StripStyle == sstColumn ? i + 1 : FRowCounter,
                                       strips));
+    // A date or time shows in its column's format: the cell style of its
+    // kind with the column's number style.
+    if (!FDateStyles.value(col->ColumnIndex()).isEmpty() && valueType != u"string") {
+      const std::pair<QString, int> dated{style, col->ColumnIndex() + 1};
+      if (std::find(FDateCellStyles.begin(), FDateCellStyles.end(), dated) == FDateCellStyles.end())
+        FDateCellStyles.push_back(dated);
+      style += QStringLiteral("_N%1").arg(dated.second);
+    }
     f.WriteSpecificNode(17, QString(),
                         QStringList{QStringLiteral("office:value-type")} + names +
                             QStringList{QStringLiteral("table:style-name")},
@@ -289,6 +309,17 @@ void TOutfeed4ODS::WriteStyleParts() {
              {QStringLiteral("fo:break-before"), QStringLiteral("style:column-width")},
              {QStringLiteral("auto"), QStringLiteral("2.267cm")});
   stripStyles();
+  for (const QString &dateStyle : FDateStyles)
+    if (!dateStyle.isEmpty())
+      f.Writer()->Write(dateStyle);
+  for (const auto &[base, column] : FDateCellStyles) {
+    f.WriteSpecificNode(21, QString(),
+                        {kStyleName, kFamily, QStringLiteral("style:parent-style-name"),
+                         QStringLiteral("style:data-style-name")},
+                        {QStringLiteral("%1_N%2").arg(base).arg(column),
+                         QStringLiteral("table-cell"), base, QStringLiteral("N%1").arg(column)});
+    f.WriteSpecificNode(1021);
+  }
   f.WriteSpecificNode(1011);
   f.WriteSpecificNode(12);
   f.WriteSpecificNode(13);

@@ -62,6 +62,11 @@ private:
   TOutfeedODSOptions FODSOptions;
   int FRowCounter = 0;
   int FSheetRows = 0;
+  // Per column, the number style that shows its dates and times in the
+  // column's format (empty for none), and the cell styles of the run that
+  // carry one: a cell style and a column (1-based) each.
+  QStringList FDateStyles;
+  std::vector<std::pair<QString, int>> FDateCellStyles;
 };
 
 // The text properties of a paragraph or cell style (font, size, colour,

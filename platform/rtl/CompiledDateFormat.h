@@ -48,7 +48,6 @@ public:
   // The text of a value, by the steps or else by the general writer.
   QString Text(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek) const;
 
-private:
   enum TStepKind : uint8_t {
     skText,
     skYear,
@@ -70,7 +69,11 @@ private:
     int Digits;
     QString Text, Text2;
   };
+  // The steps the format was read into, for a writer that describes the
+  // format to another program; they describe it only where Compiled().
+  const std::vector<TStep> &Steps() const { return FSteps; }
 
+private:
   bool Compile();
   void Add(TStepKind Kind, int Digits, const QString &Text = QString(),
            const QString &Text2 = QString());

@@ -50,10 +50,6 @@ std::vector<QStringList> OfficeAwkwardRawGrid() {
   for (size_t i = 1; i < grid.size(); ++i) {
     const int row = int(i) - 1;
     grid[i][3] = QString::number(1234.5 * (row + 1));
-    grid[i][4] = QDate(2024, 2, 29).addDays(row).toString(QStringLiteral("MM/dd/yyyy 00:00:00"));
-    grid[i][5] = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58))
-                     .addSecs(row)
-                     .toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
   }
   return grid;
 }

@@ -20,7 +20,8 @@ void SetOfficeAwkwardFormats(TOutfeedFormats &formats);
 // The cell texts a reader gives back (caption row first), line breaks as LF.
 std::vector<QStringList> OfficeAwkwardGrid();
 // The same cells as a reader's raw values: numbers in their shortest form,
-// dates as "MM/dd/yyyy HH:mm:ss".
+// dates in the formats SetOfficeAwkwardFormats sets, which their cells'
+// number styles carry.
 std::vector<QStringList> OfficeAwkwardRawGrid();
 // The texts of the Text column alone.
 QStringList OfficeAwkwardTexts();

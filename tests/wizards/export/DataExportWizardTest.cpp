@@ -329,7 +329,7 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
     EXPECT_EQ(grid[3].value(4), QString());
     // Dates, date-times and times in the formats set above (the spreadsheet
     // formats carry them as number formats).
-    if (type == aeXlsx || type == aeXLS) {
+    if (type != aeCSV) {
       EXPECT_EQ(grid[1].mid(6, 3),
                 (QStringList{QStringLiteral("2026-12-21"), QStringLiteral("2026-12-21 10:11:12"),
                              QStringLiteral("23:59:59")}));

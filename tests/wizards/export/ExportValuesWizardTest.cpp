@@ -1382,6 +1382,63 @@ TEST_F(ExportValuesEnv, AnXlsCellShowsTheFractionOfASecondItsColumnKeeps) {
                                   "1999-12-31 23:59:59", "00:00:00"}));
 }
 
+// An ODS sheet shows its dates, date-times and times in the formats of the
+// formats page, as a text export writes them with the same formats: day
+// and month names, two-digit years, the 12-hour clock, the separators and
+// fractions of a second included; a spreadsheet does not fall back on its
+// own "12/21/26 12:00 AM". (The 12-hour clock shows the reader's AM and PM,
+// which are these.)
+TEST_F(ExportValuesEnv, AnOdsSheetShowsItsDatesInTheFormatsOfTheFormatsPage) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dates (id INT PRIMARY KEY, d DATE, "
+                                         "dt DATETIME, dt3 DATETIME(3), tm TIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO dates VALUES (1, '2026-12-21', '2026-12-21 22:11:12', "
+                "'2026-12-21 09:08:07.654', '23:59:59'), (2, '1999-01-03', '1999-01-03 00:00:05', "
+                "'1999-12-31 23:59:59.999', '00:00:00'), (3, NULL, NULL, NULL, NULL)")),
+            QString());
+  const struct {
+    const char *Date, *DateTime, *Time;
+  } cases[] = {
+      {"yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss", "hh:nn:ss"},
+      {"d/m/yy", "dd/mm/yyyy h:nn:ss ampm", "h:nn:ss AM/PM"},
+      {"dddd, d mmmm yyyy", "ddd dd mmm yyyy hh:nn:ss.zzz", "hh\"h\"nn"},
+  };
+  // Each file as LibreOffice shows it, rows of cells.
+  const auto shown = [&](TAllowedExport type, const auto &c) {
+    std::vector<QStringList> grid;
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("dates"), type);
+    if (!w)
+      return grid;
+    TExportFormats *f = w->ExportEngine()->Formats();
+    f->SetDateFormat(QString::fromUtf8(c.Date));
+    f->SetDateTimeFormat(QString::fromUtf8(c.DateTime));
+    f->SetTimeFormat(QString::fromUtf8(c.Time));
+    f->SetDateSeparator(QLatin1Char('.'));
+    w->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    EXPECT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    if (type == aeCSV)
+      grid = PythonCsv(file, u';', error);
+    else
+      EXPECT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+    w->Free();
+    QCoreApplication::processEvents();
+    return grid;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.DateTime);
+    const std::vector<QStringList> text = shown(aeCSV, c);
+    const std::vector<QStringList> sheet = shown(aeODS, c);
+    ASSERT_EQ(text.size(), 4u);
+    ASSERT_EQ(sheet.size(), 4u);
+    for (size_t r = 1; r < 4; ++r)
+      EXPECT_EQ(sheet[r], text[r]) << r;
+  }
+}
+
 // An ODS cell of a time or date-time keeps every digit of a second its
 // column keeps, and its own day: 23:59:59.999999 stays on 31 December.
 TEST_F(ExportValuesEnv, AnOdsCellKeepsEveryDigitOfASecondItsColumnKeeps) {
