@@ -2408,14 +2408,69 @@ QStringList TvDBDModel::DoAddTableColumns(TvDBDBaseTable *table) {
   return added;
 }
 
+namespace {
+
+QSet<QString> FieldNames(const TvDBDBaseTable *box) {
+  QSet<QString> names;
+  for (const TvDBDAttributeMetadata &a : box->Metadata().Attributes)
+    if (a.AttrType == atField)
+      names.insert(a.Name);
+  return names;
+}
+
+QStringList Renamed(QStringList names, const QString &oldName, const QString &newName) {
+  for (QString &name : names)
+    if (name == oldName)
+      name = newName;
+  return names;
+}
+
+} // namespace
+
 bool TvDBDModel::DoEditTableColumn(TvDBDBaseTable *table, const QString &column) {
   if (!table || !EditTableColumn)
     return false;
+  const QSet<QString> before = FieldNames(table);
+  const TvDBDObjectType kind = table->GetAttributeType();
+  const QString boxName = table->Name();
+  QPointer<TvDBDBaseTable> box(table);
   bool refresh = false;
-  EditTableColumn(this, table->Name(), column, refresh);
-  if (refresh)
-    Reread(this, table);
+  EditTableColumn(this, boxName, column, refresh);
+  if (!refresh || !box || !Reread(this, box) || column.isEmpty())
+    return refresh;
+  // One column edited: the old name alone gone and one new name there is
+  // that column's new name.
+  const QSet<QString> after = FieldNames(box);
+  const QSet<QString> gone = before - after, added = after - before;
+  if (gone == QSet<QString>{column} && added.size() == 1)
+    RenameVirtualRelationColumn(kind, boxName, column, *added.begin());
   return refresh;
+}
+
+void TvDBDModel::RenameVirtualRelationColumn(TvDBDObjectType kind, const QString &boxName,
+                                             const QString &oldName, const QString &newName) {
+  const bool blocked = UndoBlocked();
+  SetUndoBlocked(true);
+  for (int p = 0; p < PagesCount(); ++p)
+    for (TvDBDVirtualRelation *relation : VirtualRelations(GetPages(p))) {
+      const auto joins = [&](const TvDBDBaseTable *b) {
+        return b && b->GetAttributeType() == kind && b->Name() == boxName;
+      };
+      const bool child = joins(relation->ChildBox()), parent = joins(relation->ParentBox());
+      if (!child && !parent)
+        continue;
+      const QStringList childColumns =
+          child ? Renamed(relation->ChildColumns(), oldName, newName) : relation->ChildColumns();
+      const QStringList parentColumns =
+          parent ? Renamed(relation->ParentColumns(), oldName, newName) : relation->ParentColumns();
+      if (childColumns == relation->ChildColumns() && parentColumns == relation->ParentColumns())
+        continue;
+      const QString refDatabase = relation->RefDatabaseName();
+      relation->Link(relation->Name(), relation->ParentBox(), relation->ChildBox(), childColumns,
+                     parentColumns);
+      relation->SetRefDatabaseName(refDatabase);
+    }
+  SetUndoBlocked(blocked);
 }
 
 bool TvDBDModel::DoDropSelectedColumns(TvDBDBaseTable *table) {

@@ -713,7 +713,14 @@ public:
   // Columns added by the window: the box reads its metadata again; returns
   // the names of the new columns.
   QStringList DoAddTableColumns(TvDBDBaseTable *table);
+  // A column edited by the window: the box reads its metadata again; when
+  // the column alone went and one other came, the column was renamed, and
+  // the virtual relations that join it on any page follow the new name.
   bool DoEditTableColumn(TvDBDBaseTable *table, const QString &column);
+  // The column of the boxes of that kind and name renamed in the virtual
+  // relations of every page that join it (undo recording blocked).
+  void RenameVirtualRelationColumn(TvDBDObjectType kind, const QString &boxName,
+                                   const QString &oldName, const QString &newName);
   // The selected columns of a table dropped in the database by the window
   // (DropTableColumns); when it reports a change the box reads its
   // metadata again. Returns whether it was refreshed.

@@ -3153,6 +3153,52 @@ TEST_F(Designer, TheVirtualRelationPopupEditsTheRelation) {
   EXPECT_EQ(virtuals[0]->ChildColumns(), QStringList{QStringLiteral("owner_id")});
 }
 
+// A column given a new name through the column popup's Edit Field is
+// renamed in the virtual relations that join it, on its side only; an edit
+// that keeps the name changes no relation.
+TEST_F(Designer, AColumnRenamedThroughEditFieldIsRenamedInTheVirtualRelationsThatJoinIt) {
+  struct Case {
+    const char *table, *column, *alter, *children, *parents;
+  };
+  for (const Case &c : {
+           Case{"notes", "owner_id", "CHANGE owner_id `owner key` INT", "owner key", "oid"},
+           Case{"owners", "oid", "CHANGE oid `o id` INT NOT NULL", "owner_id", "o id"},
+           Case{"notes", "owner_id", "MODIFY owner_id BIGINT", "owner_id", "oid"},
+       }) {
+    SCOPED_TRACE(c.alter);
+    ASSERT_EQ(scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS notes, owners")), QString());
+    for (const char *sql : {"CREATE TABLE owners (oid INT PRIMARY KEY) ENGINE=InnoDB",
+                            "CREATE TABLE notes (id INT PRIMARY KEY, owner_id INT) ENGINE=InnoDB"})
+      ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+    ASSERT_TRUE(w->NewDiagram());
+    w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+    ASSERT_EQ(
+        w->DropObjects({QStringLiteral("owners"), QStringLiteral("notes")}, QPoint(20, 20)).size(),
+        2);
+    QPointer<TvDBDVirtualRelation> vr(w->dm()->AddVirtualRelation(
+        Page(), QStringLiteral("vr_owner"), Table("owners"), Table("notes"),
+        {QStringLiteral("owner_id")}, {QStringLiteral("oid")}));
+    ASSERT_TRUE(vr);
+    TfmBaseVDBD::ColumnDialog() = [&](TManagerDatabase *, const QString &table,
+                                      const QString &column) {
+      EXPECT_EQ(table, QString::fromLatin1(c.table));
+      EXPECT_EQ(column, QString::fromLatin1(c.column));
+      return scratch
+          ->Exec(QStringLiteral("ALTER TABLE %1 %2").arg(table, QString::fromUtf8(c.alter)))
+          .isEmpty();
+    };
+    QMenu *menu = w->BuildPopup(Table(c.table), LineOf(w, Table(c.table), c.column));
+    ASSERT_EQ(menu->objectName(), QStringLiteral("pmField"));
+    MenuAction(menu, "pmiEditField")->trigger();
+    TfmBaseVDBD::ColumnDialog() = nullptr;
+    ASSERT_TRUE(vr);
+    EXPECT_EQ(vr->ChildColumns(), QStringList{QString::fromUtf8(c.children)});
+    EXPECT_EQ(vr->ParentColumns(), QStringList{QString::fromUtf8(c.parents)});
+    EXPECT_EQ(vr->ParentBox(), Table("owners"));
+    EXPECT_EQ(vr->ChildBox(), Table("notes"));
+  }
+}
+
 TEST_F(Designer, AVirtualRelationIsMaterializedOnlyWhenTheServerTakesTheKey) {
   for (const char *sql : {"CREATE TABLE notes (id INT PRIMARY KEY, customers_id INT) ENGINE=InnoDB",
                           "CREATE TABLE memo (id INT PRIMARY KEY, customers_id INT) ENGINE=MyISAM"})
