@@ -422,6 +422,27 @@ void TQBSQLScanner::Reset() {
   FTokenKind = TTokenKinds();
   FTokenQuote = QChar();
   FBracketCalls.clear();
+  FCaseDepth = 0;
+}
+
+bool TQBSQLScanner::EndsOperand(const QString &Token, TTokenKinds Kind) const {
+  if (Kind.Has(tkIdent) || Kind.Has(tkInteger) || Kind.Has(tkFloat) || Kind.Has(tkString) ||
+      Kind.Has(tkLiteral) || Kind.Has(tkBoolean))
+    return true;
+  if (Token == QLatin1String(")"))
+    return true;
+  for (const char *w : {"NULL", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"})
+    if (Token.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+      return true;
+  return IsValueWord(Token);
+}
+
+bool TQBSQLScanner::IsJoinWordAt(int Pos) const {
+  QString word;
+  for (int p = Pos; IsIdentChar(At(p)); ++p)
+    word += At(p);
+  return word.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
+         word.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0;
 }
 
 bool TQBSQLScanner::IsLineBreakAt(int Pos) const {
@@ -817,15 +838,27 @@ QString TQBSQLScanner::GetNextToken() {
         while (IsSpace(At(next)))
           ++next;
         const QChar after = At(next);
-        const bool syntax = up == QLatin1String("END") || up == QLatin1String("FULL");
-        const bool inCall =
-            FLevel > 0 && (FLevel > FBracketCalls.size() || FBracketCalls.at(FLevel - 1));
-        const bool name =
-            At(FPosition) == QLatin1Char('.') ||
-            (!inCall && after != QLatin1Char('(') && !IsQuote(after) && (afterAs || !syntax));
+        bool name = false;
+        if (up == QLatin1String("END")) {
+          // END closes the CASE that is open once its last value is read
+          // ("THEN 1 END"); where a value is due it is a column ("CASE end
+          // WHEN 2 THEN end END", "SELECT end FROM t").
+          name = afterAs || FCaseDepth == 0 || !EndsOperand(FToken, prevKind);
+        } else {
+          // FULL is a join's word only before JOIN or OUTER.
+          const bool syntax = up == QLatin1String("FULL") && IsJoinWordAt(next);
+          const bool inCall =
+              FLevel > 0 && (FLevel > FBracketCalls.size() || FBracketCalls.at(FLevel - 1));
+          name = At(FPosition) == QLatin1Char('.') ||
+                 (!inCall && after != QLatin1Char('(') && !IsQuote(after) && (afterAs || !syntax));
+        }
         if (name)
           kind = TTokenKinds{tkIdent};
       }
+      if (kind.Has(tkKeyword) && up == QLatin1String("CASE"))
+        ++FCaseDepth;
+      else if (kind.Has(tkKeyword) && up == QLatin1String("END") && FCaseDepth > 0)
+        --FCaseDepth;
     } else if (IsNumber(S)) {
       kind = TTokenKinds{tkInteger};
     } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {
@@ -913,6 +946,7 @@ TQBSQLScanner::TScanState TQBSQLScanner::SaveState() const {
   st.TokenLineNo = FTokenLineNo;
   st.TokenLineStart = FTokenLineStart;
   st.BracketCalls = FBracketCalls;
+  st.CaseDepth = FCaseDepth;
   return st;
 }
 
@@ -933,6 +967,7 @@ void TQBSQLScanner::RestoreState(const TScanState &st) {
   FQuoteStart = st.QuoteStart;
   FQuoteLineNo = st.QuoteLineNo;
   FBracketCalls = st.BracketCalls;
+  FCaseDepth = st.CaseDepth;
   FQuoteLineStart = st.QuoteLineStart;
   FTokenLineNo = st.TokenLineNo;
   FTokenLineStart = st.TokenLineStart;

@@ -228,6 +228,7 @@ public:
     QChar PrevQuote, TokenQuote;
     TTokenKinds Kind;
     QList<bool> BracketCalls;
+    int CaseDepth = 0;
   };
   // The current token is read as a name, whatever word it is.
   void TakeAsName() { FTokenKind = TTokenKinds{tkIdent}; }
@@ -251,6 +252,11 @@ public:
 protected:
   bool IsQuoteChar(QChar Ch) const override { return IsQuote(Ch) || IsIdentQuote(Ch); }
   bool IsLineBreakAt(int Pos) const;
+  // The token, of those kinds, ends a value: a name, a constant, a closing
+  // bracket, NULL.
+  bool EndsOperand(const QString &Token, TTokenKinds Kind) const;
+  // The word JOIN or OUTER starts at Pos.
+  bool IsJoinWordAt(int Pos) const;
   // Consumes the line break at FPosition (CR LF, or LF alone).
   void PassLineBreak();
   void UpdateLinePos();
@@ -295,6 +301,8 @@ protected:
   // For every bracket open, from the outermost: it opened a call's
   // arguments (it came right after a name, "CAST(").
   QList<bool> FBracketCalls;
+  // CASE words read and not closed by their END yet.
+  int FCaseDepth = 0;
 
 private:
   QString ReadOneToken(TTokenKinds &Kind);

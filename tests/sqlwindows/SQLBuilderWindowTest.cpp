@@ -3874,6 +3874,32 @@ TEST_F(DerivedTables, WordsTheServerDoesNotReserveNameColumnsAndTables) {
   }
 }
 
+// END and FULL name columns where the server reads them so: END closes a
+// CASE only after its last value, FULL is a join's word only before JOIN.
+TEST_F(DerivedTables, EndAndFullNameColumns) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE spans (id INT, end INT, full INT)",
+                          "INSERT INTO spans VALUES (1, 10, 0), (2, 20, 1), (3, 30, 1)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  for (const char *c : {
+           "SELECT end, full FROM spans",
+           "SELECT id FROM spans WHERE end > 10 AND full = 1 ORDER BY end DESC",
+           "SELECT end + full AS s, COALESCE(end, 0) AS e FROM spans",
+           "SELECT CASE end WHEN 10 THEN end ELSE full END AS x FROM spans",
+           "SELECT CASE WHEN full = 1 THEN end END AS x, end FROM spans",
+           "SELECT SUM(CASE WHEN end > 10 THEN full END) AS n FROM spans",
+           "SELECT id end FROM spans",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id, end, full FROM spans WHERE end > 10"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-end-full-columns")));
+}
+
 // A join's conditions written in brackets load as they do without them: a
 // link for the columns of the two tables, the rest kept as the join's
 // condition, and the statement built back gives the rows the server gives
