@@ -53,6 +53,7 @@ public:
   QString ProcessName(const QString &S) const override;
   QString QuoteStr(const QString &S) const override;
   bool IsValueWord(const QString &S) const override;
+  bool HasFullJoin() const override { return false; }
   bool IsReservedWord(const QString &S) const override;
   // A name in backquotes with every inner backquote doubled.
   static bool IsWellQuoted(const QString &S);

@@ -90,10 +90,11 @@ TQBFullQueryBuilder *TQBSelectParser::FullBuilder() const {
 }
 
 bool TQBSelectParser::IsJoinKeyword(const QString &S) const {
-  for (const char *w : {"INNER", "OUTER", "LEFT", "RIGHT", "FULL", "JOIN"})
+  for (const char *w : {"INNER", "OUTER", "LEFT", "RIGHT", "JOIN"})
     if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
       return true;
-  return false;
+  // Where the server has no FULL JOIN, "t FULL JOIN u" names t "full".
+  return IsFullOuterJoinSupported() && S.compare(QLatin1String("FULL"), Qt::CaseInsensitive) == 0;
 }
 
 // A word in quotes is a name or a text, never the keyword it spells

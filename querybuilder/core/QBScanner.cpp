@@ -846,7 +846,7 @@ QString TQBSQLScanner::GetNextToken() {
           name = afterAs || FCaseDepth == 0 || !EndsOperand(FToken, prevKind);
         } else {
           // FULL is a join's word only before JOIN or OUTER.
-          const bool syntax = up == QLatin1String("FULL") && IsJoinWordAt(next);
+          const bool syntax = up == QLatin1String("FULL") && HasFullJoin() && IsJoinWordAt(next);
           const bool inCall =
               FLevel > 0 && (FLevel > FBracketCalls.size() || FBracketCalls.at(FLevel - 1));
           name = At(FPosition) == QLatin1Char('.') ||

@@ -3900,6 +3900,43 @@ TEST_F(DerivedTables, EndAndFullNameColumns) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-end-full-columns")));
 }
 
+// The server has no FULL JOIN: in "t full JOIN u" the word names t, and a
+// FULL OUTER JOIN, which it refuses, is refused here too, the text left as
+// typed; it was read as a full outer join and written back as one.
+TEST_F(DerivedTables, FullBeforeJoinNamesTheTableBefore) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *c : {
+           "SELECT full.a, v.c FROM items full JOIN v ON full.a = v.a",
+           "SELECT * FROM items full JOIN v ON full.a = v.a WHERE full.b > 5",
+           "SELECT full.b, x.c FROM items full LEFT JOIN v x ON x.a = full.a",
+       }) {
+    RoundTrips(QString::fromUtf8(c));
+    EXPECT_EQ(qbwin::BoxCount(F()), 2);
+    EXPECT_EQ(qbwin::LinkCount(F()), 1);
+  }
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT full.b, v.c FROM items full JOIN v ON v.a = full.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-full-alias")));
+  for (const char *c : {"SELECT items.a, v.c FROM items FULL OUTER JOIN v ON items.a = v.a",
+                        "SELECT items.a, v.c FROM items FULL JOIN v ON items.a = v.a"}) {
+    SCOPED_TRACE(c);
+    const QString sql = QString::fromUtf8(c);
+    QString error;
+    ClientQuery(server, scratch->Name(), sql, &error);
+    EXPECT_NE(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
+        QStringLiteral("Query Builder can't visualize the query.")))
+        << w->mmMessage()->toPlainText().toStdString();
+  }
+}
+
 // A join's conditions written in brackets load as they do without them: a
 // link for the columns of the two tables, the rest kept as the join's
 // condition, and the statement built back gives the rows the server gives
