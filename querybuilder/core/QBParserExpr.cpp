@@ -29,6 +29,34 @@ QString WithoutOuterBrackets(const QString &S) {
 
 const TTokenKinds kOperandStops{tkKeyword, tkComparison, tkSpecial};
 
+// The unit that ends "INTERVAL n unit".
+bool IsIntervalUnit(const QString &S) {
+  static const char *const units[] = {"MICROSECOND",
+                                      "SECOND",
+                                      "MINUTE",
+                                      "HOUR",
+                                      "DAY",
+                                      "WEEK",
+                                      "MONTH",
+                                      "QUARTER",
+                                      "YEAR",
+                                      "SECOND_MICROSECOND",
+                                      "MINUTE_MICROSECOND",
+                                      "MINUTE_SECOND",
+                                      "HOUR_MICROSECOND",
+                                      "HOUR_SECOND",
+                                      "HOUR_MINUTE",
+                                      "DAY_MICROSECOND",
+                                      "DAY_SECOND",
+                                      "DAY_MINUTE",
+                                      "DAY_HOUR",
+                                      "YEAR_MONTH"};
+  for (const char *u : units)
+    if (S.compare(QLatin1String(u), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 } // namespace
 
 bool TQBSelectParser::NeedSpace(const QString &PrevToken, const QString &Token, TTokenKinds Kind,
@@ -42,6 +70,10 @@ bool TQBSelectParser::NeedSpace(const QString &PrevToken, const QString &Token, 
     return false;
   if (Token.size() == 1 && QStringLiteral(".,)]}").contains(Token))
     return false;
+  // "INTERVAL (a) DAY" is no call of INTERVAL().
+  if (PrevKind.Has(tkKeyword) &&
+      PrevToken.compare(QLatin1String("INTERVAL"), Qt::CaseInsensitive) == 0)
+    return true;
   if (Token.size() == 1 && QStringLiteral("([{").contains(Token))
     return PrevKind.Has(tkComparison) || PrevKind.Has(tkOperation);
   const bool op = Kind.Has(tkComparison) || Kind.Has(tkOperation);
@@ -103,6 +135,10 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   bool first = true;
   bool stringValueSet = false;
   QString stringValue;
+  // The bracket depth of "INTERVAL n unit" added to or taken from a date
+  // ("NOW() - INTERVAL 1 DAY") until its unit is read; -1 outside one. Its
+  // words neither end the expression nor name an alias.
+  int intervalDepth = -1;
   for (int steps = 0;; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
@@ -111,6 +147,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     // Punctuation only outside quotes: a string ')' is no bracket.
     const bool bare = FScanner->TokenQuote().isNull();
     const bool wasFirst = first;
+    if (intervalDepth < 0 && !first && bare && k.Has(tkKeyword) && TokIs("INTERVAL") &&
+        prevKind.Has(tkOperation) &&
+        (prevTok == QLatin1String("+") || prevTok == QLatin1String("-")))
+      intervalDepth = depth;
+    const bool inInterval = intervalDepth >= 0;
     if (!first && depth == 0 && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
       const QString plus = FScanner->TokenPlus();
       if (plus.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
@@ -134,7 +175,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     }
     const bool namePart = prevDot && !path.isEmpty() && !broken &&
                           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkIdent));
-    if (k.Meets(StopKinds) && !namePart && !stopWords.contains(tok.trimmed().toUpper())) {
+    if (k.Meets(StopKinds) && !namePart && !inInterval &&
+        !stopWords.contains(tok.trimmed().toUpper())) {
       const bool both = k.Has(tkKeyword) && k.Has(tkFunction) &&
                         !(StopKinds.Has(tkKeyword) && StopKinds.Has(tkFunction));
       const bool afterColon = k.Has(tkKeyword) && prevTok == QLatin1String(":");
@@ -166,7 +208,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       FState = ssError;
       return;
     }
-    if (aliases && depth == 0 && !first) {
+    if (aliases && depth == 0 && !first && !inInterval) {
       if (k.Has(tkKeyword) && TokIs("AS")) {
         // "a * AS b" is no product.
         if (DanglingOperator(prevTok, prevKind, starAll)) {
@@ -201,8 +243,9 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       }
     }
     if (!first) {
-      if (aliases && depth == 0 && tok != QLatin1String(".") && tok != QLatin1String(":") &&
-          !k.Has(tkOperation) && !k.Has(tkComparison) && alias.isEmpty() &&
+      if (aliases && depth == 0 && !inInterval && tok != QLatin1String(".") &&
+          tok != QLatin1String(":") && !k.Has(tkOperation) && !k.Has(tkComparison) &&
+          alias.isEmpty() &&
           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkDelim) || k.Has(tkInteger) ||
            k.Has(tkFloat) || k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) ||
            k.Has(tkBoolean)) &&
@@ -254,6 +297,9 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       if (NeedSpace(prevTok, tok, k, prevKind) && !expr.isEmpty())
         expr += QLatin1Char(' ');
       expr += TokenText(tok, k);
+      if (inInterval && depth == intervalDepth && bare && IsIntervalUnit(tok) &&
+          prevTok.compare(QLatin1String("INTERVAL"), Qt::CaseInsensitive) != 0)
+        intervalDepth = -1;
     } else {
       // Nor does an item start with one (". .5").
       if (bare && tok == QLatin1String(".")) {
@@ -296,6 +342,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     prevKind = k;
     prevDot = bare && tok == QLatin1String(".");
     NextToken();
+  }
+  // An interval without its unit ("d - INTERVAL 1") is no expression.
+  if (intervalDepth >= 0) {
+    FState = ssError;
+    return;
   }
   // AS without its name ("SELECT a AS FROM t").
   if (afterAs) {

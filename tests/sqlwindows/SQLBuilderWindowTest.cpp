@@ -3937,6 +3937,58 @@ TEST_F(DerivedTables, FullBeforeJoinNamesTheTableBefore) {
   }
 }
 
+// An interval added to or taken from a date, "NOW() - INTERVAL 1 DAY", is
+// part of the expression: its words end no condition and name no alias.
+TEST_F(DerivedTables, IntervalsAreReadIntoTheirExpressions) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE stamps (id INT, d DATETIME)",
+                          "INSERT INTO stamps VALUES (1, NOW() - INTERVAL 3 DAY), (2, NOW() - "
+                          "INTERVAL 100 DAY), (3, '2020-02-28 22:30:00')"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  for (const char *c : {
+           "SELECT id FROM stamps WHERE d > NOW() - INTERVAL 30 DAY",
+           "SELECT id FROM stamps ORDER BY d - INTERVAL id * 100 DAY",
+           "SELECT id FROM stamps WHERE d - INTERVAL (id + 1) DAY < NOW() - INTERVAL 50 DAY",
+           "SELECT id FROM stamps WHERE d BETWEEN NOW() - INTERVAL 30 DAY AND NOW() + INTERVAL "
+           "'1 2' DAY_HOUR AND id > 0",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  // A date in the select list: the result page shows it in its own format,
+  // so the rows are the server's for both texts.
+  for (const char *c :
+       {"SELECT id, d + INTERVAL 1 DAY AS tomorrow FROM stamps WHERE id = 3",
+        "SELECT id, DATE_ADD(d, INTERVAL 2 HOUR) AS later FROM stamps WHERE id = 3"}) {
+    SCOPED_TRACE(c);
+    const QString typed = QString::fromUtf8(c);
+    QString error;
+    const QString rows = ClientQuery(server, scratch->Name(), typed, &error);
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString sql = F()->Text();
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).toStdString(), rows.toStdString());
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QLatin1String("AS `tomorrow`")) ||
+                sql.contains(QLatin1String("AS `later`")))
+        << sql.toStdString();
+  }
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT id FROM stamps WHERE d > NOW() - INTERVAL 30 DAY"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-interval")));
+  // An interval without its unit the server refuses; so does the builder.
+  const QString unitless = QStringLiteral("SELECT id FROM stamps WHERE d > NOW() - INTERVAL 1");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(unitless);
+  EXPECT_FALSE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->smmEdit()->Text(), unitless);
+}
+
 // A join's conditions written in brackets load as they do without them: a
 // link for the columns of the two tables, the rest kept as the join's
 // condition, and the statement built back gives the rows the server gives
