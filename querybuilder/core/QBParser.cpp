@@ -167,6 +167,7 @@ void TQBSelectParser::Parse() {
   FUnionAll = false;
   FPrevJoinKind = qbjInnerJoin;
   FJoinBrackets = 0;
+  FBracketJoinAt = -1;
   FLastTableAlias.clear();
   FLeftTableAlias.clear();
   FRightTableAlias.clear();
@@ -718,8 +719,10 @@ void TQBSelectParser::ParseJoin() {
   if (!andMode) {
     NextToken();
     FLeftTableAlias = FLastTableAlias;
+    FBracketJoinAt = -1;
     if (Punct("(") && !PlusIs("SELECT")) {
       // A bracketed join: the first item inside is the right table.
+      const int firstInside = FJoinDefs->Count();
       NextToken();
       TQBTableDef *right = ParseTable();
       FRightTableAlias = right ? FLastTableAlias : QString();
@@ -736,6 +739,7 @@ void TQBSelectParser::ParseJoin() {
       NextToken();
       FLeftTableAlias = left;
       FRightTableAlias = right ? right->Alias() : QString();
+      FBracketJoinAt = firstInside;
     } else {
       FInJoin = true;
       TQBTableDef *right = ParseTable();
@@ -860,6 +864,7 @@ void TQBSelectParser::DoTableDefs() {
     } else if (TokIs("AS") && FState == ssTableDefs) {
       NextToken();
     } else if (TokIs("ON") && FState == ssTableDefs) {
+      FBracketJoinAt = -1;
       TQBJoinKind kind = qbjInnerJoin;
       ParseJoinCondition(kind, false);
       if (FJoinBrackets != 0)

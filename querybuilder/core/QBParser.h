@@ -940,6 +940,11 @@ protected:
   // The tables of the FROM item being read (since the last comma outside
   // brackets): a join's condition can name only these.
   QList<const TQBTableDef *> FFromItemTables;
+  // Where the conditions of a join to a bracket go in the list of joins:
+  // before those inside the bracket, in the order the tables were written
+  // ("t JOIN (u JOIN v ON ...) ON t.a = u.a" joins t and u first); -1 for
+  // any other join.
+  int FBracketJoinAt = -1;
   bool FCaseSensitiveIdentifiers = false;
   int FLastErrorCode = 0;
   // Reading the table of a join: its FROM sub-query page is placed under the

@@ -679,6 +679,8 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
     else
       swap = (lt == joinRight || rt == joinLeft) && rt != joinRight;
     TQBJoinDef *j = FJoinDefs->Add();
+    if (FBracketJoinAt >= 0)
+      j->SetIndex(FBracketJoinAt++);
     TQBTableDef *first = swap ? rt : lt, *second = swap ? lt : rt;
     const TQBFieldDef &firstOp = swap ? right : left, &secondOp = swap ? left : right;
     j->SetTableLeft(aliasOf(first));

@@ -4046,6 +4046,35 @@ TEST_F(DerivedTables, AJoinsConditionsInBracketsLoadAsWithout) {
   }
 }
 
+// A join to joins in brackets is one link per condition, and the statement
+// built back keeps the tables in the order typed: the condition after the
+// bracket was linked twice, written twice, and its table written last, so
+// that SELECT * gave its columns in another order.
+TEST_F(DerivedTables, AJoinToJoinsInBracketsLinksEachConditionOnce) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE w (a INT, b INT)", "INSERT INTO w VALUES (1, 1), (3, 2)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  for (const char *c : {
+           "SELECT * FROM items JOIN (v JOIN w ON v.a = w.a) ON items.a = v.a",
+           "SELECT x.b, y.c, z.b FROM items x JOIN (v y JOIN w z ON z.a = y.a) ON y.a = x.a",
+           "SELECT * FROM items JOIN (v LEFT JOIN w ON v.a = w.b) ON items.a = v.a",
+       }) {
+    RoundTrips(QString::fromUtf8(c));
+    EXPECT_EQ(qbwin::LinkCount(F()), 2);
+  }
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral(
+      "SELECT items.b, v.c, w.b FROM items JOIN (v JOIN w ON v.a = w.a) ON items.a = v.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_EQ(qbwin::LinkCount(F()), 2);
+  EXPECT_EQ(F()->Text().count(QLatin1String("`items`.`a` = `v`.`a`")), 1)
+      << F()->Text().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-join-to-bracket")));
+}
+
 // The query tree shows every page's name whole at the width the window
 // opens with: the union parts' marks and a derived table's alias.
 TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
