@@ -727,8 +727,13 @@ void TQBSelectParser::ParseJoin() {
       TQBTableDef *right = ParseTable();
       FRightTableAlias = right ? FLastTableAlias : QString();
       const QString left = FLeftTableAlias;
-      while (FState != ssError && Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
+      // The joins inside, each with its chain of conditions ("u JOIN w ON
+      // u.a = w.a AND w.b = 1").
+      bool joined = false;
+      while (FState != ssError &&
+             ((Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) || (joined && TokIs("AND")))) {
         ParseJoin();
+        joined = true;
       }
       // The bracket closes after the joins inside it (and after the
       // brackets of their conditions).

@@ -4075,6 +4075,40 @@ TEST_F(DerivedTables, AJoinToJoinsInBracketsLinksEachConditionOnce) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-join-to-bracket")));
 }
 
+// A join inside brackets takes the chain of its conditions, "ON u.a = w.a
+// AND w.b = 1", as one outside them does.
+TEST_F(DerivedTables, AJoinInBracketsTakesTheChainOfItsConditions) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE w (a INT, b INT)", "INSERT INTO w VALUES (1, 1), (3, 2)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  struct TCase {
+    const char *Typed;
+    int Links;
+  };
+  for (const TCase &c : {
+           TCase{"SELECT items.a, v.c, w.b FROM items JOIN (v JOIN w ON v.a = w.a AND w.b = 1) ON "
+                 "items.a = v.a",
+                 2},
+           TCase{"SELECT * FROM items JOIN (v JOIN w ON v.a = w.a AND w.b > 0 AND v.c = w.a * 10) "
+                 "ON items.a = v.a AND items.b < 7",
+                 2},
+           TCase{"SELECT * FROM items JOIN (v JOIN w ON (v.a = w.a AND w.b < 2) JOIN items i ON "
+                 "i.a = w.a AND i.b > 0) ON items.a = v.a",
+                 3},
+       }) {
+    RoundTrips(QString::fromUtf8(c.Typed));
+    EXPECT_EQ(qbwin::LinkCount(F()), c.Links) << c.Typed;
+  }
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT items.b, v.c, w.b FROM items JOIN (v JOIN w ON "
+                                         "v.a = w.a AND w.b = 1) ON items.a = v.a"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-bracket-join-chain")));
+}
+
 // The query tree shows every page's name whole at the width the window
 // opens with: the union parts' marks and a derived table's alias.
 TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
