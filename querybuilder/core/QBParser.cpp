@@ -723,6 +723,8 @@ void TQBSelectParser::ParseJoin() {
     if (Punct("(") && !PlusIs("SELECT")) {
       // A bracketed join: the first item inside is the right table.
       const int firstInside = FJoinDefs->Count();
+      const TQBParseError open{13, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn(),
+                               QString()};
       NextToken();
       TQBTableDef *right = ParseTable();
       FRightTableAlias = right ? FLastTableAlias : QString();
@@ -741,6 +743,21 @@ void TQBSelectParser::ParseJoin() {
         FState = ssError;
       if (FState == ssError)
         return;
+      // The model holds the joins of a FROM item one after the other, and
+      // they are written so: "t JOIN (u LEFT JOIN w ...)" is "t JOIN u LEFT
+      // JOIN w". With an outer join to the bracket, or a RIGHT JOIN in it,
+      // that is another result ("t LEFT JOIN (u JOIN w ...)" would drop the
+      // rows of t without u and w).
+      bool flat = !joined || kind == qbjInnerJoin;
+      for (int i = firstInside; i < FJoinDefs->Count() && flat; ++i)
+        flat = FJoinDefs->Items(i)->Kind() == qbjInnerJoin ||
+               FJoinDefs->Items(i)->Kind() == qbjLOuterJoin;
+      if (!flat) {
+        FHasErrorAt = true;
+        FErrorAt = open;
+        FState = ssError;
+        return;
+      }
       NextToken();
       FLeftTableAlias = left;
       FRightTableAlias = right ? right->Alias() : QString();

@@ -76,6 +76,12 @@ QString EQBParserError::MessageFor(int Code, const QString &Token, int LineNo, i
                         QStringLiteral("A UNION inside brackets is not supported: '%s' at "
                                        "position %d of line %d."),
                         {Token, LinePos, LineNo});
+  case 13:
+    return TranslateFmt(QStringLiteral("SQBOuterJoinOfBracket"),
+                        QStringLiteral("Joins in brackets are supported only after INNER JOIN and "
+                                       "only with inner and left joins in them: '%s' at position "
+                                       "%d of line %d."),
+                        {Token, LinePos, LineNo});
   default:
     return TranslateFmt(QStringLiteral("SQBUnknownError"), QStringLiteral("Unknown error (#%d)."),
                         {Code});

@@ -4109,6 +4109,60 @@ TEST_F(DerivedTables, AJoinInBracketsTakesTheChainOfItsConditions) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-bracket-join-chain")));
 }
 
+// Joins in brackets are written one after the other as the model holds
+// them: where that gives another result, an outer join to the bracket or a
+// RIGHT JOIN in it, the statement is refused with the bracket named, the
+// text left as typed. "t LEFT JOIN (u JOIN w ...)" was built as "t LEFT
+// JOIN u ... INNER JOIN w", which drops the rows of t without u and w.
+TEST_F(DerivedTables, JoinsInBracketsThatDoNotFlattenAreRefused) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql :
+       {"CREATE TABLE w (a INT, b INT)", "INSERT INTO w VALUES (1, 1), (3, 2), (5, 3)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  struct TCase {
+    const char *Typed;
+    int Column;
+  };
+  for (const TCase &c : {
+           TCase{"SELECT items.a, v.c, w.b FROM items LEFT JOIN (v JOIN w ON v.a = w.a) ON items.a "
+                 "= v.a",
+                 47},
+           TCase{
+               "SELECT items.a, v.c, w.b FROM items JOIN (v RIGHT JOIN w ON v.a = w.a) ON items.a "
+               "= v.a",
+               42},
+           TCase{"SELECT * FROM items RIGHT JOIN (v LEFT JOIN w ON v.a = w.a) ON items.a = v.a",
+                 32},
+           TCase{"SELECT * FROM items JOIN (v JOIN (w RIGHT JOIN items i ON i.a = w.a) ON v.a = "
+                 "w.a) ON items.a = v.a",
+                 34},
+       }) {
+    SCOPED_TRACE(c.Typed);
+    const QString sql = QString::fromUtf8(c.Typed);
+    QString error;
+    ClientQuery(server, scratch->Name(), sql, &error);
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    EXPECT_EQ(w->mmMessage()->toPlainText().toStdString(),
+              QStringLiteral("Query Builder can't visualize the query.\nParser error: Joins in "
+                             "brackets are supported only after INNER JOIN and only with inner "
+                             "and left joins in them: '(' at position %1 of line 1.")
+                  .arg(c.Column)
+                  .toStdString());
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-bracket-join-refused")));
+  // An inner join to the bracket of inner and left joins is written as typed.
+  RoundTrips(QStringLiteral("SELECT * FROM items JOIN (v JOIN (w LEFT JOIN items i ON i.a = w.a) "
+                            "ON v.a = w.a) ON items.a "
+                            "= v.a"));
+}
+
 // The query tree shows every page's name whole at the width the window
 // opens with: the union parts' marks and a derived table's alias.
 TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
