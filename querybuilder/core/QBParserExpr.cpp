@@ -637,6 +637,13 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
     return false;
   for (; FJoinBrackets > 0 && Punct(")"); --FJoinBrackets)
     NextToken();
+  // A join's conditions are links and kept conditions that all hold: one
+  // of several ("ON t.a = u.a OR t.b = u.b") the model cannot hold.
+  if (this->Kind().Has(tkKeyword) && TokIs("OR")) {
+    FLastErrorCode = 14;
+    FState = ssError;
+    return false;
+  }
   auto byAlias = [this](const QString &a) {
     TQBTableDef *t = FTableDefs->FindByAlias(a);
     return t ? t : FTableDefs->FindByName(a);

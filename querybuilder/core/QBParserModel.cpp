@@ -82,6 +82,11 @@ QString EQBParserError::MessageFor(int Code, const QString &Token, int LineNo, i
                                        "only with inner and left joins in them: '%s' at position "
                                        "%d of line %d."),
                         {Token, LinePos, LineNo});
+  case 14:
+    return TranslateFmt(QStringLiteral("SQBOrInJoin"),
+                        QStringLiteral("OR in the condition of a join is not supported: '%s' "
+                                       "at position %d of line %d."),
+                        {Token, LinePos, LineNo});
   default:
     return TranslateFmt(QStringLiteral("SQBUnknownError"), QStringLiteral("Unknown error (#%d)."),
                         {Code});

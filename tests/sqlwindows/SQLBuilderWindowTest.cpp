@@ -4163,6 +4163,48 @@ TEST_F(DerivedTables, JoinsInBracketsThatDoNotFlattenAreRefused) {
                             "= v.a"));
 }
 
+// A join's conditions all hold together: one of several, "ON t.a = u.a OR
+// t.b = u.b", the diagram has no link for. It is refused with the OR named,
+// not as an invalid token, and the text is left as typed.
+TEST_F(DerivedTables, OrInAJoinsConditionIsRefusedByName) {
+  w->show();
+  QCoreApplication::processEvents();
+  struct TCase {
+    const char *Typed, *Word;
+    int Column;
+  };
+  for (const TCase &c : {
+           TCase{"SELECT items.a, v.c FROM items JOIN v ON items.a = v.a OR items.b = v.c", "OR",
+                 56},
+           TCase{"SELECT items.a, v.c FROM items LEFT JOIN v ON (items.a = v.a or items.b = 5)",
+                 "or", 62},
+           TCase{
+               "SELECT items.a, v.c FROM items JOIN v ON items.a = v.a AND (v.c = 10 OR items.b = "
+               "7)",
+               "OR", 70},
+       }) {
+    SCOPED_TRACE(c.Typed);
+    const QString sql = QString::fromUtf8(c.Typed);
+    QString error;
+    ClientQuery(server, scratch->Name(), sql, &error);
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    EXPECT_EQ(w->mmMessage()->toPlainText().toStdString(),
+              QStringLiteral("Query Builder can't visualize the query.\nParser error: OR in the "
+                             "condition of a join is not supported: '%1' at position %2 of line 1.")
+                  .arg(QString::fromLatin1(c.Word))
+                  .arg(c.Column)
+                  .toStdString());
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-join-or-refused")));
+  // OR in WHERE after the join stays a condition of the query.
+  RoundTrips(QStringLiteral(
+      "SELECT items.a FROM items JOIN v ON items.a = v.a WHERE items.b = 5 OR v.c = 30"));
+}
+
 // The query tree shows every page's name whole at the width the window
 // opens with: the union parts' marks and a derived table's alias.
 TEST_F(DerivedTables, TheQueryTreeShowsEveryNameWhole) {
