@@ -425,16 +425,18 @@ void TQBSQLScanner::Reset() {
   FCaseDepth = 0;
 }
 
-bool TQBSQLScanner::EndsOperand(const QString &Token, TTokenKinds Kind) const {
-  if (Kind.Has(tkIdent) || Kind.Has(tkInteger) || Kind.Has(tkFloat) || Kind.Has(tkString) ||
-      Kind.Has(tkLiteral) || Kind.Has(tkBoolean))
+bool TQBSQLScanner::ExpectsOperand(const QString &Token, TTokenKinds Kind) const {
+  if (Kind.Has(tkOperation) || Kind.Has(tkComparison))
     return true;
-  if (Token == QLatin1String(")"))
+  if (Token == QLatin1String("(") || Token == QLatin1String(","))
     return true;
-  for (const char *w : {"NULL", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"})
+  if (!Kind.Has(tkKeyword))
+    return false;
+  for (const char *w : {"CASE", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "XOR", "BETWEEN",
+                        "LIKE", "IN", "IS", "REGEXP", "RLIKE", "DIV", "MOD"})
     if (Token.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
       return true;
-  return IsValueWord(Token);
+  return false;
 }
 
 bool TQBSQLScanner::IsJoinWordAt(int Pos) const {
@@ -840,10 +842,9 @@ QString TQBSQLScanner::GetNextToken() {
         const QChar after = At(next);
         bool name = false;
         if (up == QLatin1String("END")) {
-          // END closes the CASE that is open once its last value is read
-          // ("THEN 1 END"); where a value is due it is a column ("CASE end
-          // WHEN 2 THEN end END", "SELECT end FROM t").
-          name = afterAs || FCaseDepth == 0 || !EndsOperand(FToken, prevKind);
+          // END closes the CASE that is open; where a value is due it is a
+          // column ("CASE end WHEN 2 THEN end END", "SELECT end FROM t").
+          name = afterAs || FCaseDepth == 0 || ExpectsOperand(FToken, prevKind);
         } else {
           // FULL is a join's word only before JOIN or OUTER.
           const bool syntax = up == QLatin1String("FULL") && HasFullJoin() && IsJoinWordAt(next);

@@ -254,9 +254,9 @@ public:
 protected:
   bool IsQuoteChar(QChar Ch) const override { return IsQuote(Ch) || IsIdentQuote(Ch); }
   bool IsLineBreakAt(int Pos) const;
-  // The token, of those kinds, ends a value: a name, a constant, a closing
-  // bracket, NULL.
-  bool EndsOperand(const QString &Token, TTokenKinds Kind) const;
+  // A value is due after the token of those kinds: an operator, a "(" or
+  // ",", a word such as WHEN, THEN or AND.
+  bool ExpectsOperand(const QString &Token, TTokenKinds Kind) const;
   // The word JOIN or OUTER starts at Pos.
   bool IsJoinWordAt(int Pos) const;
   // Consumes the line break at FPosition (CR LF, or LF alone).

@@ -3892,6 +3892,7 @@ TEST_F(DerivedTables, EndAndFullNameColumns) {
            "SELECT CASE WHEN full = 1 THEN end END AS x, end FROM spans",
            "SELECT SUM(CASE WHEN end > 10 THEN full END) AS n FROM spans",
            "SELECT id end FROM spans",
+           "SELECT CASE WHEN full = 1 THEN @unset END AS x, id FROM spans",
        })
     RoundTrips(QString::fromUtf8(c));
   ASSERT_TRUE(F()->SwitchToPage(1));
