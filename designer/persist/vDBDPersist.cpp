@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -338,8 +339,49 @@ void WritePage(TXmlOut &out, const TvDBDFilePage &page) {
 // ---------------------------------------------------------------------------
 // Reading
 
+// Control characters other than tab, line feed and carriage return are not
+// allowed in XML, yet the writer puts those of a text (a comment pasted with
+// a vertical tab, a name that holds one) into the file as they are. While
+// such a file is parsed each stands in as the noncharacter U+FDD0 plus its
+// code, which no diagram text holds otherwise, and the texts read take the
+// control characters back.
+constexpr char16_t kControlStandIn = 0xFDD0;
+thread_local bool tControlStandIns = false;
+
+bool IsStrayControl(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 0 && u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+}
+
+// The text with its stray control characters standing in; the text itself
+// when it has none, or when it holds one of the stand-ins already (it is
+// then refused as it is).
+QByteArray WithControlStandIns(const QByteArray &text, bool &replaced) {
+  replaced = false;
+  if (std::none_of(text.begin(), text.end(), IsStrayControl))
+    return text;
+  for (int c = 1; c < 0x20; ++c)
+    if (text.contains(QString(QChar(char16_t(kControlStandIn + c))).toUtf8()))
+      return text;
+  QByteArray result;
+  result.reserve(text.size() + 64);
+  for (char c : text) {
+    if (IsStrayControl(c))
+      result += QString(QChar(char16_t(kControlStandIn + static_cast<unsigned char>(c)))).toUtf8();
+    else
+      result += c;
+  }
+  replaced = true;
+  return result;
+}
+
 QString XmlText(const xmlChar *text) {
-  return QString::fromUtf8(reinterpret_cast<const char *>(text));
+  QString result = QString::fromUtf8(reinterpret_cast<const char *>(text));
+  if (tControlStandIns)
+    for (QChar &ch : result)
+      if (ch.unicode() > kControlStandIn && ch.unicode() < kControlStandIn + 0x20)
+        ch = QChar(char16_t(ch.unicode() - kControlStandIn));
+  return result;
 }
 
 // One element and the typed reading of its attributes: a required value
@@ -674,10 +716,16 @@ TvDBDFileModel ReadDiagramXml(const QByteArray &text) {
   // way to the file size limit above: a diagram of 1,000 tables is larger.
   if (text.contains("<!DOCTYPE"))
     throw EvDBDFileError(QStringLiteral("A diagram file has no document type declaration."));
+  bool standIns = false;
+  const QByteArray parsed = WithControlStandIns(text, standIns);
+  struct TStandIns {
+    explicit TStandIns(bool on) { tControlStandIns = on; }
+    ~TStandIns() { tControlStandIns = false; }
+  } restore(standIns);
   xmlResetLastError();
-  std::unique_ptr<xmlDoc, TXmlDocFree> doc(xmlReadMemory(
-      text.constData(), int(text.size()), nullptr, nullptr,
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+  std::unique_ptr<xmlDoc, TXmlDocFree> doc(
+      xmlReadMemory(parsed.constData(), int(parsed.size()), nullptr, nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
   if (!doc) {
     const xmlError *error = xmlGetLastError();
     throw EvDBDFileError(

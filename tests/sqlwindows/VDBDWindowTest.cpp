@@ -1047,6 +1047,41 @@ TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
   EXPECT_TRUE(w->DiagramChanged());
 }
 
+// Control characters XML does not allow (a vertical tab of a pasted text,
+// an escape, a name that holds one) are in the diagram file as they are;
+// the file opens again with every text as it was saved.
+TEST_F(Designer, ADiagramWhoseTextsHoldControlCharactersOpensAgain) {
+  const QString table = QStringLiteral("tab\x0Ble"), column = QStringLiteral("c\x01ol");
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE `%1` (`%2` INT PRIMARY KEY) ENGINE=InnoDB")
+                              .arg(table, column)),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({table, QStringLiteral("customers")}, QPoint(20, 20)).size(), 2);
+  const QString note = QStringLiteral("line one\x0Bline two \x1B[1m\x0C end");
+  ASSERT_NE(w->dm()->AddComment(Page(), QPoint(400, 400), note), nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("control.myd"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveAs"))->trigger();
+  ASSERT_EQ(w->FileName(), file);
+  w->Action(QStringLiteral("aNewDiagram"))->trigger();
+  ASSERT_TRUE(w->dm()->Boxes(Page()).isEmpty());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  EXPECT_EQ(shownErrors, QStringList());
+  EXPECT_EQ(w->tlErrors()->topLevelItemCount(), 0);
+  EXPECT_EQ(w->FileName(), file);
+  EXPECT_FALSE(w->DiagramChanged());
+  TvDBDTable *box = w->dm()->TableByName(Page(), table);
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->Metadata().Attributes.isEmpty());
+  EXPECT_EQ(box->Metadata().Attributes[0].Name, column);
+  const QList<TvDBDComment *> comments = w->dm()->Comments(Page());
+  ASSERT_EQ(comments.size(), 1);
+  EXPECT_EQ(comments[0]->CommentText(), note);
+}
+
 // A diagram of the older binary form has one page and no page names: the
 // page is named as a new page is, and its tab shows that name.
 TEST_F(Designer, AnOlderBinaryDiagramOpensOnAPageNamedAsANewOne) {
