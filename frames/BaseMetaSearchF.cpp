@@ -74,9 +74,36 @@ QList<TMetaSearchMatch> FindMatchLines(IStringMatcher &matcher, const QString &t
   return matches;
 }
 
+namespace {
+
+// A text with a backquote, as a name holds it, is found as it stands and
+// also with every backquote doubled, as a definition writes such a name
+// (between backquotes); the longer form is taken where both match.
+class TQuotedNameMatcher : public IStringMatcher {
+public:
+  bool FindNext() override { return FRegEx.FindNext(); }
+  void Init(const QString &text, const QString &pattern, TStringSearchOptions options) override {
+    const QString doubled = QString(pattern).replace(QLatin1Char('`'), QStringLiteral("``"));
+    FRegEx.Init(text,
+                QRegularExpression::escape(doubled) + QLatin1Char('|') +
+                    QRegularExpression::escape(pattern),
+                options);
+  }
+  int MatchPos() const override { return FRegEx.MatchPos(); }
+  int MatchLen() const override { return FRegEx.MatchLen(); }
+  void SetRange(int first, int last) override { FRegEx.SetRange(first, last); }
+
+private:
+  TRegExMatcher FRegEx;
+};
+
+} // namespace
+
 std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info) {
   if (info.Has(soRegExpr))
     return std::make_unique<TRegExMatcher>();
+  if (info.TextToSearch.contains(QLatin1Char('`')))
+    return std::make_unique<TQuotedNameMatcher>();
   return std::make_unique<TTunedBoyerMooreMatcher>();
 }
 

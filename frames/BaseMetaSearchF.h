@@ -50,7 +50,8 @@ struct TMetaSearchMatch {
 // The matches of the pattern in the text, in text order.
 QList<TMetaSearchMatch> FindMatchLines(IStringMatcher &matcher, const QString &text,
                                        const QString &pattern, TStringSearchOptions options);
-// The matcher the settings ask for: a regular expression or Boyer-Moore.
+// The matcher the settings ask for: a regular expression, or Boyer-Moore
+// (a text with a backquote is found with it doubled too).
 std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info);
 
 class TSearchMetadataThread : public TDatabaseCopyThread {
