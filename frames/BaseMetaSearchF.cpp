@@ -810,7 +810,12 @@ bool SearchObjectInMetadata(TExplorerObject *object) {
   shared.SearchInMetaData = true;
   shared.TextToSearch = object->Name();
   shared.Database = object->Database();
+  // A name is searched as it stands, never as a regular expression; the
+  // option stays the user's for the next search of a text.
+  const bool regExpr = shared.Has(soRegExpr);
+  shared.Set(soRegExpr, false);
   OpenMetadataSearch();
+  shared.Set(soRegExpr, regExpr);
   shared.SearchInMetaData = false;
   return true;
 }

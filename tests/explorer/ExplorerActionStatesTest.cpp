@@ -5,6 +5,9 @@
 #include "appcore/MyClassFactory.h"
 #include "frames/BaseDepTreeF.h"
 #include "frames/MyDepTreeF.h"
+#include "frames/SearchMetaDataF.h"
+#include "editorcore/SearchTypes.h"
+#include "tests/support/WaitUntil.h"
 #include "platform/ui/BarManager.h"
 #include "tests/support/MenuPath.h"
 
@@ -212,4 +215,73 @@ TEST_F(ExplorerActionStatesTest, TheFocusedObjectOpensTheDependencyTree) {
   Tree()->SetFocusedNode(DatabaseNode(Shop()));
   Update();
   EXPECT_FALSE(A("aDepTree")->isEnabled());
+}
+
+// Search in Metadata on a table finds the table whatever its name holds:
+// a backquote is doubled wherever the name is written in a definition, and
+// the name is a name, not a pattern (an underscore is no wild card, a
+// bracket no part of a regular expression when that option is on).
+TEST_F(ExplorerActionStatesTest, TheMetadataSearchOfATableFindsItWhateverItsNameHolds) {
+  TBaseClassFactory *previous = ClassFactory();
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterMetaSearchWindow();
+  struct Restore {
+    TBaseClassFactory *Factory;
+    TSearchInfo Info;
+    ~Restore() {
+      SetClassFactory(Factory);
+      FindSearchInfo() = Info;
+    }
+  } restore{previous, FindSearchInfo()};
+  const struct {
+    const char *Name;
+    bool RegExpr;
+  } cases[] = {{"ta`b", false},  {"it's", false},   {"pct%x", false},
+               {"und_x", false}, {"bl ank", false}, {"Grüße", false},
+               {"ta`b", true},   {"r(x", true},     {"und.x", true}};
+  for (const auto &c : cases) {
+    const QString quoted = QString::fromUtf8(c.Name).replace('`', QStringLiteral("``"));
+    ASSERT_TRUE(
+        Schema->Main.Exec("CREATE TABLE IF NOT EXISTS `" + quoted + "` (id INT)").isEmpty());
+  }
+  // What an underscore or a dot taken for a wild card would find too.
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE undax (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  for (const auto &c : cases) {
+    const QString name = QString::fromUtf8(c.Name);
+    SCOPED_TRACE(std::string(c.Name) + (c.RegExpr ? " with regular expressions" : ""));
+    FindSearchInfo().Set(soRegExpr, c.RegExpr);
+    TTreeListNode *node = Object(Shop(), 1, name);
+    ASSERT_NE(node, nullptr);
+    Tree()->SetFocusedNode(node);
+    Update();
+    ASSERT_TRUE(A("aSearchMetadata")->isEnabled());
+    A("aSearchMetadata")->trigger();
+    TfmBaseMetaSearch *window = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *found = qobject_cast<TfmBaseMetaSearch *>(w))
+        window = found;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(tessaly::test::WaitUntil([window] { return window->ThreadTerminated(); }));
+    QStringList tables;
+    TTreeListNode *found = nullptr;
+    TTreeListNode *results = window->tlResults()->Count() ? window->tlResults()->Items(0) : nullptr;
+    for (int i = 0; results && i < results->Count(); ++i)
+      if (results->Items(i)->Text() == QLatin1String("Tables"))
+        for (int j = 0; j < results->Items(i)->Count(); ++j) {
+          tables << results->Items(i)->Items(j)->Text();
+          found = results->Items(i)->Items(j);
+        }
+    EXPECT_EQ(tables.join(QStringLiteral(", ")), name) << window->StatusText().toStdString();
+    // The table's own line is listed under it, and the user's option stays.
+    if (found) {
+      window->ShowResult(found);
+      EXPECT_GE(found->Count(), 1);
+    }
+    EXPECT_EQ(FindSearchInfo().Has(soRegExpr), c.RegExpr);
+    window->StopThread(true);
+    window->Free();
+    Process();
+  }
 }
