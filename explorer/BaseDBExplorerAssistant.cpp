@@ -634,8 +634,15 @@ bool TfmBaseDBExplorer::GetTableInAssistant(TManagerDatabase *db, const QString 
         schema = match->NameSpace();
     }
   } else if (!schema.isEmpty()) {
-    // Without schemas the qualifier can only name the database itself.
-    if (schema.compare(db->Name(), Qt::CaseInsensitive) != 0)
+    // Without schemas a dot belongs to the table's own name (`a.b`) when
+    // the database has a table of that name; otherwise the qualifier can
+    // only name the database itself.
+    bool whole = false;
+    for (int i = 0; tables && i < tables->Count() && !whole; ++i)
+      whole = tables->Items(i)->Name().compare(fullTableName, Qt::CaseInsensitive) == 0;
+    if (whole)
+      table = fullTableName;
+    else if (schema.compare(db->Name(), Qt::CaseInsensitive) != 0)
       return false;
     schema.clear();
   }

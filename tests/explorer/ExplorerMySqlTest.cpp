@@ -4,6 +4,7 @@
 // cascade refresh after a change.
 
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/editorcore/SharedAnalyzer.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WaitUntil.h"
 
@@ -367,8 +368,11 @@ TEST_F(ExplorerLostServerTest, ConnectingAnotherOfItsDatabasesShowsOneError) {
 // --- the SQL editor's Select table key --------------------------------------------------------
 
 // Ctrl+Alt+Enter on a table's name in an SQL editor focuses that table in the
-// explorer, quoted or not.
+// explorer, quoted or not; a dot inside the quotes is part of the name.
 TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
+  for (const char *sql : {"CREATE TABLE `ta``b` (id INT)", "CREATE TABLE `a.b` (id INT)",
+                          "CREATE TABLE b (id INT)", "CREATE TABLE `bl ank` (id INT)"})
+    ASSERT_EQ(Schema->Main.Exec(QLatin1String(sql)), QString()) << sql;
   ShowAndConnect(Shop());
   TKeyMapping keys;
   keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
@@ -378,22 +382,34 @@ TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
   TEditFrame frame;
   frame.smmEdit()->SetKeyMapping(&keys);
   frame.SetDatabase(Shop());
+  // The SQL editor's analysis, which tells the quoted name at the caret.
+  frame.smmEdit()->SetThreadedAnalysis(false);
+  frame.smmEdit()->SetSyntObj(&Analyzer());
+  frame.smmEdit()->SetServerType(sqlMySQL);
   frame.resize(400, 200);
   frame.show();
+  const QString db = Schema->Main.Name();
   const struct {
-    const char *Text;
+    QString Text;
     const char *Table;
-  } cases[] = {{"SELECT * FROM orders", "orders"}, {"SELECT * FROM `customers`", "customers"}};
+  } cases[] = {
+      {"SELECT * FROM orders", "orders"},          {"SELECT * FROM `customers`", "customers"},
+      {"SELECT * FROM `ta``b`", "ta`b"},           {"SELECT * FROM `a.b`", "a.b"},
+      {"SELECT * FROM `" + db + "`.`a.b`", "a.b"}, {"SELECT * FROM `bl ank`", "bl ank"}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Text);
+    SCOPED_TRACE(c.Text.toStdString());
     Tree()->SetFocusedNode(DatabaseNode(Shop()));
-    frame.SetText(QLatin1String(c.Text));
+    frame.SetText(c.Text);
+    frame.smmEdit()->UpdateHighlighting();
     frame.smmEdit()->setFocus();
-    frame.smmEdit()->SetCaretPos(int(qstrlen(c.Text)) - 2);
+    frame.smmEdit()->SetCaretPos(int(c.Text.size()) - 2);
     QTest::keyClick(frame.smmEdit(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
     Process();
-    EXPECT_EQ(Tree()->FocusedNode(), Object(Shop(), 1, QLatin1String(c.Table)));
-    EXPECT_EQ(frame.GetText(), QLatin1String(c.Text));
+    TTreeListNode *table = Object(Shop(), 1, QLatin1String(c.Table));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Tree()->FocusedNode(), table)
+        << (Tree()->FocusedNode() ? Tree()->FocusedNode()->Text().toStdString() : "");
+    EXPECT_EQ(frame.GetText(), c.Text);
   }
 }
 
