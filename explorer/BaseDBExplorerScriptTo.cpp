@@ -5,6 +5,8 @@
 
 #include "explorer/BaseDBExplorerF.h"
 
+#include "foundation/forms/krDialogs.h"
+#include "frames/DBDependRules.h"
 #include "platform/ui/BarManager.h"
 
 namespace {
@@ -57,7 +59,21 @@ void TfmBaseDBExplorer::ScriptPopup() {
 }
 
 void TfmBaseDBExplorer::ScriptTo(TSqlGenerateType kind, TDestinationType destination) {
-  PutScriptTo(GetSQLForScriptTo(GetScriptObject(), kind), destination);
+  TExplorerObject *object = GetScriptObject();
+  QString text = GetSQLForScriptTo(object, kind);
+  // The statement of a database not connected is read from the server: the
+  // user is offered the connect, as the windows of a database offer it,
+  // rather than a button that does nothing.
+  TManagerDatabase *db = object ? object->Database() : nullptr;
+  if (text.isEmpty() && db && !db->Active()) {
+    if (!ConfirmYesNo(TDBDependRules::NotActiveQuestion(db->Name())))
+      return;
+    OpenDatabase(db, false);
+    if (!db->Active())
+      return;
+    text = GetSQLForScriptTo(GetScriptObject(), kind);
+  }
+  PutScriptTo(text, destination);
 }
 
 void TfmBaseDBExplorer::CreateScriptToMenus() {

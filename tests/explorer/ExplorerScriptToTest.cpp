@@ -294,3 +294,40 @@ TEST_F(ExplorerScriptToTest, TheCreateScriptOfEachKindRecreatesItsObject) {
     EXPECT_EQ(ClientQuery(Server, c.Truth, db), before) << script.toStdString();
   }
 }
+
+// The Create script of a database not connected is read from the server:
+// the button offers the connect, and writes the statement once connected;
+// No leaves the database as it was. The button did nothing and said nothing.
+TEST_F(ExplorerScriptToTest, TheCreateScriptOfADatabaseNotConnectedOffersTheConnect) {
+  ASSERT_NE(Shop(), nullptr);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Process();
+  const QString question = QStringLiteral("The database '%1' is not active. Do you wish to "
+                                          "connect to this database right now?")
+                               .arg(Schema->Main.Name());
+  const struct {
+    int Answer;
+    bool Connected;
+  } cases[] = {{mrNo, false}, {mrYes, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Answer == mrYes ? "Yes" : "No");
+    ASSERT_NE(DatabaseNode(Shop()), nullptr);
+    Tree()->SetFocusedNode(DatabaseNode(Shop()));
+    ASSERT_FALSE(Shop()->Active());
+    QGuiApplication::clipboard()->clear();
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {{c.Answer}};
+    Button(QStringLiteral("bbCreateSQLToClipboard"))->Click();
+    Process();
+    EXPECT_EQ(Dialogs.Shown, QStringList{question});
+    EXPECT_EQ(Shop()->Active(), c.Connected);
+    const QString text = QGuiApplication::clipboard()->text();
+    if (c.Connected)
+      EXPECT_TRUE(text.startsWith(QStringLiteral("CREATE DATABASE")) &&
+                  text.contains(Schema->Main.Name()))
+          << text.toStdString();
+    else
+      EXPECT_EQ(text, QString());
+  }
+}
