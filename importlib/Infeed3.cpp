@@ -71,6 +71,16 @@ bool IsServerDateTimeForm(const QString &Text) {
   return form.match(Text.trimmed()).hasMatch();
 }
 
+// A name in the field list of a locate: the list is cut at ';' and ',' and
+// its names are trimmed, so a name with a blank at an end or with one of
+// those characters goes in double quotes to stay whole.
+QString LocateFieldName(const QString &Name) {
+  if (Name.trimmed() == Name && !Name.contains(QLatin1Char(';')) &&
+      !Name.contains(QLatin1Char(',')))
+    return Name;
+  return QLatin1Char('"') + Name + QLatin1Char('"');
+}
+
 } // namespace
 
 TInfeed3::TInfeed3(QObject *Owner)
@@ -532,7 +542,7 @@ bool TInfeed3::LocateByKeys() {
         col->SetValue(StripNumericSpaces(col->Value()));
       names.append(FImportDestination == TInfeedDestination::DBGrid
                        ? FDBGrid->ColumnFieldName(col->ColumnIndex())
-                       : key);
+                       : LocateFieldName(key));
       values.append(KeyValue(ds, field, col->Value()));
     }
     QString keyFields = names.join(QLatin1Char(';'));
@@ -1220,7 +1230,11 @@ bool TInfeed3::StrIsNull(const QString &Str) const {
 void TInfeed3::ApplyFieldFormat(TInfeedCol *Col) {
   if (!Col)
     return;
-  const int formatIndex = FFieldFormats.IndexByName(Col->Name());
+  // The rules of the column as the map names it, so that a name that
+  // begins with a blank finds its own.
+  int formatIndex = FFieldFormats.IndexByName(Col->FKey);
+  if (formatIndex < 0)
+    formatIndex = FFieldFormats.IndexByName(Col->Name());
   if (formatIndex < 0)
     return;
   const TInfeedFieldFormat &f = *FFieldFormats.Items(formatIndex);

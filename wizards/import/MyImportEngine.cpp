@@ -144,6 +144,18 @@ bool IsKeyedBatchMode(TInfeedMode mode) {
 
 } // namespace
 
+// The field of the destination that a column of the import row fills: the
+// one the import found for it, since the row's name has lost the blanks a
+// column name may begin with.
+int TMyImportEngine::DestinationField(const TInfeedCol *Col) const {
+  const TInfeedDataSet *ds = DataSet();
+  if (!ds)
+    return -1;
+  if (Col->ColumnIndex() >= 0 && Col->ColumnIndex() < ds->FieldCount())
+    return Col->ColumnIndex();
+  return ds->FindField(Col->Name());
+}
+
 TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Import,
                                                                   TInfeedRow *Row) const {
   TRowStatement s;
@@ -152,7 +164,7 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
   const bool batch = ImportModeType() == imtBatchInsert;
   for (int i = 0; i < Row->Count(); ++i) {
     const TInfeedCol *col = Row->Get(i);
-    const int field = ds ? ds->FindField(col->Name()) : -1;
+    const int field = DestinationField(col);
     if (field < 0)
       throw EInfeedError(GetMessageStringFmt(
           QStringLiteral("sFieldNotFound"),
@@ -182,7 +194,7 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
     const QString literal = FieldValueToSqlLiteral(value, valueType, options);
     s.Columns << name;
     s.Values << literal;
-    s.IsKey << Options().HasKeyColumn(col->Name());
+    s.IsKey << Options().HasKeyColumn(ds->FieldName(field));
     // A NULL key finds no row, as the universal mode's locate finds none:
     // an empty key of the file must not reach the rows whose key is NULL.
     if (s.IsKey.back())
@@ -232,7 +244,7 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
     QSet<QString> filled;
     TInfeedDataSet *ds = DataSet();
     for (int i = 0; ds && i < Sender->ImportRow()->Count(); ++i) {
-      const int field = ds->FindField(Sender->ImportRow()->Get(i)->Name());
+      const int field = DestinationField(Sender->ImportRow()->Get(i));
       if (field < 0)
         continue;
       columns << QuoteMySqlIdentifier(ds->FieldName(field));

@@ -60,6 +60,7 @@ public:
     QStringList KeyConditions;
     QStringList SetClauses;
   };
+  int DestinationField(const TInfeedCol *Col) const;
   TRowStatement BuildRowStatement(TInfeed3 *Import, TInfeedRow *Row) const;
 
 protected:

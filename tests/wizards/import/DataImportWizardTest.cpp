@@ -4265,6 +4265,53 @@ TEST_F(ImportWizardEnv, KeyedModesLeaveAColumnTheFileDoesNotFillAloneInEveryMode
     }
 }
 
+// A column whose name begins with a blank is filled, found as a key and
+// given its value rules in every mode type: the statements of single
+// commands and batches looked the column up by its name without the blank
+// and failed every row with "Column lead is defined in the MAP is not
+// found", and the value rules of such a column were never applied.
+TEST_F(ImportWizardEnv, ColumnsNamedWithALeadingBlankArriveInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `lead ``blank` (` id` INT PRIMARY KEY, "
+                                         "` name` VARCHAR(20), note VARCHAR(20))")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("lead.csv"));
+  WriteFile(file, "1;new;a\n2;Null;b\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::InsertAll, {"1\tnew\ta", "2\tnone\tb", "5\tfive\tf"}},
+      {TInfeedMode::UpdateOrInsert, {"1\tnew\ta", "2\tnone\tb", "5\tfive\tf"}},
+      {TInfeedMode::Delete, {"5\tfive\tf"}},
+  };
+  for (const auto &m : modes)
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM `lead ``blank`")), QString());
+      ASSERT_EQ(Scratch->Exec(QString::fromLatin1(
+                    m.Mode == TInfeedMode::InsertAll
+                        ? "INSERT INTO `lead ``blank` VALUES (5, 'five', 'f')"
+                        : "INSERT INTO `lead ``blank` VALUES (1, 'one', 'o'), (5, 'five', 'f')")),
+                QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("lead `blank"), file);
+      ASSERT_TRUE(w);
+      TImportEngine *e = w->ImportEngine();
+      e->Options().ImportMode = m.Mode;
+      if (m.Mode != TInfeedMode::InsertAll)
+        e->Options().SetKeyColumns(QStringList{QStringLiteral(" id")});
+      const int name = e->FieldFormats().IndexByName(QStringLiteral(" name"));
+      ASSERT_GE(name, 0);
+      e->FieldFormats().Items(name)->SetNullValue(QStringLiteral("none"));
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT ` id`, ` name`, note FROM `lead ``blank` ORDER BY 1")),
+                m.Held);
+      w->WaitThread();
+      delete w;
+    }
+}
+
 TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE keyed (id INT PRIMARY KEY, d DATE, "
                                          "dc DECIMAL(20,6), v VARCHAR(20))")),
