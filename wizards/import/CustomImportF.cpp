@@ -1,5 +1,6 @@
 #include "wizards/import/CustomImportF.h"
 
+#include "appcore/BaseAppSettings.h"
 #include "dataview/DataSetImportDestination.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -1594,9 +1595,15 @@ void TfmCustomImport::ProcessFinished() {
   const TImportProgress &p = FProgressFrame->Progress();
   if (p.ErrorsValue() + p.ErrorsValueAdv() > 0)
     SetFinishedWithErrors(true);
-  if (TManagerDatabase *db = ManagerDatabase())
-    db->setProperty("ImportLastDir",
-                    QFileInfo(FImportEngine->FileName()).absolutePath() + QLatin1Char('/'));
+  if (TManagerDatabase *db = ManagerDatabase()) {
+    const QString folder = QFileInfo(FImportEngine->FileName()).absolutePath() + QLatin1Char('/');
+    db->setProperty("ImportLastDir", folder);
+    // The program's import folder follows the imports made away from the
+    // database's own folder.
+    if (db->property("ImportDir").toString() != folder)
+      if (TBaseAppSettings *settings = GetAppSettings())
+        settings->SetImportDir(folder);
+  }
   TfmThreadedWizard::ProcessFinished();
 }
 

@@ -1,5 +1,6 @@
 #include "wizards/import/DataImportF.h"
 
+#include "appcore/BaseAppSettings.h"
 #include "appcore/BaseClassFactory.h"
 #include "dataview/DataSetImportDestination.h"
 #include "foundation/forms/krDialogs.h"
@@ -143,12 +144,14 @@ void TfmDataImport::BuildBeginPage() {
     QString folder = FedSourceFileName->text().trimmed();
     if (!folder.isEmpty())
       folder = QFileInfo(folder).absolutePath();
-    else if (ManagerDatabase())
-      folder = ManagerDatabase()->property("ImportLastDir").toString();
-    const QString name =
-        QFileDialog::getOpenFileName(this, QString(), folder, filters.join(QStringLiteral(";;")));
-    if (!name.isEmpty())
-      FedSourceFileName->setText(name);
+    else
+      folder = InitialImportFolder();
+    QFileDialog dialog(this, QString(), folder, filters.join(QStringLiteral(";;")));
+    dialog.setObjectName(QStringLiteral("odImportFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (RunModalDialog(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      FedSourceFileName->setText(dialog.selectedFiles().constFirst());
   });
   if (begin) {
     int at = begin->indexOf(laWill()) + 1;
@@ -157,6 +160,21 @@ void TfmDataImport::BuildBeginPage() {
     begin->insertWidget(at++, fileLabel);
     begin->insertLayout(at++, fileRow);
   }
+}
+
+// Where the open dialog starts for a file not named yet: the folder of the
+// database's last import, else the database's import folder, else the
+// program's import folder, else its export folder.
+QString TfmDataImport::InitialImportFolder() const {
+  QStringList folders;
+  if (TManagerDatabase *db = ManagerDatabase())
+    folders << db->property("ImportLastDir").toString() << db->property("ImportDir").toString();
+  if (TBaseAppSettings *settings = GetAppSettings())
+    folders << settings->ImportDir() << settings->ExportDir();
+  for (const QString &folder : folders)
+    if (!folder.trimmed().isEmpty())
+      return folder.trimmed();
+  return QString();
 }
 
 void TfmDataImport::DelimiterEdited() {

@@ -44,6 +44,7 @@ protected:
 
 private:
   void BuildBeginPage();
+  QString InitialImportFolder() const;
   void DelimiterEdited();
   void QuoteEdited();
 

@@ -63,6 +63,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -84,6 +85,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QScopeGuard>
 
@@ -561,6 +563,67 @@ TEST_F(ImportWizardEnv, TabGoesDownTheFinishPage) {
   // the buttons from left to right, then the page
   EXPECT_TRUE(tessaly::test::TabTakesRowFirst(buttons, walk)) << names;
   EXPECT_EQ(tessaly::test::TabStepsBack(buttons, walk).join(", ").toStdString(), "") << names;
+}
+
+// The "..." of the source file opens where the database's last import
+// was made, else in the database's import folder, else in the program's
+// import folder, else in its export folder; a file already named gives its
+// own folder. A run makes its file's folder the database's last one and,
+// as it lies away from the database's own folder, the program's. The
+// dialog opened wherever the last import of this session was, and in the
+// current folder before it, whatever folders were set.
+TEST_F(ImportWizardEnv, TheSourceFileDialogOpensInTheImportFolders) {
+  const QString last = Dir.filePath(QStringLiteral("last")),
+                own = Dir.filePath(QStringLiteral("own")),
+                program = Dir.filePath(QStringLiteral("program")),
+                exports = Dir.filePath(QStringLiteral("exports"));
+  for (const QString &d : {last, own, program, exports})
+    ASSERT_TRUE(QDir().mkpath(d));
+  const struct {
+    const char *Last, *Own, *Program, *Export, *Named, *Expected;
+  } cases[] = {
+      {"last", "own", "program", "exports", "", "last"},
+      {"", "own", "program", "exports", "", "own"},
+      {"", "", "program", "exports", "", "program"},
+      {"", "", "", "exports", "", "exports"},
+      {"last", "own", "program", "exports", "own/data.csv", "own"},
+  };
+  auto folder = [&](const char *name) {
+    return *name ? Dir.filePath(QLatin1String(name)) : QString();
+  };
+  QString shown;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *files = qobject_cast<QFileDialog *>(d))
+      shown = files->directory().absolutePath();
+    QTimer::singleShot(0, d, [d] { d->reject(); });
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Expected);
+    Db->setProperty("ImportLastDir", folder(c.Last));
+    Db->setProperty("ImportDir", folder(c.Own));
+    Settings->SetImportDir(folder(c.Program));
+    Settings->SetExportDir(folder(c.Export));
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->edSourceFileName()->setText(folder(c.Named));
+    shown.clear();
+    QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("buBrowse")), Qt::LeftButton);
+    EXPECT_EQ(S(shown), S(folder(c.Expected)));
+    delete w;
+  }
+
+  const QString file = Dir.filePath(QStringLiteral("last/run.csv"));
+  WriteFile(file, "1;one\n");
+  Db->setProperty("ImportDir", own);
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), file);
+  ASSERT_TRUE(w);
+  ASSERT_NO_FATAL_FAILURE(MapByName(w));
+  ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+  EXPECT_EQ(S(Db->property("ImportLastDir").toString()), S(last + QLatin1Char('/')));
+  EXPECT_EQ(S(Settings->ImportDir()), S(last + QLatin1Char('/')));
+  w->WaitThread();
+  delete w;
 }
 
 TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
