@@ -1289,8 +1289,13 @@ void TfmBaseOptions::CreateGridPages() {
   group = NewGroup(layout, "gbCommonOptions", QStringLiteral(" Common options "));
   BoundCheck(group->layout(), "chGridColAutoSelect", QStringLiteral("Auto-select text"), grid,
              "GridColAutoSelect");
-  BoundCheck(group->layout(), "chGridColHideSelection",
-             QStringLiteral("Hide selection on losing focus"), grid, "GridColHideSelection");
+  // A grid cannot follow it either (see the Advanced page).
+  QCheckBox *chGridColHideSelection =
+      BoundCheck(group->layout(), "chGridColHideSelection",
+                 QStringLiteral("Hide selection on losing focus"), grid, "GridColHideSelection");
+  chGridColHideSelection->setEnabled(false);
+  chGridColHideSelection->setToolTip(
+      QStringLiteral("A cell's editor closes when it loses the focus, and its selection with it"));
   group = NewGroup(layout, "gbMemoOptions", QStringLiteral(" Memo editor options "));
   BoundCheck(group->layout(), "chGridColMemoWantReturns",
              QStringLiteral("Inserting Return characters"), grid, "GridColMemoWantReturns");
