@@ -144,6 +144,10 @@ TDataGridTableView *TBaseDataFrame::CreateLevelView(TDataGridLevel *Level, TData
     Level->SetView(view);
     ViewCreated(view);
   }
+  // A view made after the window's font walk (the grid's own, or one made
+  // here) takes the grid font now; it had the system font of the frame.
+  if (ShellHooks().GlobalUpdateComponentsFont)
+    ShellHooks().GlobalUpdateComponentsFont(view, FDatabase);
   if (!Caption.isEmpty())
     Level->SetCaption(Caption);
   view->setObjectName(

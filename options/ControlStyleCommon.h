@@ -60,6 +60,7 @@ void ApplyThemeToComponents(QObject *Component, TAppearanceTheme *Theme,
 void ApplyFontsToComponents(QObject *Component, TAppFonts *AppFonts, int DBCharset,
                             int LangCharset);
 bool FontWalkSkips(int Tag);
+constexpr int KeepsOwnFontTag = 4000000;
 
 // The fonts the updaters give: the system font (name and the scaled pixel
 // height) and the grid font.

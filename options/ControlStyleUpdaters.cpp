@@ -5,6 +5,7 @@
 #include "frames/controls/cxTreeListComboBox.h"
 #include "frames/controls/vantixNavBarControlSplitter.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -133,6 +135,22 @@ template <class T> void TreeViewLook(T *Control, TAppearanceTheme *Theme) {
 template <class T> void GridFont(T *Grid, TAppFonts *AppFonts, int, int) {
   SetGridFont(Grid, AppFonts);
   Grid->viewport()->update();
+}
+
+// A data grid's view takes the grid font with its header and indicator
+// (and the areas they draw on) and the cells' area, where the cell editors
+// open: they keep that font
+// from the walk that follows, which gave them the system font.
+void DataGridFont(TDataGridTableView *View, TAppFonts *AppFonts, int, int) {
+  SetGridFont(View, AppFonts);
+  QHeaderView *header = View->horizontalHeader(), *indicator = View->verticalHeader();
+  for (QWidget *part :
+       {static_cast<QWidget *>(header), header->viewport(), static_cast<QWidget *>(indicator),
+        indicator->viewport(), View->viewport()}) {
+    part->setFont(View->font());
+    SetTag(part, KeepsOwnFontTag);
+  }
+  View->viewport()->update();
 }
 
 // The text colour of a control's palette.
@@ -265,6 +283,9 @@ void RegisterCommonStyleUpdaters() {
   // Lists and grids.
   RegisterClassUpdater<QTableView>(TreeViewLook<QTableView>, GridFont<QTableView>);
   RegisterClassUpdater<QTableWidget>(TreeViewLook<QTableWidget>, GridFont<QTableWidget>);
+  // The data grids keep the look they are given (no updater of their own
+  // before) and take the grid font.
+  RegisterClassUpdater<TDataGridTableView>(nullptr, DataGridFont);
   RegisterClassUpdater<QListView>([](QListView *list, TAppearanceTheme *theme) {
     SetEditStyle(list, theme->EditCtrlOptions());
     list->setProperty("HideSelection", theme->TreeListOptions()->HideSelection());

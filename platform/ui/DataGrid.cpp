@@ -2135,6 +2135,21 @@ bool TDataGridTableView::ShowCutCellHint(QHelpEvent *help) {
   return true;
 }
 
+void TDataGridTableView::changeEvent(QEvent *event) {
+  QTableView::changeEvent(event);
+  if (event->type() != QEvent::FontChange)
+    return;
+  // The rows follow the font (the grid font of the options).
+  if (IsCardView()) {
+    ApplyItemVisibility();
+    return;
+  }
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  if (FViewOptions.CellAutoHeight)
+    verticalHeader()->setMaximumSectionSize(
+        fontMetrics().height() * qMax(1, FViewOptions.CellTextMaxLineCount) + 6);
+}
+
 void TDataGridTableView::resizeEvent(QResizeEvent *event) {
   QTableView::resizeEvent(event);
   if (IsCardView())

@@ -404,6 +404,7 @@ protected:
   bool viewportEvent(QEvent *event) override;
   // The hint of a cell that cuts its text (the cell hints option).
   bool ShowCutCellHint(QHelpEvent *help);
+  void changeEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;

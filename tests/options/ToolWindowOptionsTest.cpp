@@ -4,6 +4,7 @@
 // what the settings file keeps.
 
 #include "options/MyOptionsF.h"
+#include "options/ControlStyleCommon.h"
 #include "options/OptionWindows.h"
 
 #include "tests/options/OptionsTestSupport.h"
@@ -14,6 +15,7 @@
 #include "admin/MySQLShowF.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ToolOptions.h"
+#include "foundation/core/AppSettingsClasses.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
 #include "explorer/MyInspF.h"
@@ -31,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -498,5 +501,56 @@ TEST_F(ToolWindowOptions, AlwaysShowEditorOpensTheEditorOfTheCellMovedTo) {
     // Moving left nothing to post.
     EXPECT_EQ(S(view->model()->index(1, 1).data().toString()), "Cup");
     EXPECT_EQ(view->DataSet()->State(), dsBrowse);
+  }
+}
+
+TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGridFont) {
+  // The windows' font walk, as the program wires it.
+  ShellHooks().GlobalUpdateComponentsFont = [this](QWidget *control, TManagerDatabase *) {
+    ApplyFontsToComponents(control, Settings->Fonts(), 1, 1);
+  };
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  const QString sql = QStringLiteral("SELECT 'Mug' AS name, 'Cup' AS other");
+  TfmMySQLEditor *open = EditorWithResult(db, sql);
+  const struct { int GridSize, SystemSize; } cases[] = {{14, 9}, {10, 12}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "grid " << c.GridSize << ", system " << c.SystemSize);
+    ASSERT_TRUE(MainEntryPoints().EnvironmentOptions);
+    OptionsOk(MainEntryPoints().EnvironmentOptions, [&](TfmMyOptions *dialog) {
+      Child<QComboBox>(dialog, "cbGridFontSize")->setEditText(QString::number(c.GridSize));
+      Child<QComboBox>(dialog, "cbFontSize")->setEditText(QString::number(c.SystemSize));
+    });
+    TfmMySQLEditor *next = EditorWithResult(db, sql);
+    const int grid = qAbs(TAppFonts::CalcScaledHeightFromSize(c.GridSize));
+    const int system = qAbs(TAppFonts::CalcScaledHeightFromSize(c.SystemSize));
+    for (TfmMySQLEditor *w : {open, next}) {
+      SCOPED_TRACE(w == open ? "open" : "next");
+      TDataGridTableView *view = w->DataFrame()->RootView();
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->font().pixelSize(), grid);
+      // The header draws its captions in the font of the area it draws on.
+      EXPECT_EQ(view->horizontalHeader()->viewport()->font().pixelSize(), grid);
+      EXPECT_EQ(view->verticalHeader()->viewport()->font().pixelSize(), grid);
+      EXPECT_GE(view->rowHeight(0), QFontMetrics(view->font()).height());
+      // The rest of the window keeps the system font.
+      EXPECT_EQ(w->smmEdit()->window()->font().pixelSize(), system);
+      // A cell's editor writes in the grid font too.
+      const QModelIndex cell = view->model()->index(0, 0);
+      view->setCurrentIndex(cell);
+      view->edit(cell);
+      QCoreApplication::processEvents();
+      if (QWidget *editor = view->indexWidget(cell)) {
+        EXPECT_EQ(editor->font().pixelSize(), grid);
+        QTest::keyClick(editor, Qt::Key_Escape);
+      }
+    }
+    open->grab().save(
+        QDir(PictureDir()).filePath(QStringLiteral("grid-font-%1.png").arg(c.GridSize)));
+    Windows.removeOne(next);
+    Close(next);
+    const auto stored = Stored();
+    EXPECT_EQ(stored->Fonts()->GridFontSize(), c.GridSize);
+    EXPECT_EQ(stored->Fonts()->SysFontSize(), c.SystemSize);
   }
 }
