@@ -139,7 +139,6 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
   auto *layout = new QHBoxLayout(tab);
   FpcXLSFormats = Named(new QTabWidget(tab), "pcXLSFormats");
   layout->addWidget(FpcXLSFormats, 1);
-  FpcXLSFormats->setMaximumWidth(190);
   const char *listNames[3] = {"lstXLSFields", "lstXLSOptions", "lstXLSStyles"};
   const char *tabNames[3] = {"tshXLSFields", "tshXLSOptions", "tshXLSStyles"};
   const QString captions[3] = {ExportMessage("sXLSFields", "Fields"),
@@ -160,16 +159,18 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
                       {"tbtDownXLSStyle", "sMoveStyleDown", "Move style down", "↓"},
                       {"tbtLoadXLSStyle", "sLoadStyles", "Load styles", "Load..."},
                       {"tbtSaveXLSStyle", "sSaveStyles", "Save styles", "Save..."}};
+      // The file tools go on a row of their own: the list tab is narrow.
+      auto *fileTools = new QHBoxLayout;
       for (int b = 0; b < 6; ++b) {
         FStyleTools[b] = Named(new QToolButton(page), buttons[b].Name);
         FStyleTools[b]->setText(QString::fromUtf8(buttons[b].Text));
         FStyleTools[b]->setToolTip(ExportMessage(buttons[b].Id, buttons[b].Hint));
-        if (b == 4)
-          tools->addSpacing(8);
-        tools->addWidget(FStyleTools[b]);
+        (b < 4 ? tools : fileTools)->addWidget(FStyleTools[b]);
       }
       tools->addStretch(1);
+      fileTools->addStretch(1);
       pageLayout->addLayout(tools);
+      pageLayout->addLayout(fileTools);
     }
     pageLayout->addWidget(FLists[i], 1);
     if (i == 2) {
@@ -188,6 +189,8 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
     }
     FpcXLSFormats->addTab(page, captions[i]);
   }
+  // Narrow, but wide enough for the style tools and the strip choices.
+  FpcXLSFormats->setMaximumWidth(qMax(190, FpcXLSFormats->minimumSizeHint().width()));
 
   auto *right = new QVBoxLayout;
   layout->addLayout(right, 4);

@@ -38,9 +38,12 @@
 #include "wizards/export/MyExportSQLScriptWizardF.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,13 +51,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -1428,6 +1434,77 @@ TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(w->ProgressFrame()->Progress().WithErrors());
   Shoot(w, QStringLiteral("export-wizard-finished"));
+}
+
+// Calls look (with the wizard and where it stands: the format's file
+// extension, the page and the tab) on every page of every format the wizard
+// writes, and on each tab of the page's own panes.
+void VisitEveryFormatsPages(const std::function<void(TfmDataExport *, const QString &)> &look) {
+  TTreeList tree;
+  for (const char *caption : {"Variable", "Value", "Comment"})
+    tree.CreateColumn(QLatin1String(caption));
+  for (int i = 0; i < 5; ++i)
+    tree.Add()->SetTexts(0, QStringLiteral("v%1").arg(i));
+  QTemporaryDir dir;
+  for (int type = 0; type < ExportTypeCount; ++type) {
+    TfmDataExport *w =
+        ShowTreeListExportWizard(nullptr, &tree, -1, QStringLiteral("list"), QString(), false);
+    ASSERT_TRUE(w);
+    QAbstractButton *choice = w->rgDestFormat()->button(type);
+    if (!choice || !choice->isEnabled()) {
+      w->Free();
+      QCoreApplication::processEvents();
+      continue;
+    }
+    choice->click();
+    const QString ext = w->ExportEngine()->ExportTypeExt();
+    w->edFileName()->setText(dir.filePath(QStringLiteral("list.") + ext));
+    w->resize(w->GetDefaultWidth(), w->GetDefaultHeight());
+    QCoreApplication::processEvents();
+    TPageControl *pages = w->pcWizard();
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      if (!pages->Pages(i)->TabVisible())
+        continue;
+      pages->SetActivePageIndex(i);
+      QCoreApplication::processEvents();
+      const QString page = ext + u'-' + pages->Pages(i)->objectName();
+      look(w, page);
+      for (QTabWidget *tabs : pages->Pages(i)->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+          continue;
+        for (int t = 1; t < tabs->count(); ++t) {
+          tabs->setCurrentIndex(t);
+          QCoreApplication::processEvents();
+          look(w, page + u'-' + tabs->objectName() + u'-' + QString::number(t));
+        }
+        tabs->setCurrentIndex(0);
+      }
+      for (TPageControl *inner : pages->Pages(i)->findChildren<TPageControl *>()) {
+        if (!inner->isVisible())
+          continue;
+        for (int t = 1; t < inner->PageCount(); ++t) {
+          if (!inner->Pages(t)->TabVisible())
+            continue;
+          inner->SetActivePageIndex(t);
+          QCoreApplication::processEvents();
+          look(w, page + u'-' + inner->Pages(t)->objectName());
+        }
+        inner->SetActivePageIndex(0);
+      }
+    }
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Every page of every format, each tab of its panes included, shows its
+// texts uncut.
+TEST_F(ExportWizardEnv, EveryFormatsPagesShowTheirTextsUncut) {
+  VisitEveryFormatsPages([](TfmDataExport *w, const QString &where) {
+    SCOPED_TRACE(where.toStdString());
+    EXPECT_EQ(ClippedTexts(w), QStringList());
+    Shoot(w, QStringLiteral("export-wizard-") + where);
+  });
 }
 
 } // namespace
