@@ -49,7 +49,11 @@ void SetForeground(QWidget *w, const QColor &c) {
 }
 
 // A text field with a browse button beside it.
-QWidget *ButtonEdit(QWidget *parent, QLineEdit *edit, QToolButton *button) {
+// A file name box with its "..." button in one row. The box stands in the
+// row's own widget, away from its label, so it carries the label's text as
+// its name for a screen reader.
+QWidget *ButtonEdit(QWidget *parent, QLineEdit *edit, QToolButton *button, const QString &name) {
+  edit->setAccessibleName(QString(name).remove(QLatin1Char('&')));
   auto *box = new QWidget(parent);
   auto *row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +254,9 @@ void TExportHTMLPage::BuildBasic(QWidget *tab) {
   cssLayout->addWidget(FraInternal, 0, 0);
   cssLayout->addWidget(FraExternal, 0, 1);
   cssLayout->addWidget(FlaHTMLCSSFileName, 1, 0);
-  cssLayout->addWidget(ButtonEdit(css, FedHTMLCSSFileName, FbuHTMLCSSFileName), 1, 1, 1, 2);
+  cssLayout->addWidget(
+      ButtonEdit(css, FedHTMLCSSFileName, FbuHTMLCSSFileName, FlaHTMLCSSFileName->text()), 1, 1, 1,
+      2);
   cssLayout->addWidget(FchHTMLOverwriteCSSFile, 2, 0, 1, 3);
   cssLayout->setColumnStretch(2, 1);
   layout->addWidget(css);
@@ -409,7 +415,8 @@ void TExportHTMLPage::BuildAdvanced(QWidget *tab) {
       Named(new QLineEdit(body), QStringLiteral("edHTMLBackgroundFileName"));
   auto *bodyButton = Named(new QToolButton(body), QStringLiteral("buHTMLBackgroundFileName"));
   b->addRow(ExportMessage("sBackground", "Background"),
-            ButtonEdit(body, FedHTMLBackgroundFileName, bodyButton));
+            ButtonEdit(body, FedHTMLBackgroundFileName, bodyButton,
+                       ExportMessage("sBackground", "Background")));
   FedHTMLOptionsAdvancedAttributes =
       Named(new QPlainTextEdit(body), QStringLiteral("edHTMLOptionsAdvancedAttributes"));
   FedHTMLOptionsAdvancedAttributes->setMaximumHeight(48);
@@ -444,7 +451,8 @@ void TExportHTMLPage::BuildAdvanced(QWidget *tab) {
   auto *tableButton =
       Named(new QToolButton(table), QStringLiteral("buHTMLTableBackgroundFileName"));
   t->addRow(ExportMessage("sBackground", "Background"),
-            ButtonEdit(table, FedHTMLTableBackgroundFileName, tableButton));
+            ButtonEdit(table, FedHTMLTableBackgroundFileName, tableButton,
+                       ExportMessage("sBackground", "Background")));
   FedHTMLTableAdvancedAttributes =
       Named(new QPlainTextEdit(table), QStringLiteral("edHTMLTableAdvancedAttributes"));
   FedHTMLTableAdvancedAttributes->setMaximumHeight(48);

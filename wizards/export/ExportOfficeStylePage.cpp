@@ -664,6 +664,8 @@ TExportDocxPage::TExportDocxPage(TExportEngine *engine, QWidget *parent)
       Named(new QCheckBox(ExportMessage("sHighlighting", "Highlight"), FEditorExtra),
             QStringLiteral("chDocxAllowHighlight"));
   FcbHighlight = Named(new QComboBox(FEditorExtra), QStringLiteral("cbDocxHighlight"));
+  // The colour of the box ticked beside it, which a screen reader reads it by.
+  FcbHighlight->setAccessibleName(FchAllowHighlight->text().remove(QLatin1Char('&')));
   FcbHighlight->addItems(
       {QStringLiteral("hcNone"), QStringLiteral("hcYellow"), QStringLiteral("hcGreen"),
        QStringLiteral("hcCyan"), QStringLiteral("hcMagenta"), QStringLiteral("hcBlue"),

@@ -99,6 +99,8 @@ TExportXLSExtensionsTab::TExportXLSExtensionsTab(TExportXLSPage *page, QWidget *
   tools->addStretch(1);
   left->addLayout(tools);
   FTree = Named(new QTreeWidget(this), "tlXLSExtensions");
+  // The list fills the left of its tab, whose caption names it.
+  FTree->setAccessibleName(Msg("sXLSExtensions", "E&xtensions").remove(QLatin1Char('&')));
   FTree->setHeaderHidden(true);
   FTree->setMinimumWidth(150);
   FTree->setIndentation(12);

@@ -148,6 +148,8 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
     auto *page = Named(new QWidget(FpcXLSFormats), tabNames[i]);
     auto *pageLayout = new QVBoxLayout(page);
     FLists[i] = MakeList(page, listNames[i]);
+    // The list fills its tab, whose caption names it for a screen reader.
+    FLists[i]->setAccessibleName(QString(captions[i]).remove(QLatin1Char('&')));
     if (i == 2) {
       FLists[i]->setSelectionMode(QAbstractItemView::SingleSelection);
       auto *tools = new QHBoxLayout;
@@ -228,6 +230,7 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
     FcbBorder[side] = new QComboBox(FtsBorders);
     FcbBorder[side]->setObjectName(QStringLiteral("cbBorder") + sideName);
     FcbBorder[side]->setIconSize(QSize(72, 14));
+    // Its items are pictures: the side's toggle names it.
     for (int s = 0; s <= bstSlantedDashDot; ++s)
       FcbBorder[side]->addItem(QString::number(s));
     FshBorderColor[side] = new QLabel(FtsBorders);
@@ -237,6 +240,7 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
     FbuBorderColor[side]->setText(QStringLiteral("..."));
     FbuBorderColor[side]->setToolTip(GetMessageString(
         QStringLiteral("sXLS%1BorderColor").arg(sideName), sideName + " Border Color"));
+    FcbBorder[side]->setAccessibleName(FbuBorder[side]->toolTip());
     SetSwatch(FshBorderColor[side], 0);
     borders->addWidget(FbuBorder[side], side, 0);
     borders->addWidget(FcbBorder[side], side, 1);
@@ -269,7 +273,9 @@ void TExportXLSPage::BuildDataFormat(QWidget *tab) {
   fill->addWidget(FbuFillBackground, 0, 1);
   fill->addWidget(FshFillForeground, 1, 0);
   fill->addWidget(FbuFillForeground, 1, 1);
-  fill->addWidget(new QLabel(ExportMessage("sXLSPattern", "Pattern"), FtsFill), 2, 0, 1, 2);
+  auto *patternLabel = new QLabel(ExportMessage("sXLSPattern", "Pattern"), FtsFill);
+  patternLabel->setBuddy(FcbPattern);
+  fill->addWidget(patternLabel, 2, 0, 1, 2);
   fill->addWidget(FcbPattern, 3, 0, 1, 2);
   fill->setColumnStretch(2, 1);
   fill->setRowStretch(4, 1);
@@ -357,6 +363,9 @@ void TExportXLSPage::BuildAdvanced(QWidget *tab) {
   form->addRow(ExportMessage("sXLSPageFooter", "Page footer"), FedXLSPageFooter);
   form->addRow(ExportMessage("sXLSSheetTitle2", "Sheet title"), FedXLSSheetTitle);
   form->addRow(ExportMessage("sXLSPageBackground", "Page background"), backgroundRow);
+  // The row is the box and its button: the label leads to the box.
+  if (auto *label = qobject_cast<QLabel *>(form->labelForField(backgroundRow)))
+    label->setBuddy(FedXLSPageBackground);
   form->addRow(FchXLSAutoCalcColWidth);
   connect(FedXLSPageHeader, &QLineEdit::textChanged, this, [this](const QString &text) {
     if (!Filling())

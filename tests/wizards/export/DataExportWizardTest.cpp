@@ -1436,6 +1436,50 @@ TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
   Shoot(w, QStringLiteral("export-wizard-finished"));
 }
 
+// The name a screen reader reads for a control: its own, or its label's.
+QString ReadName(QWidget *control) {
+  if (!control->accessibleName().trimmed().isEmpty())
+    return control->accessibleName();
+  QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+  if (!accessible)
+    return QString();
+  for (const auto &[label, relation] : accessible->relations(QAccessible::Label))
+    if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
+      return label->text(QAccessible::Name);
+  if (qobject_cast<QComboBox *>(control))
+    return QString();
+  return accessible->text(QAccessible::Name).trimmed();
+}
+
+// The visible controls of a window a screen reader reads without a name.
+QStringList NamelessControls(QWidget *window) {
+  QStringList nameless;
+  for (QWidget *control : window->findChildren<QWidget *>()) {
+    if (!control->isVisible())
+      continue;
+    const bool input =
+        qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
+        qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QPlainTextEdit *>(control) ||
+        qobject_cast<QTextEdit *>(control) || qobject_cast<QAbstractButton *>(control) ||
+        qobject_cast<QAbstractItemView *>(control);
+    if (!input || control->inherits("QToolBarExtension") ||
+        control->inherits("QLineEditIconButton") || control->inherits("QTableCornerButton"))
+      continue;
+    // A combo box's or spin box's own line edit, a view's header and a
+    // cell's editor are read with their owner.
+    QWidget *owner = control->parentWidget();
+    if (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
+        qobject_cast<QHeaderView *>(control) ||
+        (owner && qobject_cast<QAbstractItemView *>(owner->parentWidget())))
+      continue;
+    if (ReadName(control).isEmpty())
+      nameless << QString::fromLatin1(control->metaObject()->className()) + u' ' +
+                      control->objectName() + QStringLiteral(" in ") +
+                      (owner ? owner->objectName() : QString());
+  }
+  return nameless;
+}
+
 // Calls look (with the wizard and where it stands: the format's file
 // extension, the page and the tab) on every page of every format the wizard
 // writes, and on each tab of the page's own panes.
@@ -1504,6 +1548,15 @@ TEST_F(ExportWizardEnv, EveryFormatsPagesShowTheirTextsUncut) {
     SCOPED_TRACE(where.toStdString());
     EXPECT_EQ(ClippedTexts(w), QStringList());
     Shoot(w, QStringLiteral("export-wizard-") + where);
+  });
+}
+
+// On every page of every format a screen reader reads a name for every box,
+// list and button.
+TEST_F(ExportWizardEnv, EveryFormatsPagesNameTheirControls) {
+  VisitEveryFormatsPages([](TfmDataExport *w, const QString &where) {
+    SCOPED_TRACE(where.toStdString());
+    EXPECT_EQ(NamelessControls(w), QStringList());
   });
 }
 
