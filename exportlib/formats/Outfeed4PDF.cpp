@@ -286,6 +286,7 @@ void TPDFDocument::BeginDoc() {
   FObjNumber = 0;
   FLineWidth = FLineSpacing = 1.0;
   FLineColor = FFillColor = 0;
+  FMissedCharacters = 0;
   FBuffer.clear();
   FFlushed = FStream->Size();
   Write(QStringLiteral("%PDF-1.3\r"));
@@ -326,7 +327,10 @@ void TPDFDocument::StringOut(int X, int Y, TColor Color, const QString &Str) {
             .arg(FFont.Size())
             .arg(X)
             .arg(Y));
-  WriteBytes(FFont.Encode(Str));
+  const QByteArray bytes = FFont.Encode(Str);
+  // What the code page has no byte for became a "?".
+  FMissedCharacters += int(std::max<qsizetype>(0, bytes.count('?') - Str.count(u'?')));
+  WriteBytes(bytes);
   Write(QStringLiteral(") Tj\rET\r"));
 }
 
@@ -637,6 +641,7 @@ void TOutfeed4PDF::BeginExport() {
   FFirstGroup = true;
   FPending.clear();
   FPendingHeight = 0;
+  FMissedCharacters = 0;
   LayOutColumns();
   TPDFDocument &doc = Document();
   doc.MediaBox = FOptions.PageOptions.MediaBox();
@@ -930,5 +935,6 @@ void TOutfeed4PDF::EndExport() {
   if (!Footer().isEmpty())
     WriteLines(Footer(), FOptions.FooterFont);
   Document().EndDoc();
+  FMissedCharacters = Document().MissedCharacters();
   TOutfeed4FormatText::EndExport();
 }

@@ -90,7 +90,8 @@ private:
 // Writes a PDF 1.3 file straight to a stream: pages with text, lines and
 // filled rectangles, Type 1 font resources, the page tree, catalog,
 // cross-reference table and trailer. Text goes out in its font's code page
-// (the fonts are not embedded): what that cannot hold shows as "?".
+// (the fonts are not embedded): what that cannot hold shows as "?", and the
+// document counts it.
 class TPDFDocument {
 public:
   explicit TPDFDocument(TStream *Stream);
@@ -118,6 +119,9 @@ public:
   void SetLineSpacing(double value) { FLineSpacing = value; }
   TColor LineColor() const { return FLineColor; }
   TColor FillColor() const { return FFillColor; }
+  // The characters of the texts written since BeginDoc that their font's
+  // code page cannot hold, each printed as a "?".
+  int MissedCharacters() const { return FMissedCharacters; }
   TPDFBox MediaBox{0, 0, 612, 792};
   TPDFBox TrimBox{50, 50, 562, 742};
 
@@ -142,6 +146,7 @@ private:
   double FLineSpacing = 1.0;
   TColor FLineColor = 0;
   TColor FFillColor = 0;
+  int FMissedCharacters = 0;
 };
 
 class TQPDFWriter : public TOutfeedWriter {
@@ -257,6 +262,9 @@ public:
   // when the table fits the page's width; else each page of rows is written
   // once per band, the bands one after the other on following pages.
   const std::vector<std::pair<int, int>> &ColumnBands() const { return FBands; }
+  // The characters of the last run that the fonts could not show: each was
+  // printed as a "?".
+  int MissedCharacters() const { return FMissedCharacters; }
 
 private:
   // One data row laid out before it is drawn.
@@ -305,4 +313,5 @@ private:
   bool FFirstGroup = true;     // the rows of the first page are pending
   std::vector<TPDFRowCells> FPending;
   int FPendingHeight = 0;
+  int FMissedCharacters = 0;
 };

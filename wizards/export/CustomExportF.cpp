@@ -595,6 +595,8 @@ void TExportDataThread::Execute() {
       Progress(13, rows);
     if (const int dates = FExportEngine->DatesLeftOut(); dates > 0)
       Progress(14, dates);
+    if (const int missed = FExportEngine->PdfMissedCharacters(); missed > 0)
+      Progress(15, missed);
   } catch (...) {
     FWizardForm->SetFinishedWithErrors(true);
     Progress(10, 0,

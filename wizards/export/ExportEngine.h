@@ -582,6 +582,9 @@ public:
   // The dates of the last run's office-database XML document that no
   // calendar holds (the zero date), which its records leave out.
   int DatesLeftOut() const;
+  // How many characters the last PDF run printed as "?": its fonts' code
+  // page holds no such character.
+  int PdfMissedCharacters() const;
   Outfeed4Enums::TxlsStripType XLSStripType() const;
   void SetXLSStripType(Outfeed4Enums::TxlsStripType v);
   bool XLSAutoCalcColWidth() const;

@@ -111,6 +111,16 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
                                    {int(value)}),
                true);
     return 0;
+  case 15:
+    // The file holds every row; these characters show as "?" in it.
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sPdfCharactersMissedInfo"),
+                                   QStringLiteral("%d character(s) that the PDF's fonts cannot "
+                                                  "show (such as Greek, Chinese or emoji) were "
+                                                  "printed as \"?\"; export the data as ODT or "
+                                                  "DOCX to keep them."),
+                                   {int(value)}),
+               true);
+    return 0;
   default:
     return 0;
   }

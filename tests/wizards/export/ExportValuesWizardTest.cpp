@@ -466,6 +466,57 @@ TEST_F(ExportValuesEnv, ADbfNamesAndHoldsItsCodePage) {
   }
 }
 
+// Characters the PDF's fonts cannot show are printed as "?", and the log
+// says how many, once; a table whose texts they all show gets no such line.
+TEST_F(ExportValuesEnv, APdfSaysHowManyCharactersItsFontsCouldNotShow) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE chars (id INT PRIMARY KEY, t VARCHAR(40)) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO chars VALUES (1, 'Ωμέγα 漢字'), "
+                                         "(2, 'café – naïve €5'), (3, 'Why?')")),
+            QString());
+  const struct {
+    const char *Where;
+    int Missed;
+  } cases[] = {{"", 7}, {"id > 1", 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Where);
+    QPointer<TfmDataExport> w = ShowDataExportWizard(
+        Db.get(), QStringLiteral("chars"),
+        *c.Where ? QStringLiteral("SELECT * FROM chars WHERE %1").arg(QLatin1String(c.Where))
+                 : QString(),
+        QStringLiteral("chars"));
+    ASSERT_TRUE(w);
+    w->rgDestFormat()->button(aePDF)->setChecked(true);
+    w->cbCloseWizard()->setChecked(false);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QStringList missed;
+    for (const auto &line : p.Log())
+      if (line.Text.contains(QLatin1String("cannot show")))
+        missed << line.Text;
+    QString error;
+    const QString text = QString::fromUtf8(
+        RunProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}, error));
+    ASSERT_FALSE(text.isEmpty()) << S(error);
+    // The "?" of "Why?" is the text's own.
+    EXPECT_EQ(text.count(u'?') - 1, c.Missed) << S(text);
+    if (c.Missed == 0) {
+      EXPECT_EQ(missed, QStringList());
+      EXPECT_TRUE(text.contains(QString::fromUtf8("café – naïve €5"))) << S(text);
+    } else {
+      ASSERT_EQ(missed.size(), 1);
+      EXPECT_EQ(S(missed[0]), "7 character(s) that the PDF's fonts cannot show (such as Greek, "
+                              "Chinese or emoji) were printed as \"?\"; export the data as ODT "
+                              "or DOCX to keep them.");
+      EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(missed[0]));
+    }
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // A text longer than a spreadsheet cell holds is cut to fit, and the log
 // says so; the file opens with the cut text and the other values whole.
 TEST_F(ExportValuesEnv, ATextTooLongForACellIsCutAndTheLogSaysSo) {
