@@ -340,6 +340,23 @@ QVariant CopiedValue(const TField *field, TFieldType type, const QVariant &value
   return field->TextOf(value);
 }
 
+// A copied YEAR: a number written with its plain digits, as the grid's
+// field tells the export (a year is no amount: "2006", never "2,006").
+class TCopiedYearField : public TIntegerField {
+public:
+  using TIntegerField::TIntegerField;
+  bool PlainDigits() const override { return true; }
+};
+
+// The copy's class of a field whose numbers go with their plain digits (a
+// YEAR), of the field's own integer type; none for another field.
+TdxMemDataEx::TFieldMaker YearFieldMaker(const TField *field) {
+  const TFieldType type = field->DataType();
+  if (!field->PlainDigits() || (type != ftInteger && type != ftSmallint && type != ftWord))
+    return {};
+  return [type] { return std::make_unique<TCopiedYearField>(type); };
+}
+
 // A copied time or date-time of a grid's SQL field that keeps fractions of
 // a second (DATETIME(6)): the record holds the SQL value itself; the field
 // gives the Qt value (to the millisecond) as the platform's field does, and
@@ -428,6 +445,8 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
     TdxMemDataEx::TFieldMaker make = dates == cdSqlValues ? SqlFieldMaker(f) : nullptr;
     if (!make)
       make = BitsFieldMaker(f);
+    if (!make)
+      make = YearFieldMaker(f);
     const int digits = dates == cdPlatformFields ? CopiedFractionDigits(f, types.back()) : 0;
     if (digits > 0) {
       const TFieldType type = types.back();
@@ -479,7 +498,10 @@ std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount
   auto copy = std::make_unique<TdxMemDataEx>();
   for (int i = 0; i < source->FieldCount(); ++i) {
     TField *f = source->Fields()->Fields(i);
-    copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel(), BitsFieldMaker(f));
+    TdxMemDataEx::TFieldMaker make = BitsFieldMaker(f);
+    if (!make)
+      make = YearFieldMaker(f);
+    copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel(), std::move(make));
     copy->SetLastFieldPrecision(FieldPrecision(f));
   }
   copy->Open();

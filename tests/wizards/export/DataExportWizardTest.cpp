@@ -1296,6 +1296,72 @@ TEST_F(ExportWizardEnv, AGridsBitValuesLeaveAsTheNumbersTheGridShows) {
             "5,0,1,\r\n");
 }
 
+// A grid's YEAR exported from its popup reads as a year in the sheets, as
+// the same table exported from the explorer does: "2006", never the amount
+// "2,006"; an INT beside it keeps the grouped integer format.
+TEST_F(ExportWizardEnv, AGridsYearLeavesUngroupedInTheSheets) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(
+      scratch.Exec(QStringLiteral("CREATE TABLE yr (id INT PRIMARY KEY, made YEAR, length INT)")),
+      QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral(
+                "INSERT INTO yr VALUES (1, 2006, 1000), (2, 1901, 7), (3, 2155, 12345)")),
+            QString());
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  const struct {
+    TAllowedExport Type;
+    const char *File;
+  } formats[] = {{aeXlsx, "yr.xlsx"}, {aeXLS, "yr.xls"}, {aeODS, "yr.ods"}};
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("yr")));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    TDataGridTableView *view = frame.FocusedView();
+    for (const auto &f : formats) {
+      SCOPED_TRACE(f.File);
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(mrNo);
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+          << why.toStdString();
+      TfmDataExport *wizard = ShownExportWizard();
+      ASSERT_TRUE(wizard);
+      ASSERT_TRUE(wizard->FromPreparedData());
+      wizard->rgDestFormat()->button(f.Type)->click();
+      wizard->edFileName()->setText(dir.filePath(QLatin1String(f.File)));
+      wizard->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
+      ASSERT_TRUE(RunToTheEnd(wizard));
+      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+  for (const auto &f : formats) {
+    SCOPED_TRACE(f.File);
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(dir.filePath(QLatin1String(f.File)), QString(), grid, error))
+        << error.toStdString();
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_EQ(grid[1].mid(1), (QStringList{"2006", f.Type == aeODS ? "1000" : "1,000"}));
+    EXPECT_EQ(grid[2].value(1), QStringLiteral("1901"));
+    EXPECT_EQ(grid[3].mid(1), (QStringList{"2155", f.Type == aeODS ? "12345" : "12,345"}));
+  }
+}
+
 // The SQL script of a grid's BIT values (its popup, Data Manipulation >
 // Export as SQL Script) writes the unsigned numbers of their bits, and the
 // client makes the same bits of it in an empty table.
