@@ -78,23 +78,60 @@ namespace {
 
 // A text with a backquote, as a name holds it, is found as it stands and
 // also with every backquote doubled, as a definition writes such a name
-// (between backquotes); the longer form is taken where both match.
+// (between backquotes): the two searches go side by side, the matches come
+// in the search's order, and the doubled form is taken where both start at
+// once.
+// Case, whole words and the direction are those of every other search.
 class TQuotedNameMatcher : public IStringMatcher {
 public:
-  bool FindNext() override { return FRegEx.FindNext(); }
-  void Init(const QString &text, const QString &pattern, TStringSearchOptions options) override {
-    const QString doubled = QString(pattern).replace(QLatin1Char('`'), QStringLiteral("``"));
-    FRegEx.Init(text,
-                QRegularExpression::escape(doubled) + QLatin1Char('|') +
-                    QRegularExpression::escape(pattern),
-                options);
+  bool FindNext() override {
+    const bool down = FOptions & soDown;
+    const int doubled = FDoubledFound ? FDoubled.MatchPos() : 0;
+    const int plain = FPlainFound ? FPlain.MatchPos() : 0;
+    if (!doubled && !plain) {
+      FPos = FLen = 0;
+      return false;
+    }
+    const bool takeDoubled =
+        doubled && (!plain || doubled == plain || (down ? doubled < plain : doubled > plain));
+    TTunedBoyerMooreMatcher &taken = takeDoubled ? FDoubled : FPlain;
+    TTunedBoyerMooreMatcher &other = takeDoubled ? FPlain : FDoubled;
+    bool &takenFound = takeDoubled ? FDoubledFound : FPlainFound;
+    bool &otherFound = takeDoubled ? FPlainFound : FDoubledFound;
+    FPos = taken.MatchPos();
+    FLen = taken.MatchLen();
+    takenFound = taken.FindNext();
+    // A match of the other form inside the one taken is the same name.
+    while (otherFound && other.MatchPos() < FPos + FLen &&
+           other.MatchPos() + other.MatchLen() > FPos)
+      otherFound = other.FindNext();
+    return true;
   }
-  int MatchPos() const override { return FRegEx.MatchPos(); }
-  int MatchLen() const override { return FRegEx.MatchLen(); }
-  void SetRange(int first, int last) override { FRegEx.SetRange(first, last); }
+  void Init(const QString &text, const QString &pattern, TStringSearchOptions options) override {
+    FOptions = options;
+    FDoubled.Init(text, QString(pattern).replace(QLatin1Char('`'), QStringLiteral("``")), options);
+    FPlain.Init(text, pattern, options);
+    Start();
+  }
+  int MatchPos() const override { return FPos; }
+  int MatchLen() const override { return FLen; }
+  void SetRange(int first, int last) override {
+    FDoubled.SetRange(first, last);
+    FPlain.SetRange(first, last);
+    Start();
+  }
 
 private:
-  TRegExMatcher FRegEx;
+  void Start() {
+    FPos = FLen = 0;
+    FDoubledFound = FDoubled.FindNext();
+    FPlainFound = FPlain.FindNext();
+  }
+
+  TTunedBoyerMooreMatcher FDoubled, FPlain;
+  TStringSearchOptions FOptions = soDown;
+  bool FDoubledFound = false, FPlainFound = false;
+  int FPos = 0, FLen = 0;
 };
 
 } // namespace

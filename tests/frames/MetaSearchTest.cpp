@@ -102,6 +102,30 @@ TEST(MetaSearchLines, EachMatchGivesItsTrimmedLine) {
   EXPECT_EQ(FindMatchLines(regex, text, "ord[e]r\\s+by", 0).size(), 1);
 }
 
+// A name with a backquote is found as it stands and as a definition writes
+// it, doubled, with the case, whole words and direction of every search
+// ("@" counts as a word character, so "@ta``b" is no whole word).
+TEST(MetaSearchLines, ANameWithABackquoteIsFoundInBothFormsWithTheSearchsOptions) {
+  const QString text = QStringLiteral("SELECT `ta``b`.id FROM `Ta``B`\n-- ta`b\n@ta``b");
+  TSearchInfo info;
+  info.TextToSearch = QStringLiteral("ta`b");
+  const std::unique_ptr<IStringMatcher> matcher = CreateSearchMatcher(info);
+  const auto found = [&](TStringSearchOptions options) {
+    QStringList texts;
+    for (const TMetaSearchMatch &m : FindMatchLines(*matcher, text, info.TextToSearch, options))
+      texts << text.mid(m.Pos, m.Len);
+    return texts.join('|').toStdString();
+  };
+  EXPECT_EQ(found(0), "ta``b|Ta``B|ta`b|ta``b");
+  EXPECT_EQ(found(soMatchCase), "ta``b|ta`b|ta``b");
+  EXPECT_EQ(found(soWholeWord), "ta``b|Ta``B|ta`b");
+  // Upward the last one comes first.
+  matcher->Init(text, info.TextToSearch, 0);
+  ASSERT_TRUE(matcher->FindNext());
+  EXPECT_EQ(text.mid(matcher->MatchPos() - 1, matcher->MatchLen()), "ta``b");
+  EXPECT_EQ(matcher->MatchPos() - 1, text.lastIndexOf(QStringLiteral("ta``b")));
+}
+
 TEST_F(MetaSearchTest, FoundObjectsListTheirMatchingLines) {
   ASSERT_TRUE(Search("ORDER"));
   EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
