@@ -1088,7 +1088,7 @@ void TQBSelectParser::DoOrderBy() {
     if (Kind().Has(tkKeyword) && !FScanner->IsReservedWord(Tok()) && NamesSelectField(Tok()))
       FScanner->TakeAsName();
     const bool word = Kind().Has(tkKeyword) || IsEnd();
-    if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC"))
+    if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC") && !TokIs("CASE"))
       break;
     TQBFunctionDef scratch(nullptr);
     scratch.SetParser(this);

@@ -139,6 +139,10 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   // ("NOW() - INTERVAL 1 DAY") until its unit is read; -1 outside one. Its
   // words neither end the expression nor name an alias.
   int intervalDepth = -1;
+  // CASE ... END inside the expression ("WHERE CASE WHEN a = 1 THEN 1 END
+  // = 1", "THEN CASE ... END"): CASE words open and not closed yet. Their
+  // words end nothing, and the text stays as typed.
+  int caseDepth = 0;
   for (int steps = 0;; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
@@ -151,8 +155,10 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         prevKind.Has(tkOperation) &&
         (prevTok == QLatin1String("+") || prevTok == QLatin1String("-")))
       intervalDepth = depth;
-    const bool inInterval = intervalDepth >= 0;
-    if (!first && depth == 0 && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
+    if (bare && k.Has(tkKeyword) && TokIs("CASE"))
+      ++caseDepth;
+    const bool inInterval = intervalDepth >= 0 || caseDepth > 0;
+    if (!first && depth == 0 && !inInterval && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
       const QString plus = FScanner->TokenPlus();
       if (plus.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
           plus.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0)
@@ -189,7 +195,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       break;
     if (depth == 0 && StopKinds.Has(tkKeyword) && TokIs("UNION"))
       break;
-    if (k.Has(tkKeyword) && TokIs("HAVING")) {
+    if (k.Has(tkKeyword) && TokIs("HAVING") && caseDepth == 0) {
       FState = ssHaving;
       break;
     }
@@ -297,7 +303,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       if (NeedSpace(prevTok, tok, k, prevKind) && !expr.isEmpty())
         expr += QLatin1Char(' ');
       expr += TokenText(tok, k);
-      if (inInterval && depth == intervalDepth && bare && IsIntervalUnit(tok) &&
+      if (intervalDepth >= 0 && depth == intervalDepth && bare && IsIntervalUnit(tok) &&
           prevTok.compare(QLatin1String("INTERVAL"), Qt::CaseInsensitive) != 0)
         intervalDepth = -1;
     } else {
@@ -337,14 +343,17 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       }
       first = false;
     }
+    if (caseDepth > 0 && bare && k.Has(tkKeyword) && TokIs("END"))
+      --caseDepth;
     starAll = bare && tok == QLatin1String("*") && (wasFirst || prevDot);
     prevTok = tok;
     prevKind = k;
     prevDot = bare && tok == QLatin1String(".");
     NextToken();
   }
-  // An interval without its unit ("d - INTERVAL 1") is no expression.
-  if (intervalDepth >= 0) {
+  // An interval without its unit ("d - INTERVAL 1") or a CASE without its
+  // END is no expression.
+  if (intervalDepth >= 0 || caseDepth > 0) {
     FState = ssError;
     return;
   }
@@ -712,7 +721,7 @@ bool TQBSelectParser::IsOperandToken() const {
   const TTokenKinds k = Kind();
   return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkLiteral) ||
          k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) || Punct(":") ||
-         (k.Has(tkOperation) && (Punct("-") || Punct("+")));
+         (k.Has(tkOperation) && (Punct("-") || Punct("+"))) || (k.Has(tkKeyword) && TokIs("CASE"));
 }
 
 void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
@@ -761,7 +770,8 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
         return;
       }
       predicate = true;
-    } else if ((k.Has(tkKeyword) || k.Has(tkComparison)) && !k.Has(tkFunction)) {
+    } else if ((k.Has(tkKeyword) || k.Has(tkComparison)) && !k.Has(tkFunction) &&
+               !(k.Has(tkKeyword) && TokIs("CASE"))) {
       if (opText.isEmpty())
         opStart = FScanner->SaveState();
       else if (FScanner->SpacesSkipped() > 0 || Tok().startsWith(QLatin1Char(' ')))

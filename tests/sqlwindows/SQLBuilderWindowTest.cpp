@@ -3990,6 +3990,35 @@ TEST_F(DerivedTables, IntervalsAreReadIntoTheirExpressions) {
   EXPECT_EQ(F()->smmEdit()->Text(), unitless);
 }
 
+// CASE ... END is a value inside a condition, a sorting, an expression of
+// the select list or the result of another CASE, read into the expression
+// as typed; without its END it is refused, as the server refuses it.
+TEST_F(DerivedTables, CaseIsAValueInsideExpressions) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *c : {
+           "SELECT a FROM items WHERE CASE WHEN b > 5 THEN 1 ELSE 0 END = 1",
+           "SELECT a FROM items WHERE b = CASE a WHEN 1 THEN 5 WHEN 3 THEN 7 END AND a > 0",
+           "SELECT a FROM items WHERE (CASE WHEN a > 1 THEN 'y' ELSE 'n' END) = 'y'",
+           "SELECT a, b FROM items ORDER BY CASE WHEN a = 2 THEN 0 ELSE 1 END, a DESC",
+           "SELECT a, 1 + CASE WHEN b = 5 THEN 10 END AS x FROM items",
+           "SELECT CASE WHEN a > 1 THEN CASE WHEN b = 7 THEN 'c' ELSE 'b' END ELSE 'a' END AS x "
+           "FROM "
+           "items",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT a FROM items WHERE CASE WHEN b > 5 THEN 1 ELSE 0 END = 1 AND a < 3"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-case-in-where")));
+  const QString open = QStringLiteral("SELECT a FROM items WHERE CASE WHEN b > 5 THEN 1 = 1");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(open);
+  EXPECT_FALSE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->smmEdit()->Text(), open);
+}
+
 // A join's conditions written in brackets load as they do without them: a
 // link for the columns of the two tables, the rest kept as the join's
 // condition, and the statement built back gives the rows the server gives
