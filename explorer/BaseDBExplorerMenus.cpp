@@ -125,8 +125,9 @@ void TfmBaseDBExplorer::CreateUserMenus() {
   tasks->SetEnabled(false);
   bm->CreateSubItem(QStringLiteral("bsiTools"), QStringLiteral("Database Tools"));
 
-  AddActionButtons(operations->ItemLinks(),
-                   {{"bbDuplicate", "aDuplicate"}, {"bbDepTree", "aDepTree"}});
+  AddActionButtons(operations->ItemLinks(), {{"bbDuplicate", "aDuplicate"},
+                                             {"bbDepTree", "aDepTree"},
+                                             {"bbSearchMetadata", "aSearchMetadata"}});
   operations->ItemLinks()->Add(data, true);
   operations->ItemLinks()->Add(objProps, true);
   AddActionButtons(operations->ItemLinks(), {{"bbGrants", "aGrants"},
@@ -280,6 +281,9 @@ void TfmBaseDBExplorer::pmOperationsPopup(TBarPopupMenu *menu) {
   SetMenuItemVisible(menu, QStringLiteral("bbAddObject2"), enabled("aAddObject"));
   SetMenuItemVisible(menu, QStringLiteral("bbDataManipulations"), FCanTransferData);
   SetMenuItemVisible(menu, QStringLiteral("aRefresh"), !favoriteObjects);
+  // An object's name is searched; a folder has none to search.
+  SetMenuItemVisible(menu, QStringLiteral("bbSearchMetadata"),
+                     node && !category && enabled("aSearchMetadata"));
   for (const char *name : {"aEditObject", "aDropObject", "aRenameObject"})
     SetMenuItemVisible(menu, QLatin1String(name), !category || enabled(name));
   TExplorerObject *eo = NodeObject(node);

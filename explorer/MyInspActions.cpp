@@ -220,6 +220,7 @@ void TfmDBExplorer::LayOutMenus() {
                                                                        "aDropObject",
                                                                        "bbDuplicate",
                                                                        "bbDepTree",
+                                                                       "bbSearchMetadata",
                                                                        "",
                                                                        "bbDataManipulations",
                                                                        "",

@@ -329,10 +329,15 @@ TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
   TBarPopupMenu *menu = Menu("pmOperations");
   Focus(Object(Shop(), 1, "orders"));
   Explorer()->pmOperationsPopup(menu);
-  for (const char *name :
-       {"bbDuplicate", "bbObjProps", "bbGrants", "bbDataManipulations", "bsiCreateFromTable"})
+  for (const char *name : {"bbDuplicate", "bbObjProps", "bbGrants", "bbDataManipulations",
+                           "bsiCreateFromTable", "bbSearchMetadata"})
     EXPECT_TRUE(Shows("pmOperations", name)) << name;
   EXPECT_FALSE(Shows("pmOperations", "bbDeleteFolder"));
+  // The object's own search in metadata is its entry's command.
+  ASSERT_NE(Item("bbSearchMetadata"), nullptr);
+  ASSERT_NE(Item("bbSearchMetadata")->Action(), nullptr);
+  EXPECT_EQ(Item("bbSearchMetadata")->Action()->objectName(), QStringLiteral("aSearchMetadata"));
+  EXPECT_TRUE(Item("bbSearchMetadata")->Action()->isEnabled());
   auto *fromTable = qobject_cast<TBarSubItem *>(Item("bsiCreateFromTable"));
   // Rebuilt at every opening, always in one order.
   Explorer()->pmOperationsPopup(menu);
@@ -348,6 +353,10 @@ TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
   Explorer()->pmOperationsPopup(menu);
   EXPECT_FALSE(Shows("pmOperations", "bsiCreateFromTable"));
   EXPECT_FALSE(Shows("pmOperations", "bbObjProps"));
+
+  Focus(Folder(Shop(), 1));
+  Explorer()->pmOperationsPopup(menu);
+  EXPECT_FALSE(Shows("pmOperations", "bbSearchMetadata"));
 
   Focus(Folder(Shop(), 29));
   Explorer()->pmOperationsPopup(menu);
