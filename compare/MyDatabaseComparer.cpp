@@ -56,11 +56,60 @@ TMySqlSupportedFeaturesPtr FeaturesOf(TMetaObject *object) {
   return features;
 }
 
-// The text without "`db`." qualifiers of the named database.
-QString WithoutDatabaseName(QString text, const QString &database) {
-  if (!database.isEmpty())
-    text.replace(QuoteMySqlIdentifier(database) + QLatin1Char('.'), QString());
-  return text;
+// How a text made under the object's sql_mode reads: with ANSI_QUOTES "x"
+// is a name, with NO_BACKSLASH_ESCAPES a backslash ends no text.
+TTokenizerOptions ModeOptions(TMetaObject *object) {
+  QString mode;
+  if (const auto *item = qobject_cast<const TMyMetaItem *>(object); item && item->SqlMode())
+    mode = *item->SqlMode();
+  else if (TMyDatabase *db = MyDatabaseOf(object))
+    mode = db->ServerInfo().SqlMode;
+  TTokenizerOptions options;
+  for (const QString &part : mode.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString name = part.trimmed().toUpper();
+    if (name == QLatin1String("ANSI_QUOTES"))
+      options |= toAnsiQuotes;
+    else if (name == QLatin1String("NO_BACKSLASH_ESCAPES"))
+      options |= toNoBackslashEscapes;
+  }
+  return options;
+}
+
+// The text without the "`db`." qualifiers of the named database in front of
+// the names it uses. Texts and comments stay as written: a '`db`.' there is
+// data the body works with (a statement it prepares, a message it stores),
+// not a name of the database it runs in. Neither is the second part of a
+// name of three parts taken away ("`t`.`db`.`c`": a column of the table db).
+QString WithoutDatabaseName(const QString &text, const QString &database,
+                            TTokenizerOptions options = {}) {
+  const QString qualifier = QuoteMySqlIdentifier(database);
+  if (database.isEmpty() || !text.contains(qualifier + QLatin1Char('.')))
+    return text;
+  TMySQLTokenizer tokenizer(options);
+  tokenizer.SetText(text);
+  QString out;
+  int copied = 0;  // 0-based end of the text already in out
+  int cut = -1;    // 0-based start of the qualifier just read, -1 for none
+  int cutEnd = -1; // ... and its end
+  bool afterDot = false;
+  for (; !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    const TToken &token = tokenizer.Token();
+    const int start = token.Pos - 1;
+    const bool dot = token.IsDelim() && token.Text == QLatin1Char('.');
+    if (cut >= 0 && dot && start == cutEnd) {
+      out += QStringView(text).mid(copied, cut - copied);
+      copied = start + token.Length;
+    }
+    cut = -1;
+    if (!afterDot && token.TokenType.testFlag(ttQuotedIdent) && token.Text == qualifier) {
+      cut = start;
+      cutEnd = start + token.Length;
+    }
+    if (!token.TokenType.testFlag(ttComment))
+      afterDot = dot;
+  }
+  out += QStringView(text).mid(copied);
+  return out;
 }
 
 // The same for a view's text, in which the server has already left out the
@@ -922,15 +971,15 @@ QString MyBodyNormalForm(const QString &text) {
 
 QString TMyCompareItem::NormalDefinition(TMetaObject *object) {
   object->RefreshIfNeed();
-  return TrimmedLines(
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+  return TrimmedLines(WithoutDatabaseName(WithoutDefiner(object->GetDefinition()),
+                                          DatabaseNameOf(object), ModeOptions(object)));
 }
 
 QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   object->RefreshIfNeed();
-  const QString text =
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object))
-          .trimmed();
+  const QString text = WithoutDatabaseName(WithoutDefiner(object->GetDefinition()),
+                                           DatabaseNameOf(object), ModeOptions(object))
+                           .trimmed();
   // A routine, trigger or event made under another sql_mode than the one
   // the script's session starts under (that of the server of the other
   // side, which the script changes) is made under its own: its text reads
@@ -1612,7 +1661,8 @@ QString CommentKey(const QString &comment) {
 void BodyTexts(TMetaObject *object, const QString &body, QString &shown, QString &compared) {
   TMetaDatabase *db = object->OwnerDatabase();
   shown = body;
-  compared = MyBodyNormalForm(WithoutDatabaseName(body, db ? db->Name() : QString()));
+  compared =
+      MyBodyNormalForm(WithoutDatabaseName(body, db ? db->Name() : QString(), ModeOptions(object)));
   if (const auto *item = qobject_cast<const TMyMetaItem *>(object); item && item->SqlMode())
     compared += QStringLiteral("\nsql_mode=") + *item->SqlMode();
 }
@@ -1766,8 +1816,8 @@ TMetaObject *TriggerOf(TMetaObject *object) {
 QString TMyTriggerCompareItem::NormalDefinition(TMetaObject *object) {
   TMetaObject *trigger = TriggerOf(object);
   trigger->RefreshIfNeed();
-  return MyBodyNormalForm(
-      WithoutDatabaseName(WithoutDefiner(trigger->GetDefinition()), DatabaseNameOf(trigger)));
+  return MyBodyNormalForm(WithoutDatabaseName(WithoutDefiner(trigger->GetDefinition()),
+                                              DatabaseNameOf(trigger), ModeOptions(trigger)));
 }
 
 QString TMyTriggerCompareItem::CreateStatement(TMetaObject *object) {
@@ -1807,8 +1857,8 @@ QString TMyEventItem::DropStatement(TMetaObject *object) {
 
 QString TMyEventItem::NormalDefinition(TMetaObject *object) {
   object->RefreshIfNeed();
-  return MyBodyNormalForm(
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+  return MyBodyNormalForm(WithoutDatabaseName(WithoutDefiner(object->GetDefinition()),
+                                              DatabaseNameOf(object), ModeOptions(object)));
 }
 
 bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,

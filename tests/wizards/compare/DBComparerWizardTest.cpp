@@ -1197,6 +1197,53 @@ TEST_F(DBComparerWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheSc
             "7\n");
 }
 
+// Programs that name their own database in front of a table run on the
+// table of the database the script makes them in; the same name inside a
+// text or a comment is data of the program (a message, a statement it
+// prepares) and arrives as it was, also in a text that a backslash ends
+// under NO_BACKSLASH_ESCAPES. Compared again, the programs are alike.
+TEST_F(DBComparerWizardTest, ADatabasesNameInATextOrACommentOfAProgramStaysAsWritten) {
+  const QString db = Source->Name();
+  const QString q = QStringLiteral("`%1`.").arg(db);
+  ASSERT_EQ(Source->Exec(QStringLiteral(
+                             "CREATE PROCEDURE named() SELECT CONCAT('%1', COUNT(*)) /* %1t */ "
+                             "FROM %1t; "
+                             "CREATE FUNCTION told() RETURNS VARCHAR(200) RETURN '-- %1x'; "
+                             "CREATE TRIGGER kept BEFORE INSERT ON %1t FOR EACH ROW "
+                             "SET NEW.b = LENGTH('%1'); "
+                             "CREATE EVENT later ON SCHEDULE EVERY 1 DAY STARTS "
+                             "'2031-01-01 00:00:00' DISABLE DO "
+                             "INSERT INTO %1t (id, a) VALUES (99, '%1'); "
+                             "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES'); "
+                             "CREATE PROCEDURE pathed() SELECT CONCAT('C:\\', COUNT(*)) FROM %1t")
+                             .arg(q)),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  // the client sends the comments in the bodies to the server only when asked
+  ASSERT_EQ(
+      RunClient(Sandbox, ClientTool("mariadb", "mysql"), {"--comments", Target->Name()}, file),
+      QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  ASSERT_EQ(Target->Exec("INSERT INTO t (id) VALUES (5)"), QString());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "CALL named(); SELECT told(); CALL pathed(); SELECT b FROM t WHERE id = 5")
+                .toStdString(),
+            // the client writes a backslash as two
+            (q + "2\n-- " + q + "x\nC:\\\\2\n" + QString::number(q.size()) + "\n").toStdString());
+  const QString bodies = QStringLiteral(
+      "SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+      "DATABASE() AND ROUTINE_NAME = 'named' UNION ALL SELECT EVENT_DEFINITION FROM "
+      "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), bodies).toStdString(),
+            QStringLiteral("SELECT CONCAT('%1', COUNT(*)) /* %1t */ FROM t\n"
+                           "INSERT INTO t (id, a) VALUES (99, '%1')\n")
+                .arg(q)
+                .toStdString());
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
