@@ -405,19 +405,29 @@ void TMyMetaData::WriteUsers() {
       const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW CREATE USER ") + account);
       if (rows.Count() > 0)
         create = rows.Rows[0].value(0);
-    } catch (const Exception &) {
-      // servers before CREATE USER ... IDENTIFIED BY PASSWORD reporting
+    } catch (const Exception &e) {
+      // A row of the account table that the server holds no account for
+      // (a host name where it resolves none, skip_name_resolve): nobody
+      // logs in with it there, and the server running the script refuses
+      // it alike. Other failures are of servers before CREATE USER ...
+      // IDENTIFIED BY PASSWORD reporting.
+      if (MyServerErrorCode(e) == 1133)
+        continue;
     }
+    const QString createUser = KeepExistingUsers ? QStringLiteral("CREATE USER IF NOT EXISTS ")
+                                                 : QStringLiteral("CREATE USER ");
+    static const QRegularExpression reported(QStringLiteral("^\\s*CREATE\\s+USER\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
     if (create.isEmpty() && !NewUserPassword.isEmpty())
-      text += QStringLiteral("CREATE USER %1 IDENTIFIED BY %2;")
-                  .arg(account, EscapeMySqlString(NewUserPassword, true));
+      text += QStringLiteral("%1%2 IDENTIFIED BY %3;")
+                  .arg(createUser, account, EscapeMySqlString(NewUserPassword, true));
     else if (create.isEmpty())
       text += Comment(MessageText("sUserPasswordUnknownFmt",
                                   "The password of %s is not known: the account is locked",
                                   {account})) +
-              QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);
+              QStringLiteral("%1%2 ACCOUNT LOCK;").arg(createUser, account);
     else
-      text += EnsureTrailingSemicolon(create);
+      text += EnsureTrailingSemicolon(create.replace(reported, createUser));
     Write(text + kTwoCrLf);
   }
 }

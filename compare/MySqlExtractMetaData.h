@@ -69,6 +69,10 @@ public:
   // authentication (which comes with CREATE USER): a copy to a server whose
   // own accounts must keep their passwords.
   bool GrantsOfCopiedAccounts = false;
+  // An account that the server running the script has already is left as
+  // it is there (CREATE USER IF NOT EXISTS): a copy onto a server with
+  // accounts of the same names (root, say) keeps their passwords.
+  bool KeepExistingUsers = false;
   // name=value: an object of that kind is written under the new name.
   TStringList *RenameProc() const { return FRenameProc.get(); }
   TStringList *RenameViews() const { return FRenameViews.get(); }

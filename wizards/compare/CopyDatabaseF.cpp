@@ -907,8 +907,9 @@ void TCopyWizardThread::Run() {
   FScript = std::make_unique<TMySqlScript>();
   FScript->SetDatabase(target);
   // Without "Abort copying on error" a refused statement is logged and the
-  // ones sent with it still run: an account that the target's server has
-  // already must not take the definition that follows it along unseen.
+  // ones sent with it still run: a federated server that the target's
+  // server has already must not take the definition that follows it along
+  // unseen.
   if (!FChoices.AbortOnError)
     FScript->SetOptions({bsoSkipErroneous});
   // The script writes its literals as the source's session reads them: a
@@ -1016,6 +1017,14 @@ void TCopyWizardThread::Run() {
   // copied accounts get their grants without them (their passwords came
   // with CREATE USER), and the target server's own accounts keep theirs.
   md.GrantsOfCopiedAccounts = true;
+  // Every server has accounts of its own (root, mariadb.sys): one of the
+  // source's names that the target's server has already stays as it is
+  // there, with its password, and the copy goes on; its CREATE USER would
+  // be refused and end the run.
+  const TMyServerInfo &targetServer = target->ServerInfo();
+  md.KeepExistingUsers = targetServer.ServerType == TMyServerType::mystMariaDB
+                             ? targetServer.ServerVersion >= 100103
+                             : targetServer.ServerVersion >= 50706;
   md.GenerateUse = md.GenerateCreate = md.GenerateDropDatabase = false;
   md.GenerateSetNames = false;
   md.SetInsertComments(false);

@@ -50,8 +50,13 @@ protected:
   }
   // From the registered target to the options page of a copy of every
   // object with every row.
-  void ToTheOptionsOfAWholeCopy(TfmCopyDB *w, TMyDatabase *target) {
+  void ToTheOptionsOfAWholeCopy(TfmCopyDB *w, TMyDatabase *target,
+                                const std::function<void()> &onServerObjects = {}) {
     Next(w);
+    const int host = w->cbRegHosts()->findText(GetDatabaseHostDisplayName(target));
+    ASSERT_GE(host, 0);
+    w->cbRegHosts()->setCurrentIndex(host);
+    Process();
     const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(target));
     ASSERT_GE(at, 0);
     w->cbRegDBs()->setCurrentIndex(at);
@@ -60,6 +65,8 @@ protected:
     Next(w);
     w->chCopyAll()->setChecked(true);
     Next(w);
+    if (onServerObjects)
+      onServerObjects();
     Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
     w->rbAllData()->setChecked(true);
@@ -888,20 +895,26 @@ TEST_F(CopyWizardTest, TheLogEndsWithHowTheCopyEnded) {
 }
 
 // Without "Abort copying on error" a statement the target refuses is logged
-// and counted, and the statements sent with it still run: the account,
-// there already on the target's server, refuses its CREATE USER, and the
-// definition of the first table, sent in the same group, still makes the
-// table, whose rows then arrive.
+// and counted, and the statements sent with it still run: the federated
+// server, there already on the target's server, refuses its CREATE SERVER,
+// and the definition of the first table, sent in the same group, still
+// makes the table, whose rows then arrive.
 TEST_F(CopyWizardTest, WithoutAbortOnErrorTheStatementsAfterARefusedOneStillRun) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox), target(Sandbox);
-  const QString account = QStringLiteral("'cpr%1'@'%'").arg(qHash(source.Name()) % 100000);
+  const QString server = QStringLiteral("cpr%1").arg(qHash(source.Name()) % 100000);
   struct Cleanup {
     MySqlServer On;
-    QString Account;
-    ~Cleanup() { ExecOnSandbox(On, QStringLiteral("DROP USER IF EXISTS ") + Account); }
+    QString Server;
+    ~Cleanup() { ExecOnSandbox(On, QStringLiteral("DROP SERVER IF EXISTS ") + Server); }
   };
-  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE USER ") + account), QString());
-  const Cleanup cleanup{Sandbox, account};
+  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql "
+                                                  "OPTIONS (HOST '192.0.2.1', DATABASE 'far', "
+                                                  "USER 'far', PORT 3306)")
+                                       .arg(server)),
+            QString());
+  const Cleanup cleanup{Sandbox, server};
   ASSERT_EQ(source.Exec("CREATE TABLE a (id INT PRIMARY KEY, s VARCHAR(10)); INSERT INTO a "
                         "VALUES (1, 'x'), (2, 'y')"),
             QString());
@@ -918,8 +931,11 @@ TEST_F(CopyWizardTest, WithoutAbortOnErrorTheStatementsAfterARefusedOneStillRun)
   w->chCopyAll()->setChecked(true);
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
-  ASSERT_TRUE(w->frmCopyServerObjects()->dlObjects()->MoveToRight(account))
-      << account.toStdString();
+  const int servers = w->cbServerObjects()->findText("Federated servers");
+  ASSERT_GE(servers, 0);
+  w->cbServerObjects()->setCurrentIndex(servers);
+  Process();
+  ASSERT_TRUE(w->frmCopyServerObjects()->dlObjects()->MoveToRight(server)) << server.toStdString();
   Process();
   Next(w);
   w->rbAllData()->setChecked(true);
@@ -930,8 +946,86 @@ TEST_F(CopyWizardTest, WithoutAbortOnErrorTheStatementsAfterARefusedOneStillRun)
   RunAndWait(w);
   const QString log = w->ProgressFrame()->LogText();
   EXPECT_EQ(w->ProgressFrame()->Status(), "Completed with 1 error(s)") << log.toStdString();
-  EXPECT_TRUE(log.contains("CREATE USER failed")) << log.toStdString();
+  EXPECT_TRUE(log.contains("already exists")) << log.toStdString();
   EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT id, s FROM a ORDER BY id"), "1\tx\n2\ty\n");
+}
+
+// "Copy all server objects" onto another server, with "Abort copying on
+// error" on: the accounts that server has already (root, mariadb.sys, one
+// of a name both servers have) stay as they are there, with their
+// passwords, and the copy goes on; an account it lacks arrives with its
+// password, and the database's rows arrive.
+TEST_F(CopyWizardTest, AllServerObjectsOntoAServerWithAccountsOfItsOwnKeepThoseAccounts) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  PrivateMariaDb &other = OtherServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase source(other.Server()), target(Sandbox);
+  const QString tag = QString::number(qHash(source.Name()) % 100000);
+  const QString fresh = QStringLiteral("'cpn%1'@'%'").arg(tag);
+  const QString both = QStringLiteral("'cpb%1'@'%'").arg(tag);
+  struct Cleanup {
+    QList<std::pair<MySqlServer, QString>> Statements;
+    ~Cleanup() {
+      for (const auto &[on, sql] : Statements)
+        ExecOnSandbox(on, sql);
+    }
+  } cleanup;
+  for (const MySqlServer &on : {Sandbox, other.Server()})
+    for (const QString &account : {fresh, both})
+      cleanup.Statements.push_back({on, QStringLiteral("DROP USER IF EXISTS ") + account});
+  ASSERT_EQ(ExecOnSandbox(other.Server(), QStringLiteral("CREATE USER %1 IDENTIFIED BY 'n-%2'; "
+                                                         "CREATE USER %3 IDENTIFIED BY 'there'")
+                                              .arg(fresh, tag, both)),
+            QString());
+  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE USER %1 IDENTIFIED BY 'here'").arg(both)),
+            QString());
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1), (2)"),
+            QString());
+  TMyDatabase *src = Register(QStringLiteral("accounts there"), source.Name());
+  src->SetPort(QString::number(other.Server().Port));
+  src->SetLogin(other.Server().User);
+  src->SetPassword(other.Server().Password);
+  TMyDatabase *tgt = Register(QStringLiteral("accounts here"), target.Name());
+  const QString passwordOf =
+      QStringLiteral("SELECT User, JSON_VALUE(Priv, '$.authentication_string') FROM "
+                     "mysql.global_priv WHERE User IN ('cpn%1', 'cpb%1', 'root') ORDER BY 1, Host")
+          .arg(tag);
+  const QString wantHere = ClientQuery(Sandbox, QStringLiteral("mysql"), passwordOf);
+  const QString there = ClientQuery(other.Server(), QStringLiteral("mysql"), passwordOf);
+
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  ASSERT_NO_FATAL_FAILURE(ToTheOptionsOfAWholeCopy(w, tgt, [w] {
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+    w->cbCopyAllServer()->setChecked(true);
+    Process();
+    EXPECT_TRUE(SaveScreenshots(w, "copy-5-all-server-objects"));
+  }));
+  Next(w);
+  EXPECT_TRUE(w->cbAbortOnError()->isChecked());
+  RunAndWait(w);
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_FALSE(w->FinishedWithErrors()) << log.toStdString();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Process completed successfully!") << log.toStdString();
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT id FROM t ORDER BY id"), "1\n2\n");
+  // the fresh account with its hash from there, the others as they were here
+  QStringList want;
+  for (const QString &line : wantHere.split('\n', Qt::SkipEmptyParts))
+    want << line;
+  for (const QString &line : there.split('\n', Qt::SkipEmptyParts))
+    if (line.startsWith(QStringLiteral("cpn")))
+      want << line;
+  want.sort();
+  QStringList got =
+      ClientQuery(Sandbox, QStringLiteral("mysql"), passwordOf).split('\n', Qt::SkipEmptyParts);
+  got.sort();
+  EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
+  EXPECT_TRUE(want.join('\n').contains(QStringLiteral("cpn%1\t*").arg(tag)))
+      << want.join('\n').toStdString();
+  // the sandbox's root still logs in with its own password
+  QString error;
+  ClientQuery(Sandbox, target.Name(), QStringLiteral("SELECT 1"), &error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 // Where backslashes are no escapes, a whole database copied into another of
