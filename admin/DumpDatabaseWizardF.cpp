@@ -308,6 +308,28 @@ TfmDumpDatabaseWizard::SequenceDefaultTables(const QStringList &databases) {
   return tables;
 }
 
+QList<QPair<QString, QString>> TfmDumpDatabaseWizard::Sequences(const QStringList &databases) {
+  QList<QPair<QString, QString>> sequences;
+  if (!Host() || !Host()->Active())
+    return sequences;
+  QString sql = QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES "
+                               "WHERE TABLE_TYPE = 'SEQUENCE'");
+  if (!databases.isEmpty()) {
+    QStringList names;
+    for (const QString &database : databases)
+      names << EscapeMySqlString(database, true);
+    sql += QStringLiteral(" AND TABLE_SCHEMA IN (%1)").arg(names.join(QLatin1Char(',')));
+  }
+  try {
+    for (const QStringList &row : Host()->ReadRows(sql).Rows)
+      if (row.size() > 1)
+        sequences.append({row.at(0), row.at(1)});
+  } catch (const Exception &) {
+    // A server without sequences has none.
+  }
+  return sequences;
+}
+
 void TfmDumpDatabaseWizard::HostChanged() {
   FDatabasesFilled = false;
   FedFilePath->clear();
@@ -523,6 +545,9 @@ void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
     for (const auto &[database, table] :
          SequenceDefaultTables(s.FDumpAllDatabases ? QStringList() : databases))
       s.AddSequenceDefaultTable(database, table);
+  for (const auto &[database, sequence] :
+       Sequences(s.FDumpAllDatabases ? QStringList() : databases))
+    s.AddSequence(database, sequence);
   if (s.FDumpAllDatabases)
     return;
   for (const QString &db : std::as_const(databases)) {

@@ -64,6 +64,9 @@ private:
   // The tables of the databases (all of the host's when the list is empty)
   // with a column whose default calls NEXTVAL or LASTVAL of a sequence.
   QList<QPair<QString, QString>> SequenceDefaultTables(const QStringList &databases);
+  // The sequences of the databases (all of the host's when the list is
+  // empty).
+  QList<QPair<QString, QString>> Sequences(const QStringList &databases);
 
   TTabSheet *FtsDatabases = nullptr, *FtsTables = nullptr, *FtsFile = nullptr,
             *FtsOptions = nullptr;

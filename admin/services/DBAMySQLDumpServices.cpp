@@ -6,6 +6,7 @@
 #include "admin/services/SubprocessWrapper.h"
 #include "foundation/core/SecretMask.h"
 #include "foundation/localization/VantixCommonFunx.h"
+#include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/SaveFiles.h"
 #include "sqllang/SqlTextRoutines.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QSet>
 #include <QStandardPaths>
@@ -471,6 +473,77 @@ void TMyDumpDatabaseService::ClearObjectNames() {
   FDatabases.clear();
   FTableNames.clear();
   FSequenceDefaultTables.clear();
+  FSequences.clear();
+}
+
+void TMyDumpDatabaseService::AddSequence(const QString &database, const QString &sequence) {
+  FSequences.append({database, sequence});
+}
+
+QString TMyDumpDatabaseService::SequenceStateStatement(const QString &database,
+                                                       const QString &sequence,
+                                                       const QString &nextValue,
+                                                       const QString &cycles) {
+  static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
+  const QString name =
+      QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(sequence);
+  if (!number.match(nextValue).hasMatch() || !number.match(cycles).hasMatch())
+    throw Exception(QStringLiteral("The state of the sequence %1 cannot be read: the server gave "
+                                   "\"%2\" and \"%3\".")
+                        .arg(name, nextValue, cycles));
+  return QStringLiteral("DO SETVAL(%1, %2, 0, %3);").arg(name, nextValue, cycles);
+}
+
+// The client writes a sequence's state only with its CREATE SEQUENCE, and
+// without the cycles it has run: a dump of the rows alone (restored on the
+// structure of an earlier dump) would leave the sequence handing out the
+// values of the rows again, and a cycled one would start its count anew.
+// A sequence whose state the dump holds gets its whole state after the
+// step's output, as it is once its rows are written: SETVAL moves a
+// sequence only forward, so one restored further on stays where it is.
+void TMyDumpDatabaseService::AddSequences(TStep &step,
+                                          const QList<QPair<QString, QString>> &sequences) const {
+  if (FXmlFormat || !(FDumpData || (FDumpSchema && FAddCreateTable)))
+    return;
+  step.Sequences = sequences;
+}
+
+void TMyDumpDatabaseService::AppendSequenceStates(const TStep &step) const {
+  TMyHost host;
+  host.SetName(Connect().Host);
+  host.SetPort(Connect().Port);
+  host.SetLogin(Connect().User);
+  host.SetPassword(Connect().Password);
+  host.SetLoginPrompt(false);
+  if (!host.Connect())
+    throw Exception(QStringLiteral("The state of the sequences cannot be read: the server %1 "
+                                   "cannot be reached.")
+                        .arg(Connect().Host));
+  QString text = QStringLiteral("\r\n--\r\n-- The state of the sequences\r\n--\r\n\r\n");
+  try {
+    for (const auto &[database, sequence] : step.Sequences) {
+      const TMyRows rows =
+          host.ReadRows(QStringLiteral("SELECT next_not_cached_value, cycle_count FROM %1.%2")
+                            .arg(QuoteMySqlIdentifier(database), QuoteMySqlIdentifier(sequence)));
+      if (rows.Count() == 0 || rows.Rows.at(0).size() < 2)
+        throw Exception(QStringLiteral("The state of the sequence %1.%2 cannot be read.")
+                            .arg(QuoteMySqlIdentifier(database), QuoteMySqlIdentifier(sequence)));
+      text +=
+          SequenceStateStatement(database, sequence, rows.Rows.at(0).at(0), rows.Rows.at(0).at(1)) +
+          QStringLiteral("\r\n");
+    }
+  } catch (...) {
+    host.Disconnect();
+    throw;
+  }
+  host.Disconnect();
+  QFile file(step.OutFile);
+  QStringEncoder encoder(FEncodingName.toUtf8().constData());
+  const QByteArray bytes = encoder(text);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !WriteWholeBytes(file, bytes) ||
+      !FlushWholeFile(file))
+    throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
+                        .arg(step.OutFile, file.errorString()));
 }
 
 void TMyDumpDatabaseService::AddSequenceDefaultTable(const QString &database,
@@ -708,20 +781,26 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
                     false,
                     false,
                     {},
+                    {},
                     {}});
       LeaveOutLocks(steps.last(), FSequenceDefaultTables);
+      AddSequences(steps.last(), FSequences);
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
       args << QStringLiteral("--databases") << QStringLiteral("--");
-      QList<QPair<QString, QString>> locked;
+      QList<QPair<QString, QString>> locked, sequences;
       for (const TDumpDatabaseInfo &info : FDatabases) {
         args << info.Name;
         for (const auto &entry : FSequenceDefaultTables)
           if (entry.first == info.Name)
             locked << entry;
+        for (const auto &entry : FSequences)
+          if (entry.first == info.Name)
+            sequences << entry;
       }
-      steps.append({FFilePath, args, -1, false, false, {}, {}});
+      steps.append({FFilePath, args, -1, false, false, {}, {}, {}});
       LeaveOutLocks(steps.last(), locked);
+      AddSequences(steps.last(), sequences);
     } else {
       for (int i = 0; i < FDatabases.size(); ++i) {
         const TDumpDatabaseInfo &info = FDatabases[i];
@@ -732,12 +811,16 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           QStringList args = base;
           // "--" ends the options: a name that begins with "-" stays a name.
           args << QStringLiteral("--") << info.Name << tables << info.Views;
-          steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}, {}});
-          QList<QPair<QString, QString>> locked;
-          for (const QString &table : tables)
+          steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}, {}, {}});
+          QList<QPair<QString, QString>> locked, sequences;
+          for (const QString &table : tables) {
             if (FSequenceDefaultTables.contains({info.Name, table}))
               locked.append({info.Name, table});
+            if (FSequences.contains({info.Name, table}))
+              sequences.append({info.Name, table});
+          }
           LeaveOutLocks(steps.last(), locked);
+          AddSequences(steps.last(), sequences);
         }
         if (!logTables.isEmpty()) {
           // after the database's other objects, under its header
@@ -749,6 +832,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
                header && first,
                !steps.isEmpty(),
                LogTablesNote(info.Name, logTables),
+               {},
                {}});
         }
       }
@@ -786,6 +870,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
                          header,
                          false,
                          {},
+                         {},
                          {}});
   }
   for (const auto &[index, table] : FTableNames) {
@@ -802,9 +887,12 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
          header,
          false,
          log ? LogTablesNote(info.Name, {table}) : QString(),
+         {},
          {}});
     if (FSequenceDefaultTables.contains({info.Name, table}))
       LeaveOutLocks(steps.last(), {{info.Name, table}});
+    if (FSequences.contains({info.Name, table}))
+      AddSequences(steps.last(), {{info.Name, table}});
   }
   return steps + routineSteps;
 }
@@ -889,6 +977,8 @@ void TMyDumpDatabaseService::DoExecute() {
                                      !step.Header && !step.Append, FDumpData ? 1000 : 100);
       if (ran && !step.Unlocked.isEmpty())
         DropTableLocks(step, from);
+      if (ran && !step.Sequences.isEmpty())
+        AppendSequenceStates(step);
       if (part)
         AppendXmlPart(step.OutFile, part->fileName(), ran);
       if (!ran && !failed.contains(step.OutFile))

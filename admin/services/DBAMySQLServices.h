@@ -377,6 +377,13 @@ public:
   // that leaves the sequence out, as the client's lock does, so the steps
   // that dump it write no lock.
   void AddSequenceDefaultTable(const QString &database, const QString &table);
+  // A sequence among the dumped objects (database, sequence).
+  void AddSequence(const QString &database, const QString &sequence);
+  // The statement after a step's output that gives the sequence the state
+  // it has when the step's rows are written: the value it hands out next
+  // and the cycles it has run.
+  static QString SequenceStateStatement(const QString &database, const QString &sequence,
+                                        const QString &nextValue, const QString &cycles);
 
   // The header of a database's part of a dump file.
   QString DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const;
@@ -393,6 +400,9 @@ public:
     // The tables (database, table) whose LOCK TABLES and UNLOCK TABLES the
     // step takes out of what the client wrote; the other tables keep theirs.
     QList<QPair<QString, QString>> Unlocked;
+    // The sequences (database, sequence) whose state follows the step's
+    // output.
+    QList<QPair<QString, QString>> Sequences;
   };
   QList<TStep> Steps() const;
 
@@ -422,6 +432,10 @@ private:
   QList<TDumpDatabaseInfo> FDatabases;
   QList<QPair<int, QString>> FTableNames; // database index, table
   QList<QPair<QString, QString>> FSequenceDefaultTables; // database, table
+  QList<QPair<QString, QString>> FSequences;             // database, sequence
+  // The sequences of the step that this dump writes the state of.
+  void AddSequences(TStep &step, const QList<QPair<QString, QString>> &sequences) const;
+  void AppendSequenceStates(const TStep &step) const;
   // The step's arguments and note for the lock of the tables that take
   // defaults from sequences, when any of the step's tables do.
   void LeaveOutLocks(TStep &step, const QList<QPair<QString, QString>> &tables) const;

@@ -1098,6 +1098,100 @@ TEST_F(DumpWizardTest, ASequenceCalledByATriggerAndAViewComesBackWithItsOptionsA
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// Sequences come back in the state they had when their rows were dumped,
+// the cycles a cycled one has run included: from a dump of structure and
+// data, and from a dump of the structure restored with a later dump of the
+// data alone (the rows then hold values the structure's sequence had not
+// handed out yet), into one file and into a folder.
+TEST_F(DumpWizardTest, SequencesComeBackInTheStateOfTheirRowsCyclesIncluded) {
+  for (const char *sql : {"DROP TABLE t, u", "CREATE SEQUENCE n START WITH 10 NOCACHE",
+                          "CREATE TABLE a (id INT PRIMARY KEY DEFAULT NEXTVAL(n), v VARCHAR(9))",
+                          "CREATE SEQUENCE c MINVALUE 1 MAXVALUE 3 START WITH 1 NOCACHE CYCLE",
+                          "INSERT INTO a (v) VALUES ('one')"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const QString db = "`" + Scratch->Name() + "`";
+  const QString state = "SELECT 'n', next_not_cached_value, cycle_count FROM " + db +
+                        ".n UNION ALL SELECT 'c', next_not_cached_value, cycle_count FROM " + db +
+                        ".c";
+  const QString select = "SELECT id, v FROM " + db + ".a ORDER BY id";
+  // The wizard's dump of every table of the database, with the components
+  // of that index (0 both, 1 structure, 2 data).
+  const auto dump = [&](bool folder, int components, const QString &path) {
+    TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+    if (folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(path);
+    } else {
+      w->edFilePath()->setText(path);
+    }
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->rgComponents()->setCurrentIndex(components);
+    Process();
+    Next(w);
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+  };
+  const auto restore = [&](bool folder, const QString &path) {
+    TfmRestoreDatabaseDumpWizard *r = nullptr;
+    if (folder) {
+      r = RestoreFromFolder(path);
+      ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+      Process();
+      Next(r);
+      r->cbSelectAllTables()->click();
+    } else {
+      r = ShowRestoreDatabaseDumpWizard(Db);
+      Process();
+      Next(r);
+      r->edFilePath()->setText(path);
+    }
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    r->close();
+    Process();
+  };
+  int run = 0;
+  for (const bool folder : {false, true})
+    for (const bool dataLater : {false, true}) {
+      SCOPED_TRACE(std::string(folder ? "folder" : "file") +
+                   (dataLater ? ", structure then data" : ", structure and data"));
+      const QString structure = Dir.filePath(QStringLiteral("seq%1").arg(++run));
+      const QString data = Dir.filePath(QStringLiteral("seq%1").arg(++run));
+      const QString ext = folder ? QString() : QStringLiteral(".sql");
+      if (dataLater) {
+        ASSERT_NO_FATAL_FAILURE(dump(folder, 1, structure + ext));
+      }
+      // values handed out after the structure's dump: rows, and a cycle
+      const QString c = db + ".c";
+      ASSERT_EQ(Client("DO NEXTVAL(" + c + "), NEXTVAL(" + c + "), NEXTVAL(" + c + "), NEXTVAL(" +
+                       c + ")"),
+                QString());
+      ASSERT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('two'), ('three')"), QString());
+      ASSERT_NO_FATAL_FAILURE(
+          dump(folder, dataLater ? 2 : 0, (dataLater ? data : structure) + ext));
+      const QString rows = Client(select), was = Client(state);
+      ASSERT_NE(was.section(u'\n', 1).section(u'\t', 2).toInt(), 0) << was.toStdString();
+      ASSERT_EQ(Scratch->Exec("DROP TABLE a"), QString());
+      ASSERT_EQ(Scratch->Exec("DROP SEQUENCE n, c"), QString());
+      ASSERT_NO_FATAL_FAILURE(restore(folder, structure + ext));
+      if (dataLater) {
+        ASSERT_NO_FATAL_FAILURE(restore(folder, data + ext));
+      }
+      EXPECT_EQ(Client(select), rows);
+      EXPECT_EQ(Client(state).toStdString(), was.toStdString());
+      // the next row takes a value no row holds
+      ASSERT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('next')"), QString());
+      ASSERT_EQ(Client("DELETE FROM " + db + ".a WHERE v <> 'one'"), QString());
+    }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database's name may hold line breaks and the end of a comment: the
 // header's comment line keeps it on that line, the DROP DATABASE in its
 // version comment names it whole, and the dump replayed by the client runs
