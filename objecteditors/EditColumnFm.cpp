@@ -1006,6 +1006,7 @@ bool TfrmEditColumn::SaveFieldInfo(TMyField *field) {
   field->SetOnUpdateCurrentTimestamp(defaultPanel && timestamp &&
                                      FcbOnUpdateCurrentTimestamp->isChecked());
   QString def;
+  bool typed = false; // the default is the text of the box
   if (defaultPanel && timestamp && FcbCurrentTimestamp->isChecked()) {
     def = QStringLiteral("CURRENT_TIMESTAMP");
     if (f.IsMicrosecondsSupported() && field->UseDimension() && field->Size() > 0)
@@ -1016,13 +1017,17 @@ bool TfrmEditColumn::SaveFieldInfo(TMyField *field) {
     def = FedDefault->text();
     if (def.size() >= 2 && def.startsWith(QLatin1Char('\'')) && def.endsWith(QLatin1Char('\'')))
       def = def.mid(1, def.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    typed = true;
   }
   if (FFieldInfo && !FNewField) {
     // The default the column has, in the words the server used for it: an
     // empty box on a nullable column with DEFAULT NULL, CURRENT_TIMESTAMP
-    // for "current_timestamp()".
+    // for "current_timestamp()", and the box as it was filled, so that a
+    // value that is itself in quotes ('q' with its quotes) keeps them.
     const QString had = FFieldInfo->DefaultValue();
-    if (def.isEmpty() && had == TMyField::DefaultNullMarker() && !(flags & myffNotNull))
+    if (typed && FedDefault->text() == had)
+      def = had;
+    else if (def.isEmpty() && had == TMyField::DefaultNullMarker() && !(flags & myffNotNull))
       def = had;
     else if (!CurrentTimestampForm(def).isEmpty() &&
              CurrentTimestampForm(def) == CurrentTimestampForm(had))

@@ -647,6 +647,38 @@ TEST_F(TableEditorTest, AnExpressionDefaultStaysAnExpression) {
   EXPECT_TRUE(CreateText("stamped").contains("`tag` varchar(50) DEFAULT 'none()'"));
 }
 
+// A default that is itself in quotes, such as the text 'q' with its quotes,
+// keeps them through a rename in the column dialog; a value typed in quotes
+// is still taken without them.
+TEST_F(TableEditorTest, ADefaultInQuotesKeepsItsQuotesThroughARename) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE quoted (id INT PRIMARY KEY, "
+                          "a VARCHAR(10) DEFAULT '''q''', b VARCHAR(20) DEFAULT '''x'', ''y''', "
+                          "c VARCHAR(10) DEFAULT 'z')"),
+            QString());
+  Db->Tables()->RefreshNames();
+  struct TCase {
+    const char *Column;
+    const char *Shown;
+    const char *Created;
+  } cases[] = {{"a", "'q'", "`a2` varchar(10) DEFAULT '''q'''"},
+               {"b", "'x', 'y'", "`b2` varchar(20) DEFAULT '''x'', ''y'''"}};
+  for (const TCase &c : cases) {
+    auto dialog = ColumnDialog("quoted", c.Column, -2);
+    EXPECT_EQ(dialog->frmEditColumn()->edDefault()->text(), c.Shown) << c.Column;
+    dialog->frmEditColumn()->edField()->setText(QString(c.Column) + "2");
+    ASSERT_TRUE(dialog->ApplyOk()) << c.Column << Dialogs.Shown.join('\n').toStdString();
+  }
+  {
+    auto dialog = ColumnDialog("quoted", "c", -2);
+    dialog->frmEditColumn()->edDefault()->setText("'typed'");
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  const QString text = CreateText("quoted");
+  for (const TCase &c : cases)
+    EXPECT_TRUE(text.contains(c.Created)) << c.Column << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains("`c` varchar(10) DEFAULT 'typed'")) << text.toStdString();
+}
+
 // Edit Field on the Fields page and Add new field, with the Autoincrement
 // box as the server has it or as the user ticks it. A column that is a key
 // through an index of its own, not the primary key, shows its
