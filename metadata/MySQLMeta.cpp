@@ -482,6 +482,57 @@ QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
   return QLatin1String(FieldTypeKeywords[type]);
 }
 
+QString MyCreateTextInBackquotes(const QString &text) {
+  qsizetype first = 0;
+  while (first < text.size() && text.at(first) != QLatin1Char('`') &&
+         text.at(first) != QLatin1Char('"') && text.at(first) != QLatin1Char('\''))
+    ++first;
+  if (first == text.size() || text.at(first) != QLatin1Char('"'))
+    return text;
+  QString out;
+  out.reserve(text.size() + 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+      // a text (with backslash escapes, as the server writes them) or a name
+      // already in backquotes, as it stands
+      const qsizetype from = i;
+      for (++i; i < text.size(); ++i) {
+        if (c == QLatin1Char('\'') && text.at(i) == QLatin1Char('\\')) {
+          ++i;
+          continue;
+        }
+        if (text.at(i) == c) {
+          if (i + 1 < text.size() && text.at(i + 1) == c)
+            ++i;
+          else
+            break;
+        }
+      }
+      out += QStringView(text).mid(from, i - from + 1);
+      continue;
+    }
+    if (c != QLatin1Char('"')) {
+      out += c;
+      continue;
+    }
+    QString name;
+    for (++i; i < text.size(); ++i) {
+      if (text.at(i) == QLatin1Char('"')) {
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+          name += QLatin1Char('"');
+          ++i;
+          continue;
+        }
+        break;
+      }
+      name += text.at(i);
+    }
+    out += QuoteMySqlIdentifier(name);
+  }
+  return out;
+}
+
 QString ServerTextInNotation(const QString &text, TMySqlEscapeMode mode) {
   if (mode == emBackslashEscapes)
     return text;

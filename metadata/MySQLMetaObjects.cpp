@@ -1121,7 +1121,7 @@ void TMyTable::DoRefresh() {
   else
     RefreshAppendix();
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), db.Name(), Name()));
-  SetCreateText(create.Rows.value(0).value(1));
+  SetCreateText(MyCreateTextInBackquotes(create.Rows.value(0).value(1)));
   LoadFields(db, FFields, rows.Columns ? *rows.Columns : ReadColumnRows(db, Name(), useIS),
              rows.Columns || useIS, CreateText());
   LoadIndices(FIndices,

@@ -479,3 +479,27 @@ TEST(StoredProgramSqlMode, ViewBodiesAndTableExpressionsKeepTheirBackslashesInDe
         << useIS;
   }
 }
+
+// The definition a session under ANSI_QUOTES reads, with its names in double
+// quotes, is taken with them in backquotes; texts, names already in
+// backquotes and a definition of another session stay as they are.
+TEST(CreateTextInBackquotes, NamesInDoubleQuotesBecomeBackquotedAndTextsStay) {
+  struct TCase {
+    const char *Server;
+    const char *Model;
+  } cases[] = {
+      {"CREATE TABLE \"t\" (\n  \"a\" int(11) DEFAULT 'x\"y'\n)",
+       "CREATE TABLE `t` (\n  `a` int(11) DEFAULT 'x\"y'\n)"},
+      {"CREATE TABLE \"a \"\"b\"\"`c\" (\n  \"d\" int CHECK (\"d\" <> 'it''s \\' \"q\"')\n)",
+       "CREATE TABLE `a \"b\"``c` (\n  `d` int CHECK (`d` <> 'it''s \\' \"q\"')\n)"},
+      {"CREATE TABLE \"t\" (\n  \"e\" enum('\\\\','\"') COMMENT 'a\\\\'\n)",
+       "CREATE TABLE `t` (\n  `e` enum('\\\\','\"') COMMENT 'a\\\\'\n)"},
+      {"CREATE TABLE `t` (\n  `a` varchar(3) DEFAULT '\"'\n)",
+       "CREATE TABLE `t` (\n  `a` varchar(3) DEFAULT '\"'\n)"},
+      {"CREATE TABLE t (\n  a varchar(3) DEFAULT '\"'\n)",
+       "CREATE TABLE t (\n  a varchar(3) DEFAULT '\"'\n)"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(MyCreateTextInBackquotes(QString::fromUtf8(c.Server)).toStdString(), c.Model)
+        << c.Server;
+}

@@ -679,6 +679,31 @@ TEST_F(TableEditorTest, ADefaultInQuotesKeepsItsQuotesThroughARename) {
   EXPECT_TRUE(text.contains("`c` varchar(10) DEFAULT 'typed'")) << text.toStdString();
 }
 
+// On a session under ANSI_QUOTES the server writes the table's definition
+// with its names in double quotes; a rename in the column dialog keeps the
+// column's CHECK, its default made by an expression and its generation
+// expression. The CHECK was dropped without a word, the expression became
+// the text 'uuid()' and the generated column was sent with an empty
+// expression, which the server refused.
+TEST_F(TableEditorTest, AColumnKeepsItsDefinitionOnASessionUnderAnsiQuotes) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE ansi (id INT PRIMARY KEY, b INT CHECK (b < 100), "
+                          "tag VARCHAR(40) DEFAULT (uuid()), "
+                          "g INT AS (b * 2) VIRTUAL)"),
+            QString());
+  Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+  Db->Tables()->RefreshNames();
+  for (const char *column : {"b", "tag", "g"}) {
+    auto dialog = ColumnDialog("ansi", column, -2);
+    dialog->frmEditColumn()->edField()->setText(QString(column) + "2");
+    ASSERT_TRUE(dialog->ApplyOk()) << column << Dialogs.Shown.join('\n').toStdString();
+  }
+  const QString text = CreateText("ansi");
+  for (const char *piece :
+       {"`b2` int(11) DEFAULT NULL CHECK (`b2` < 100)", "`tag2` varchar(40) DEFAULT uuid()",
+        "`g2` int(11) GENERATED ALWAYS AS (`b2` * 2) VIRTUAL"})
+    EXPECT_TRUE(text.contains(piece)) << piece << "\n" << text.toStdString();
+}
+
 // Edit Field on the Fields page and Add new field, with the Autoincrement
 // box as the server has it or as the user ticks it. A column that is a key
 // through an index of its own, not the primary key, shows its
