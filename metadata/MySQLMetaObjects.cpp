@@ -1229,8 +1229,10 @@ void TMyView::DoRefresh() {
   TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("VIEW"), db.Name(), Name()));
   // in the session's notation: the text and the body are what a statement
-  // of this session makes the view with
-  const QString text = ServerTextInNotation(create.Rows.value(0).value(1), db.EscapeMode());
+  // of this session makes the view with (its names in backquotes, which any
+  // session reads, also where the server wrote them in double quotes)
+  const QString text = ServerTextInNotation(MyCreateTextInBackquotes(create.Rows.value(0).value(1)),
+                                            db.EscapeMode());
   SetCreateText(text);
   static const QRegularExpression algorithm(QStringLiteral("^CREATE\\s+ALGORITHM=(\\w+)"));
   const QString alg = algorithm.match(text).captured(1).toUpper();

@@ -104,11 +104,10 @@ TMyColumnType ParseMyColumnType(const QString &typeText);
 // the same text with its literals in the notation of a session with this
 // escaping, for the statements the model writes in that session.
 QString ServerTextInNotation(const QString &text, TMySqlEscapeMode mode);
-// A CREATE TABLE text of a session under ANSI_QUOTES names things in double
-// quotes; the same text with every such name in backquotes, which any
-// session reads alike and which is how the model looks up the table's parts
-// in it. A text whose first name is in backquotes (or not quoted) is given
-// back as it is.
+// A CREATE TABLE or VIEW text of a session under ANSI_QUOTES names things in
+// double quotes; the same text with every such name in backquotes, which any
+// session reads alike and which is how the model looks up the parts in it. A text whose first name
+// is in backquotes (or not quoted) is given back as it is.
 QString MyCreateTextInBackquotes(const QString &text);
 
 // Column-type predicates.

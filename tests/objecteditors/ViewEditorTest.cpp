@@ -352,3 +352,26 @@ TEST_F(ViewEditorTest, AViewLeftOnItsDataPageOpensOnItAgainWithItsObjectList) {
   EXPECT_EQ(w->tlcBarObject()->Text(), "v é");
   EXPECT_EQ(Shown(), "");
 }
+
+// A view opened on a session under ANSI_QUOTES, whose definition the server
+// writes with its names in double quotes, shows its SELECT and takes a new
+// algorithm with its columns and texts as they were; its text was empty, and
+// the compile sent no SELECT.
+TEST_F(ViewEditorTest, AViewReadUnderAnsiQuotesShowsItsSelectAndCompiles) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); INSERT INTO t VALUES (7);"
+                          "CREATE VIEW `v \"q\"` AS SELECT a, 'it''s \"x\"' AS s FROM t"),
+            "");
+  Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+  TfmViewView *w = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(w->EditObject("v \"q\"", Db)) << Shown().toStdString();
+  const QString body = w->EditFm()->smmEdit()->text();
+  EXPECT_TRUE(body.contains("from `t`")) << body.toStdString();
+  w->cbAlgType()->setCurrentIndex(w->cbAlgType()->findText("MERGE"));
+  w->aCompile()->trigger();
+  EXPECT_FALSE(w->IsObjectChanged()) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT ALGORITHM FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                   "DATABASE() AND TABLE_NAME = 'v \"q\"'"),
+            "MERGE");
+  EXPECT_EQ(Client("SELECT * FROM `v \"q\"`"), "7\tit's \"x\"");
+  w->SetCloseWithoutQuestions(true);
+}
