@@ -18,6 +18,9 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/ServObjMeta.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -141,6 +144,13 @@ void TMyServer::DuplicateField(TMetaDatabase *Database, const QString &TableName
                                    FormatIdentifier(newName, Database),
                                    FormatIdentifier(FieldName, Database)));
   } catch (const Exception &e) {
+    // A copy the server refused goes with the error, shown or raised: left
+    // among the columns as a new one, it showed on the pages and was made
+    // with the next commit of the table.
+    const auto dropRefused = qScopeGuard([copy = QPointer<TMyField>(field), FieldList] {
+      if (copy && copy->IsNew() && copy->Collection() == FieldList)
+        FieldList->Delete(copy->Index(), false);
+    });
     try {
       HandleExceptOnCommit(e, field, false, true);
     } catch (const EServerKindNotAvailable &) {

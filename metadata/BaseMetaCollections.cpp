@@ -514,7 +514,18 @@ void TMetaCollection::Delete(int index, bool drop) {
   auto *obj = qobject_cast<TMetaObject *>(item);
   TMetaObject *owner = OwnerObject();
   if (!drop || !owner || (obj && obj->IsNew())) {
-    // a pending creation was never on the server: nothing to drop
+    // a pending creation was never on the server: nothing to drop, and its
+    // owner no longer has it to create
+    const int entries = owner ? owner->FModifyList.Count() : 0;
+    if (owner && obj && obj->IsNew())
+      owner->FModifyList.RemoveSubItemEntries(item);
+    if (owner && owner->FModifyList.Count() < entries) {
+      if (owner->FModifyList.Count() == 0 && owner->FScriptBefore.isEmpty() &&
+          owner->FScriptAfter.isEmpty()) {
+        owner->FModified = false;
+        owner->FStateSaved = false;
+      }
+    }
     delete item;
     return;
   }

@@ -284,7 +284,11 @@ bool TFieldsFrame::DoDuplicate() {
   TMyTable *table = Table();
   if (!table || ItemName().isEmpty())
     return false;
-  MyServerKind()->DuplicateField(Database(), TableName(), ItemName(), table->Fields());
+  try {
+    MyServerKind()->DuplicateField(Database(), TableName(), ItemName(), table->Fields());
+  } catch (const std::exception &) {
+    return false; // shown by the server kind, which takes the refused copy away
+  }
   return true;
 }
 

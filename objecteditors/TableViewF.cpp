@@ -939,11 +939,8 @@ void TfmTableView::bbDuplicateItemClick() {
   try {
     MyServerKind()->DuplicateField(Database(), ObjectName(), o->ObjName, table->Fields());
   } catch (const std::exception &) {
-    // Shown by the server kind, which leaves the refused copy among the
-    // columns as a new one: it goes, so the pages show the server's.
-    for (int i = table->Fields()->Count() - 1; i >= 0; --i)
-      if (table->Fields()->GetItems(i)->IsNew())
-        delete table->Fields()->GetItems(i);
+    // shown by the server kind, which takes the refused copy away; the pages
+    // show the server's columns again below
   }
   if (ExplorerLinks().CascadeRefreshSubObject)
     ExplorerLinks().CascadeRefreshSubObject(ObjectName(), QString(), 4, nullptr, Database());

@@ -971,3 +971,41 @@ TEST_F(TableEditorPagesTest, DuplicatingAColumnFromTheExplorerCopiesItAndItsData
   EXPECT_FALSE(ShowCreate("wide").contains("a_new"));
   EXPECT_EQ(w->FieldsFm()->ItemCount(), 1);
 }
+
+// Duplicate Field on the Fields page: a copy the server refuses is reported
+// once and leaves nothing behind, neither on the page nor in the table, so
+// that the next change of the table (here its comment) makes no such
+// column; the refused copy stayed among the columns as a new one, showed on
+// the page and was created with the next compile of the table.
+TEST_F(TableEditorPagesTest, ACopyTheServerRefusesFromTheFieldsPageLeavesNoColumnBehind) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE wide (a VARCHAR(40000), b VARCHAR(20)) "
+                          "CHARACTER SET latin1"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *w = Open("wide");
+  ASSERT_TRUE(w);
+  TFieldsFrame *page = w->FieldsFm();
+  ASSERT_EQ(page->ItemCount(), 2);
+  page->tlItems()->SetFocusedNode(page->tlItems()->Items(0));
+  page->UpdateItemActions();
+  ASSERT_TRUE(page->aDuplicateItem()->isEnabled());
+  OnDialog = [](QDialog *d) {
+    ASSERT_TRUE(qobject_cast<TInputQueryForm *>(d));
+    d->done(mrOk);
+  };
+  Dialogs.Shown.clear();
+  page->aDuplicateItem()->trigger();
+  Process();
+  OnDialog = nullptr;
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().contains("Row size too large"))
+      << Dialogs.Shown.first().toStdString();
+  EXPECT_EQ(page->ItemCount(), 2);
+  EXPECT_FALSE(Db->Tables()->FindByName("wide")->Fields()->FindByName("a_new"));
+
+  w->mmComment()->setPlainText("wide rows");
+  ASSERT_TRUE(w->Compile()) << Dialogs.Shown.join('\n').toStdString();
+  const QString text = ShowCreate("wide");
+  EXPECT_TRUE(text.contains("COMMENT='wide rows'")) << text.toStdString();
+  EXPECT_FALSE(text.contains("a_new")) << text.toStdString();
+}
