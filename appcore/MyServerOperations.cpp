@@ -154,7 +154,9 @@ void TMyServer::DuplicateField(TMetaDatabase *Database, const QString &TableName
     try {
       HandleExceptOnCommit(e, field, false, true);
     } catch (const EServerKindNotAvailable &) {
-      ErrorBox(e.Message(), QString(), false);
+      // a compile window the user left with Cancel has shown what there was
+      if (!dynamic_cast<const ETransactionRollback *>(&e))
+        ErrorBox(e.Message(), QString(), false);
     }
     throw;
   }

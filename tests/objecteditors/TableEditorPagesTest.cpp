@@ -1009,3 +1009,37 @@ TEST_F(TableEditorPagesTest, ACopyTheServerRefusesFromTheFieldsPageLeavesNoColum
   EXPECT_TRUE(text.contains("COMMENT='wide rows'")) << text.toStdString();
   EXPECT_FALSE(text.contains("a_new")) << text.toStdString();
 }
+
+// The same refusal seen in the compile window, whose error the user leaves
+// with Cancel: nothing more is shown (an empty error box followed) and the
+// copy is gone.
+TEST_F(TableEditorPagesTest, ACopyRefusedInTheCompileWindowAndCancelledShowsNothingMore) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE wide (a VARCHAR(40000), b VARCHAR(20)) "
+                          "CHARACTER SET latin1"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *w = Open("wide");
+  ASSERT_TRUE(w);
+  TFieldsFrame *page = w->FieldsFm();
+  page->tlItems()->SetFocusedNode(page->tlItems()->Items(0));
+  page->UpdateItemActions();
+  OnDialog = [](QDialog *d) { d->done(mrOk); };
+  QString error;
+  SetDDLExecutionHook([&error](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    try {
+      batch.ExecuteBatch(sql); // Execute: the window shows the error
+    } catch (const Exception &e) {
+      error = e.Message();
+    }
+    throw ETransactionRollback(); // Cancel
+  });
+  const auto restore = qScopeGuard([] { SetDDLExecutionHook({}); });
+  Dialogs.Shown.clear();
+  page->aDuplicateItem()->trigger();
+  Process();
+  OnDialog = nullptr;
+  EXPECT_TRUE(error.contains("Row size too large")) << error.toStdString();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(page->ItemCount(), 2);
+  EXPECT_FALSE(ShowCreate("wide").contains("a_new"));
+}
