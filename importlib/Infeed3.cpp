@@ -1232,7 +1232,7 @@ void TInfeed3::ApplyFieldFormat(TInfeedCol *Col) {
     return;
   // The rules of the column as the map names it, so that a name that
   // begins with a blank finds its own.
-  int formatIndex = FFieldFormats.IndexByName(Col->FKey);
+  int formatIndex = FFieldFormats.IndexByName(Col->Key());
   if (formatIndex < 0)
     formatIndex = FFieldFormats.IndexByName(Col->Name());
   if (formatIndex < 0)

@@ -49,6 +49,9 @@ private:
 class TInfeedCol {
 public:
   const QString &Name() const { return FName; }
+  // The name as the map line gives it, blanks at its start kept: the one
+  // the row's tables know the column by.
+  const QString &Key() const { return FKey; }
   const QString &Value() const { return FValue; }
   void SetValue(const QString &Value) {
     FValue = Value;

@@ -203,7 +203,7 @@ void TInfeed3DBF::LoadCurrentRecord() {
         text = text.trimmed();
       if (!text.isEmpty())
         FRowIsEmpty = false;
-      row.SetValue(col->Name(), text, binary);
+      row.SetValue(col->Key(), text, binary);
       ApplyFieldFormat(col);
     }
   }

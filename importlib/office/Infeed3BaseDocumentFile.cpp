@@ -157,7 +157,7 @@ void TInfeed3DocumentImport::LoadMappedRecord(
     FMapped.assign(size_t(row.Count()), TMappedCol());
     for (int i = 0; i < row.Count(); ++i) {
       std::intptr_t k = -1, index = -1;
-      if (row.MapNameIdxHash().TryGetValue(row.Get(i)->Name(), k) && k >= 0 && k < Map().size()) {
+      if (row.MapNameIdxHash().TryGetValue(row.Get(i)->Key(), k) && k >= 0 && k < Map().size()) {
         FMapped[size_t(i)].MapIndex = int(k);
         if (row.MapNameIdxHash().TryGetValue(MapLineName(Map()[int(k)]), index))
           FMapped[size_t(i)].ValueIndex = int(index);

@@ -4375,6 +4375,58 @@ TEST_F(ImportWizardEnv, ColumnsNamedWithALeadingBlankArriveInEveryModeType) {
     }
 }
 
+// The readers of spreadsheets, text documents and DBF tables fill a
+// column whose name begins with a blank too; they looked its value up by
+// the name without the blank, found none and wrote NULL.
+TEST_F(ImportWizardEnv, EveryReaderFillsAColumnNamedWithALeadingBlank) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `lead` (` id` INT, ` name` VARCHAR(20))")),
+            QString());
+  const QString csv = Dir.filePath(QStringLiteral("lead.csv"));
+  WriteFile(csv, "1,one\n2,two\n");
+  const QString html = Dir.filePath(QStringLiteral("lead.html"));
+  WriteFile(html, "<html><body><table><tr><td>1</td><td>one</td></tr>"
+                  "<tr><td>2</td><td>two</td></tr></table></body></html>");
+  const struct {
+    TImportType Type;
+    const char *Source, *Filter, *Ext, *InFilter;
+  } cases[] = {
+      {itXlsx, "lead.csv", "xlsx:Calc MS Excel 2007 XML", "xlsx", "CSV:44,34,76"},
+      {itODS, "lead.csv", "ods", "ods", "CSV:44,34,76"},
+      {itDBF, "lead.csv", "dbf:dBase:76", "dbf", "CSV:44,34,76,1,1/1/2/2"},
+      {itODT, "lead.html", "odt", "odt", "HTML (StarWriter)"},
+      {itDocx, "lead.html", "docx:MS Word 2007 XML", "docx", "HTML (StarWriter)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    QString error;
+    const QByteArray bytes =
+        ConvertWithLibreOffice(Dir.filePath(QLatin1String(c.Source)), QLatin1String(c.Filter),
+                               QLatin1String(c.Ext), error, QLatin1String(c.InFilter));
+    ASSERT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("lead.") + QLatin1String(c.Ext));
+    WriteFile(file, bytes);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM `lead`")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("lead")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, c.Type);
+    ASSERT_TRUE(page);
+    if (c.Type == itDBF)
+      page->frLists()->aAutoFill()->trigger();
+    else
+      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                        Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ` id`, ` name` FROM `lead` ORDER BY 1")),
+              QStringList({"1\tone", "2\ttwo"}));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE keyed (id INT PRIMARY KEY, d DATE, "
                                          "dc DECIMAL(20,6), v VARCHAR(20))")),
