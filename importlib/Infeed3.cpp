@@ -107,6 +107,56 @@ QString TInfeed3::MapLineValue(const QString &Line) {
   return eq < 0 ? QString() : Line.mid(eq + 1);
 }
 
+qsizetype TInfeed3::MapLineSeparator(const QString &Line,
+                                     const std::function<bool(const QString &)> &IsName) {
+  const qsizetype first = Line.indexOf(QLatin1Char('='));
+  if (first < 0 || !IsName)
+    return first;
+  for (qsizetype eq = Line.lastIndexOf(QLatin1Char('=')); eq > first;
+       eq = Line.lastIndexOf(QLatin1Char('='), eq - 1))
+    if (IsName(Line.left(eq)))
+      return eq;
+  return first;
+}
+
+namespace {
+
+std::function<bool(const QString &)> NameIn(const QStringList &Names) {
+  return [&Names](const QString &Name) { return Names.contains(Name, Qt::CaseInsensitive); };
+}
+
+QString NameBefore(const QString &Line, qsizetype Separator) {
+  return Separator < 0 ? Line : Line.left(Separator);
+}
+
+QString ValueAfter(const QString &Line, qsizetype Separator) {
+  return Separator < 0 ? QString() : Line.mid(Separator + 1);
+}
+
+} // namespace
+
+QString TInfeed3::MapLineName(const QString &Line, const QStringList &Names) {
+  return NameBefore(Line, MapLineSeparator(Line, NameIn(Names)));
+}
+
+QString TInfeed3::MapLineValue(const QString &Line, const QStringList &Names) {
+  return ValueAfter(Line, MapLineSeparator(Line, NameIn(Names)));
+}
+
+QString TInfeed3::MapName(const QString &Line) const {
+  return NameBefore(Line, MapLineSeparator(Line, DestinationNames()));
+}
+
+QString TInfeed3::MapValue(const QString &Line) const {
+  return ValueAfter(Line, MapLineSeparator(Line, DestinationNames()));
+}
+
+std::function<bool(const QString &)> TInfeed3::DestinationNames() const {
+  if (FImportDestination == TInfeedDestination::UserDefined)
+    return nullptr;
+  return [this](const QString &Name) { return DestinationColumnIndex(Name) >= 0; };
+}
+
 void TInfeed3::SetMapValue(QStringList &Map, const QString &Name, const QString &Value) {
   for (qsizetype i = 0; i < Map.size(); ++i) {
     if (MapLineName(Map[i]).compare(Name, Qt::CaseInsensitive) == 0) {
@@ -665,7 +715,7 @@ bool TInfeed3::ValidateSettings() {
     throw EInfeedError(Msg(InfeedMsg::MapIsEmpty));
   if (!FIsCSV && FImportDestination != TInfeedDestination::UserDefined) {
     for (const QString &line : FMap) {
-      const QString name = MapLineName(line);
+      const QString name = MapName(line);
       if (DestinationColumnIndex(name) == -1)
         throw EInfeedError(Fmt(InfeedMsg::MapColumnNotFound, {name}));
     }
@@ -831,7 +881,7 @@ void TInfeed3::BuildImportRow() {
   FMappedColumns.clear();
   FImportGenerators.Clear();
   for (qsizetype i = 0; i < FMap.size(); ++i) {
-    const QString name = MapLineName(FMap[i]);
+    const QString name = MapName(FMap[i]);
     const int index = DestinationColumnIndex(name);
     if (index == -1 && FImportDestination != TInfeedDestination::UserDefined)
       throw EInfeedError(Fmt(InfeedMsg::MapColumnNotFound, {name}));

@@ -487,6 +487,17 @@ public:
   // Texts of map lines ("Name=Source").
   static QString MapLineName(const QString &Line);
   static QString MapLineValue(const QString &Line);
+  // A name may hold "=" itself: the line ends its name at the last "="
+  // whose left part IsName takes for a name, else at its first "=".
+  static qsizetype MapLineSeparator(const QString &Line,
+                                    const std::function<bool(const QString &)> &IsName);
+  // The same with names from a list (compared ignoring case).
+  static QString MapLineName(const QString &Line, const QStringList &Names);
+  static QString MapLineValue(const QString &Line, const QStringList &Names);
+  // The same with the columns of the destination for names.
+  QString MapName(const QString &Line) const;
+  QString MapValue(const QString &Line) const;
+  std::function<bool(const QString &)> DestinationNames() const;
   static void SetMapValue(QStringList &Map, const QString &Name, const QString &Value);
 
   // Converts a text by the destination field type (null texts give NULL).

@@ -21,7 +21,7 @@ TInfeed3ASCII::~TInfeed3ASCII() = default;
 bool TInfeed3ASCII::ValidateSettings() {
   const bool result = TInfeed3::ValidateSettings();
   for (const QString &line : Map()) {
-    const QString value = MapLineValue(line);
+    const QString value = MapValue(line);
     bool valid = false;
     if (FixedWidth()) {
       const QStringList parts = value.split(QLatin1Char(';'));
@@ -51,10 +51,10 @@ void TInfeed3ASCII::BeginRead() {
   FCutTexts.clear();
   if (FixedWidth()) {
     for (const QString &line : Map()) {
-      const QString name = MapLineName(line);
+      const QString name = MapName(line);
       if (!ImportRow()->MapNameIdxHash().Contains(name))
         continue;
-      const QStringList parts = MapLineValue(line).split(QLatin1Char(';'));
+      const QStringList parts = MapValue(line).split(QLatin1Char(';'));
       const int position = parts.value(0).trimmed().toInt();
       const int size = parts.value(1).trimmed().toInt();
       FPositions.insert(name, {position, size});
@@ -63,12 +63,12 @@ void TInfeed3ASCII::BeginRead() {
   FSources.clear();
   const TInfeedRow &row = *ImportRow();
   for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
-    const QString mapName = MapLineName(Map()[i]);
+    const QString mapName = MapName(Map()[i]);
     std::intptr_t index = -1;
     if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
       continue;
     bool ok = false;
-    const int n = MapLineValue(Map()[i]).trimmed().toInt(&ok);
+    const int n = MapValue(Map()[i]).trimmed().toInt(&ok);
     FSources.push_back({i, mapName, ok ? n : 0});
   }
   FSkippedRecords = 0;

@@ -37,10 +37,10 @@ std::vector<TMappedLine> MappedLines(const TInfeed3 &Importer) {
   const TInfeedRow &row = *Importer.ImportRow();
   const QStringList &map = Importer.Map();
   for (int i = 0; i < row.Count() && i < map.size(); ++i) {
-    const QString name = TInfeed3::MapLineName(map[i]);
+    const QString name = Importer.MapName(map[i]);
     std::intptr_t index = -1;
     if (row.MapNameIdxHash().TryGetValue(name, index) && index == i)
-      lines.push_back({i, name, TInfeed3::MapLineValue(map[i])});
+      lines.push_back({i, name, Importer.MapValue(map[i])});
   }
   return lines;
 }

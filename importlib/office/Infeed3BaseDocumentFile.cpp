@@ -159,7 +159,7 @@ void TInfeed3DocumentImport::LoadMappedRecord(
       std::intptr_t k = -1, index = -1;
       if (row.MapNameIdxHash().TryGetValue(row.Get(i)->Key(), k) && k >= 0 && k < Map().size()) {
         FMapped[size_t(i)].MapIndex = int(k);
-        if (row.MapNameIdxHash().TryGetValue(MapLineName(Map()[int(k)]), index))
+        if (row.MapNameIdxHash().TryGetValue(MapName(Map()[int(k)]), index))
           FMapped[size_t(i)].ValueIndex = int(index);
       }
     }

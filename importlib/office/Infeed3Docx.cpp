@@ -493,7 +493,7 @@ void TInfeed3Docx::AfterImportRun() {
 
 void TInfeed3Docx::LoadCurrentRecord() {
   LoadMappedRecord([&](int MapIndex) {
-    const QString value = MapLineValue(Map()[MapIndex]);
+    const QString value = MapValue(Map()[MapIndex]);
     bool ok = false;
     const int n = value.trimmed().toInt(&ok);
     if (!ok)

@@ -537,7 +537,7 @@ void TInfeed3OdfTables::AfterImportRun() {
 
 void TInfeed3OdfTables::LoadCurrentRecord() {
   LoadMappedRecord([&](int MapIndex) {
-    const int column = ColLettersToNumber(MapLineValue(Map()[MapIndex]));
+    const int column = ColLettersToNumber(MapValue(Map()[MapIndex]));
     return FStream && column > 0 ? FStream->Cell(FCounter, column - 1) : QString();
   });
   // Records go down the table one row at a time.

@@ -948,8 +948,9 @@ TInfeed3Xlsx::~TInfeed3Xlsx() = default;
 
 void TInfeed3Xlsx::PrepareMapParsers() {
   FMapParserRows.Clear();
+  // The source alone: the name may hold "=" of its own.
   for (const QString &line : Map())
-    FMapParserRows.Add(line, SkipFirstRows(), FSkipFirstCols);
+    FMapParserRows.Add(QLatin1Char('=') + MapValue(line), SkipFirstRows(), FSkipFirstCols);
 }
 
 // The rows of the streamed sheet that the records still need, read in

@@ -74,11 +74,11 @@ void TInfeed3XLS::BeforeImportRun() {
   FMapRowList->SkipFirstCols = FSkipFirstCols;
   for (const QString &line : Map()) {
     // The first map line of that name gives the range list.
-    const QString name = MapLineName(line);
-    QString value = MapLineValue(line);
+    const QString name = MapName(line);
+    QString value = MapValue(line);
     for (const QString &other : Map())
-      if (MapLineName(other) == name) {
-        value = MapLineValue(other);
+      if (MapName(other) == name) {
+        value = MapValue(other);
         break;
       }
     auto row = std::make_unique<TMapRow>(FMapRowList.get());
@@ -114,7 +114,7 @@ void TInfeed3XLS::BeginRead() {
   FSources.clear();
   const TInfeedRow &row = *ImportRow();
   for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
-    const QString mapName = MapLineName(Map()[i]);
+    const QString mapName = MapName(Map()[i]);
     std::intptr_t index = -1;
     if (row.MapNameIdxHash().TryGetValue(mapName, index) && index == i)
       FSources.push_back({i, mapName});

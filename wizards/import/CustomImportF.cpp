@@ -1392,7 +1392,7 @@ void TfmCustomImport::FillKeyColumns() {
   FdlKeyColumns->Clear();
   const QStringList &fields = FImportEngine->FieldList();
   for (const QString &line : lines) {
-    const QString name = TInfeed3::MapLineName(line);
+    const QString name = TInfeed3::MapLineName(line, fields);
     const int index = fields.indexOf(
         QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
                            QRegularExpression::CaseInsensitiveOption));

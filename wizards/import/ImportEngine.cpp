@@ -302,7 +302,8 @@ void TImportEngine::DropUnmappedKeyColumns() {
   for (const QString &key : FOptions.KeyColumns()) {
     bool mapped = false;
     for (const QString &line : FMap)
-      mapped = mapped || TInfeed3::MapLineName(line).compare(key, Qt::CaseInsensitive) == 0;
+      mapped =
+          mapped || TInfeed3::MapLineName(line, FFieldList).compare(key, Qt::CaseInsensitive) == 0;
     if (mapped)
       kept << key;
   }
@@ -317,7 +318,8 @@ void TImportEngine::CheckKeyColumns() const {
   for (const QString &key : FOptions.KeyColumns()) {
     bool mapped = false;
     for (const QString &line : FMap)
-      mapped = mapped || TInfeed3::MapLineName(line).compare(key, Qt::CaseInsensitive) == 0;
+      mapped =
+          mapped || TInfeed3::MapLineName(line, FFieldList).compare(key, Qt::CaseInsensitive) == 0;
     if (!mapped)
       throw EInfeedError(GetMessageStringFmt(
           QStringLiteral("sKeyColumnNotMapped"),

@@ -217,10 +217,10 @@ QStringList TImportColumnMap::CollectMapLines() const {
 
 void TImportColumnMap::MapToControls(const QStringList &lines) {
   for (const QString &line : lines) {
-    const QString name = TInfeed3::MapLineName(line);
+    const QString name = TInfeed3::MapLineName(line, FFields);
     for (int i = 0; i < Count(); ++i)
       if (FFields[i].compare(name, Qt::CaseInsensitive) == 0) {
-        SetSource(i, TInfeed3::MapLineValue(line));
+        SetSource(i, TInfeed3::MapLineValue(line, FFields));
         break;
       }
   }

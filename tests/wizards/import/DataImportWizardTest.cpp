@@ -4376,10 +4376,11 @@ TEST_F(ImportWizardEnv, ColumnsNamedWithALeadingBlankArriveInEveryModeType) {
 }
 
 // The readers of spreadsheets, text documents and DBF tables fill a
-// column whose name begins with a blank too; they looked its value up by
-// the name without the blank, found none and wrote NULL.
-TEST_F(ImportWizardEnv, EveryReaderFillsAColumnNamedWithALeadingBlank) {
-  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `lead` (` id` INT, ` name` VARCHAR(20))")),
+// column whose name begins with a blank or holds "=": they looked the
+// first one's value up by the name without the blank and wrote NULL, and
+// cut the second one's map line at the name's own "=".
+TEST_F(ImportWizardEnv, EveryReaderFillsColumnsNamedWithALeadingBlankOrAnEqualsSign) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `lead` (` id` INT, `na=me` VARCHAR(20))")),
             QString());
   const QString csv = Dir.filePath(QStringLiteral("lead.csv"));
   WriteFile(csv, "1,one\n2,two\n");
@@ -4420,11 +4421,54 @@ TEST_F(ImportWizardEnv, EveryReaderFillsAColumnNamedWithALeadingBlank) {
       QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
                         Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ` id`, ` name` FROM `lead` ORDER BY 1")),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ` id`, `na=me` FROM `lead` ORDER BY 1")),
               QStringList({"1\tone", "2\ttwo"}));
     w->WaitThread();
     delete w;
   }
+}
+
+// A column whose name holds "=" is mapped, filled and found as a key in
+// every mode type: its map line was cut at the name's own "=", and every
+// run failed with "Column a is defined in the MAP is not found".
+TEST_F(ImportWizardEnv, ColumnsNamedWithAnEqualsSignArriveInEveryModeType) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE TABLE eq (`a=b` INT PRIMARY KEY, `x=` VARCHAR(20), "
+                                   "`=y` VARCHAR(20))")),
+      QString());
+  const QString file = Dir.filePath(QStringLiteral("eq.csv"));
+  WriteFile(file, "1;new;p\n2;two;q\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::InsertAll, {"1\tnew\tp", "2\ttwo\tq", "5\tfive\tf"}},
+      {TInfeedMode::UpdateOrInsert, {"1\tnew\tp", "2\ttwo\tq", "5\tfive\tf"}},
+  };
+  for (const auto &m : modes)
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM eq")), QString());
+      ASSERT_EQ(Scratch->Exec(QString::fromLatin1(
+                    m.Mode == TInfeedMode::InsertAll
+                        ? "INSERT INTO eq VALUES (5, 'five', 'f')"
+                        : "INSERT INTO eq VALUES (1, 'one', 'o'), (5, 'five', 'f')")),
+                QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("eq"), file);
+      ASSERT_TRUE(w);
+      TImportEngine *e = w->ImportEngine();
+      e->Options().ImportMode = m.Mode;
+      if (m.Mode != TInfeedMode::InsertAll)
+        e->Options().SetKeyColumns(QStringList{QStringLiteral("a=b")});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      w->ControlsToMap(e);
+      EXPECT_EQ(e->Map(), QStringList({"a=b=1", "x==2", "=y=3"}));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT `a=b`, `x=`, `=y` FROM eq ORDER BY 1")), m.Held);
+      w->WaitThread();
+      delete w;
+    }
 }
 
 TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
