@@ -161,7 +161,11 @@ TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
   FmmLog = new QPlainTextEdit(tsFinish());
   FmmLog->setObjectName(QStringLiteral("mmLog"));
   FmmLog->setReadOnly(true);
-  static_cast<QVBoxLayout *>(tsFinish()->layout())->insertWidget(0, FmmLog, 1);
+  auto *finish = static_cast<QVBoxLayout *>(tsFinish()->layout());
+  finish->insertWidget(0, FmmLog, 1);
+  // The log takes the page down to the closing line; the page's own spacer
+  // would keep half of it empty.
+  finish->setStretch(1, 0);
   laReady()->setText(QStringLiteral("Click the \"Run\" button to start engine changing process."));
 
   SetPageInfoItem(1, QStringLiteral("Specify the host and database to change engine"));

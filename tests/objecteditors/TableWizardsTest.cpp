@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -273,6 +274,10 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   ASSERT_TRUE(WaitUntil([&] { return !second->Thread(); }));
   EXPECT_EQ(engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
   EXPECT_EQ(engine("m2"), "InnoDB");
+  // The log fills the finish page down to its closing line.
+  QApplication::processEvents();
+  EXPECT_LE(second->laReady()->geometry().top() - second->mmLog()->geometry().bottom(),
+            2 * second->tsFinish()->layout()->spacing() + 1);
   Shoot(second.get(), "change-table-engine");
 }
 
