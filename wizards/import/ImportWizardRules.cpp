@@ -167,8 +167,10 @@ void TImportColumnMap::SetSource(int i, const QString &source) {
   if (i < 0 || i >= FSources.size())
     return;
   QString s = source.trimmed();
-  if (FKind == mkNumber && s.toInt() <= 0)
-    s.clear();
+  // A column number is held as the number it is: "04" typed after the
+  // "0" of an emptied editor is column 4.
+  if (FKind == mkNumber)
+    s = s.toInt() > 0 ? QString::number(s.toInt()) : QString();
   if (FKind == mkLetters)
     s = ColumnNumber(s) > 0 ? s.toUpper() : QString();
   FSources[i] = s;

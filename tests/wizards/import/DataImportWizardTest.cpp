@@ -626,6 +626,28 @@ TEST_F(ImportWizardEnv, TheSourceFileDialogOpensInTheImportFolders) {
   delete w;
 }
 
+// A column number typed into an emptied Col editor is that column: the
+// editor shows "0" once it is emptied, so the number typed then came
+// after the zero, and the field, its map line and a template held "04".
+TEST_F(ImportWizardEnv, AColumnNumberTypedIntoTheEmptiedColEditorIsThatColumn) {
+  const QString file = Dir.filePath(QStringLiteral("cols.csv"));
+  WriteFile(file, "1;a;2;x\n");
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), file);
+  ASSERT_TRUE(w);
+  TImportMapPage *page = ToMapPage(w, itCSV);
+  ASSERT_TRUE(page);
+  page->FocusField(0);
+  QLineEdit *col = page->edCol();
+  col->setFocus();
+  col->selectAll();
+  QTest::keyClick(col, Qt::Key_Backspace);
+  EXPECT_EQ(S(col->text()), "0");
+  QTest::keyClicks(col, QStringLiteral("4"));
+  EXPECT_EQ(S(col->text()), "4");
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList{"id=4"});
+  delete w;
+}
+
 TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
   TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
   ASSERT_TRUE(w);
