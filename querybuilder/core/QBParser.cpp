@@ -317,7 +317,7 @@ bool TQBSelectParser::IsFieldStart() const {
   const TTokenKinds k = Kind();
   return Punct("*") || Punct("(") || k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) ||
          k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) ||
-         TokIs("CASE") || Punct("-") || Punct(":");
+         TokIs("CASE") || TokIs("INTERVAL") || Punct("-") || Punct(":");
 }
 
 void TQBSelectParser::DoSelect() {
@@ -373,8 +373,10 @@ void TQBSelectParser::DoFieldDefs() {
       FState = itemDue || FTypeQuery == tqInsert ? ssError : ssEnd;
       break;
     }
-    // CASE starts an item in dialects that list it as a keyword.
-    if (IsOnlyKeyword() && !TokIs("NULL") && !(FTypeQuery == tqSelect && TokIs("CASE"))) {
+    // CASE starts an item in dialects that list it as a keyword, and so
+    // does an interval added to a value ("INTERVAL 1 DAY + d").
+    if (IsOnlyKeyword() && !TokIs("NULL") &&
+        !(FTypeQuery == tqSelect && (TokIs("CASE") || TokIs("INTERVAL")))) {
       // A keyword that ends the list right after a comma.
       if (itemDue && (FTypeQuery != tqSelect || TokIs("FROM") || TokIs("INTO") || TokIs("UNION"))) {
         FState = ssError;
@@ -1088,7 +1090,8 @@ void TQBSelectParser::DoOrderBy() {
     if (Kind().Has(tkKeyword) && !FScanner->IsReservedWord(Tok()) && NamesSelectField(Tok()))
       FScanner->TakeAsName();
     const bool word = Kind().Has(tkKeyword) || IsEnd();
-    if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC") && !TokIs("CASE"))
+    if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC") && !TokIs("CASE") &&
+        !TokIs("INTERVAL"))
       break;
     TQBFunctionDef scratch(nullptr);
     scratch.SetParser(this);

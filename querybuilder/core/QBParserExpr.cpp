@@ -143,6 +143,9 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   // = 1", "THEN CASE ... END"): CASE words open and not closed yet. Their
   // words end nothing, and the text stays as typed.
   int caseDepth = 0;
+  // An interval written first, "INTERVAL 1 DAY + d": 1 until its unit is
+  // read, 2 until the "+" that must follow it, 3 after that; 0 without one.
+  int leading = 0;
   for (int steps = 0;; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
@@ -155,6 +158,17 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         prevKind.Has(tkOperation) &&
         (prevTok == QLatin1String("+") || prevTok == QLatin1String("-")))
       intervalDepth = depth;
+    if (first && bare && k.Has(tkKeyword) && TokIs("INTERVAL") &&
+        FScanner->TokenPlus() != QLatin1String("(")) {
+      intervalDepth = depth;
+      leading = 1;
+    } else if (leading == 2) {
+      if (!(bare && k.Has(tkOperation) && tok == QLatin1String("+"))) {
+        FState = ssError;
+        return;
+      }
+      leading = 3;
+    }
     if (bare && k.Has(tkKeyword) && TokIs("CASE"))
       ++caseDepth;
     const bool inInterval = intervalDepth >= 0 || caseDepth > 0;
@@ -304,8 +318,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         expr += QLatin1Char(' ');
       expr += TokenText(tok, k);
       if (intervalDepth >= 0 && depth == intervalDepth && bare && IsIntervalUnit(tok) &&
-          prevTok.compare(QLatin1String("INTERVAL"), Qt::CaseInsensitive) != 0)
+          prevTok.compare(QLatin1String("INTERVAL"), Qt::CaseInsensitive) != 0) {
         intervalDepth = -1;
+        if (leading == 1)
+          leading = 2;
+      }
     } else {
       // Nor does an item start with one (". .5").
       if (bare && tok == QLatin1String(".")) {
@@ -353,7 +370,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   }
   // An interval without its unit ("d - INTERVAL 1") or a CASE without its
   // END is no expression.
-  if (intervalDepth >= 0 || caseDepth > 0) {
+  if (intervalDepth >= 0 || caseDepth > 0 || leading == 2) {
     FState = ssError;
     return;
   }
@@ -721,7 +738,8 @@ bool TQBSelectParser::IsOperandToken() const {
   const TTokenKinds k = Kind();
   return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkLiteral) ||
          k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) || Punct(":") ||
-         (k.Has(tkOperation) && (Punct("-") || Punct("+"))) || (k.Has(tkKeyword) && TokIs("CASE"));
+         (k.Has(tkOperation) && (Punct("-") || Punct("+"))) ||
+         (k.Has(tkKeyword) && (TokIs("CASE") || TokIs("INTERVAL")));
 }
 
 void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
@@ -771,7 +789,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
       }
       predicate = true;
     } else if ((k.Has(tkKeyword) || k.Has(tkComparison)) && !k.Has(tkFunction) &&
-               !(k.Has(tkKeyword) && TokIs("CASE"))) {
+               !(k.Has(tkKeyword) && (TokIs("CASE") || TokIs("INTERVAL")))) {
       if (opText.isEmpty())
         opStart = FScanner->SaveState();
       else if (FScanner->SpacesSkipped() > 0 || Tok().startsWith(QLatin1Char(' ')))

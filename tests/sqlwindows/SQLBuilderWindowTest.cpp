@@ -3990,6 +3990,49 @@ TEST_F(DerivedTables, IntervalsAreReadIntoTheirExpressions) {
   EXPECT_EQ(F()->smmEdit()->Text(), unitless);
 }
 
+// An interval written first, "INTERVAL 1 DAY + d", is a value too, in a
+// condition, a sorting or an argument; a "-" after it, or no sum at all,
+// the server refuses, and so does the builder. The server adds the interval
+// to all that follows the "+" ("d > NOW()" too): the statement written back
+// keeps the words in their order, so it reads the same.
+TEST_F(DerivedTables, AnIntervalWrittenFirstIsAValue) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE stamps (id INT, d DATETIME)",
+                          "INSERT INTO stamps VALUES (1, NOW() - INTERVAL 3 DAY), (2, NOW() - "
+                          "INTERVAL 100 DAY), (3, '2020-02-28 22:30:00')"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  for (const char *c : {
+           "SELECT id FROM stamps WHERE INTERVAL 1 DAY + d > NOW() - INTERVAL 50 DAY",
+           "SELECT id FROM stamps WHERE (INTERVAL 1 DAY + d) > NOW() - INTERVAL 50 DAY",
+           "SELECT id FROM stamps WHERE id > 0 AND INTERVAL 1 DAY + d IS NOT NULL OR id = 3",
+           "SELECT id FROM stamps WHERE NOW() - INTERVAL 50 DAY < INTERVAL 1 DAY + d AND id < 3",
+           "SELECT id FROM stamps ORDER BY INTERVAL id DAY + d",
+           "SELECT id, YEAR(INTERVAL 1 YEAR + d) AS y FROM stamps WHERE id = 3",
+           "SELECT id, INTERVAL 1 YEAR + d < NOW() - INTERVAL 50 DAY AS y FROM stamps",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT id FROM stamps WHERE INTERVAL 1 DAY + d > NOW() - INTERVAL 50 DAY"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-interval-first")));
+  for (const char *c : {"SELECT id FROM stamps WHERE INTERVAL 1 DAY - d > NOW()",
+                        "SELECT id FROM stamps WHERE INTERVAL 1 DAY > NOW()"}) {
+    SCOPED_TRACE(c);
+    const QString refused = QString::fromUtf8(c);
+    QString error;
+    ClientQuery(server, scratch->Name(), refused, &error);
+    ASSERT_NE(error, QString());
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(refused);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), refused);
+  }
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
