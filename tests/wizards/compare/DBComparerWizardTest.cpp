@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1646,6 +1647,67 @@ TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedD
   const QString text = scripts[0]->smmEdit()->text();
   EXPECT_TRUE(text.contains("DROP TABLE IF EXISTS `extra`;")) << text.toStdString();
   EXPECT_TRUE(text.contains("CREATE ALGORITHM")) << text.toStdString();
+}
+
+// "Database default" with the script window: the temporary file is in the
+// set of the wizard's database (latin1 here), the window reads it in that
+// set, and the script run from the window makes the accented names,
+// comments, defaults and view bodies on the other side as they are.
+TEST_F(DBComparerWizardTest, TheScriptWindowsScriptInALatin1DatabasesSetRunsWithItsAccents) {
+  ASSERT_EQ(Source->Exec("ALTER DATABASE CHARACTER SET latin1"), QString());
+  ASSERT_EQ(Source->Exec(QStringLiteral("CREATE TABLE `made \u00e9` (a VARCHAR(9) DEFAULT "
+                                        "'fa\u00e7ade' COMMENT 'cr\u00e8me') COMMENT "
+                                        "'Gr\u00fc\u00dfe'; CREATE VIEW `seen` AS SELECT "
+                                        "'n\u00e9' AS `\u00e0`")),
+            QString());
+  Src = Register(QStringLiteral("latin src"), Source->Name());
+  ASSERT_TRUE(Tgt->Connect());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ASSERT_NO_FATAL_FAILURE(ToFilePage(w, false));
+  ASSERT_TRUE(w->DestinationFrame()->LoadToScript());
+  ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
+  Next(w);
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    QString text;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      text += label->text();
+    shown << text;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+  });
+  struct Unhook {
+    ~Unhook() { SetDialogRunHook(nullptr); }
+  } unhook;
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(w->ScriptFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("`made \xE9`")); // latin1 bytes
+  const QList<TfmBaseSQLScript *> scripts = LoadedScriptWindows();
+  ASSERT_EQ(scripts.size(), 1);
+  TfmBaseSQLScript *script = scripts[0];
+  EXPECT_TRUE(script->smmEdit()->text().contains(QStringLiteral("`made \u00e9`")));
+  QStringList said;
+  script->OnAsk = [&said](const QString &text, QMessageBox::StandardButtons) {
+    said << text;
+    return QMessageBox::Ok;
+  };
+  script->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([script] { return !script->ScriptExecuting(); }, 60000));
+  Process();
+  EXPECT_EQ(shown, QStringList());
+  EXPECT_EQ(said, QStringList{"Done"});
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        QStringLiteral("SELECT table_comment, column_comment, column_default FROM "
+                                       "information_schema.tables JOIN information_schema.columns "
+                                       "USING (table_schema, table_name) WHERE table_schema = "
+                                       "DATABASE() AND table_name = 'made \u00e9'"))
+                .toStdString(),
+            "Gr\u00fc\u00dfe\tcr\u00e8me\t'fa\u00e7ade'\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM `seen`").toStdString(),
+            "n\u00e9\n");
 }
 
 TEST_F(DBComparerWizardTest, AStopLogsInterruptedByUserAndOpensNothing) {
