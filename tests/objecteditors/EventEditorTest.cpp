@@ -633,3 +633,69 @@ TEST_F(EventEditorTest, AnEventTheSchedulerRanAndDroppedAtOnceIsSaidToHaveRun) {
     EXPECT_TRUE(WaitUntil([&] { return w.isNull() || !w->isVisible(); }));
   }
 }
+
+// On a session under ANSI_QUOTES the server writes an event's head with its
+// names in double quotes and its body as it was written. An event made under
+// another mode with a text in double quotes and one made under ANSI_QUOTES
+// with names in them show their bodies whole and take a new name, body and
+// description by Compile, read through either metadata path; each stays
+// under the mode it was made under.
+TEST_F(EventEditorTest, EventsWithDoubleQuotesCompileOnASessionUnderAnsiQuotes) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE t (a INT, b VARCHAR(20));"
+                    "CREATE EVENT e_text ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01' DISABLE "
+                    "DO INSERT INTO t VALUES (1, \"ev \"\"q\"\"\");"
+                    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES');"
+                    "CREATE EVENT \"e \"\"a\"\"\" ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01' "
+                    "DISABLE DO INSERT INTO \"t\" VALUES (2, 'x \"y\"')"),
+      "");
+  const struct {
+    const char *Name;
+    bool Ansi;
+    const char *Body, *NewBody;
+  } cases[] = {
+      {"e_text", false, "INSERT INTO t VALUES (1, \"ev \"\"q\"\"\")",
+       "INSERT INTO t VALUES (10, \"ev \"\"q\"\"\")"},
+      {"e \"a\"", true, "INSERT INTO \"t\" VALUES (2, 'x \"y\"')",
+       "INSERT INTO \"t\" VALUES (20, 'x \"y\"')"},
+  };
+  for (bool useIS : {false, true}) {
+    Db->SetUseIStoRefreshMetadata(useIS);
+    Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    Db->Events()->RefreshNames();
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (useIS ? " (information schema)" : " (SHOW)"));
+      // the first pass renames the event and puts the new body in, the
+      // second puts the old name and body back
+      const QString renamed = QString(c.Name) + QStringLiteral(" \"r\"");
+      const QString name = useIS ? renamed : QString(c.Name);
+      const QString newName = useIS ? QString(c.Name) : renamed;
+      const char *shown = useIS ? c.NewBody : c.Body;
+      const char *next = useIS ? c.Body : c.NewBody;
+      TfmEventView *w = Track(ShowEventEditor(name, Db));
+      ASSERT_TRUE(w) << Shown().toStdString();
+      EXPECT_EQ(w->BodyFrame()->Text().toStdString(), shown);
+      EXPECT_EQ(w->cbDefiner()->currentText(), Client("SELECT CURRENT_USER()"));
+      w->edName()->setText(newName);
+      w->BodyFrame()->SetText(next);
+      const QString comment = QStringLiteral("n \"c\" it's %1").arg(useIS ? 2 : 1);
+      w->mmDesc()->setPlainText(comment);
+      w->aCompile()->trigger();
+      Process();
+      EXPECT_EQ(Shown(), "");
+      EXPECT_EQ(Client(QStringLiteral("SELECT EVENT_DEFINITION, EVENT_COMMENT, "
+                                      "FIND_IN_SET('ANSI_QUOTES', SQL_MODE) > 0, STATUS FROM "
+                                      "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() "
+                                      "AND EVENT_NAME = '%1'")
+                           .arg(newName))
+                    .toStdString(),
+                (QString(next) + '\t' + comment + '\t' + (c.Ansi ? "1" : "0") + "\tDISABLED")
+                    .toStdString());
+      w->Free();
+      Process();
+    }
+  }
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = "
+                   "DATABASE()"),
+            "2");
+}

@@ -1203,3 +1203,68 @@ TEST_F(RoutineEditorTest, TheBodyEditorsStatusBarShowsModifiedOnlyAfterAnEdit) {
   }
   Shoot(procedure, "procedure-status-bar");
 }
+
+// On a session under ANSI_QUOTES, a routine made under another mode with
+// texts in double quotes and one made under ANSI_QUOTES with names in them
+// show their bodies whole and take a new body and then a new description by
+// Compile, read through either metadata path; each stays under the mode it
+// was made under and computes what its body says.
+TEST_F(RoutineEditorTest, RoutinesWithDoubleQuotesCompileOnASessionUnderAnsiQuotes) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE t (a INT); INSERT INTO t VALUES (7);"
+                    "CREATE PROCEDURE p_text(IN x INT) BEGIN SELECT \"s \"\"q\"\" it's\", x; END;"
+                    "CREATE FUNCTION f_text(s VARCHAR(10)) RETURNS VARCHAR(40) DETERMINISTIC "
+                    "RETURN CONCAT(\"pre \"\"x\"\"\", s);"
+                    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES');"
+                    "CREATE PROCEDURE \"p \"\"a\"\"\"(IN \"x y\" INT) "
+                    "BEGIN SELECT \"a\", \"x y\", 'it''s \"q\"' FROM \"t\"; END;"
+                    "CREATE FUNCTION \"f a\"(\"s b\" VARCHAR(10)) RETURNS VARCHAR(40) "
+                    "DETERMINISTIC RETURN CONCAT('<', \"s b\", '>')"),
+      "");
+  const struct {
+    const char *Name;
+    bool Function, Ansi;
+    const char *Body, *Result, *NewBody, *NewResult, *Run;
+  } cases[] = {
+      {"p_text", false, false, "BEGIN SELECT \"s \"\"q\"\" it's\", x; END", "s \"q\" it's\t3",
+       "BEGIN SELECT \"s \"\"q\"\" it's\", x + 1; END", "s \"q\" it's\t4", "CALL p_text(3)"},
+      {"p \"a\"", false, true, "BEGIN SELECT \"a\", \"x y\", 'it''s \"q\"' FROM \"t\"; END",
+       "7\t3\tit's \"q\"", "BEGIN SELECT \"a\", \"x y\" + 1, 'it''s \"q\"' FROM \"t\"; END",
+       "7\t4\tit's \"q\"", "CALL `p \"a\"`(3)"},
+      {"f_text", true, false, "RETURN CONCAT(\"pre \"\"x\"\"\", s)", "pre \"x\"z",
+       "RETURN CONCAT(\"pre \"\"x\"\"\", s, \"!\")", "pre \"x\"z!", "SELECT f_text('z')"},
+      {"f a", true, true, "RETURN CONCAT('<', \"s b\", '>')", "<y>",
+       "RETURN CONCAT('<<', \"s b\", '>')", "<<y>", "SELECT `f a`('y')"},
+  };
+  for (bool useIS : {false, true}) {
+    Db->SetUseIStoRefreshMetadata(useIS);
+    Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    Db->Procedures()->RefreshNames();
+    Db->Functions()->RefreshNames();
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (useIS ? " (information schema)" : " (SHOW)"));
+      // the first pass puts the new body in, the second the old one back
+      const char *shown = useIS ? c.NewBody : c.Body;
+      const char *next = useIS ? c.Body : c.NewBody;
+      TfmStoredObj *w = c.Function
+                            ? static_cast<TfmStoredObj *>(Track(ShowFunctionEditor(c.Name, Db)))
+                            : Track(ShowProcedureEditor(c.Name, Db));
+      ASSERT_TRUE(w) << Shown().toStdString();
+      EXPECT_EQ(w->DefinitionFm()->Text().toStdString(), shown);
+      w->DefinitionFm()->SetText(next);
+      w->aCompile()->trigger();
+      EXPECT_EQ(Shown(), "");
+      const QString comment = QStringLiteral("n \"c\" it's %1").arg(useIS ? 2 : 1);
+      w->mmDesc()->setPlainText(comment);
+      w->aCompile()->trigger();
+      EXPECT_EQ(Shown(), "");
+      EXPECT_EQ(Routine(c.Name, "ROUTINE_DEFINITION").toStdString(), next);
+      EXPECT_EQ(Routine(c.Name, "ROUTINE_COMMENT"), comment);
+      EXPECT_EQ(Routine(c.Name, "FIND_IN_SET('ANSI_QUOTES', SQL_MODE) > 0"), c.Ansi ? "1" : "0");
+      EXPECT_EQ(Client(c.Run).toStdString(), useIS ? c.Result : c.NewResult);
+      w->SetCloseWithoutQuestions(true);
+      w->Free();
+      Process();
+    }
+  }
+}

@@ -529,3 +529,64 @@ TEST_F(TriggerEditorTest, ARefusedBodyPutsTheCaretOnTheLineTheServerNamed) {
                    "DATABASE()"),
             "1");
 }
+
+// On a session under ANSI_QUOTES, a trigger made under another mode with a
+// text in double quotes and one made under ANSI_QUOTES with names in them
+// show their bodies whole and take a new name and body by Compile, read
+// through either metadata path; each stays under the mode it was made under
+// and sets what its body says.
+TEST_F(TriggerEditorTest, TriggersWithDoubleQuotesCompileOnASessionUnderAnsiQuotes) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT, b VARCHAR(20));"
+                          "CREATE TRIGGER tr_text BEFORE INSERT ON t FOR EACH ROW "
+                          "SET NEW.b = CONCAT(NEW.b, \"!\");"
+                          "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES');"
+                          "CREATE TRIGGER \"tr \"\"a\"\"\" BEFORE UPDATE ON \"t\" FOR EACH ROW "
+                          "SET NEW.\"b\" = CONCAT(NEW.\"b\", '\"?')"),
+            QString());
+  const struct {
+    const char *Name;
+    bool Ansi;
+    const char *Body, *NewBody;
+  } cases[] = {
+      {"tr_text", false, "SET NEW.b = CONCAT(NEW.b, \"!\")",
+       "SET NEW.b = CONCAT('+', NEW.b, \"!\")"},
+      {"tr \"a\"", true, "SET NEW.\"b\" = CONCAT(NEW.\"b\", '\"?')",
+       "SET NEW.\"b\" = CONCAT('+', NEW.\"b\", '\"?')"},
+  };
+  for (bool useIS : {false, true}) {
+    Db->SetUseIStoRefreshMetadata(useIS);
+    Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    Db->Tables()->Refresh();
+    Db->TriggerList()->RefreshNames();
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (useIS ? " (information schema)" : " (SHOW)"));
+      // the first pass renames the trigger and puts the new body in, the
+      // second puts the old name and body back
+      const QString renamed = QString(c.Name) + QStringLiteral(" \"r\"");
+      const QString name = useIS ? renamed : QString(c.Name);
+      const QString newName = useIS ? QString(c.Name) : renamed;
+      const char *shown = useIS ? c.NewBody : c.Body;
+      const char *next = useIS ? c.Body : c.NewBody;
+      TfmTriggerView *w = Track(ShowTriggerEditor("t", name, Db));
+      ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+      EXPECT_EQ(w->DefinitionFm()->Text().toStdString(), shown);
+      w->edName()->setText(newName);
+      w->DefinitionFm()->SetText(next);
+      w->findChild<QAction *>("aCompile")->trigger();
+      Process();
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+      EXPECT_EQ(Client(QStringLiteral("SELECT ACTION_STATEMENT, FIND_IN_SET('ANSI_QUOTES', "
+                                      "SQL_MODE) > 0 FROM information_schema.TRIGGERS WHERE "
+                                      "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = '%1'")
+                           .arg(newName))
+                    .toStdString(),
+                (QString(next) + '\t' + (c.Ansi ? "1" : "0")).toStdString());
+      w->Free();
+      Process();
+    }
+    ASSERT_EQ(Scratch->Exec("DELETE FROM t; INSERT INTO t VALUES (1, 'a'); UPDATE t SET a = 2"),
+              QString());
+    // the new bodies put a "+" before the text, the old ones back did not
+    EXPECT_EQ(Client("SELECT b FROM t"), useIS ? "a!\"?" : "++a!\"?");
+  }
+}

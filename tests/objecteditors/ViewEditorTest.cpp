@@ -375,3 +375,38 @@ TEST_F(ViewEditorTest, AViewReadUnderAnsiQuotesShowsItsSelectAndCompiles) {
   EXPECT_EQ(Client("SELECT * FROM `v \"q\"`"), "7\tit's \"x\"");
   w->SetCloseWithoutQuestions(true);
 }
+
+// The view's definer, which the SHOW path reads from the definition a
+// session under ANSI_QUOTES writes with the account in double quotes, is
+// the account itself in the editor and stays it through a compile of a new
+// algorithm; the information schema path reads it from its own column.
+TEST_F(ViewEditorTest, TheDefinerOfAViewReadUnderAnsiQuotesIsTheAccount) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); INSERT INTO t VALUES (7);"
+                          "CREATE DEFINER=`x \"y\"`@`h%` SQL SECURITY INVOKER VIEW v1 AS "
+                          "SELECT a, \"s\" AS b FROM t"),
+            "");
+  const struct {
+    bool UseIS;
+    const char *Algorithm;
+  } cases[] = {{false, "TEMPTABLE"}, {true, "MERGE"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Algorithm);
+    Db->SetUseIStoRefreshMetadata(c.UseIS);
+    Db->ExecQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    Db->Views()->RefreshNames();
+    TfmViewView *w = Track(CreateForm<TfmViewView>());
+    ASSERT_TRUE(w->EditObject("v1", Db)) << Shown().toStdString();
+    EXPECT_EQ(w->cbDefiner()->currentText(), "x \"y\"@h%");
+    w->cbAlgType()->setCurrentIndex(w->cbAlgType()->findText(c.Algorithm));
+    w->aCompile()->trigger();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Client("SELECT CONCAT_WS(' ', ALGORITHM, DEFINER, SECURITY_TYPE) FROM "
+                     "information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND "
+                     "TABLE_NAME = 'v1'"),
+              QString(c.Algorithm) + " x \"y\"@h% INVOKER");
+    EXPECT_EQ(Client("SELECT * FROM v1"), "7\ts");
+    w->SetCloseWithoutQuestions(true);
+    w->close();
+    Process();
+  }
+}
