@@ -222,8 +222,15 @@ inline bool IsHexDigit(QChar c) {
   return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Beyond ASCII, the server takes letters, marks and digits of every script
+// into an unquoted name (Grüße, таблица, 表), the first character too; a
+// character outside the basic plane it does not.
+inline bool IsWideNameChar(QChar c) {
+  return c.unicode() >= 0x80 && (c.isLetterOrNumber() || c.isMark());
+}
+
 inline bool IsNameStart(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || IsWideNameChar(c);
 }
 
 inline bool IsNameChar(QChar c) {

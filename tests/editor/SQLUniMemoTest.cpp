@@ -572,7 +572,8 @@ TEST(SQLUniMemo, LooksRightInLightAndDark) {
                      "GROUP BY o.id, o.customer;\n"
                      "/* a block\n   comment */\n"
                      "CREATE TABLE t (id INT NOT NULL, name VARCHAR(80), price DECIMAL(10,2));\n"
-                     "INSERT INTO t VALUES (1, 'one', 1.5), (2, \"two\", 0x1F);\n");
+                     "INSERT INTO t VALUES (1, 'one', 1.5), (2, \"two\", 0x1F);\n"
+                     "SELECT g.Größe, count(*) FROM Grüße g JOIN таблица т USING (id), 表;\n");
   TSQLUniSyn analyzer;
   analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
   analyzer.Links()->Add(QStringLiteral("orders"));
@@ -792,5 +793,36 @@ TEST(SQLUniMemo, ALoneHalfOfASurrogatePairIsStyledAsTheOneCharacterItIs) {
     EXPECT_EQ(m.memo.SendScintilla(SB::SCI_GETENDSTYLED), m.memo.SendScintilla(SB::SCI_GETLENGTH));
     EXPECT_EQ(m.memo.Text().size(), text.size());
     EXPECT_EQ(m.styleName(int(text.indexOf(u"select"))), QStringLiteral("SQL keyword"));
+  }
+}
+
+// A name written in letters beyond ASCII is one word to the editor: the
+// word at the caret names it whole, a double click selects it whole, and
+// after FROM the word behind it is its alias (what completes "t.").
+TEST(SQLUniMemo, ANameInAnyScriptIsOneWord) {
+  for (const QString &name :
+       {QStringLiteral("Grüße"), QStringLiteral("naïve_t"), QStringLiteral("таблица"),
+        QStringLiteral("表"), QStringLiteral("nai\u0308ve"), QStringLiteral("abc")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString text = QStringLiteral("select * from ") + name + QStringLiteral(" t where t.a=1");
+    Memo m(text);
+    const int at = int(text.indexOf(name));
+    const int middle = at + int(name.size()) / 2;
+    m.memo.SetCaretPos(middle);
+    EXPECT_EQ(m.memo.CurrentWord().toStdString(), name.toStdString());
+    m.memo.SetCaretPos(0);
+    // a double click as the window system gives it: a click, then the
+    // second press as a double click
+    QTest::mouseClick(m.memo.viewport(), Qt::LeftButton, {}, m.pointOf(middle));
+    QTest::mouseDClick(m.memo.viewport(), Qt::LeftButton, {}, m.pointOf(middle));
+    QTest::mouseRelease(m.memo.viewport(), Qt::LeftButton, {}, m.pointOf(middle));
+    EXPECT_EQ(m.memo.selectedText().toStdString(), name.toStdString());
+    EXPECT_EQ(m.styleName(int(text.indexOf(u"where"))), QStringLiteral("SQL keyword"));
+    m.memo.SetCaretPos(int(text.indexOf(u"where")));
+    TMyServer server;
+    TStringList aliases, tables;
+    ASSERT_GE(server.GetAliases(&m.memo, &aliases, &tables), 0);
+    EXPECT_EQ(aliases.ToStringList(), QStringList{QStringLiteral("t")});
+    EXPECT_EQ(tables.ToStringList(), QStringList{name});
   }
 }

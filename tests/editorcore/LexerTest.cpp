@@ -160,6 +160,36 @@ TEST(LexerDefinition, CutsCommentsAndNamesLikeTheExpressions) {
   EXPECT_EQ(open.texts().at(2), QStringLiteral("/* a\nb"));
 }
 
+// The server takes letters, marks and digits beyond ASCII into an unquoted
+// name: each such name is one identifier, while signs, blanks and characters
+// outside the basic plane still stand apart, and a number stays a number.
+TEST(LexerDefinition, ANameInAnyScriptIsOneIdentifier) {
+  const QString decomposed = QStringLiteral("nai\u0308ve");
+  struct Case {
+    QString sql;
+    QStringList tokens;
+  } cases[] = {
+      {QStringLiteral("select Grüße, naïve_t from таблица, 表"),
+       {"select", "Grüße", ",", "naïve_t", "from", "таблица", ",", "表", ""}},
+      {QStringLiteral("select ") + decomposed + QStringLiteral("=ü1$"),
+       {"select", decomposed, "=", "ü1$", ""}},
+      {QStringLiteral("select 1é, 2.5ß, 0x1fä"),
+       {"select", "1", "é", ",", "2.5", "ß", ",", "0x1f", "ä", ""}},
+      {QStringLiteral("a€b «c» d\u00a0e"), {"a", "€", "b", "«", "c", "»", "d", "e", ""}},
+      {QStringLiteral("x") + QString::fromUcs4(U"\U0001D400") + QStringLiteral("y"),
+       {"x", QString::fromUcs4(U"\U0001D400"), "y", ""}},
+      {QStringLiteral("-- Grüße\nselect 'таблица', `表`"),
+       {"-- Grüße", "select", "'таблица'", ",", "`表`", ""}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Analysis(c.sql).texts().join(u'|').toStdString(), c.tokens.join(u'|').toStdString());
+  // Read as names are: one inside a function's parentheses, and an alias after one.
+  const Analysis a(QStringLiteral("SELECT count(Größe) FROM Grüße über"));
+  EXPECT_EQ(a.type(QStringLiteral("Größe")), 2);
+  EXPECT_EQ(a.type(QStringLiteral("über")), 10);
+  EXPECT_EQ(a.style(QStringLiteral("count")), QStringLiteral("SQL function"));
+}
+
 TEST(LexerDefinition, StatementsStartAtStatementWordsAndBlockComments) {
   const Analysis a(QStringLiteral("select 1; -- note\n/* doc */ update t set a = 1; # end\n"
                                   "insert into t values (1)"));
@@ -189,13 +219,15 @@ TEST(LexerScanner, AgreesWithTheExpressions) {
       "'abc''",
       "@v := :p + 3 * (4/2) <> 5 >= 6",
       "é 😀 ¿ $a _b $ 9$",
+      "Grüße naïve_t таблица 表 nai\u0308ve ü1$ 1é a€b «c» x\U0001D400y",
       "SELECT\r\n  1\f;\v",
       "",
   };
   for (const char *s : samples)
     expectSameTokens(QString::fromUtf8(s));
   // Random texts over the characters the rules care about.
-  const QString alphabet = QStringLiteral("aZe_$09.x'\"`\\/*-#;\n\r\t ,()@=<>+éE");
+  const QString alphabet =
+      QStringLiteral("aZe_$09.x'\"`\\/*-#;\n\r\t ,()@=<>+éEßя表\u0308€«\u00a0٣");
   QRandomGenerator random(42);
   for (int n = 0; n < 3000; ++n) {
     QString text;

@@ -368,11 +368,14 @@ TEST_F(ExplorerLostServerTest, ConnectingAnotherOfItsDatabasesShowsOneError) {
 // --- the SQL editor's Select table key --------------------------------------------------------
 
 // Ctrl+Alt+Enter on a table's name in an SQL editor focuses that table in the
-// explorer, quoted or not; a dot inside the quotes is part of the name.
+// explorer, quoted or not; a dot inside the quotes is part of the name, and
+// a name written in letters beyond ASCII is found whole.
 TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
   for (const char *sql : {"CREATE TABLE `ta``b` (id INT)", "CREATE TABLE `a.b` (id INT)",
-                          "CREATE TABLE b (id INT)", "CREATE TABLE `bl ank` (id INT)"})
-    ASSERT_EQ(Schema->Main.Exec(QLatin1String(sql)), QString()) << sql;
+                          "CREATE TABLE b (id INT)", "CREATE TABLE `bl ank` (id INT)",
+                          "CREATE TABLE Grüße (id INT)", "CREATE TABLE naïve_t (id INT)",
+                          "CREATE TABLE таблица (id INT)", "CREATE TABLE 表 (id INT)"})
+    ASSERT_EQ(Schema->Main.Exec(QString::fromUtf8(sql)), QString()) << sql;
   ShowAndConnect(Shop());
   TKeyMapping keys;
   keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
@@ -392,10 +395,16 @@ TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
   const struct {
     QString Text;
     const char *Table;
-  } cases[] = {
-      {"SELECT * FROM orders", "orders"},          {"SELECT * FROM `customers`", "customers"},
-      {"SELECT * FROM `ta``b`", "ta`b"},           {"SELECT * FROM `a.b`", "a.b"},
-      {"SELECT * FROM `" + db + "`.`a.b`", "a.b"}, {"SELECT * FROM `bl ank`", "bl ank"}};
+  } cases[] = {{"SELECT * FROM orders", "orders"},
+               {"SELECT * FROM `customers`", "customers"},
+               {"SELECT * FROM `ta``b`", "ta`b"},
+               {"SELECT * FROM `a.b`", "a.b"},
+               {"SELECT * FROM `" + db + "`.`a.b`", "a.b"},
+               {"SELECT * FROM `bl ank`", "bl ank"},
+               {"SELECT * FROM Grüße", "Grüße"},
+               {"SELECT * FROM naïve_t", "naïve_t"},
+               {"SELECT * FROM таблица", "таблица"},
+               {"SELECT * FROM 表 ", "表"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
     Tree()->SetFocusedNode(DatabaseNode(Shop()));
@@ -405,7 +414,7 @@ TEST_F(ExplorerMySqlTest, CtrlAltEnterInAnSqlEditorFocusesTheTableAtTheCaret) {
     frame.smmEdit()->SetCaretPos(int(c.Text.size()) - 2);
     QTest::keyClick(frame.smmEdit(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
     Process();
-    TTreeListNode *table = Object(Shop(), 1, QLatin1String(c.Table));
+    TTreeListNode *table = Object(Shop(), 1, QString::fromUtf8(c.Table));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Tree()->FocusedNode(), table)
         << (Tree()->FocusedNode() ? Tree()->FocusedNode()->Text().toStdString() : "");
