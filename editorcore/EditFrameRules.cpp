@@ -8,7 +8,8 @@
 #include <cmath>
 
 bool IsEditWordChar(QChar C, bool Dot) {
-  if (C.isLetterOrNumber())
+  // A combining mark belongs to the letter before it (a decomposed ï).
+  if (C.isLetterOrNumber() || C.isMark())
     return true;
   switch (C.unicode()) {
   case u'@':

@@ -12,7 +12,7 @@ class TEditorAutoCorrection;
 // the file loader, the go-to-line box, toggling comments, when typing opens
 // the completion list, keyboard templates and misprints.
 
-// Letters, digits and "@#$%_"; with Dot also ".".
+// Letters (with their combining marks), digits and "@#$%_"; with Dot also ".".
 bool IsEditWordChar(QChar C, bool Dot = false);
 
 // The loader reports progress about as often as the size has digits: the

@@ -1869,3 +1869,43 @@ TEST(EditFrame, EscClosesTheCompletionListAndNothingElse) {
     EXPECT_EQ(memo->CaretPos(), marker ? 2 : 11);
   }
 }
+
+namespace {
+// Offers names written beyond ASCII, one with a combining mark.
+class ScriptsCompletingFrame : public TBaseEditFrame {
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override {
+    Items = {QStringLiteral("nai\u0308ve_t"), QStringLiteral("Grüße"), QStringLiteral("таблица")};
+    Display = Items;
+  }
+};
+} // namespace
+
+// Ctrl+Space after the start of a name in any script takes the whole typed
+// start as the word the chosen entry replaces; a combining mark is part of
+// its letter.
+TEST(EditFrame, CtrlSpaceCompletesANameInAnyScriptFromItsStart) {
+  struct Case {
+    QString Typed, Result;
+  } cases[] = {
+      {QStringLiteral("select nai\u0308"), QStringLiteral("select nai\u0308ve_t")},
+      {QStringLiteral("select Grü"), QStringLiteral("select Grüße")},
+      {QStringLiteral("select 1,таб"), QStringLiteral("select 1,таблица")},
+  };
+  auto *frame = CreateFrame<ScriptsCompletingFrame>();
+  Framed f(frame);
+  TEditorProperties settings;
+  frame->SetEditorProperties(&settings);
+  f.window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    frame->SetText(c.Typed);
+    memo->setFocus();
+    memo->SetCaretPos(int(c.Typed.size()));
+    QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(frame->CompletionActive());
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(frame->GetText().toStdString(), c.Result.toStdString());
+  }
+}

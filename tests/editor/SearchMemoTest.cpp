@@ -95,28 +95,30 @@ TEST(SearchMemo, ReplaceAllNeverLooksIntoItsOwnReplacements) {
       {"aaa", "a", "aa", 0, 0, "aaaaaa", 3},
       {"Id id ID", "id", "key", soDown | soMatchCase, 0, "Id key ID", 1},
       {"user_id id", "id", "x", soDown | soWholeWord, 0, "user_id x", 1},
+      // a combining mark belongs to the word it follows
+      {"nai\u0308ve nai", "nai", "x", soDown | soWholeWord, 0, "nai\u0308ve x", 1},
       {"abc", "x*", "-", soDown, soRegExpr, "-a-b-c-", 4},
       {"abc", "x*", "-", 0, soRegExpr, "-a-b-c-", 4},
       {"a1 b22", "\\d+", "#", soDown, soRegExpr, "a# b#", 2},
   };
   for (const Case &c : cases) {
     MessageBoxes boxes;
-    Searched s(QLatin1String(c.text));
-    Record(ReplaceSearchInfo(), QLatin1String(c.find), QLatin1String(c.replace), c.options,
+    Searched s(QString::fromUtf8(c.text));
+    Record(ReplaceSearchInfo(), QString::fromUtf8(c.find), QString::fromUtf8(c.replace), c.options,
            c.searchOptions);
     s.search.OnShowReplaceForm = [&](QObject *, const QString &, bool) {
-      Record(ReplaceSearchInfo(), QLatin1String(c.find), QLatin1String(c.replace), c.options,
-             c.searchOptions);
+      Record(ReplaceSearchInfo(), QString::fromUtf8(c.find), QString::fromUtf8(c.replace),
+             c.options, c.searchOptions);
       return true;
     };
     s.search.Replace();
-    EXPECT_EQ(s.memo.Text(), QLatin1String(c.result)) << c.text << " " << c.find;
+    EXPECT_EQ(s.memo.Text(), QString::fromUtf8(c.result)) << c.text << " " << c.find;
     EXPECT_EQ(s.search.ReplaceCount(), c.count) << c.text << " " << c.find;
     EXPECT_EQ(boxes.Texts,
               QStringList{QStringLiteral("Replacements have been done: %1").arg(c.count)});
     // The whole replacement is one step back.
     s.memo.undo();
-    EXPECT_EQ(s.memo.Text(), QLatin1String(c.text)) << c.text << " " << c.find;
+    EXPECT_EQ(s.memo.Text(), QString::fromUtf8(c.text)) << c.text << " " << c.find;
   }
 }
 
