@@ -147,7 +147,9 @@ PFieldDesc TSqlFields::FindByName(const QString &Table, const QString &Field,
 }
 
 PFieldDesc TSqlFields::FindByAlias(const QString &Alias, bool ACaseSensitive) const {
-  const QString wanted = Alias.toUpper();
+  // Without case the name is compared as it stands: its capitals may be
+  // longer than it ("ß" is "SS") and then match nothing.
+  const QString wanted = ACaseSensitive ? Alias.toUpper() : Alias;
   PFieldDesc result = nullptr;
   for (int i = 0; i < FCount; ++i) {
     const PFieldDesc desc = GetItem(i);

@@ -614,3 +614,36 @@ TEST_F(FormViewTest, AClickIntoANullTimeTakesTheKeysTypedAfterIt) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(t, 'NULL') FROM f")), QStringList({"12:34:56"}));
   EXPECT_FALSE(nullT->isChecked());
 }
+
+// A column whose name holds an ß (its capitals are "SS") is read with what
+// the table says of it, as every other column: its length in characters,
+// not the bytes of the result, and its default.
+TEST_F(FormViewTest, AColumnNamedWithAnEszettIsShownAndFilledAsItsTableDefinesIt) {
+  Exec(QStringLiteral("CREATE TABLE g (id INT PRIMARY KEY, `my col` VARCHAR(30) DEFAULT 'a', "
+                      "`größe` VARCHAR(30) DEFAULT 'mittel') CHARACTER SET utf8mb4"));
+  Exec(QStringLiteral("INSERT INTO g VALUES (1, 'klein', 'groß')"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 600);
+  f->show();
+  f->SetTableName(QStringLiteral("g"));
+  f->Execute();
+  QTabBar *tabs = f->Pages()->TabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(f->Pages()->ActivePageIndex(), 1);
+  ASSERT_NE(f->FormPanel(), nullptr);
+  auto *plain = Child<QPlainTextEdit>(f, QStringLiteral("ed_my col"));
+  auto *eszett = Child<QPlainTextEdit>(f, QStringLiteral("ed_größe"));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(eszett, nullptr);
+  EXPECT_EQ(S(eszett->toPlainText()), "groß");
+  // Both are one-line boxes beside their labels, not a memo of its own line.
+  EXPECT_EQ(eszett->x(), plain->x());
+  EXPECT_EQ(eszett->height(), plain->height());
+  EXPECT_EQ(f->Query()->FieldByName(QStringLiteral("größe"))->Size(), 30);
+  Shoot(f, QStringLiteral("form-view-eszett"));
+  // A new record takes the column's default.
+  QTest::mouseClick(f->Navigator()->Button(nbInsert), Qt::LeftButton);
+  EXPECT_EQ(S(f->Query()->FieldByName(QStringLiteral("größe"))->AsString()), "mittel");
+  EXPECT_EQ(S(f->Query()->FieldByName(QStringLiteral("my col"))->AsString()), "a");
+  f->Query()->Cancel();
+}
