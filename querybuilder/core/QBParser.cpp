@@ -1001,10 +1001,17 @@ void TQBSelectParser::DoGroupBy() {
            (Kind().Has(tkKeyword) && !Kind().Has(tkFunction) &&
             (!entry.isEmpty() || !NamesSelectField(Tok())));
   };
+  // Where the entry began, and whether it was read as a whole expression.
+  TQBSQLScanner::TScanState entryStart = FScanner->SaveState();
+  bool whole = false;
   while ((!Kind().Has(tkKeyword) && !IsEnd() && !TokIs("UNION")) || !entry.isEmpty() ||
          (!IsEnd() && NamesSelectField(Tok()))) {
     if (++steps > 1000)
       throw EPassCountError();
+    if (entry.isEmpty()) {
+      entryStart = FScanner->SaveState();
+      whole = false;
+    }
     if (entry.isEmpty() && Kind().Has(tkFunction) && PlusIs("(")) {
       // A function call: read whole, up to the next entry or clause.
       TQBFunctionDef scratch(nullptr);
@@ -1036,6 +1043,21 @@ void TQBSelectParser::DoGroupBy() {
         continue;
       }
       break;
+    }
+    // A name with an operator after it ("a + 1", "d - INTERVAL 1 DAY"):
+    // the entry is the whole expression, read again from its start.
+    if (!whole && !entry.endsWith(QLatin1Char('.')) &&
+        (Kind().Has(tkOperation) || Kind().Has(tkComparison) || Punct("%"))) {
+      FScanner->RestoreState(entryStart);
+      TQBFunctionDef scratch(nullptr);
+      scratch.SetParser(this);
+      TQBTableDef *table = nullptr;
+      ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+      if (FState == ssError)
+        return;
+      entry = scratch.Script();
+      whole = true;
+      continue;
     }
     FState = ssError;
     return;

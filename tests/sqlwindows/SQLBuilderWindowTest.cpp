@@ -4033,6 +4033,34 @@ TEST_F(DerivedTables, AnIntervalWrittenFirstIsAValue) {
   }
 }
 
+// A GROUP BY entry that is an expression, "a + 1" or "d - INTERVAL 1 DAY",
+// is read whole; the statement written back groups the rows as the typed
+// one does.
+TEST_F(DerivedTables, AGroupByExpressionIsReadWhole) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql : {"CREATE TABLE stamps (id INT, d DATE)",
+                          "INSERT INTO stamps VALUES (1, '2020-01-01'), (2, '2020-01-01'), "
+                          "(3, '2020-03-01')"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  for (const char *c : {
+           "SELECT COUNT(*) AS n FROM items GROUP BY a + 1",
+           "SELECT COUNT(*) AS n FROM items GROUP BY b - a, a % 2",
+           "SELECT COUNT(*) AS n FROM items GROUP BY items.b * 2 > 10 ORDER BY n",
+           "SELECT SUM(id) AS s FROM stamps GROUP BY d - INTERVAL 1 DAY",
+           "SELECT a + 1 AS x, COUNT(*) AS n FROM items GROUP BY a + 1",
+           "SELECT a % 2 AS p, COUNT(*) AS n FROM items GROUP BY a % 2, ABS(b) > 5",
+           "SELECT a % 2 AS p, COUNT(*) AS n FROM items GROUP BY a % 2, b > 5",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT COUNT(*) AS n FROM items GROUP BY a + 1"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-group-by-expression")));
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
