@@ -282,16 +282,10 @@ QStringList TfmDumpDatabaseWizard::ObjectsOf(const QString &database, bool views
 }
 
 QList<QPair<QString, QString>>
-TfmDumpDatabaseWizard::SequenceDefaultTables(const QStringList &databases) {
+TfmDumpDatabaseWizard::SchemaTableRows(QString sql, const QStringList &databases) {
   QList<QPair<QString, QString>> tables;
   if (!Host() || !Host()->Active())
     return tables;
-  // A default is shown as its expression (nextval(`db`.`seq`), lastval for
-  // PREVIOUS VALUE FOR) and a text default in quotes.
-  QString sql = QStringLiteral(
-      "SELECT DISTINCT TABLE_SCHEMA, TABLE_NAME FROM information_schema.COLUMNS WHERE "
-      "(COLUMN_DEFAULT LIKE '%nextval(%' OR COLUMN_DEFAULT LIKE '%lastval(%') AND "
-      "COLUMN_DEFAULT NOT LIKE '''%'");
   if (!databases.isEmpty()) {
     QStringList names;
     for (const QString &database : databases)
@@ -308,26 +302,22 @@ TfmDumpDatabaseWizard::SequenceDefaultTables(const QStringList &databases) {
   return tables;
 }
 
+QList<QPair<QString, QString>>
+TfmDumpDatabaseWizard::SequenceDefaultTables(const QStringList &databases) {
+  // A default is shown as its expression (nextval(`db`.`seq`), lastval for
+  // PREVIOUS VALUE FOR) and a text default in quotes.
+  return SchemaTableRows(
+      QStringLiteral(
+          "SELECT DISTINCT TABLE_SCHEMA, TABLE_NAME FROM information_schema.COLUMNS WHERE "
+          "(COLUMN_DEFAULT LIKE '%nextval(%' OR COLUMN_DEFAULT LIKE '%lastval(%') AND "
+          "COLUMN_DEFAULT NOT LIKE '''%'"),
+      databases);
+}
+
 QList<QPair<QString, QString>> TfmDumpDatabaseWizard::Sequences(const QStringList &databases) {
-  QList<QPair<QString, QString>> sequences;
-  if (!Host() || !Host()->Active())
-    return sequences;
-  QString sql = QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES "
-                               "WHERE TABLE_TYPE = 'SEQUENCE'");
-  if (!databases.isEmpty()) {
-    QStringList names;
-    for (const QString &database : databases)
-      names << EscapeMySqlString(database, true);
-    sql += QStringLiteral(" AND TABLE_SCHEMA IN (%1)").arg(names.join(QLatin1Char(',')));
-  }
-  try {
-    for (const QStringList &row : Host()->ReadRows(sql).Rows)
-      if (row.size() > 1)
-        sequences.append({row.at(0), row.at(1)});
-  } catch (const Exception &) {
-    // A server without sequences has none.
-  }
-  return sequences;
+  return SchemaTableRows(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM "
+                                        "information_schema.TABLES WHERE TABLE_TYPE = 'SEQUENCE'"),
+                         databases);
 }
 
 void TfmDumpDatabaseWizard::HostChanged() {

@@ -67,6 +67,9 @@ private:
   // The sequences of the databases (all of the host's when the list is
   // empty).
   QList<QPair<QString, QString>> Sequences(const QStringList &databases);
+  // The (schema, table) rows of an information_schema query, narrowed to
+  // the databases when some are named; none when the server cannot answer.
+  QList<QPair<QString, QString>> SchemaTableRows(QString sql, const QStringList &databases);
 
   TTabSheet *FtsDatabases = nullptr, *FtsTables = nullptr, *FtsFile = nullptr,
             *FtsOptions = nullptr;
