@@ -95,6 +95,16 @@ protected:
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
     RunAndWait(w);
   }
+  // The restore wizard on its finish page, reading the file.
+  TfmRestoreDatabaseDumpWizard *RestoreFromFile(const QString &file) {
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    r->edFilePath()->setText(file);
+    Process();
+    Next(r);
+    return r;
+  }
   // The restore wizard on its databases page, reading the folder.
   TfmRestoreDatabaseDumpWizard *RestoreFromFolder(const QString &folder) {
     TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
@@ -1069,12 +1079,7 @@ TEST_F(DumpWizardTest, ASequenceCalledByATriggerAndAViewComesBackWithItsOptionsA
     for (const char *drop : {"DROP VIEW v", "DROP TABLE r", "DROP SEQUENCE s"})
       ASSERT_EQ(Scratch->Exec(QString::fromUtf8(drop)), QString()) << drop;
     if (way == kWizard) {
-      TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-      Process();
-      Next(r);
-      r->edFilePath()->setText(path);
-      Process();
-      Next(r);
+      TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(path);
       ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
       RunAndWait(r);
       ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
@@ -1262,12 +1267,7 @@ TEST_F(DumpWizardTest, ARestoredStatementThatFailsShowsItsPasswordMasked) {
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(c.Script.toUtf8());
     script.close();
-    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-    Process();
-    Next(r);
-    r->edFilePath()->setText(file);
-    Process();
-    Next(r);
+    TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(file);
     ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
     RunAndWait(r);
     EXPECT_FALSE(r->ServiceSuccess());
@@ -1322,12 +1322,7 @@ TEST_F(DumpWizardTest, ARowLargerThanTheDumpClientsDefaultPacketIsDumpedAndResto
 
   for (const QString &name : {QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("wide")})
     Client("DROP TABLE `" + Scratch->Name() + "`." + name);
-  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-  Process();
-  Next(r);
-  r->edFilePath()->setText(file);
-  Process();
-  Next(r);
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(file);
   ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
   RunAndWait(r);
   ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
@@ -1534,12 +1529,7 @@ TEST_F(DumpWizardTest, TablesChosenInTwoDatabasesGoIntoOneFileWithBoth) {
             << name.toStdString();
       for (const QString &table : tables)
         ASSERT_EQ(Client("DROP TABLE " + table), QString());
-      TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-      Process();
-      Next(r);
-      r->edFilePath()->setText(file);
-      Process();
-      Next(r);
+      TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(file);
       ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
       RunAndWait(r);
       ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
