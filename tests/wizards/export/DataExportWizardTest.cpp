@@ -61,6 +61,8 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -1208,6 +1210,49 @@ TEST_F(ExportWizardEnv, AGridsSheetsKeepTheFractionsOfASecondItsColumnsKeep) {
   db->Disconnect();
 }
 
+// Each file exported from the popup of a grid showing the table (Data
+// Manipulation > Export Data) in the format given with it; the hook sets
+// up each wizard before it runs.
+void ExportFromTheGridsPopup(TMyDatabase *db, const QString &table,
+                             const std::vector<std::pair<TAllowedExport, QString>> &files,
+                             const std::function<void(TfmDataExport *)> &prepare = {}) {
+  dmTimer = new TdmTimer();
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db, table));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    TDataGridTableView *view = frame.FocusedView();
+    for (const auto &[type, file] : files) {
+      SCOPED_TRACE(file.toStdString());
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(mrNo);
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+          << why.toStdString();
+      TfmDataExport *wizard = ShownExportWizard();
+      ASSERT_TRUE(wizard);
+      ASSERT_TRUE(wizard->FromPreparedData());
+      wizard->rgDestFormat()->button(type)->click();
+      wizard->edFileName()->setText(file);
+      if (prepare)
+        prepare(wizard);
+      ASSERT_TRUE(RunToTheEnd(wizard));
+      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
 // A table of BIT values with the top bit set and not, and NULLs.
 const char *const kBitsTable =
     "CREATE TABLE bv (id INT PRIMARY KEY, b1 BIT(1), b63 BIT(63), b64 BIT(64))";
@@ -1227,43 +1272,14 @@ TEST_F(ExportWizardEnv, AGridsBitValuesLeaveAsTheNumbersTheGridShows) {
   QTemporaryDir dir;
   std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
   ASSERT_TRUE(db);
-  dmTimer = new TdmTimer();
   const struct {
     TAllowedExport Type;
     const char *File;
   } formats[] = {{aeCSV, "bv.csv"}, {aeTXT, "bv.txt"}, {aeXML, "bv.xml"}, {aeXlsx, "bv.xlsx"}};
-  {
-    dataview_test::TfmTypedChild owner(1);
-    TMyDataFrame frame(&owner);
-    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("bv")));
-    frame.resize(800, 400);
-    frame.show();
-    QCoreApplication::processEvents();
-    TDataGridTableView *view = frame.FocusedView();
-    for (const auto &f : formats) {
-      SCOPED_TRACE(f.File);
-      dataview_test::TDialogLog dialogs;
-      dialogs.Answer(mrNo);
-      QString why;
-      ASSERT_TRUE(tessaly::test::RunPopupCommand(
-          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
-          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
-          << why.toStdString();
-      TfmDataExport *wizard = ShownExportWizard();
-      ASSERT_TRUE(wizard);
-      ASSERT_TRUE(wizard->FromPreparedData());
-      wizard->rgDestFormat()->button(f.Type)->click();
-      wizard->edFileName()->setText(dir.filePath(QLatin1String(f.File)));
-      ASSERT_TRUE(RunToTheEnd(wizard));
-      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
-      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
-      wizard->Free();
-      QCoreApplication::processEvents();
-    }
-  }
-  delete dmTimer;
-  dmTimer = nullptr;
-  db->Disconnect();
+  std::vector<std::pair<TAllowedExport, QString>> files;
+  for (const auto &f : formats)
+    files.emplace_back(f.Type, dir.filePath(QLatin1String(f.File)));
+  ASSERT_NO_FATAL_FAILURE(ExportFromTheGridsPopup(db.get(), QStringLiteral("bv"), files));
   for (const auto &f : formats) {
     SCOPED_TRACE(f.File);
     const QString file = dir.filePath(QLatin1String(f.File));
@@ -1311,44 +1327,17 @@ TEST_F(ExportWizardEnv, AGridsYearLeavesUngroupedInTheSheets) {
   QTemporaryDir dir;
   std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
   ASSERT_TRUE(db);
-  dmTimer = new TdmTimer();
   const struct {
     TAllowedExport Type;
     const char *File;
   } formats[] = {{aeXlsx, "yr.xlsx"}, {aeXLS, "yr.xls"}, {aeODS, "yr.ods"}};
-  {
-    dataview_test::TfmTypedChild owner(1);
-    TMyDataFrame frame(&owner);
-    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("yr")));
-    frame.resize(800, 400);
-    frame.show();
-    QCoreApplication::processEvents();
-    TDataGridTableView *view = frame.FocusedView();
-    for (const auto &f : formats) {
-      SCOPED_TRACE(f.File);
-      dataview_test::TDialogLog dialogs;
-      dialogs.Answer(mrNo);
-      QString why;
-      ASSERT_TRUE(tessaly::test::RunPopupCommand(
-          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
-          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
-          << why.toStdString();
-      TfmDataExport *wizard = ShownExportWizard();
-      ASSERT_TRUE(wizard);
-      ASSERT_TRUE(wizard->FromPreparedData());
-      wizard->rgDestFormat()->button(f.Type)->click();
-      wizard->edFileName()->setText(dir.filePath(QLatin1String(f.File)));
-      wizard->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
-      ASSERT_TRUE(RunToTheEnd(wizard));
-      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
-      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
-      wizard->Free();
-      QCoreApplication::processEvents();
-    }
-  }
-  delete dmTimer;
-  dmTimer = nullptr;
-  db->Disconnect();
+  std::vector<std::pair<TAllowedExport, QString>> files;
+  for (const auto &f : formats)
+    files.emplace_back(f.Type, dir.filePath(QLatin1String(f.File)));
+  ASSERT_NO_FATAL_FAILURE(
+      ExportFromTheGridsPopup(db.get(), QStringLiteral("yr"), files, [](TfmDataExport *wizard) {
+        wizard->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
+      }));
   for (const auto &f : formats) {
     SCOPED_TRACE(f.File);
     std::vector<QStringList> grid;
