@@ -483,9 +483,23 @@ void TQBSelectParser::ParseField() {
   scratch.SetParser(this);
   TQBTableDef *table = nullptr;
   const int start = FScanner->TokenStart();
-  if (TokIs("CASE"))
+  bool expression = !TokIs("CASE");
+  if (!expression) {
+    const TQBSQLScanner::TScanState caseStart = FScanner->SaveState();
     ParseCase(&scratch, table);
-  else
+    // "CASE ... END + 1": the CASE is part of an expression, read whole as
+    // its text from the CASE on.
+    if (FState != ssError && (Kind().Has(tkOperation) || Kind().Has(tkComparison) || Punct("%"))) {
+      FScanner->RestoreState(caseStart);
+      scratch.SetIsCase(false);
+      scratch.Conditions()->Clear();
+      scratch.Values()->Clear();
+      scratch.SetRealName(QString());
+      scratch.SetAlias(QString());
+      expression = true;
+    }
+  }
+  if (expression)
     ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QStringLiteral("AS,NULL"), 3);
   // An item of nothing ("SELECT a,,b") is no item: written back, the list
   // would lose it and read as another one.

@@ -4073,6 +4073,9 @@ TEST_F(DerivedTables, CaseIsAValueInsideExpressions) {
            "SELECT a FROM items WHERE (CASE WHEN a > 1 THEN 'y' ELSE 'n' END) = 'y'",
            "SELECT a, b FROM items ORDER BY CASE WHEN a = 2 THEN 0 ELSE 1 END, a DESC",
            "SELECT a, 1 + CASE WHEN b = 5 THEN 10 END AS x FROM items",
+           "SELECT a, CASE WHEN b = 5 THEN 10 ELSE 0 END + 1 AS x FROM items",
+           "SELECT CASE a WHEN 1 THEN 5 END * 2 + b AS x, b FROM items",
+           "SELECT a, CASE WHEN b > 5 THEN 1 ELSE 0 END = 1 AS big FROM items WHERE a > 1",
            "SELECT CASE WHEN a > 1 THEN CASE WHEN b = 7 THEN 'c' ELSE 'b' END ELSE 'a' END AS x "
            "FROM "
            "items",
