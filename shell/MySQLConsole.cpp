@@ -1,5 +1,6 @@
 #include "shell/MySQLConsole.h"
 
+#include "dataaccess/direct/SSHFwd.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 
@@ -79,11 +80,45 @@ QStringList TMySQLConsoleRunner::TerminalCommand(const QString &setting) {
   return QProcess::splitCommand(QStringLiteral("xterm -e"));
 }
 
-QStringList TMySQLConsoleRunner::ClientArguments(TMetaDatabase *database) {
+bool TMySQLConsoleRunner::ReachesServer(TMetaDatabase *database, QString &host, QString &port,
+                                        QString &message) {
+  host = database->Host();
+  port = database->Port().trimmed();
+  auto *managed = qobject_cast<TManagerDatabase *>(database);
+  const TDBConnectionType type = managed ? managed->DBConnectionType() : dbctDirect;
+  if (type == dbctHTTP) {
+    message = GetMessageString(
+        QStringLiteral("sConsoleNoHttpTunnel"),
+        QStringLiteral("The console client cannot reach a database registered through the HTTP "
+                       "tunnel: the client needs a port of the server, and the tunnel script "
+                       "forwards none."));
+    return false;
+  }
+  if (type != dbctSSH)
+    return true;
+  // The registered host and port are as the SSH server sees them; the client
+  // goes through the forward that the database's connection holds open.
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(database);
+  const int listenPort = tunnel ? tunnel->SSHListenPort() : 0;
+  if (!database->Active() || listenPort <= 0 || !SshTunnelIsAlive(listenPort)) {
+    message = GetMessageStringFmt(
+        QStringLiteral("sConsoleNeedsSshConnection"),
+        QStringLiteral("The database '%s' is reached through an SSH tunnel, which its connection "
+                       "opens. Connect to the database first, then run the console."),
+        {database->Alias()});
+    return false;
+  }
+  host = QStringLiteral("127.0.0.1");
+  port = QString::number(listenPort);
+  return true;
+}
+
+QStringList TMySQLConsoleRunner::ClientArguments(TMetaDatabase *database, const QString &host,
+                                                 const QString &port) {
   QStringList args;
-  args << QStringLiteral("--host=") + database->Host();
-  if (!database->Port().trimmed().isEmpty())
-    args << QStringLiteral("--port=") + database->Port().trimmed();
+  args << QStringLiteral("--host=") + host;
+  if (!port.isEmpty())
+    args << QStringLiteral("--port=") + port;
   if (!database->Name().isEmpty())
     args << QStringLiteral("--database=") + database->Name();
   if (!database->Login().isEmpty())
@@ -158,6 +193,10 @@ bool TMySQLConsoleRunner::Run(TMetaDatabase *database, const QString &clientSett
                                         {terminal.first()});
     return false;
   }
+  QString host;
+  QString port;
+  if (!ReachesServer(database, host, port, message))
+    return false;
   QString error;
   const QString optionFile = WriteOptionFile(database->Password(), &error);
   if (optionFile.isEmpty()) {
@@ -170,7 +209,8 @@ bool TMySQLConsoleRunner::Run(TMetaDatabase *database, const QString &clientSett
   QStringList args = terminal.mid(1);
   args << QStringLiteral("sh") << QStringLiteral("-c") << QLatin1String(kClientWrapper)
        << QStringLiteral("sh") << optionFile << client
-       << QStringLiteral("--defaults-extra-file=") + optionFile << ClientArguments(database);
+       << QStringLiteral("--defaults-extra-file=") + optionFile
+       << ClientArguments(database, host, port);
   auto *process = new QProcess(this);
   process->setProgram(terminalProgram);
   process->setArguments(args);

@@ -25,8 +25,16 @@ public:
   // The terminal command line split into program and arguments (default
   // "x-terminal-emulator -e").
   static QStringList TerminalCommand(const QString &setting);
+  // The host and port the client connects to: the registered ones, or for
+  // a database reached through SSH the local end of the forward its open
+  // connection holds. False with a message to show when the client cannot
+  // reach the database: through the HTTP tunnel, or through SSH while the
+  // database is not connected.
+  static bool ReachesServer(TMetaDatabase *database, QString &host, QString &port,
+                            QString &message);
   // The client's arguments after its option file.
-  static QStringList ClientArguments(TMetaDatabase *database);
+  static QStringList ClientArguments(TMetaDatabase *database, const QString &host,
+                                     const QString &port);
   // Writes "[mysql]" and "password=..." (UTF-8) into a new file of the
   // runtime folder, mode 0600; empty (with the reason) when that fails.
   static QString WriteOptionFile(const QString &password, QString *error = nullptr);

@@ -3,7 +3,9 @@
 
 #include "tests/shell/MainTestSupport.h"
 
+#include "dataaccess/direct/SSHFwd.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
 #include "mainwindow/Main.h"
@@ -231,6 +233,119 @@ TEST_F(MySQLToolsTest, TheConsoleGetsThePasswordOnlyThroughAPrivateOptionFileRem
   EXPECT_TRUE(recorded.contains(QStringLiteral("--user=console_t")));
   EXPECT_TRUE(recorded.contains(QStringLiteral("--port=%1").arg(Sandbox.Port)));
   EXPECT_EQ(OptionFilesLeft(), before);
+}
+
+namespace {
+
+// The SSH engine trusting the sandbox sshd's host key, its known_hosts file in
+// the folder.
+void TrustSandboxSshd(const tessaly::test::SshServer &ssh, const QTemporaryDir &dir) {
+  QFile hostKey(ssh.HostKeyFile);
+  ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+  const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
+  QFile known(dir.filePath(QStringLiteral("known_hosts")));
+  ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+  known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
+              " " + key.value(1) + "\n");
+  known.close();
+  const QString engineKey = QStringLiteral("Software\\TessalyTest\\ConsoleSSH");
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  reg.OpenKey(engineKey, true);
+  reg.WriteString(QStringLiteral("KnownHostsFile"), known.fileName());
+  SSHInitEngine(HKEY_CURRENT_USER, engineKey);
+}
+
+struct TFreeSshSessions {
+  ~TFreeSshSessions() { SshFreeSessions(); }
+};
+
+} // namespace
+
+// A database registered through a tunnel names its host and port as the far
+// side sees them ("localhost" there is the SSH server's own machine): the
+// console goes through the forward its connection holds, or, where it has
+// none to go through, starts nothing and says why.
+TEST_F(MySQLToolsTest, TheConsoleOfATunnelledDatabaseGoesThroughItsForwardOrStartsNothing) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  QTemporaryDir sshDir;
+  TrustSandboxSshd(ssh, sshDir);
+  TFreeSshSessions freeSessions;
+  QTemporaryDir dir;
+  Settings->Tools()->SetConsoleTerminal(WriteRecordingTerminal(dir) + QStringLiteral(" -e"));
+  const QString logFile = dir.filePath(QStringLiteral("terminal.log"));
+
+  TMyDatabase *viaSsh = Register(QStringLiteral("via ssh"), QStringLiteral("localhost"),
+                                 QString::number(Sandbox.Port));
+  viaSsh->SetLogin(Sandbox.User);
+  viaSsh->SetPassword(Sandbox.Password);
+  viaSsh->SetName(QString());
+  viaSsh->SetSSHEnabled(true);
+  viaSsh->SetSSHHost(ssh.Host);
+  viaSsh->SetSSHPort(ssh.Port);
+  viaSsh->SetSSHLogin(ssh.User);
+  viaSsh->SetSSHPassword(ssh.Password);
+  TMyDatabase *viaHttp =
+      Register(QStringLiteral("via http"), Sandbox.Host, QString::number(Sandbox.Port));
+  viaHttp->SetLogin(Sandbox.User);
+  viaHttp->SetPassword(Sandbox.Password);
+  viaHttp->SetHttpProxyEnable(true);
+  viaHttp->SetHttpProxy(url);
+  QAction *console = Main->MainCommand(QStringLiteral("aRunMySQLConsole"));
+  const QString sshMessage =
+      QStringLiteral("The database 'via ssh' is reached through an SSH tunnel, which its "
+                     "connection opens. Connect to the database first, then run the console.");
+  const QString httpMessage = QStringLiteral(
+      "The console client cannot reach a database registered through the HTTP tunnel: the client "
+      "needs a port of the server, and the tunnel script forwards none.");
+
+  struct Case {
+    const char *what;
+    TMyDatabase *db;
+    bool connect;
+    QString message; // empty: the client runs
+  };
+  const QList<Case> cases = {
+      {"ssh, not connected", viaSsh, false, sshMessage},
+      {"ssh, connected", viaSsh, true, QString()},
+      {"http, connected", viaHttp, true, httpMessage},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.connect) {
+      ASSERT_TRUE(c.db->Connect());
+    }
+    Server->SetCurrentDatabase(c.db);
+    QFile::remove(logFile);
+    const QStringList before = OptionFilesLeft();
+    QSignalSpy finished(Main->ConsoleRunner(), &TMySQLConsoleRunner::Finished);
+    TDialogRecorder dialogs;
+    Main->UpdateActions();
+    ASSERT_TRUE(console->isEnabled());
+    console->trigger();
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(dialogs.Texts, QStringList{c.message});
+      // A started client would hold its option file until it ends.
+      EXPECT_TRUE(Main->ConsoleRunner()->PendingOptionFiles().isEmpty());
+    } else {
+      ASSERT_TRUE(finished.wait(30000));
+      EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join('\n').toStdString();
+      QFile log(logFile);
+      ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+      const QString recorded = QString::fromUtf8(log.readAll());
+      QFile output(logFile + QStringLiteral(".out"));
+      output.open(QIODevice::ReadOnly);
+      EXPECT_TRUE(recorded.contains(QStringLiteral("\nrc=0\n")))
+          << recorded.toStdString() << output.readAll().toStdString();
+      EXPECT_TRUE(recorded.contains(QStringLiteral("--host=127.0.0.1\n")));
+      EXPECT_TRUE(recorded.contains(QStringLiteral("--port=%1\n").arg(c.db->SSHListenPort())));
+      EXPECT_FALSE(recorded.contains(QStringLiteral("--port=%1\n").arg(Sandbox.Port)));
+    }
+    EXPECT_EQ(OptionFilesLeft(), before);
+  }
+  viaSsh->Disconnect();
+  viaHttp->Disconnect();
 }
 
 TEST_F(MySQLToolsTest, AMissingClientOrTerminalIsReportedAndLeavesNoOptionFile) {
