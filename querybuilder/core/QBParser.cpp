@@ -1004,6 +1004,18 @@ void TQBSelectParser::DoGroupBy() {
   // Where the entry began, and whether it was read as a whole expression.
   TQBSQLScanner::TScanState entryStart = FScanner->SaveState();
   bool whole = false;
+  // The entry as one expression, up to the next entry or clause; false on
+  // an error of the statement.
+  const auto readWhole = [this, &entry] {
+    TQBFunctionDef scratch(nullptr);
+    scratch.SetParser(this);
+    TQBTableDef *table = nullptr;
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+    if (FState == ssError)
+      return false;
+    entry = scratch.Script();
+    return true;
+  };
   while ((!Kind().Has(tkKeyword) && !IsEnd() && !TokIs("UNION")) || !entry.isEmpty() ||
          (!IsEnd() && NamesSelectField(Tok()))) {
     if (++steps > 1000)
@@ -1014,13 +1026,8 @@ void TQBSelectParser::DoGroupBy() {
     }
     if (entry.isEmpty() && Kind().Has(tkFunction) && PlusIs("(")) {
       // A function call: read whole, up to the next entry or clause.
-      TQBFunctionDef scratch(nullptr);
-      scratch.SetParser(this);
-      TQBTableDef *table = nullptr;
-      ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
-      if (FState == ssError)
+      if (!readWhole())
         return;
-      entry = scratch.Script();
       continue;
     }
     if ((entry.isEmpty() || entry.endsWith(QLatin1Char('.'))) && !Kind().Has(tkDelim) && !IsEnd() &&
@@ -1049,13 +1056,8 @@ void TQBSelectParser::DoGroupBy() {
     if (!whole && !entry.endsWith(QLatin1Char('.')) &&
         (Kind().Has(tkOperation) || Kind().Has(tkComparison) || Punct("%"))) {
       FScanner->RestoreState(entryStart);
-      TQBFunctionDef scratch(nullptr);
-      scratch.SetParser(this);
-      TQBTableDef *table = nullptr;
-      ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
-      if (FState == ssError)
+      if (!readWhole())
         return;
-      entry = scratch.Script();
       whole = true;
       continue;
     }
