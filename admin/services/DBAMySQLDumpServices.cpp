@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSet>
 #include <QStandardPaths>
@@ -503,12 +504,26 @@ QString TMyDumpDatabaseService::SequenceStateStatement(const QString &database,
 // sequence only forward, so one restored further on stays where it is.
 void TMyDumpDatabaseService::AddSequences(TStep &step,
                                           const QList<QPair<QString, QString>> &sequences) const {
-  if (FXmlFormat || !(FDumpData || (FDumpSchema && FAddCreateTable)))
+  // An XML document holds a sequence's state as the sequence's one row,
+  // among the rows: a dump of the structure alone writes none.
+  if (FXmlFormat ? !FDumpData : !(FDumpData || (FDumpSchema && FAddCreateTable)))
     return;
   step.Sequences = sequences;
 }
 
-void TMyDumpDatabaseService::AppendSequenceStates(const TStep &step) const {
+namespace {
+// The columns of a sequence's row, in their order.
+const QStringList kSequenceColumns{QStringLiteral("next_not_cached_value"),
+                                   QStringLiteral("minimum_value"),
+                                   QStringLiteral("maximum_value"),
+                                   QStringLiteral("start_value"),
+                                   QStringLiteral("increment"),
+                                   QStringLiteral("cache_size"),
+                                   QStringLiteral("cycle_option"),
+                                   QStringLiteral("cycle_count")};
+} // namespace
+
+QList<QStringList> TMyDumpDatabaseService::SequenceRows(const TStep &step) const {
   TMyHost host;
   host.SetName(Connect().Host);
   host.SetPort(Connect().Port);
@@ -519,24 +534,39 @@ void TMyDumpDatabaseService::AppendSequenceStates(const TStep &step) const {
     throw Exception(QStringLiteral("The state of the sequences cannot be read: the server %1 "
                                    "cannot be reached.")
                         .arg(Connect().Host));
-  QString text = QStringLiteral("\r\n--\r\n-- The state of the sequences\r\n--\r\n\r\n");
+  static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
+  QList<QStringList> states;
   try {
     for (const auto &[database, sequence] : step.Sequences) {
-      const TMyRows rows =
-          host.ReadRows(QStringLiteral("SELECT next_not_cached_value, cycle_count FROM %1.%2")
-                            .arg(QuoteMySqlIdentifier(database), QuoteMySqlIdentifier(sequence)));
-      if (rows.Count() == 0 || rows.Rows.at(0).size() < 2)
-        throw Exception(QStringLiteral("The state of the sequence %1.%2 cannot be read.")
-                            .arg(QuoteMySqlIdentifier(database), QuoteMySqlIdentifier(sequence)));
-      text +=
-          SequenceStateStatement(database, sequence, rows.Rows.at(0).at(0), rows.Rows.at(0).at(1)) +
-          QStringLiteral("\r\n");
+      const QString name =
+          QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(sequence);
+      const TMyRows rows = host.ReadRows(
+          QStringLiteral("SELECT %1 FROM %2").arg(kSequenceColumns.join(QLatin1Char(',')), name));
+      if (rows.Count() == 0 || rows.Rows.at(0).size() < kSequenceColumns.size())
+        throw Exception(QStringLiteral("The state of the sequence %1 cannot be read.").arg(name));
+      const QStringList row = rows.Rows.at(0).mid(0, kSequenceColumns.size());
+      for (const QString &value : row)
+        if (!number.match(value).hasMatch())
+          throw Exception(QStringLiteral("The state of the sequence %1 cannot be read: the "
+                                         "server gave \"%2\".")
+                              .arg(name, value));
+      states << row;
     }
   } catch (...) {
     host.Disconnect();
     throw;
   }
   host.Disconnect();
+  return states;
+}
+
+void TMyDumpDatabaseService::AppendSequenceStates(const TStep &step) const {
+  const QList<QStringList> states = SequenceRows(step);
+  QString text = QStringLiteral("\r\n--\r\n-- The state of the sequences\r\n--\r\n\r\n");
+  for (int i = 0; i < states.size(); ++i)
+    text += SequenceStateStatement(step.Sequences[i].first, step.Sequences[i].second,
+                                   states[i].first(), states[i].last()) +
+            QStringLiteral("\r\n");
   QFile file(step.OutFile);
   QStringEncoder encoder(FEncodingName.toUtf8().constData());
   const QByteArray bytes = encoder(text);
@@ -544,6 +574,219 @@ void TMyDumpDatabaseService::AppendSequenceStates(const TStep &step) const {
       !FlushWholeFile(file))
     throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
                         .arg(step.OutFile, file.errorString()));
+}
+
+namespace {
+bool IsXmlNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+         (static_cast<unsigned char>(c) & 0x80);
+}
+bool IsXmlNameChar(char c) {
+  return IsXmlNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// An attribute's value as its bytes: the entities the client writes for
+// the characters that markup would take.
+QByteArray XmlUnescaped(QByteArrayView value) {
+  QByteArray out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '&') {
+      const qsizetype end = value.indexOf(';', i);
+      if (end > i) {
+        const QByteArrayView entity = value.sliced(i + 1, end - i - 1);
+        char c = 0;
+        if (entity == "lt")
+          c = '<';
+        else if (entity == "gt")
+          c = '>';
+        else if (entity == "amp")
+          c = '&';
+        else if (entity == "quot")
+          c = '"';
+        else if (entity == "apos")
+          c = '\'';
+        if (c) {
+          out += c;
+          i = end;
+          continue;
+        }
+      }
+    }
+    out += value[i];
+  }
+  return out;
+}
+
+QString XmlEscaped(const QString &text) {
+  QString out = text;
+  out.replace(u'&', QStringLiteral("&amp;"))
+      .replace(u'<', QStringLiteral("&lt;"))
+      .replace(u'>', QStringLiteral("&gt;"))
+      .replace(u'"', QStringLiteral("&quot;"));
+  return out;
+}
+
+// Where each database element of the client's XML document ends: the name
+// as its bytes, and the offset of its end tag. Sections of character data
+// (the routines' bodies), comments and processing instructions are passed
+// over, and a "<" that begins no tag is text: the client writes a
+// sequence's CREATE SEQUENCE into the document as it is.
+QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
+  QList<QPair<QByteArray, qint64>> ends;
+  QList<QByteArrayView> open;
+  QByteArray current;
+  qsizetype i = 0;
+  const auto skipTo = [&doc](qsizetype from, const char *end) {
+    const qsizetype at = doc.indexOf(QByteArrayView(end), from);
+    return at < 0 ? doc.size() : at + qsizetype(qstrlen(end));
+  };
+  while ((i = doc.indexOf('<', i)) >= 0) {
+    const QByteArrayView rest = doc.sliced(i);
+    if (rest.startsWith("<![CDATA[")) {
+      i = skipTo(i + 9, "]]>");
+      continue;
+    }
+    if (rest.startsWith("<!--")) {
+      i = skipTo(i + 4, "-->");
+      continue;
+    }
+    if (rest.startsWith("<?")) {
+      i = skipTo(i + 2, "?>");
+      continue;
+    }
+    qsizetype j = i + 1;
+    const bool closing = j < doc.size() && doc[j] == '/';
+    if (closing)
+      ++j;
+    const qsizetype nameFrom = j;
+    if (j >= doc.size() || !IsXmlNameStart(doc[j])) {
+      ++i;
+      continue;
+    }
+    while (j < doc.size() && IsXmlNameChar(doc[j]))
+      ++j;
+    const QByteArrayView name = doc.sliced(nameFrom, j - nameFrom);
+    QByteArray nameValue;
+    bool tag = false, empty = false;
+    while (j < doc.size()) {
+      const qsizetype before = j;
+      while (j < doc.size() && IsXmlSpace(doc[j]))
+        ++j;
+      if (j >= doc.size())
+        break;
+      if (doc[j] == '>') {
+        tag = true;
+        ++j;
+        break;
+      }
+      if (!closing && doc[j] == '/' && j + 1 < doc.size() && doc[j + 1] == '>') {
+        tag = empty = true;
+        j += 2;
+        break;
+      }
+      if (closing || j == before)
+        break;
+      const qsizetype attrFrom = j;
+      while (j < doc.size() && IsXmlNameChar(doc[j]))
+        ++j;
+      const QByteArrayView attr = doc.sliced(attrFrom, j - attrFrom);
+      if (attr.isEmpty() || j >= doc.size() || doc[j] != '=' || j + 1 >= doc.size() ||
+          (doc[j + 1] != '"' && doc[j + 1] != '\''))
+        break;
+      const char quote = doc[j + 1];
+      const qsizetype valueFrom = j + 2;
+      const qsizetype valueEnd = doc.indexOf(quote, valueFrom);
+      if (valueEnd < 0)
+        break;
+      if (attr == "name")
+        nameValue = XmlUnescaped(doc.sliced(valueFrom, valueEnd - valueFrom));
+      j = valueEnd + 1;
+    }
+    if (!tag) {
+      ++i;
+      continue;
+    }
+    if (closing) {
+      // an end tag closes what it names, and what is open inside it
+      for (qsizetype k = open.size() - 1; k >= 0; --k)
+        if (open[k] == name) {
+          if (k == 1 && name == "database")
+            ends.append({current, i});
+          open.resize(k);
+          break;
+        }
+    } else if (!empty) {
+      if (open.size() == 1 && name == "database")
+        current = nameValue;
+      open.append(name);
+    }
+    i = j;
+  }
+  return ends;
+}
+} // namespace
+
+// The sequences of the step go into the client's document as the rows of
+// tables do, each its one row in the element of its database: read back
+// into the sequence (LOAD XML), the row gives it the state it has once the
+// step's rows are written. The rest of the document stays as it is.
+void TMyDumpDatabaseService::InsertXmlSequenceRows(const TStep &step, const QString &path) const {
+  const QList<QStringList> states = SequenceRows(step);
+  QStringEncoder encoder(FEncodingName.toUtf8().constData());
+  QHash<QByteArray, QByteArray> rows; // database, the rows of its sequences
+  for (int i = 0; i < states.size(); ++i) {
+    QString text = QStringLiteral("\t<table_data name=\"%1\">\n\t<row>\n")
+                       .arg(XmlEscaped(step.Sequences[i].second));
+    for (int c = 0; c < kSequenceColumns.size(); ++c)
+      text += QStringLiteral("\t\t<field name=\"%1\">%2</field>\n")
+                  .arg(kSequenceColumns[c], states[i][c]);
+    text += QStringLiteral("\t</row>\n\t</table_data>\n");
+    rows[encoder(step.Sequences[i].first)] += encoder(text);
+  }
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, in.errorString()));
+  const qint64 size = in.size();
+  const uchar *mapped = size > 0 ? in.map(0, size) : nullptr;
+  if (size > 0 && !mapped)
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, in.errorString()));
+  const QByteArrayView doc(reinterpret_cast<const char *>(mapped), size);
+  QList<QPair<qint64, QByteArray>> inserts;
+  for (const auto &[database, at] : XmlDatabaseEnds(doc))
+    if (const auto found = rows.constFind(database); found != rows.cend()) {
+      inserts.append({at, found.value()});
+      rows.remove(database);
+    }
+  if (!rows.isEmpty())
+    throw Exception(QStringLiteral("The state of the sequences cannot be written: the file "
+                                   "\"%1\" holds no element of their database.")
+                        .arg(path));
+  QSaveFile out(path);
+  const auto cannotWrite = [&path, &out]() {
+    return Exception(
+        QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, out.errorString()));
+  };
+  if (!out.open(QIODevice::WriteOnly))
+    throw cannotWrite();
+  qint64 from = 0;
+  inserts.append({size, QByteArray()});
+  for (const auto &[at, text] : inserts) {
+    for (qint64 piece = from; piece < at; piece += 1 << 20)
+      if (!WriteWholeBytes(out, doc.sliced(piece, qMin<qint64>(1 << 20, at - piece)).toByteArray()))
+        throw cannotWrite();
+    if (!WriteWholeBytes(out, text))
+      throw cannotWrite();
+    from = at;
+  }
+  in.close();
+  if (!CommitSaveFile(out))
+    throw cannotWrite();
 }
 
 void TMyDumpDatabaseService::AddSequenceDefaultTable(const QString &database,
@@ -977,8 +1220,12 @@ void TMyDumpDatabaseService::DoExecute() {
                                      !step.Header && !step.Append, FDumpData ? 1000 : 100);
       if (ran && !step.Unlocked.isEmpty())
         DropTableLocks(step, from);
-      if (ran && !step.Sequences.isEmpty())
-        AppendSequenceStates(step);
+      if (ran && !step.Sequences.isEmpty()) {
+        if (FXmlFormat)
+          InsertXmlSequenceRows(step, part ? part->fileName() : step.OutFile);
+        else
+          AppendSequenceStates(step);
+      }
       if (part)
         AppendXmlPart(step.OutFile, part->fileName(), ran);
       if (!ran && !failed.contains(step.OutFile))

@@ -435,7 +435,11 @@ private:
   QList<QPair<QString, QString>> FSequences;             // database, sequence
   // The sequences of the step that this dump writes the state of.
   void AddSequences(TStep &step, const QList<QPair<QString, QString>> &sequences) const;
+  // The state of each of the step's sequences: its row, in the order of
+  // its columns.
+  QList<QStringList> SequenceRows(const TStep &step) const;
   void AppendSequenceStates(const TStep &step) const;
+  void InsertXmlSequenceRows(const TStep &step, const QString &path) const;
   // The step's arguments and note for the lock of the tables that take
   // defaults from sequences, when any of the step's tables do.
   void LeaveOutLocks(TStep &step, const QList<QPair<QString, QString>> &tables) const;

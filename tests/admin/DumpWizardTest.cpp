@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMap>
 #include <QXmlStreamReader>
 
 namespace {
@@ -163,7 +164,8 @@ protected:
                      QString::number(Sandbox.Port),
                      "-u",
                      Sandbox.User,
-                     "--default-character-set=utf8mb4"};
+                     "--default-character-set=utf8mb4",
+                     "--local-infile=1"};
     if (!database.isEmpty())
       args << "--database=" + database;
     client.start(QStringLiteral("mariadb"), args);
@@ -1194,6 +1196,103 @@ TEST_F(DumpWizardTest, SequencesComeBackInTheStateOfTheirRowsCyclesIncluded) {
       ASSERT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('next')"), QString());
       ASSERT_EQ(Client("DELETE FROM " + db + ".a WHERE v <> 'one'"), QString());
     }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// In XML the rows of a dump give each sequence its state as its one row,
+// in the element of its database: a folder's files loaded back (LOAD XML)
+// onto the structure leave the sequences handing out values no row holds,
+// their cycles included, and one file of two databases stays one document
+// with each sequence's row under its own database.
+TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
+  const QString other = ExtraDatabase(Scratch->Name() + "_q");
+  const QString db = "`" + Scratch->Name() + "`", odb = "`" + other + "`";
+  const QStringList structure{
+      "CREATE SEQUENCE " + db + ".n START WITH 10 NOCACHE",
+      "CREATE TABLE " + db + ".a (id INT PRIMARY KEY DEFAULT NEXTVAL(" + db + ".n), v VARCHAR(9))",
+      "CREATE SEQUENCE " + db + ".c MINVALUE 1 MAXVALUE 3 START WITH 1 NOCACHE CYCLE",
+      "CREATE SEQUENCE " + odb + ".`o<&` START WITH 50 NOCACHE"};
+  ASSERT_EQ(Scratch->Exec("DROP TABLE t, u"), QString());
+  for (const QString &sql : structure)
+    ASSERT_EQ(Client(sql), QString()) << sql.toStdString();
+  const QString c = db + ".c";
+  for (const QString &sql :
+       {"INSERT INTO " + db + ".a (v) VALUES ('one'), ('two'), ('three')",
+        "DO NEXTVAL(" + c + "), NEXTVAL(" + c + "), NEXTVAL(" + c + "), NEXTVAL(" + c + ")",
+        "DO NEXTVAL(" + odb + ".`o<&`), NEXTVAL(" + odb + ".`o<&`)"})
+    ASSERT_EQ(Client(sql), QString()) << sql.toStdString();
+  const QString state = "SELECT next_not_cached_value, cycle_count FROM " + db +
+                        ".n UNION ALL SELECT next_not_cached_value, cycle_count FROM " + c;
+  const QString was = Client(state),
+                otherWas = Client("SELECT next_not_cached_value FROM " + odb + ".`o<&`");
+  ASSERT_EQ(was.toStdString(), "13\t0\n2\t1");
+  const QString rows = Client("SELECT id, v FROM " + db + ".a ORDER BY id");
+  // the wizard's XML dump of the rows of every object of the databases
+  const auto dump = [&](const QStringList &databases, bool folder, const QString &path) {
+    TfmDumpDatabaseWizard *w = DumpAllOf(databases);
+    if (folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(path);
+    } else {
+      w->edFilePath()->setText(path);
+    }
+    w->cbXMLFormat()->click();
+    Next(w);
+    w->rgComponents()->setCurrentIndex(2);
+    Process();
+    Next(w);
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+  };
+
+  // one file of both databases: each sequence's row in its own database
+  const QString file = Dir.filePath("both.xml");
+  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name(), other}, false, file));
+  QFile document(file);
+  ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+  QXmlStreamReader reader(&document);
+  QString database, table;
+  QMap<QString, QStringList> found; // database.sequence, its next value and cycles
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (!reader.isStartElement())
+      continue;
+    const auto name = reader.attributes().value("name");
+    if (reader.name() == u"database")
+      database = name.toString();
+    else if (reader.name() == u"table_data")
+      table = name.toString();
+    else if (reader.name() == u"field" && table != "a" &&
+             (name == u"next_not_cached_value" || name == u"cycle_count"))
+      found[database + "." + table] << reader.readElementText();
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  const QMap<QString, QStringList> want{{Scratch->Name() + ".n", {"13", "0"}},
+                                        {Scratch->Name() + ".c", {"2", "1"}},
+                                        {other + ".o<&", {otherWas, "0"}}};
+  EXPECT_EQ(found, want);
+
+  // a folder of the rows, loaded back onto the structure made anew
+  const QString folder = Dir.filePath("rows");
+  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name()}, true, folder));
+  ASSERT_EQ(Client("DROP TABLE " + db + ".a"), QString());
+  ASSERT_EQ(Client("DROP SEQUENCE " + db + ".n, " + c), QString());
+  for (const QString &sql : structure.mid(0, 3))
+    ASSERT_EQ(Client(sql), QString()) << sql.toStdString();
+  QByteArray load;
+  for (const char *object : {"n", "c", "a"})
+    load +=
+        ("LOAD XML LOCAL INFILE " +
+         EscapeMySqlString(QDir(folder).filePath(Scratch->Name() + "_" + object + ".xml"), true) +
+         " INTO TABLE " + object + " ROWS IDENTIFIED BY '<row>';\n")
+            .toUtf8();
+  ASSERT_EQ(ClientScript(Scratch->Name(), load), QString());
+  EXPECT_EQ(Client("SELECT id, v FROM " + db + ".a ORDER BY id"), rows);
+  EXPECT_EQ(Client(state).toStdString(), was.toStdString());
+  // the next row takes a value no row holds
+  EXPECT_EQ(Client("INSERT INTO " + db + ".a (v) VALUES ('next')"), QString());
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
