@@ -436,7 +436,8 @@ void TMyMetaData::WriteGrants() {
   if (OnExtractPrivStart)
     OnExtractPrivStart(this);
   for (const QString &account : AccountNames()) {
-    if (GrantsOfCopiedAccounts && FUserList->IndexOf(account) < 0)
+    if ((GrantsOfCopiedAccounts && FUserList->IndexOf(account) < 0) ||
+        AccountsWithoutGrants.contains(account))
       continue;
     if (OnExtractPriv)
       OnExtractPriv(this, account);

@@ -69,6 +69,11 @@ public:
   // authentication (which comes with CREATE USER): a copy to a server whose
   // own accounts must keep their passwords.
   bool GrantsOfCopiedAccounts = false;
+  // Accounts ('user'@'host') that the server running the script has
+  // already: the GRANT part leaves them out, so that an account there
+  // keeps the privileges it has and gets none of the source's account of
+  // the same name.
+  QStringList AccountsWithoutGrants;
   // An account that the server running the script has already is left as
   // it is there (CREATE USER IF NOT EXISTS): a copy onto a server with
   // accounts of the same names (root, say) keeps their passwords.

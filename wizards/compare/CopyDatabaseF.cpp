@@ -10,6 +10,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaHostObjects.h"
+#include "metadata/MySQLMetaServer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -867,6 +868,42 @@ void TCopyWizardThread::Execute() {
   }
 }
 
+// The accounts among those copied that the target's server has already.
+// Their privileges there stay as they are: the source's account of that
+// name is another server's, and its privileges would widen what someone
+// else may do on the target. When the target's accounts cannot be read,
+// every copied account counts as one of them.
+QStringList TCopyWizardThread::AccountsOnTheTarget(TMyDatabase *target,
+                                                   const QStringList &accounts) {
+  if (accounts.isEmpty())
+    return {};
+  QStringList there;
+  try {
+    for (const QStringList &row :
+         target->ReadRows(MyAccountsSql(*target->SupportedFeatures())).Rows)
+      there << QuoteMySqlUserAtHost(row.value(0), row.value(1));
+  } catch (const Exception &e) {
+    Send(14, 0,
+         GetMessageStringFmt(QStringLiteral("sCopyPrivsUnknownTargetAccounts"),
+                             QStringLiteral("The accounts of the target server cannot be read "
+                                            "(%s): no privileges are copied."),
+                             {e.Message()}));
+    return accounts;
+  }
+  QStringList kept;
+  for (const QString &account : accounts)
+    if (there.contains(account)) {
+      kept << account;
+      Send(14, 0,
+           GetMessageStringFmt(QStringLiteral("sCopyPrivsAccountExists"),
+                               QStringLiteral("The account %s exists on the target server: it "
+                                              "keeps its password and its privileges there, and "
+                                              "the source's are not added."),
+                               {account}));
+    }
+  return kept;
+}
+
 void TCopyWizardThread::Run() {
   auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
   auto *target = qobject_cast<TMyDatabase *>(FTargetDatabase.get());
@@ -1116,6 +1153,8 @@ void TCopyWizardThread::Run() {
     count += list->Count();
   Send(1, count + dataTables.size());
   Send(3, 0, Msg("sPreparing", "Preparing..."));
+  if (c.Privileges)
+    md.AccountsWithoutGrants = AccountsOnTheTarget(target, md.UserList()->ToStringList());
   FStream->Clear();
   try {
     md.Extract(FStream.get());

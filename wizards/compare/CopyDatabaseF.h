@@ -209,6 +209,7 @@ private:
   // Runs what the extractor wrote since the last group on the target.
   void RunStream();
   void ReportError(const QString &text);
+  QStringList AccountsOnTheTarget(TMyDatabase *target, const QStringList &accounts);
 
   TfmThreadedWizard *FOwner;
   TCopyChoices FChoices;

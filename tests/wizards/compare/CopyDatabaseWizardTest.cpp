@@ -980,6 +980,17 @@ TEST_F(CopyWizardTest, AllServerObjectsOntoAServerWithAccountsOfItsOwnKeepThoseA
             QString());
   ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE USER %1 IDENTIFIED BY 'here'").arg(both)),
             QString());
+  // there both may do much, here the account of that name little
+  ASSERT_EQ(ExecOnSandbox(other.Server(),
+                          QStringLiteral("GRANT SELECT, INSERT ON `%1`.* TO %2; GRANT ALL "
+                                         "PRIVILEGES ON *.* TO %3 WITH GRANT OPTION")
+                              .arg(source.Name(), fresh, both)),
+            QString());
+  ASSERT_EQ(ExecOnSandbox(Sandbox,
+                          QStringLiteral("GRANT SELECT ON `%1`.* TO %2").arg(target.Name(), both)),
+            QString());
+  const QString grantsOfBoth =
+      ClientQuery(Sandbox, QStringLiteral("mysql"), QStringLiteral("SHOW GRANTS FOR ") + both);
   ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1), (2)"),
             QString());
   TMyDatabase *src = Register(QStringLiteral("accounts there"), source.Name());
@@ -1001,10 +1012,22 @@ TEST_F(CopyWizardTest, AllServerObjectsOntoAServerWithAccountsOfItsOwnKeepThoseA
     Process();
     EXPECT_TRUE(SaveScreenshots(w, "copy-5-all-server-objects"));
   }));
+  w->Option("chCopyPriv")->setChecked(true);
   Next(w);
   EXPECT_TRUE(w->cbAbortOnError()->isChecked());
   RunAndWait(w);
   const QString log = w->ProgressFrame()->LogText();
+  // the fresh account has its privileges from there; the one of the same
+  // name here keeps its own, and the log says so
+  EXPECT_TRUE(
+      ClientQuery(Sandbox, QStringLiteral("mysql"), QStringLiteral("SHOW GRANTS FOR ") + fresh)
+          .contains(QStringLiteral("GRANT SELECT, INSERT ON `%1`.*").arg(source.Name())))
+      << log.toStdString();
+  EXPECT_EQ(ClientQuery(Sandbox, QStringLiteral("mysql"), QStringLiteral("SHOW GRANTS FOR ") + both)
+                .toStdString(),
+            grantsOfBoth.toStdString());
+  EXPECT_TRUE(log.contains(QStringLiteral("The account %1 exists on the target server").arg(both)))
+      << log.toStdString();
   EXPECT_FALSE(w->FinishedWithErrors()) << log.toStdString();
   EXPECT_EQ(w->ProgressFrame()->Status(), "Process completed successfully!") << log.toStdString();
   EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT id FROM t ORDER BY id"), "1\n2\n");
