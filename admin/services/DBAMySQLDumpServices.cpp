@@ -1333,6 +1333,36 @@ QStringList TMyRestoreDatabaseDumpService::BuildCmdLine() const {
   return args;
 }
 
+namespace {
+// The packing a file's first bytes show, empty for none: the client would
+// read the packed bytes as statements and stop at the first with a
+// misleading word on binary mode.
+QString PackedFormat(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QString();
+  const QByteArray start = file.read(6);
+  static const struct {
+    const char *Magic;
+    int Size;
+    const char *Name;
+  } kFormats[] = {{"\x1f\x8b", 2, "gzip"},
+                  {"\xfd"
+                   "7zXZ\x00",
+                   6, "xz"},
+                  {"\x28\xb5\x2f\xfd", 4, "zstd"},
+                  {"PK\x03\x04", 4, "zip"},
+                  {"7z\xbc\xaf\x27\x1c", 6, "7z"}};
+  for (const auto &format : kFormats)
+    if (start.startsWith(QByteArray(format.Magic, format.Size)))
+      return QString::fromLatin1(format.Name);
+  // "BZh" and the block size, a digit from 1 to 9
+  if (start.startsWith("BZh") && start.size() > 3 && start[3] >= '1' && start[3] <= '9')
+    return QStringLiteral("bzip2");
+  return QString();
+}
+} // namespace
+
 void TMyRestoreDatabaseDumpService::DoExecute() {
   if (!FWrapper) {
     FWrapper = std::make_unique<TSubprocessWrapper>(true, true, true);
@@ -1347,6 +1377,15 @@ void TMyRestoreDatabaseDumpService::DoExecute() {
   for (const QString &file : FFiles) {
     if (Interrupted())
       break;
+    if (const QString packed = PackedFormat(file); !packed.isEmpty()) {
+      DoMessage(QString(), smsInfo);
+      DoMessage(QStringLiteral("The file \"%1\" is packed (%2): unpack it, then restore the "
+                               "unpacked file.")
+                    .arg(QDir::toNativeSeparators(file), packed),
+                smsError);
+      SetSuccess(false);
+      continue;
+    }
     PrepareCmdLinePwd();
     const qint64 size = QFileInfo(file).exists() ? QFileInfo(file).size() : -1;
     RunClientStep(file, QString(), false, size > 1048576 ? 1000 : 100,

@@ -592,6 +592,59 @@ TEST_F(DumpWizardTest, ADumpFileThatCannotBeReadIsAnErrorOfTheRestore) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A dump packed by the common packers is no script for the client: the
+// restore says which packing the file has and runs nothing of it, in place
+// of the client's word on binary mode after a part of the bytes.
+TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  const QString plain = Dir.filePath("plain.sql");
+  w->edFilePath()->setText(plain);
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+  const struct {
+    const char *Tool;
+    QStringList Arguments;
+    const char *Packing;
+  } packers[] = {{"gzip", {"-c", plain}, "gzip"},
+                 {"bzip2", {"-c", plain}, "bzip2"},
+                 {"xz", {"-c", plain}, "xz"},
+                 {"zstd", {"-q", "-c", plain}, "zstd"},
+                 {"zip", {"-q", "-j", "-", plain}, "zip"}};
+  for (const auto &packer : packers) {
+    SCOPED_TRACE(packer.Tool);
+    const QString packed = Dir.filePath(QStringLiteral("plain.sql.%1").arg(packer.Packing));
+    QProcess pack;
+    pack.setStandardOutputFile(packed);
+    pack.start(QString::fromLatin1(packer.Tool), packer.Arguments);
+    ASSERT_TRUE(pack.waitForFinished(30000));
+    ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+    ASSERT_EQ(Scratch->Exec("DROP TABLE IF EXISTS t, u"), QString());
+    TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(packed);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    EXPECT_FALSE(r->ServiceSuccess());
+    EXPECT_TRUE(
+        r->ServiceLog().contains(QStringLiteral("The file \"%1\" is packed (%2): unpack "
+                                                "it, then restore the unpacked file.")
+                                     .arg(QDir::toNativeSeparators(packed), packer.Packing)))
+        << r->ServiceLog().toStdString();
+    EXPECT_FALSE(r->ServiceLog().contains("binary-mode")) << r->ServiceLog().toStdString();
+    if (packer.Packing == std::string("gzip")) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-packed"));
+    }
+    r->close();
+    Process();
+  }
+  // the unpacked file restores
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(plain);
+  RunAndWait(r);
+  EXPECT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM `" + Scratch->Name() + "`.t"), "2");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database and a table whose names are not ASCII, dumped and restored
 // with the latin1 character set: the client programs get the names in
 // that set, so every way of dumping finds them and the restore brings the
