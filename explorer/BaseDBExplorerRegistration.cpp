@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace {
 
@@ -506,15 +507,19 @@ void TfmBaseDBExplorer::RemoveDatabaseFromExplorer(TManagerDatabase *db) {
   }
   TExplorerTree *current = CurrentTree();
   const bool independentHosts = Server()->IsIndependentHost();
-  for (int i = GetTreeListCount() - 1; i >= 0; --i) {
-    TExplorerTree *tree = GetTreeLists(i);
-    if (!tree)
+  // Removing a node closes the tabs that showed only it: the trees are
+  // taken first, and a tree whose tab went meanwhile is passed over.
+  QList<QPointer<TExplorerTree>> trees;
+  for (int i = 0; i < GetTreeListCount(); ++i)
+    trees << GetTreeLists(i);
+  for (int i = trees.size() - 1; i >= 0; --i) {
+    TExplorerTree *tree = trees.at(i);
+    if (!tree || (tree != FMainTree && !TabOfTree(tree)))
       continue;
-    TTabItem *tab = TabOfTree(tree);
     TTreeListNode *node = GetDBRootNode(tree, db);
     if (!node) {
-      if (tab && tab->DBAlias() == db->Alias())
-        MissingEntry(QStringLiteral("CloseTab"), tab->Name());
+      if (TTabItem *tab = TabOfTree(tree); tab && tab->DBAlias() == db->Alias())
+        CloseTab(tab);
       continue;
     }
     if (node->Parent() && node->Parent()->Count() == 1 && !independentHosts)
@@ -537,8 +542,8 @@ void TfmBaseDBExplorer::RemoveDatabaseFromExplorer(TManagerDatabase *db) {
     NodeDeleted(node, true);
     if (focus && !FIsUnregisteringHost)
       FocusAndSelectNode(focus);
-    if (tab && tree->Count() == 0)
-      MissingEntry(QStringLiteral("CloseTab"), tab->Name());
+    if (TTabItem *tab = TabOfTree(tree); tab && tree->Count() == 0)
+      CloseTab(tab);
   }
 }
 

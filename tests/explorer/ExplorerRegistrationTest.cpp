@@ -421,6 +421,34 @@ TEST_F(ExplorerRegistrationTest, ScriptWindowsOfAnUnregisteredDatabaseStayOpenWi
   EXPECT_EQ(DatabaseNode(stays), Tree()->FocusedNode());
 }
 
+TEST_F(ExplorerRegistrationTest, UnregisteringADatabaseClosesTheTabOpenedForIt) {
+  RegisterOffline(QStringLiteral("stays"), QStringLiteral("db.example"));
+  Explorer()->FillObjectsTree();
+  auto tabAliases = [this] {
+    QStringList aliases;
+    for (int i = 0; i < Explorer()->Tabs()->Count(); ++i)
+      if (!Explorer()->Tabs()->Items(i)->DBAlias().isEmpty())
+        aliases << Explorer()->Tabs()->Items(i)->DBAlias();
+    return aliases;
+  };
+  // Registered with "Create new tab for this database".
+  WizardDatabase(QStringLiteral("gone"), QStringLiteral("db.example"));
+  ASSERT_TRUE(Explorer()->RegisterWizardDatabases(Wizard(), true));
+  ASSERT_EQ(tabAliases(), QStringList{"gone"});
+  TExplorerTree *tabTree = Explorer()->CurrentTree();
+  ASSERT_NE(tabTree, Tree());
+  ASSERT_EQ(tabTree->Count(), 1);
+  tabTree->SetFocusedNode(tabTree->Items(0));
+  Dialogs.Answers = {{mrYes}};
+  SendWindowMessage(Explorer(), wmExplorerCommand, 2);
+  Process();
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Unregister database 'gone'?"});
+  EXPECT_EQ(Aliases(), QStringList{"stays@db.example"});
+  EXPECT_TRUE(tabAliases().isEmpty());
+  EXPECT_EQ(Explorer()->CurrentTree(), Tree());
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ExplorerRegistrationTest, TheCommandMessageUnregistersAndRepaints) {
   TMyDatabase *db = RegisterOffline(QStringLiteral("shop"), QStringLiteral("db.example"));
   Explorer()->FillObjectsTree();
