@@ -503,7 +503,8 @@ void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
   s.FFilePath = FedFilePath->text().trimmed();
   s.FFolderPath = FedFolderPath->text().trimmed();
   s.FXmlFormat = FcbXMLFormat->isChecked();
-  s.FCharset = FcbCharset->currentText();
+  s.FCharset = ClientCharsetArgument(FcbCharset->currentText(),
+                                     Host() ? Host()->SupportedFeatures().get() : nullptr);
   auto on = [this](const char *name) {
     QCheckBox *box = Option(QLatin1String(name));
     return box && box->isChecked() && box->isEnabled();

@@ -56,6 +56,16 @@ QStringList ClientCharsets() {
           "hebrew",  "sjis", "gbk",    "big5",  "euckr",  "ucs2",   "utf16",  "utf32"};
 }
 
+QString ClientCharsetArgument(const QString &chosen, const IMySqlSupportedFeatures *features) {
+  if (chosen.compare(QLatin1String("utf8"), Qt::CaseInsensitive) != 0)
+    return chosen;
+  if (features && features->ServerVersion() > 0 &&
+      features->ServerVersion() <
+          (features->ServerType() == TMyServerType::mystMariaDB ? 50500 : 50503))
+    return chosen;
+  return QStringLiteral("utf8mb4");
+}
+
 // --- TDatabaseObjectsChooser -------------------------------------------------
 
 TDatabaseObjectsChooser::TDatabaseObjectsChooser(QWidget *parent) : QWidget(parent) {

@@ -32,6 +32,13 @@ QLineEdit *AddPathEdit(QWidget *page, const QString &name, QHBoxLayout *row, boo
                        const QString &filter = QString());
 // The character sets offered to the client programs.
 QStringList ClientCharsets();
+// The character set a client program is given for the one chosen: the
+// server's "utf8" holds no character of four bytes (it stands for utf8mb3),
+// so a dump in it writes "?" for them and a restore refuses them; where the
+// server has utf8mb4, which reads the same UTF-8 files whole, that is
+// given in its place. Null features (a server not known yet) count as one
+// that has it.
+QString ClientCharsetArgument(const QString &chosen, const IMySqlSupportedFeatures *features);
 
 // A database list and, per chosen database, its chosen objects of a kind:
 // the databases in a combo box, the objects of the one shown in a dual list.

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/IniFiles.h"
 
+#include "metadata/MySQLMeta.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/controls/krDualList.h"
@@ -333,7 +334,8 @@ void TfmRestoreDatabaseDumpWizard::FillService(TMyRestoreDatabaseDumpService &s)
   s.SetConnect(GetHostConnectionInfo());
   s.FSingleFile = FrbRestoreFromFile->isChecked();
   s.FSingleFileDatabase = FcbDefaultTargetDatabase->currentText();
-  s.FCharset = FcbCharset->currentText();
+  s.FCharset = ClientCharsetArgument(FcbCharset->currentText(),
+                                     Host() ? Host()->SupportedFeatures().get() : nullptr);
   s.ClearFileNames();
   for (const QString &file : GetRestoreFiles())
     s.AddFile(file);

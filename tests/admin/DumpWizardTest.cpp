@@ -645,6 +645,54 @@ TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// "utf8" chosen for the client programs, as old templates have it: a
+// character of four bytes comes back from the dump and restore whole, and
+// a script of the user's that sets no character set restores it too; the
+// server's utf8 holds none of them, so the dump wrote "?" and the restore
+// refused the script.
+TEST_F(DumpWizardTest, CharactersOfFourBytesComeBackWithTheUtf8Choice) {
+  const QString t = "`" + Scratch->Name() + "`.t";
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE t CONVERT TO CHARACTER SET utf8mb4"), QString());
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8("INSERT INTO t VALUES (3, 'a😀b')")), QString());
+  const QString hex = "SELECT HEX(s) FROM " + t + " WHERE id > 2 ORDER BY id";
+  ASSERT_EQ(Client(hex), "61F09F988062");
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+  const QString file = Dir.filePath("four.sql");
+  w->edFilePath()->setText(file);
+  w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("utf8"));
+  ASSERT_EQ(w->cbCharset()->currentText(), "utf8");
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+  const QString script = Dir.filePath("mine.sql");
+  {
+    QFile mine(script);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write(QString::fromUtf8("INSERT INTO t VALUES (4, '😀');\n").toUtf8());
+  }
+  ASSERT_EQ(Scratch->Exec("DROP TABLE t, u"), QString());
+  for (const QString &restored : {file, script}) {
+    SCOPED_TRACE(restored.toStdString());
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    r->edFilePath()->setText(restored);
+    r->cbCharset()->setCurrentIndex(r->cbCharset()->findText("utf8"));
+    r->cbDefaultTargetDatabase()->setCurrentIndex(
+        r->cbDefaultTargetDatabase()->findText(Scratch->Name()));
+    Process();
+    Next(r);
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    EXPECT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    r->close();
+    Process();
+  }
+  EXPECT_EQ(Client(hex), "61F09F988062\nF09F9880");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database and a table whose names are not ASCII, dumped and restored
 // with the latin1 character set: the client programs get the names in
 // that set, so every way of dumping finds them and the restore brings the
