@@ -357,8 +357,10 @@ QString MyCreateReportTableSql() {
 }
 
 QString MyConvertReportTableSql() {
+  // CONVERT TO: a new default alone leaves the name columns in their old
+  // character set, where a name beyond it cannot be stored.
   return QStringLiteral("ALTER TABLE %1 %2;")
-      .arg(QStringLiteral("brnreports"), QStringLiteral(" DEFAULT CHARACTER SET UTF8 "));
+      .arg(QStringLiteral("brnreports"), QStringLiteral("CONVERT TO CHARACTER SET UTF8"));
 }
 
 QString MyTableKey(const QString &name, int lowerCaseTableNames) {

@@ -13,6 +13,7 @@
 #include "sqlwindows/MySQLBuilderF.h"
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,6 +29,20 @@ void SetComponentProperty(TReportComponent *component, const QString &name, cons
 
 QString BoolText(bool value) {
   return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Whether the table's default and every character set its columns name in
+// its CREATE text are UTF-8 ones (utf8, utf8mb3, utf8mb4).
+bool HoldsUtf8(const QString &create) {
+  const QString text = create.toUpper();
+  if (!text.contains(QLatin1String("DEFAULT CHARSET=UTF8")))
+    return false;
+  static const QRegularExpression named(
+      QStringLiteral("(?:CHARACTER SET|CHARSET)\\s*=?\\s*(\\w+)"));
+  for (auto it = named.globalMatch(text); it.hasNext();)
+    if (!it.next().captured(1).startsWith(QLatin1String("UTF8")))
+      return false;
+  return true;
 }
 
 } // namespace
@@ -72,10 +87,12 @@ bool TfmMyCreateReport::CheckReportTable() {
   TMyDatabase *db = MyDatabase();
   if (!db || !db->MyReports() || !db->MyReports()->IsReportTableAvailable())
     return false;
-  // an older table without the UTF8 default character set is converted
+  // An older table without the UTF8 character set is converted: its
+  // default, and its columns too, which a table given only the new default
+  // kept in the old one.
   const TMyRows rows = db->ReadRows(QStringLiteral("SHOW CREATE TABLE brnreports"));
   const QString create = rows.Rows.isEmpty() ? QString() : rows.Rows.first().value(1);
-  if (!create.isEmpty() && !create.toUpper().contains(QLatin1String("DEFAULT CHARSET=UTF8"))) {
+  if (!create.isEmpty() && !HoldsUtf8(create)) {
     db->ExecBatch(MyConvertReportTableSql());
     FRepositoryWasCreated = true;
   }

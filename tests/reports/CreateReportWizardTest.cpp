@@ -225,17 +225,43 @@ TEST_F(CreateReportWizardTest, AcceptingCreatesTheReportTableAsSpecified) {
   EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
-TEST_F(CreateReportWizardTest, AnOlderReportTableGetsTheUtf8CharacterSet) {
-  ASSERT_EQ(
-      S(Scratch->Exec(
-          QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8", "CHARACTER SET latin1"))),
-      "");
-  TfmMyCreateReport *w = Open();
-  EXPECT_TRUE(w->CheckReportTable());
-  EXPECT_TRUE(w->MyRepositoryWasCreated());
-  EXPECT_TRUE(Client(Sandbox, Scratch->Name(), "SHOW CREATE TABLE brnreports")
-                  .toUpper()
-                  .contains("DEFAULT CHARSET=UTF8"));
+// An older report table in latin1, and one of those given only the UTF8
+// default since (its columns stayed latin1), is converted as the wizard
+// leaves its first page: a report named beyond latin1 is stored under its
+// name and found again.
+TEST_F(CreateReportWizardTest, AnOlderReportTableTakesNamesBeyondItsCharacterSet) {
+  const QString latin1 =
+      QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8", "CHARACTER SET latin1");
+  const struct {
+    const char *Name;
+    QString Sql;
+  } tables[] = {{"latin1", latin1},
+                {"latin1 columns under the UTF8 default",
+                 latin1 + " ALTER TABLE brnreports DEFAULT CHARACTER SET UTF8;"}};
+  const QString name = QStringLiteral("\u041e\u0442\u0447\u0451\u0442 \u8868");
+  for (const auto &table : tables) {
+    SCOPED_TRACE(table.Name);
+    ASSERT_EQ(S(Scratch->Exec("DROP TABLE IF EXISTS brnreports; " + table.Sql)), "");
+    Db->MyReports()->Refresh();
+    TfmMyCreateReport *w = Open();
+    w->SetReportName(name);
+    w->rbImport()->setChecked(true);
+    ImportFile = Template;
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    EXPECT_TRUE(w->MyRepositoryWasCreated());
+    w->aReady()->trigger();
+    EXPECT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+    EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT repname FROM brnreports")), S(name));
+    Db->MyReports()->Refresh();
+    EXPECT_NE(Db->MyReports()->FindByName(name, TMetaReport::DatabaseReportKind), nullptr);
+    const QString set = Client(Sandbox, Scratch->Name(),
+                               "SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'brnreports' AND "
+                               "COLUMN_NAME = 'repname'");
+    EXPECT_TRUE(set.startsWith("utf8")) << S(set);
+    Dialogs.Shown.clear();
+  }
 }
 
 TEST_F(CreateReportWizardTest, AnImportedTemplateIsStoredInTheTableAsItIs) {
