@@ -131,6 +131,13 @@ TfmBaseViewReport::TfmBaseViewReport(QObject *owner)
       const QString name = node->Text();
       if (name == ObjectName() && kind == FReportType)
         return;
+      // A report has one window: the one that shows it already comes to the
+      // front, and this one keeps its own report.
+      if (TfmBaseViewReport *open = FindReportWindow(name, kind, ManagerDatabase())) {
+        SelectObjectInList(ObjectName(), false);
+        ShowInFront(open);
+        return;
+      }
       if (!CheckSaveBeforeSwitch(false)) {
         SelectObjectInList(ObjectName(), false);
         return;

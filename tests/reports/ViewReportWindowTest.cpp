@@ -543,6 +543,43 @@ TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
   EXPECT_EQ(Windows().size(), 1);
 }
 
+// A report open in one window, chosen in another window's combo, comes to
+// the front in its own window; the other keeps its report, so that no two
+// windows save over each other's changes.
+TEST_F(ViewReportWindowTest, AReportChosenInTheComboThatAnotherWindowShowsComesToTheFrontThere) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                           "VALUES ('', 'weekly', X'%1')")
+                                .arg(QString::fromLatin1(TitleReport("Every week").toHex())))),
+            "");
+  Db->MyReports()->Refresh();
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  ShowStoredReport("weekly", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  QPointer<TfmMyViewReport> sales =
+      qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  QPointer<TfmMyViewReport> weekly =
+      qobject_cast<TfmMyViewReport *>(FindReportWindow("weekly", 31, Db));
+  ASSERT_TRUE(sales && weekly && sales != weekly);
+  TTreeListNode *root = weekly->tlcObject()->PopupTreeList()->Root();
+  TTreeListNode *node = nullptr;
+  for (int i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Text() == QLatin1String("sales") && root->Items(i)->Data().toInt() == 31)
+      node = root->Items(i);
+  ASSERT_NE(node, nullptr);
+  weekly->tlcObject()->SelectNode(node);
+  Process();
+  QStringList shown;
+  for (TfmMyViewReport *w : Windows())
+    shown << w->ObjectName() + QLatin1Char(' ') + QString::number(w->ReportType());
+  shown.sort();
+  EXPECT_EQ(S(shown.join('|')), "sales 31|weekly 31");
+  ASSERT_TRUE(weekly);
+  EXPECT_EQ(S(MemoText(weekly->frxReport())), "Every week");
+  EXPECT_EQ(S(weekly->tlcObject()->Text()), "weekly");
+  EXPECT_EQ(S(weekly->tlcBarObject()->Text()), "weekly");
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+}
+
 namespace {
 
 // The texts of the tool bar's shown commands, in their order (a narrow
