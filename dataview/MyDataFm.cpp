@@ -764,12 +764,29 @@ void TMyDataFrame::OpenTablePage(bool LoadAll) {
     if (key) {
       if (seedSort && info)
         info->SortedFields().Clear();
+      // A unique key whose columns may be NULL holds many rows under NULL:
+      // the table's other columns follow it, so that those rows too keep
+      // one order from page to page.
+      QStringList order;
+      bool mayRepeat = false;
       for (const TMyIndexPart &part : key->Parts()) {
-        if (seedSort) {
+        order << part.FieldName;
+        const TMyField *column = table->Fields()->FindByName(part.FieldName);
+        mayRepeat = mayRepeat || !column || !(column->Flags() & myffNotNull);
+      }
+      const int keyParts = int(order.size());
+      if (mayRepeat)
+        for (int i = 0; i < table->Fields()->Count(); ++i)
+          if (const QString name = table->Fields()->GetItems(i)->Name();
+              !order.contains(name, Qt::CaseInsensitive))
+            order << name;
+      for (int i = 0; i < order.size(); ++i) {
+        if (seedSort && i < keyParts) {
           if (info)
-            info->SortedFields().Add()->SetFieldName(part.FieldName);
-        } else {
-          keys << QuoteName(part.FieldName);
+            info->SortedFields().Add()->SetFieldName(order[i]);
+        } else if (!info || info->SortedFields().IndexOf(order[i]) < 0) {
+          // A column the grid sorts by already is not named twice.
+          keys << QuoteName(order[i]);
         }
       }
     }

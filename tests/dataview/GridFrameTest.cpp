@@ -891,6 +891,37 @@ TEST_F(GridFrameTest, AFilteredTablePageCountsTheRowsOfTheFilter) {
             QStringList({"Oslo 57", "Oslo 58", "Oslo 59", "Lisbon 60"}));
 }
 
+// A table whose only key is a UNIQUE index of a column that may be NULL
+// holds many rows under NULL: Next Page goes through every row once, with
+// the server sorting or not.
+TEST_F(GridFrameTest, PagesOfATableKeyedByANullableUniqueColumnHoldEveryRowOnce) {
+  Exec(QStringLiteral("CREATE TABLE nullkey (u INT NULL UNIQUE, n INT NOT NULL, pad VARCHAR(20))"));
+  Exec(QStringLiteral("INSERT INTO nullkey SELECT IF(seq % 4 = 0, seq, NULL), seq, "
+                      "REPEAT('x', seq % 7) FROM seq_1_to_60"));
+  for (const bool sqlSort : {false, true}) {
+    SCOPED_TRACE(sqlSort ? "sorted by the server" : "sorted in the grid");
+    Db->setProperty("SQLSort", sqlSort);
+    TMyDataFrame *f = NewFrame(1);
+    f->SetTableName(QStringLiteral("nullkey"));
+    f->SetRecordCount(7);
+    f->Execute();
+    QList<int> seen;
+    for (int page = 0; page < 12; ++page) {
+      for (const QString &n : Column(f->RootView(), 1))
+        seen << n.toInt();
+      if (!f->aLimitNext()->isEnabled())
+        break;
+      f->aLimitNext()->trigger();
+    }
+    std::sort(seen.begin(), seen.end());
+    QList<int> all;
+    for (int i = 1; i <= 60; ++i)
+      all << i;
+    EXPECT_EQ(seen, all);
+    Free(f);
+  }
+}
+
 TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
   Db->setProperty("LoadAllRowsMode", false);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
