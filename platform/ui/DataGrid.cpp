@@ -411,6 +411,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   setWordWrap(false);
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  FSampleTextWidth = SampleTextWidth(font());
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
   horizontalHeader()->setHighlightSections(false);
@@ -2148,6 +2149,24 @@ void TDataGridTableView::changeEvent(QEvent *event) {
   if (FViewOptions.CellAutoHeight)
     verticalHeader()->setMaximumSectionSize(
         fontMetrics().height() * qMax(1, FViewOptions.CellTextMaxLineCount) + 6);
+  // The columns grow and shrink with the text, fitted or sized by the user
+  // alike, so that a value that fitted still fits.
+  const int sample = SampleTextWidth(font());
+  if (FSampleTextWidth > 0 && sample > 0 && sample != FSampleTextWidth) {
+    QHeaderView *header = horizontalHeader();
+    if (header->sectionResizeMode(0) != QHeaderView::Stretch)
+      for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+          header->resizeSection(
+              i, qMax(header->minimumSectionSize(),
+                      int(qint64(header->sectionSize(i)) * sample / FSampleTextWidth)));
+  }
+  FSampleTextWidth = sample;
+}
+
+int TDataGridTableView::SampleTextWidth(const QFont &Font) {
+  return QFontMetrics(Font).horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
 }
 
 void TDataGridTableView::resizeEvent(QResizeEvent *event) {

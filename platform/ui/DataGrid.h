@@ -517,6 +517,10 @@ private:
   // release are kept too.
   bool FPressKept = false;
   bool FInGeometries = false;
+  // The width of a sample text in the view's font, by which the columns
+  // follow a change of the font.
+  int FSampleTextWidth = 0;
+  static int SampleTextWidth(const QFont &Font);
   // The card and row under the mouse, and the card whose filter button was
   // last clicked (-1: none).
   int FHoverCard = -1;

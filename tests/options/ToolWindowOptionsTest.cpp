@@ -511,9 +511,9 @@ TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGr
   };
   TMyDatabase *db = Connected();
   ASSERT_NE(db, nullptr);
-  const QString sql = QStringLiteral("SELECT 'Mug' AS name, 'Cup' AS other");
+  const QString sql = QStringLiteral("SELECT 'A mug of generous size' AS name, 'Cup' AS other");
   TfmMySQLEditor *open = EditorWithResult(db, sql);
-  const struct { int GridSize, SystemSize; } cases[] = {{14, 9}, {10, 12}};
+  const struct { int GridSize, SystemSize; } cases[] = {{14, 9}, {10, 12}, {16, 9}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "grid " << c.GridSize << ", system " << c.SystemSize);
     ASSERT_TRUE(MainEntryPoints().EnvironmentOptions);
@@ -533,6 +533,13 @@ TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGr
       EXPECT_EQ(view->horizontalHeader()->viewport()->font().pixelSize(), grid);
       EXPECT_EQ(view->verticalHeader()->viewport()->font().pixelSize(), grid);
       EXPECT_GE(view->rowHeight(0), QFontMetrics(view->font()).height());
+      // The open grid's columns follow the font: the values fitted before
+      // stay whole.
+      for (int column = 0; w == open && column < view->model()->columnCount(); ++column) {
+        const QString text = view->CellText(view->model()->index(0, column));
+        EXPECT_GT(view->columnWidth(column), QFontMetrics(view->font()).horizontalAdvance(text) + 6)
+            << S(text);
+      }
       // The rest of the window keeps the system font.
       EXPECT_EQ(w->smmEdit()->window()->font().pixelSize(), system);
       // A cell's editor writes in the grid font too.
