@@ -269,7 +269,10 @@ bool TExplorerFavorites::EditFavorite(TTreeListNode *node, QString newName, QStr
     throw;
   }
   const int image = newClass == fsRegistry ? fvRegistryQuery : fvDatabaseQuery;
-  if (node->Text() != newName)
+  // A query of that name may be kept in the other storage already: the new
+  // one must not take it (tabs and Save Changes find a query by its storage
+  // and name).
+  if (node->Text() != newName || image != oldImage)
     node->SetText(MakeUniqueChildText(node->Parent(), newName, image));
   eo->SetName(node->Text());
   const bool textChanged = newSql != eo->FavBody();

@@ -6,7 +6,11 @@
 #include "appcore/CoreFunx.h"
 #include "platform/registry/Registry.h"
 #include "explorer/ExplorerFavorites.h"
+#include "explorer/FavoriteEditorF.h"
+#include "platform/ui/BarManager.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -115,6 +119,50 @@ TEST_F(ExplorerFavoritesTest, MovingAQueryToTheDatabaseAndBackStoresAndDeletesIt
   EXPECT_EQ(q->ImageIndex(), fvRegistryQuery);
   EXPECT_EQ(NodeObject(q)->ParentObjType(), fsRegistry);
   EXPECT_EQ(Rows(), QStringList());
+}
+
+// Edit Favorite Query moving a query to the other storage, where a query of
+// its name is kept already: the two stay apart (a tab and Save Changes find a
+// favorite by its storage and name).
+TEST_F(ExplorerFavoritesTest, AQueryMovedToTheOtherStorageTakesANameFreeThere) {
+  ShowAndConnect(Shop());
+  struct TCase {
+    const char *Name;
+    int From, To; // storage codes
+  };
+  const TCase cases[] = {{"to the table", fsRegistry, 0}, {"to the registry", 0, fsRegistry}};
+  int storage = 0;
+  SetDialogRunHook([&storage](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog))
+      editor->cbStorage()->setCurrentIndex(storage < 0 ? 0 : 1);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = QString::fromLatin1(c.Name);
+    auto create = [&](int at) {
+      return Favorites()->CreateFavorite(QueriesRoot(), name, "select 1", Shop(),
+                                         at < 0 ? fsRegistry : fsDatabaseNew, false);
+    };
+    TTreeListNode *kept = create(c.To);
+    TTreeListNode *moved = create(c.From);
+    ASSERT_TRUE(kept && moved);
+    ASSERT_EQ(S(moved->Text()), c.Name);
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(moved);
+    Explorer()->UpdateActions();
+    storage = c.To;
+    TBarItem *edit = Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bbEditFavorite"));
+    ASSERT_NE(edit, nullptr);
+    edit->Click();
+    Process();
+    EXPECT_EQ(moved->ImageIndex(), kept->ImageIndex());
+    EXPECT_EQ(S(kept->Text()), c.Name);
+    EXPECT_EQ(S(moved->Text()), S(name + "_1"));
+  }
+  EXPECT_EQ(Rows(), (QStringList{"to the table|)#(", "to the table_1|)#("}));
+  Dialogs.Install();
 }
 
 TEST_F(ExplorerFavoritesTest, StoringAtOnceWritesTheRowAndARefusedDeleteKeepsTheNode) {
