@@ -11,6 +11,7 @@
 #include "tests/explorer/ExplorerTestSupport.h"
 
 #include <QComboBox>
+#include <QIcon>
 
 namespace {
 
@@ -158,6 +159,10 @@ TEST_F(ExplorerFavoritesTest, AQueryMovedToTheOtherStorageTakesANameFreeThere) {
     edit->Click();
     Process();
     EXPECT_EQ(moved->ImageIndex(), kept->ImageIndex());
+    // The tree tells the two storages apart by their pictures.
+    const QVariant picture =
+        Tree()->Model()->data(Tree()->Model()->IndexOf(moved), Qt::DecorationRole);
+    EXPECT_FALSE(picture.value<QIcon>().isNull()) << moved->ImageIndex();
     EXPECT_EQ(S(kept->Text()), c.Name);
     EXPECT_EQ(S(moved->Text()), S(name + "_1"));
   }
