@@ -151,6 +151,34 @@ QString ScriptTableDefinitionText(const QString &definition, TDataScriptType typ
 }
 
 namespace {
+
+QString NotationStatement(TMySqlEscapeMode mode) {
+  // no backslash in either: they read alike in both notations
+  return (mode == emNoBackslashEscapes
+              ? QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, "
+                               "''), 'NO_BACKSLASH_ESCAPES');")
+              : QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', "
+                               "@@SESSION.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','));")) +
+         kCrLf + kCrLf;
+}
+
+} // namespace
+
+QString MyScriptStart(const QString &definitionText, TMySqlEscapeMode definitionMode) {
+  QString text = QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf;
+  if (!definitionText.isEmpty() && definitionMode == emNoBackslashEscapes)
+    text += NotationStatement(emNoBackslashEscapes) + definitionText;
+  text += NotationStatement(emBackslashEscapes);
+  if (definitionMode != emNoBackslashEscapes)
+    text += definitionText;
+  return text;
+}
+
+QString MyScriptEnd() {
+  return QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;") + kCrLf;
+}
+
+namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kDest = QStringLiteral("Dest");
 const QString kBlob = QStringLiteral("Blob");

@@ -66,6 +66,16 @@ QString MyScriptStructureSQL(const QString &quotedTable, const QString &query,
 QString ScriptTableDefinitionText(const QString &definition, TDataScriptType type,
                                   const QString &commitStatement);
 
+// A MySQL script says how its literals read, as a session that runs it may
+// take a backslash as an escape or as a character of its own (sql_mode
+// NO_BACKSLASH_ESCAPES). Its start keeps the session's sql_mode and sets the
+// notation of each part before it: the table definition's (the text as
+// ScriptTableDefinitionText gives it, may be empty) is the one of the
+// session it was read in, the rows' is backslash escapes. Its end gives the
+// session its own sql_mode again.
+QString MyScriptStart(const QString &definitionText, TMySqlEscapeMode definitionMode);
+QString MyScriptEnd();
+
 // The wizard's choices as a template file stores them.
 struct TSQLScriptTemplate {
   int Server = 0;

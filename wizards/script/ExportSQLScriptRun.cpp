@@ -89,10 +89,14 @@ int RunSQLScriptExport(const TSQLScriptExportJob &Job, TMyDatabase *Database, TD
 
     const QString tableScript =
         ScriptTableDefinitionText(Job.TableScript, Job.ScriptType, md.GetCommitStatement());
+    // the definition is read from the model in the session's notation
+    const bool mySql = Job.ScriptType == dstMy;
+    const QString scriptStart =
+        mySql ? MyScriptStart(tableScript, Database ? Database->EscapeMode() : emBackslashEscapes)
+              : tableScript;
     const int step = progress.Step;
     md.OnExtractDataStart = [&](TAbstractMetaData *sender, const QString &) {
-      if (!tableScript.isEmpty())
-        sender->WriteBufToStream(tableScript, &file);
+      sender->WriteBufToStream(scriptStart, &file);
       send(3, 0,
            GetMessageStringFmt(QStringLiteral("sExtractingDataFor"),
                                QStringLiteral("Extracting data for %s..."),
@@ -131,6 +135,8 @@ int RunSQLScriptExport(const TSQLScriptExportJob &Job, TMyDatabase *Database, TD
     // no source table: the rows are the dataset's, never read again in pages
     md.ExtractDataSet(&file, source, QString(), Job.Fields, QString(), Job.ScriptTableName);
     md.SetBlobFileName(QString());
+    if (mySql)
+      md.WriteBufToStream(MyScriptEnd(), &file);
     if (locked) {
       query.reset();
       Database->UnlockDatabase();

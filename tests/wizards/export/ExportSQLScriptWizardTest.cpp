@@ -4,6 +4,7 @@
 // whose script opens in a script window.
 
 #include "wizards/export/MyExportSQLScriptWizardF.h"
+#include "wizards/script/ExportSQLScriptRules.h"
 
 #include "dataview/BlobFileFm.h"
 #include "editor/SQLUniMemo.h"
@@ -15,6 +16,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/wizards/compare/NoBackslashEscapesSchema.h"
 #include "tests/wizards/export/ScriptReplay.h"
 
 #include <QButtonGroup>
@@ -643,9 +645,12 @@ TEST_F(ExportSQLScriptWizardTest, ATemplateLoadedLateDecidesTheTableDefinitionOf
     EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.startsWith(QChar(0xFEFF) + QString::fromUtf8(c.Create)) ||
-                text.startsWith(QString::fromUtf8(c.Create)))
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+      text.remove(0, 1);
+    // a MySQL script sets the notation of its literals first
+    const QString create = QString::fromUtf8(c.Create);
+    EXPECT_TRUE(text.startsWith(c.Server == 3 ? MyScriptStart(create, emBackslashEscapes) : create))
         << text.toStdString();
     w->Free();
     Process();
@@ -781,6 +786,98 @@ TEST_F(ExportSQLScriptWizardTest, AnInvisibleColumnAndItsValuesReachTheScript) {
     w->Free();
     Process();
   }
+}
+
+} // namespace
+
+namespace {
+
+// A table of awkward values: every byte in a BLOB, backslashes, quotes, a
+// NUL and control characters in a text, characters beyond the BMP, zero
+// dates, BIT(64), DECIMAL(65,30), float and double edges, JSON, INET6, UUID
+// and INET4, generated and invisible columns, a name with a backquote. The
+// rows are written with backslash escapes; the ENUM value is chosen by its
+// number, as the list reads in the notation of the server's sessions.
+const char *const kAwkwardTable =
+    "CREATE TABLE `we``ird` (id INT PRIMARY KEY, b LONGBLOB, s TEXT, emo VARCHAR(20), "
+    "d DATE, dt DATETIME(6), t TIME(3), bt BIT(64), dec65 DECIMAL(65,30), f FLOAT, "
+    "dbl DOUBLE, j JSON, i6 INET6, u UUID, i4 INET4, gen INT AS (id * 2) VIRTUAL, "
+    "gens VARCHAR(40) AS (CONCAT('g\\\\', s)) STORED, inv INT INVISIBLE DEFAULT 7, "
+    "v VARCHAR(20) DEFAULT 'a\\\\b''q' COMMENT 'C:\\\\dir', e ENUM('x\\\\y', 'z')) "
+    "DEFAULT CHARSET=utf8mb4";
+const char *const kAwkwardRows =
+    "SET sql_mode = ''; INSERT INTO `we``ird` (id, b, s, emo, d, dt, t, bt, dec65, f, dbl, j, "
+    "i6, u, i4, inv, v, e) VALUES "
+    "(1, (SELECT GROUP_CONCAT(CHAR(seq) SEPARATOR '') FROM seq_0_to_255), "
+    "CONCAT('back\\\\slash ''q'' \"dq\" nul:', CHAR(0), CHAR(1), CHAR(26), CHAR(13), CHAR(10), "
+    "CHAR(9), 'end\\\\'), '😀𝄞', '0000-00-00', '0000-00-00 00:00:00', '-838:59:59', "
+    "0xFFFFFFFFFFFFFFFF, '-99999999999999999999999999999999999.999999999999999999999999999999', "
+    "3.40282e38, 1.7976931348623157e308, '{\"a\": \"x\\\\\"y\", \"c\": \"\\\\u00e9😀\"}', "
+    "'fe80::1', '123e4567-e89b-12d3-a456-426614174000', '10.0.0.1', 11, 'C:\\\\dir', 1), "
+    "(2, '', '', '', '2024-02-29', '2024-02-29 23:59:59.999999', '838:59:59.999', 0, "
+    "'0.000000000000000000000000000001', -1.17549e-38, 4.9406564584124654e-324, 'null', '::', "
+    "'00000000-0000-0000-0000-000000000000', '0.0.0.0', NULL, '\\\\', 'z'), "
+    "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, NULL)";
+const char *const kAwkwardValues =
+    "SELECT id, HEX(b), HEX(s), HEX(emo), d, dt, t, HEX(bt), dec65, f, dbl, HEX(j), i6, u, i4, "
+    "gen, HEX(gens), inv, HEX(v), HEX(e) FROM `we``ird` ORDER BY id";
+
+// The script of a table reads as it was written in a session whatever that
+// session takes a backslash for, from a server whose sessions take it as an
+// escape and from one whose sessions take it as a character: replayed with
+// or without NO_BACKSLASH_ESCAPES (and under ANSI), it makes the same
+// definition and the same values, and the session has its own sql_mode
+// again after it.
+TEST_F(ExportSQLScriptWizardTest, AScriptReadsAsWrittenWhateverTheSessionTakesABackslashFor) {
+  PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  const MySqlServer plain = Sandbox;
+  const QStringList modes = {"STRICT_ALL_TABLES", "NO_BACKSLASH_ESCAPES", "ANSI"};
+  for (const MySqlServer &server : {plain, own.Server()}) {
+    SCOPED_TRACE(server.Port);
+    Sandbox = server;
+    ScratchDatabase source(server);
+    ASSERT_EQ(source.Exec(QString::fromUtf8(kAwkwardTable)), QString());
+    ASSERT_EQ(source.Exec(QString::fromUtf8(kAwkwardRows)), QString());
+    const QStringList values = export_test::ClientRows(server, source.Name(), kAwkwardValues);
+    ASSERT_EQ(values.size(), 3);
+    const QString create = "SHOW CREATE TABLE `we``ird`";
+    const QStringList definition = export_test::ClientRows(server, source.Name(), create);
+    TMyDatabase *db = Connected(QStringLiteral("awkward%1").arg(server.Port), source.Name());
+    // a folder of its own: no file there to overwrite
+    const QString folder = Dir.filePath(QString::number(server.Port));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    db->setProperty("ExportLastDir", folder);
+    Db = db;
+    TfmMyExportSQLScriptWizard *w = Open("we`ird");
+    ASSERT_NE(w, nullptr);
+    w->chCreateTable()->setChecked(true);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // the session's sql_mode after the script
+    const QByteArray script = f.readAll() + "\nINSERT INTO m VALUES (@@SESSION.sql_mode);";
+    for (const QString &mode : modes) {
+      SCOPED_TRACE(mode.toStdString());
+      ScratchDatabase target(server);
+      ASSERT_EQ(target.Exec("CREATE TABLE m (sql_mode TEXT)"), QString());
+      EXPECT_EQ(export_test::ReplayScript(server, target.Name(), script, mode), QString());
+      EXPECT_EQ(export_test::ClientRows(server, target.Name(), kAwkwardValues), values);
+      EXPECT_EQ(export_test::ClientRows(server, target.Name(), create), definition);
+      EXPECT_EQ(export_test::ClientRows(server, target.Name(), "SELECT sql_mode FROM m"),
+                export_test::ClientRows(
+                    server, target.Name(),
+                    QStringLiteral("SET sql_mode = '%1'; SELECT @@sql_mode").arg(mode)));
+    }
+    w->Free();
+    Process();
+  }
+  Sandbox = plain;
 }
 
 } // namespace

@@ -255,8 +255,7 @@ TEST_F(ExportSQLScriptRun, EachDialectWritesItsOwnStatements) {
     QString Expected;
   };
   const Case cases[] = {
-      {dstDB2, "-- Data for the 'g' table  (Records 1 - 2)\r\n\r\n" + ansiRows +
-                   "COMMIT;\r\n\r\n"},
+      {dstDB2, "-- Data for the 'g' table  (Records 1 - 2)\r\n\r\n" + ansiRows + "COMMIT;\r\n\r\n"},
       {dstIB, comment + ansiRows + "COMMIT WORK;\r\n\r\n"},
       {dstMS, comment + "BEGIN TRANSACTION\r\nGO\r\n"
                         "INSERT INTO [g]\r\n  ([id], [name], [d], [amount])\r\n"
@@ -264,11 +263,13 @@ TEST_F(ExportSQLScriptRun, EachDialectWritesItsOwnStatements) {
                         "INSERT INTO [g]\r\n  ([id], [name], [d], [amount])\r\n"
                         "VALUES (2, 'b''c\\', NULL, NULL)\r\nGO\r\n"
                         "COMMIT\r\nGO\r\n\r\n"},
-      {dstMy, comment + "INSERT INTO `g` (`id`, `name`, `d`, `amount`) VALUES\r\n"
-                        "  (1,'a','2026-12-29',1.50);\r\n"
-                        "INSERT INTO `g` (`id`, `name`, `d`, `amount`) VALUES\r\n"
-                        "  (2,'b''c\\\\',NULL,NULL);\r\n"
-                        "COMMIT;\r\n\r\n"},
+      {dstMy, MyScriptStart(QString(), emBackslashEscapes) + comment +
+                  "INSERT INTO `g` (`id`, `name`, `d`, `amount`) VALUES\r\n"
+                  "  (1,'a','2026-12-29',1.50);\r\n"
+                  "INSERT INTO `g` (`id`, `name`, `d`, `amount`) VALUES\r\n"
+                  "  (2,'b''c\\\\',NULL,NULL);\r\n"
+                  "COMMIT;\r\n\r\n" +
+                  MyScriptEnd()},
       {dstOra, comment + ansiRows + "COMMIT WORK;\r\n\r\n"},
       {dstPg, comment + "BEGIN;\r\n" + ansiRows + "COMMIT;\r\n\r\n"},
   };
