@@ -247,6 +247,12 @@ QString TExportPHPPage::HtmlText(const QString &Text) {
   return s;
 }
 
+QString TExportPHPPage::Mark(const TPageField &Field) const {
+  if (Field.Binary)
+    return QStringLiteral("UNHEX(?)");
+  return Field.Bits ? QStringLiteral("CAST(? AS UNSIGNED)") : QStringLiteral("?");
+}
+
 bool TExportPHPPage::IsBinary(const QString &Name) const {
   return std::any_of(FFields.begin(), FFields.end(),
                      [&Name](const TPageField &f) { return f.Name == Name && f.Binary; });
@@ -304,8 +310,14 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
     if (table) {
       const TMyFields *columns = table->Fields();
       field.Column = false;
-      for (int c = 0; c < columns->Count() && !field.Column; ++c)
-        field.Column = columns->GetItems(c)->Name().compare(field.Name, Qt::CaseInsensitive) == 0;
+      for (int c = 0; c < columns->Count(); ++c) {
+        const TMyField *column = columns->GetItems(c);
+        if (column->Name().compare(field.Name, Qt::CaseInsensitive) != 0)
+          continue;
+        field.Column = column->GeneratedType() == mgftUnknown && column->RowPeriod() == mrpNone;
+        field.Bits = column->FieldType() == myftBit;
+        break;
+      }
       TMyForeignKeys *keys = table->ForeignKeys();
       for (int k = 0; k < keys->Count(); ++k) {
         const TMyForeignKey *fk = keys->GetItems(k);
@@ -708,6 +720,10 @@ void TExportPHPPage::WriteConnectFunc() {
   else
     L("$conn = new PDO(page_dsn(), $GLOBALS['page_db_login'], $GLOBALS['page_db_password']);", 2);
   L("$conn->setAttribute(PDO::ATTR_ERRMODE, PDO::ERRMODE_EXCEPTION);", 2);
+  // A floating-point value reads with as many digits as tell it from its
+  // neighbours: with PHP's default of 14 a DOUBLE was shown rounded, and an
+  // edit of any field of its record wrote the rounded value back.
+  L("ini_set('precision', '-1');", 2);
   // The server prepares the statements: PDO's own reading of them takes a
   // quote in a quoted name for the start of a string and miscounts the
   // placeholders after it.
@@ -1157,7 +1173,11 @@ void TExportPHPPage::WriteKeyConditionFunc() {
     L("if ($value === '') {", 2);
     L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + " IS NULL)") + ";", 4);
     L("} else {", 2);
-    L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + (IsBinary(k) ? " = UNHEX(?))" : " = ?)")) +
+    const auto it = std::find_if(FFields.begin(), FFields.end(),
+                                 [&k](const TPageField &f) { return f.Name == k; });
+    L("$conditions[] = " +
+          PhpLiteral("(" + Quoted(k) + " = " +
+                     (it == FFields.end() ? QStringLiteral("?") : Mark(*it)) + ")") +
           ";",
       4);
     L("$params[] = $value;", 4);
@@ -1198,7 +1218,7 @@ void TExportPHPPage::WriteInsertPost() {
       if (!f.Column)
         continue;
       columns << Quoted(f.Name);
-      marks << (f.Binary ? QStringLiteral("UNHEX(?)") : QStringLiteral("?"));
+      marks << Mark(f);
     }
     L("$params = array();", 2);
     for (const TPageField &f : FFields)
@@ -1235,7 +1255,7 @@ void TExportPHPPage::WriteUpdatePost() {
         L("$params[] = $bytes;", 4);
         L("}", 2);
       } else {
-        L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = ?") + ";", 2);
+        L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = " + Mark(f)) + ";", 2);
         L("$params[] = posted_value(" + PhpLiteral(PostName(f.Name)) + ");", 2);
       }
     }

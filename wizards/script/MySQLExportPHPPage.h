@@ -176,8 +176,13 @@ private:
     bool Binary = false;
     QString FKTable{}, FKField{}; // the referenced column of a foreign key
     // A column of the exported table: inserts and updates write it and it
-    // may be a key. A field the statement computes is only shown.
+    // may be a key. A field the statement computes, or the server computes
+    // for the column (a generated column, a row version's start or end),
+    // is only shown.
     bool Column = true;
+    // Bits, shown as their number: a number is written back, as a text
+    // would be taken for the bytes of its digits.
+    bool Bits = false;
   };
   void Analyse(TDataSet *Query);
   void AssignPostNames();
@@ -189,6 +194,8 @@ private:
   QString Link(const QString &Query = QString()) const;
   QString Quoted(const QString &Name) const;
   bool IsBinary(const QString &Name) const;
+  // The placeholder of a field's value in a statement.
+  QString Mark(const TPageField &Field) const;
   void WriteIcons();
   void WriteConfigFile();
   void WritePage();

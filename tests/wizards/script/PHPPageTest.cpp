@@ -966,3 +966,69 @@ TEST_F(PHPPageTest, ColonsAndQuestionMarksInNamesAreNoPlaceholders) {
   EXPECT_EQ(b.Status, 200);
   EXPECT_EQ(Scalar(rows), "1|it's :n ? one|uno|2|i,3|three|tres|1|iii");
 }
+
+namespace {
+
+// An edit posted from the edit form, of one field of a record, keeps the
+// other fields as they were: bits written back as their number (not the
+// bytes of its digits), floating-point values with every digit they hold,
+// and the columns the server computes (generated columns, the start and end
+// of a row version) left to the server, also on the add page.
+TEST_F(PHPPageTest, AnEditOfOneFieldKeepsTheOthersAsTheyWere) {
+  for (const char *sql :
+       {"CREATE TABLE odd (id INT PRIMARY KEY, note VARCHAR(20), b1 BIT(1), b10 BIT(10), "
+        "b64 BIT(64), d DOUBLE, d2 DOUBLE, f FLOAT, dec65 DECIMAL(65,30), zd DATE, "
+        "twice INT AS (id * 2) VIRTUAL, kept VARCHAR(30) AS (CONCAT('n:', note)) STORED, "
+        "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START, "
+        "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END, PERIOD FOR SYSTEM_TIME (rs, re)) "
+        "WITH SYSTEM VERSIONING",
+        "SET sql_mode = ''",
+        "INSERT INTO odd (id, note, b1, b10, b64, d, d2, f, dec65, zd) VALUES "
+        "(1, 'one', 1, 513, 0xFFFFFFFFFFFFFFFF, 0.1e0 + 0.2e0, 1.7976931348623157e308, 0.1, "
+        "'-99999999999999999999999999999999999.999999999999999999999999999999', '0000-00-00'), "
+        "(2, 'two', 0, 0, 0x8000000000000000, 1.0000000000000002, 5e-324, -1.17549e-38, "
+        "'0.000000000000000000000000000001', '2024-02-29')"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
+  const QString values = "SELECT id, HEX(b1), HEX(b10), HEX(b64), d, d2, f, dec65, zd, twice, "
+                         "kept FROM odd ORDER BY id";
+  const QString before = ClientQuery(Sandbox, Scratch->Name(), values);
+  TExportPHPPage page;
+  Generate(page, "odd.php", "SELECT * FROM odd ORDER BY id");
+  Browser b(Base());
+  // the list shows each double as the server has it
+  const QString list = b.Get("/odd.php");
+  for (const char *shown : {">0.30000000000000004<", ">1.7976931348623157E+308<",
+                            ">1.0000000000000002<", ">18446744073709551615<", ">513<"})
+    EXPECT_TRUE(list.contains(QLatin1String(shown))) << shown << "\n" << list.toStdString();
+  for (int recid = 0; recid < 2; ++recid) {
+    QList<QPair<QString, QString>> fields =
+        FormFields(b.Get(QStringLiteral("/odd.php?a=edit&recid=%1").arg(recid)));
+    for (auto &[name, value] : fields)
+      if (name == "note")
+        value += "!";
+    const QString shown = b.Post("/odd.php", fields);
+    EXPECT_FALSE(shown.contains("ERROR")) << shown.toStdString();
+  }
+  QString expected = before;
+  expected.replace("\tone\t", "\tone!\t").replace("n:one", "n:one!");
+  expected.replace("\ttwo\t", "\ttwo!\t").replace("n:two", "n:two!");
+  EXPECT_EQ(ClientQuery(Sandbox, Scratch->Name(), values).toStdString(), expected.toStdString());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM odd FOR SYSTEM_TIME ALL"), "4");
+  // a new record: the computed columns take no value of the form
+  const QString add = b.Get("/odd.php?a=add");
+  const QString shown = b.Post("/odd.php", {{"sql", "insert"},
+                                            {"page_token", Hidden(add, "page_token")},
+                                            {"id", "3"},
+                                            {"note", "new"},
+                                            {"b10", "1023"},
+                                            {"d", "0.30000000000000004"},
+                                            {"twice", "1"},
+                                            {"kept", "x"},
+                                            {"rs", "2000-01-01"}});
+  EXPECT_FALSE(shown.contains("ERROR")) << shown.toStdString();
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', HEX(b10), d = 0.1e0 + 0.2e0, twice, kept) FROM odd "
+                   "WHERE id = 3"),
+            "3FF|1|6|n:new");
+}
+
+} // namespace
