@@ -539,6 +539,12 @@ void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
   for (const auto &[database, sequence] :
        Sequences(s.FDumpAllDatabases ? QStringList() : databases))
     s.AddSequence(database, sequence);
+  if (s.FDumpData)
+    for (const auto &[database, table] : SchemaTableRows(
+             QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE "
+                            "TABLE_TYPE = 'SYSTEM VERSIONED'"),
+             s.FDumpAllDatabases ? QStringList() : databases))
+      s.AddVersionedTable(database, table);
   if (s.FDumpAllDatabases)
     return;
   for (const QString &db : std::as_const(databases)) {

@@ -475,6 +475,24 @@ void TMyDumpDatabaseService::ClearObjectNames() {
   FTableNames.clear();
   FSequenceDefaultTables.clear();
   FSequences.clear();
+  FVersionedTables.clear();
+}
+
+void TMyDumpDatabaseService::AddVersionedTable(const QString &database, const QString &table) {
+  FVersionedTables.append({database, table});
+}
+
+void TMyDumpDatabaseService::NoteVersionedTables(
+    TStep &step, const QList<QPair<QString, QString>> &tables) const {
+  if (!FDumpData || tables.isEmpty())
+    return;
+  QStringList shown;
+  for (const auto &[database, table] : tables)
+    shown << QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(table);
+  const QString note = QStringLiteral("%1: system-versioned, dumped with its rows as they are "
+                                      "now; their history is not in the dump.")
+                           .arg(shown.join(QStringLiteral(", ")));
+  step.Note = step.Note.isEmpty() ? note : step.Note + QLatin1Char('\n') + note;
 }
 
 void TMyDumpDatabaseService::AddSequence(const QString &database, const QString &sequence) {
@@ -1028,10 +1046,11 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
                     {}});
       LeaveOutLocks(steps.last(), FSequenceDefaultTables);
       AddSequences(steps.last(), FSequences);
+      NoteVersionedTables(steps.last(), FVersionedTables);
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
       args << QStringLiteral("--databases") << QStringLiteral("--");
-      QList<QPair<QString, QString>> locked, sequences;
+      QList<QPair<QString, QString>> locked, sequences, versioned;
       for (const TDumpDatabaseInfo &info : FDatabases) {
         args << info.Name;
         for (const auto &entry : FSequenceDefaultTables)
@@ -1040,10 +1059,14 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
         for (const auto &entry : FSequences)
           if (entry.first == info.Name)
             sequences << entry;
+        for (const auto &entry : FVersionedTables)
+          if (entry.first == info.Name)
+            versioned << entry;
       }
       steps.append({FFilePath, args, -1, false, false, {}, {}, {}});
       LeaveOutLocks(steps.last(), locked);
       AddSequences(steps.last(), sequences);
+      NoteVersionedTables(steps.last(), versioned);
     } else {
       for (int i = 0; i < FDatabases.size(); ++i) {
         const TDumpDatabaseInfo &info = FDatabases[i];
@@ -1055,15 +1078,18 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           // "--" ends the options: a name that begins with "-" stays a name.
           args << QStringLiteral("--") << info.Name << tables << info.Views;
           steps.append({FFilePath, args, i, header, !steps.isEmpty(), {}, {}, {}});
-          QList<QPair<QString, QString>> locked, sequences;
+          QList<QPair<QString, QString>> locked, sequences, versioned;
           for (const QString &table : tables) {
             if (FSequenceDefaultTables.contains({info.Name, table}))
               locked.append({info.Name, table});
             if (FSequences.contains({info.Name, table}))
               sequences.append({info.Name, table});
+            if (FVersionedTables.contains({info.Name, table}))
+              versioned.append({info.Name, table});
           }
           LeaveOutLocks(steps.last(), locked);
           AddSequences(steps.last(), sequences);
+          NoteVersionedTables(steps.last(), versioned);
         }
         if (!logTables.isEmpty()) {
           // after the database's other objects, under its header
@@ -1136,6 +1162,8 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
       LeaveOutLocks(steps.last(), {{info.Name, table}});
     if (FSequences.contains({info.Name, table}))
       AddSequences(steps.last(), {{info.Name, table}});
+    if (FVersionedTables.contains({info.Name, table}))
+      NoteVersionedTables(steps.last(), {{info.Name, table}});
   }
   return steps + routineSteps;
 }

@@ -379,6 +379,10 @@ public:
   void AddSequenceDefaultTable(const QString &database, const QString &table);
   // A sequence among the dumped objects (database, sequence).
   void AddSequence(const QString &database, const QString &sequence);
+  // A system-versioned table among the dumped objects: the client writes
+  // its rows as they are now, without their history, which the log of the
+  // steps that dump its rows says.
+  void AddVersionedTable(const QString &database, const QString &table);
   // The statement after a step's output that gives the sequence the state
   // it has when the step's rows are written: the value it hands out next
   // and the cycles it has run.
@@ -433,6 +437,8 @@ private:
   QList<QPair<int, QString>> FTableNames; // database index, table
   QList<QPair<QString, QString>> FSequenceDefaultTables; // database, table
   QList<QPair<QString, QString>> FSequences;             // database, sequence
+  QList<QPair<QString, QString>> FVersionedTables;       // database, table
+  void NoteVersionedTables(TStep &step, const QList<QPair<QString, QString>> &tables) const;
   // The sequences of the step that this dump writes the state of.
   void AddSequences(TStep &step, const QList<QPair<QString, QString>> &sequences) const;
   // The state of each of the step's sequences: its row, in the order of

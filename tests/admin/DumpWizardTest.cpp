@@ -1397,6 +1397,44 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// The client dumps a system-versioned table's rows as they are now and
+// leaves their history out: the log of a dump of its rows says so, to a
+// file and to a folder; a dump of the structure alone and the other tables
+// are not named.
+TEST_F(DumpWizardTest, TheLogSaysASystemVersionedTableIsDumpedWithoutItsHistory) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE sv (id INT PRIMARY KEY, x INT) WITH SYSTEM VERSIONING"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO sv VALUES (1, 1)"), QString());
+  ASSERT_EQ(Scratch->Exec("UPDATE sv SET x = 2"), QString());
+  const QString note = "`" + Scratch->Name() +
+                       "`.`sv`: system-versioned, dumped with its rows as they are now; their "
+                       "history is not in the dump.";
+  for (const bool folder : {false, true})
+    for (const int components : {0, 1}) {
+      SCOPED_TRACE(std::string(folder ? "folder" : "file") + (components ? ", structure" : ""));
+      TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+      const QString out = Dir.filePath(QStringLiteral("sv%1%2").arg(folder).arg(components));
+      if (folder) {
+        w->rbDumpToFolder()->click();
+        w->edFolderPath()->setText(out);
+      } else {
+        w->edFilePath()->setText(out + ".sql");
+      }
+      Next(w);
+      w->rgComponents()->setCurrentIndex(components);
+      Process();
+      Next(w);
+      RunAndWait(w);
+      ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+      EXPECT_EQ(w->ServiceLog().count(note), components == 0 ? 1 : 0)
+          << w->ServiceLog().toStdString();
+      EXPECT_FALSE(w->ServiceLog().contains("`.`t`: system-versioned"));
+      w->close();
+      Process();
+    }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database's name may hold line breaks and the end of a comment: the
 // header's comment line keeps it on that line, the DROP DATABASE in its
 // version comment names it whole, and the dump replayed by the client runs
