@@ -87,8 +87,14 @@ QString CheckUserDialog(const TUserDialogValues &values, bool editMode, const TM
 void WriteUserDialog(TMyUser *user, const TUserDialogValues &values, bool editMode,
                      bool canRename) {
   if (!editMode || canRename) {
-    user->SetName(values.Name.trimmed());
-    user->SetHost(values.Host.trimmed());
+    // A box left as it showed keeps the account's own text: a name the
+    // server holds with a leading blank is not renamed by an edit that
+    // changed only its password.
+    auto typed = [editMode](const QString &text, const QString &held) {
+      return editMode && text == held ? held : text.trimmed();
+    };
+    user->SetName(typed(values.Name, user->Name()));
+    user->SetHost(typed(values.Host, user->Host()));
   }
   if (values.PasswordChanged)
     user->SetPassword(values.Password);

@@ -45,8 +45,9 @@ struct TUserDialogValues {
 // The message that keeps the dialog open, or empty: the confirmation
 // differs; in add mode an account of the trimmed name and host exists.
 QString CheckUserDialog(const TUserDialogValues &values, bool editMode, const TMyUsers *users);
-// Writes name and host (add mode, or where accounts can be renamed), the
-// password when it was edited, and the SSL requirement into the account.
+// Writes name and host (add mode, or where accounts can be renamed; trimmed,
+// unless an edit left them as the account has them), the password when it
+// was edited, and the SSL requirement into the account.
 void WriteUserDialog(TMyUser *user, const TUserDialogValues &values, bool editMode,
                      bool canRename);
 

@@ -614,6 +614,31 @@ TEST_F(UserManagerTest, TheEditDialogShowsThePasswordBoxesFilledAndKeepsThePassw
   EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
+// The server keeps a leading blank of an account's name; an edit that
+// changes only the password leaves the name as it is, and the new password
+// logs in to that account.
+TEST_F(UserManagerTest, AnEditOfThePasswordKeepsALeadingBlankOfTheName) {
+  const QString user = QStringLiteral(" ") + UserName("blank");
+  Accounts << Account(user);
+  Exec("CREATE USER " + Account(user) + " IDENTIFIED BY 'old-pw'");
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(Node(w, user), nullptr);
+  w->tlList()->SetFocusedNode(Node(w, user));
+  AnswerUserDialog(QString(), QStringLiteral("new-pw"), true);
+  w->aEdit()->trigger();
+  Process();
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+  EXPECT_EQ(S(Client(QStringLiteral("SELECT CONCAT('[', User, ']') FROM mysql.user WHERE "
+                                    "TRIM(User) = '%1'")
+                         .arg(user.trimmed()))),
+            S("[" + user + "]"));
+  int code = -1;
+  Client("SELECT 1", user, QStringLiteral("new-pw"), &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(Node(w, user), nullptr);
+}
+
 // Resetting the toolbars gives the account windows back their toolbars as
 // built: the filter buttons, the account drop-down and the commands.
 TEST_F(UserManagerTest, ResettingTheToolbarsKeepsTheButtonsTheAccountWindowsMade) {
