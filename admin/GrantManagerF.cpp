@@ -613,7 +613,8 @@ void TfmGrantManager::BuildActions() {
     const bool refresh = ManagerDatabase() || ManagerHost();
     for (QAction *a : {aRefresh, aExtractUser, aExtractAll, aAdd})
       a->setEnabled(refresh);
-    aEdit->setEnabled(refresh && !FUserNamePart.isEmpty() && SelectedUser());
+    // The anonymous account has an empty name and is edited and deleted too.
+    aEdit->setEnabled(refresh && SelectedUser());
     aDelete->setEnabled(aEdit->isEnabled());
     UpdateNavBarGroupLinks(NavBar()->Groups(1), false);
   };

@@ -1214,6 +1214,51 @@ TEST_F(GrantManagerTest, AccountsAddedAndDeletedHereReachTheServerAndTheUserMana
   EXPECT_FALSE(w->UserNamePart().isEmpty());
 }
 
+// The anonymous account (an empty name) is an account like the others: the
+// toolbar's Edit User renames its host and Delete User drops it.
+TEST_F(GrantManagerTest, TheAnonymousAccountIsEditedAndDeletedLikeAnyOther) {
+  const QString host = QStringLiteral("10.77.%1.%").arg(QCoreApplication::applicationPid() % 250),
+                renamed =
+                    QStringLiteral("10.78.%1.%").arg(QCoreApplication::applicationPid() % 250);
+  Accounts << Account(QString(), host) << Account(QString(), renamed);
+  Exec("CREATE USER " + Account(QString(), host));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->SelectUser(QString(), host)) << S(Shown());
+  Process();
+  QAction *edit = w->Action(QStringLiteral("aEdit")), *del = w->Action(QStringLiteral("aDelete"));
+  ASSERT_TRUE(edit->isEnabled());
+  ASSERT_TRUE(del->isEnabled());
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *user = qobject_cast<TfmNewUser *>(dialog);
+    if (!user)
+      return false;
+    QMetaObject::invokeMethod(
+        dialog,
+        [user, renamed] {
+          user->edHost()->setText(renamed);
+          user->done(mrOk);
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  edit->trigger();
+  Process();
+  Dialogs.Special = nullptr;
+  auto held = [&] {
+    return Client("SELECT Host FROM mysql.user WHERE User = '' AND Host LIKE '10.7_." +
+                  host.section('.', 2, 2) + ".%'");
+  };
+  EXPECT_EQ(S(held()), S(renamed));
+  EXPECT_EQ(w->UserHostPart(), renamed);
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(del->isEnabled());
+  del->trigger();
+  Process();
+  EXPECT_EQ(S(held()), "");
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Shown());
+}
+
 // The user manager lists every account's global privileges and limits: a
 // change made in the global privileges frame here shows there at once.
 TEST_F(GrantManagerTest, AGlobalPrivilegeOrLimitChangedHereShowsInTheOpenUserManager) {
