@@ -372,6 +372,15 @@ QString TMyExplorerObject::GetDisplayNameWONameSpace() const {
   return TExplorerObject::GetDisplayNameWONameSpace();
 }
 
+QString TMyExplorerObject::GetFullName() const {
+  // As the display name: the port of a host-level object's host is no part
+  // of its name.
+  TBaseServer *server = GetServerKind();
+  if (server && server->IsHostObject(ObjType()))
+    return Name();
+  return TExplorerObject::GetFullName();
+}
+
 TMyHostItem *TMyExplorerObject::MyServObject() const {
   TBaseServer *server = GetServerKind();
   if (!server || !server->IsHostObject(ObjType()))

@@ -191,6 +191,7 @@ public:
   void CreateByObj(TMetaNamedItem *Obj) override;
   void Assign(const TExplorerObject *Obj) override;
   QString GetDisplayNameWONameSpace() const override;
+  QString GetFullName() const override;
 
   bool IsBroken() const { return FIsBroken; }
   void SetIsBroken(bool v) { FIsBroken = v; }

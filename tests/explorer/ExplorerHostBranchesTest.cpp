@@ -499,6 +499,41 @@ TEST_F(ExplorerServerObjectsTest, DroppingTwoServersRemovesThemAndTheirNodes) {
             QStringList({Prefix + "r"}));
 }
 
+// The Drop command on one server asks by the server's name as the tree
+// shows it, a quote, a backquote and wildcards in it, and drops it on Yes.
+TEST_F(ExplorerServerObjectsTest, TheDropCommandAsksByTheServersOwnName) {
+  const QString name = Prefix + QStringLiteral("o'q`%_x");
+  const QString quoted = QuoteMySqlIdentifier(name);
+  Created << quoted;
+  const QStringList out = ClientQuery(
+      Server,
+      QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h')").arg(quoted));
+  ASSERT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+  Settings().Environment()->Confirmations()->SetDropObject(true);
+  ShowAndConnect(Shop());
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  TTreeListNode *node = Child(ServersFolder(), name);
+  ASSERT_NE(node, nullptr);
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(node);
+  Tree()->SelectNode(node, true);
+  Explorer()->UpdateActions();
+  QAction *drop = Explorer()->Action(QStringLiteral("aDropObject"));
+  ASSERT_TRUE(drop->isEnabled());
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {{mrYes}};
+  drop->trigger();
+  Process();
+  EXPECT_EQ(Dialogs.Shown.join('\n').toStdString(),
+            ("Are you sure to drop federated server " + name + "?").toStdString());
+  EXPECT_TRUE(ClientQuery(Server, QStringLiteral("SELECT Server_name FROM mysql.servers WHERE "
+                                                 "Server_name LIKE '%1%%'")
+                                      .arg(Prefix))
+                  .isEmpty());
+  EXPECT_EQ(Child(ServersFolder(), name), nullptr);
+}
+
 TEST_F(ExplorerServerObjectsTest, AFailingDropReloadsTheNamesAndReachesTheCaller) {
   const QString p = CreateServer(QStringLiteral("p"));
   const QString q = CreateServer(QStringLiteral("q"));
