@@ -351,7 +351,9 @@ QString MyCreateReportTableSql() {
            QStringLiteral("id INTEGER AUTO_INCREMENT NOT NULL, repalias VARCHAR(100) NOT NULL, "
                           "repname VARCHAR(100) NOT NULL, source LONGBLOB NOT NULL, PRIMARY KEY "
                           "(id), UNIQUE INDEX ui_repname (repname)"),
-           QStringLiteral("ENGINE=MyISAM DEFAULT CHARACTER SET UTF8 COMMENT='Please do not "
+           // utf8mb4: the server's utf8 holds no character of four bytes, and a
+           // report named with one would not be stored
+           QStringLiteral("ENGINE=MyISAM DEFAULT CHARACTER SET utf8mb4 COMMENT='Please do not "
                           "modify this table!'"),
            QString());
 }
@@ -360,7 +362,7 @@ QString MyConvertReportTableSql() {
   // CONVERT TO: a new default alone leaves the name columns in their old
   // character set, where a name beyond it cannot be stored.
   return QStringLiteral("ALTER TABLE %1 %2;")
-      .arg(QStringLiteral("brnreports"), QStringLiteral("CONVERT TO CHARACTER SET UTF8"));
+      .arg(QStringLiteral("brnreports"), QStringLiteral("CONVERT TO CHARACTER SET utf8mb4"));
 }
 
 QString MyTableKey(const QString &name, int lowerCaseTableNames) {

@@ -314,7 +314,7 @@ TEST(MySQLMetaReports, TheReportTableIsMadeAsTheWizardWritesIt) {
   EXPECT_EQ(S(MyCreateReportTableSql()),
             "CREATE TABLE brnreports (id INTEGER AUTO_INCREMENT NOT NULL, repalias VARCHAR(100) "
             "NOT NULL, repname VARCHAR(100) NOT NULL, source LONGBLOB NOT NULL, PRIMARY KEY (id), "
-            "UNIQUE INDEX ui_repname (repname)\n)ENGINE=MyISAM DEFAULT CHARACTER SET UTF8 "
+            "UNIQUE INDEX ui_repname (repname)\n)ENGINE=MyISAM DEFAULT CHARACTER SET utf8mb4 "
             "COMMENT='Please do not modify this table!';");
   auto db = ConnectedModel(server, scratch.Name(), false);
   EXPECT_FALSE(db->MyReports()->IsReportTableAvailable());
@@ -327,15 +327,15 @@ TEST(MySQLMetaReports, TheReportTableIsMadeAsTheWizardWritesIt) {
         "UNIQUE KEY `ui_repname` (`repname`)", "ENGINE=MyISAM",
         "COMMENT='Please do not modify this table!'"})
     EXPECT_TRUE(create.contains(QLatin1String(part))) << part << "\n" << S(create);
-  EXPECT_TRUE(create.toUpper().contains("DEFAULT CHARSET=UTF8")) << S(create);
+  EXPECT_TRUE(create.toUpper().contains("DEFAULT CHARSET=UTF8MB4")) << S(create);
 }
 
 TEST(MySQLMetaReports, TemplatesOfAnyBytesRoundTripThroughTheTable) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   // a table of another default character set: the bytes still arrive as they are
-  ASSERT_EQ(S(scratch.Exec(QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8",
-                                                                      "CHARACTER SET latin1"))),
+  ASSERT_EQ(S(scratch.Exec(QString(MyCreateReportTableSql())
+                               .replace("CHARACTER SET utf8mb4", "CHARACTER SET latin1"))),
             "");
   auto db = ConnectedModel(server, scratch.Name(), false);
   TMyReports *reports = db->MyReports();

@@ -135,7 +135,7 @@ TEST(MySQLMetaSql, LoadingStatementsQuoteNamesAndEscapeValues) {
       {MyReportTableExistsSql(emBackslashEscapes), "SHOW TABLES LIKE 'brnreports';"},
       {MyReportsSql(false), "SELECT repname FROM brnreports"},
       {MyReportsSql(true), "SELECT repname, HEX(source) FROM brnreports"},
-      {MyConvertReportTableSql(), "ALTER TABLE brnreports CONVERT TO CHARACTER SET UTF8;"},
+      {MyConvertReportTableSql(), "ALTER TABLE brnreports CONVERT TO CHARACTER SET utf8mb4;"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(S(c.actual), c.expected);

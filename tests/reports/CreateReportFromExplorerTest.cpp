@@ -98,7 +98,7 @@ TEST_P(CreateReportFromExplorerTest, TheReportTableTheWizardMakesShowsWithTheTab
 // that a table made meanwhile by another program shows too.
 TEST_P(CreateReportFromExplorerTest, AnOldReportTableConvertedByTheWizardReadsTheTablesAgain) {
   const bool run = GetParam();
-  const QString latin1 = MyCreateReportTableSql().replace(QStringLiteral("CHARACTER SET UTF8"),
+  const QString latin1 = MyCreateReportTableSql().replace(QStringLiteral("CHARACTER SET utf8mb4"),
                                                           QStringLiteral("CHARACTER SET latin1"));
   ASSERT_TRUE(latin1.contains(QLatin1String("latin1")));
   ASSERT_EQ(Schema->Main.Exec(latin1).toStdString(), "");

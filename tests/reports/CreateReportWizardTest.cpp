@@ -68,8 +68,9 @@ QString Client(const tessaly::test::MySqlServer &server, const QString &database
                const QString &sql) {
   QProcess client;
   client.start(QStringLiteral("mariadb"),
-               {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
-                server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
+               {"--no-defaults", "--default-character-set=utf8mb4", "-h", server.Host, "-P",
+                QString::number(server.Port), "-u", server.User, "-p" + server.Password, "-N", "-B",
+                "-D", database, "-e", sql});
   EXPECT_TRUE(client.waitForFinished(30000));
   EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
   return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
@@ -225,28 +226,34 @@ TEST_F(CreateReportWizardTest, AcceptingCreatesTheReportTableAsSpecified) {
   EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
-// An older report table in latin1, and one of those given only the UTF8
-// default since (its columns stayed latin1), is converted as the wizard
-// leaves its first page: a report named beyond latin1 is stored under its
-// name and found again.
-TEST_F(CreateReportWizardTest, AnOlderReportTableTakesNamesBeyondItsCharacterSet) {
+// The report table the wizard makes, an older one in latin1 and one of
+// those given only the UTF8 default since (its columns stayed latin1) hold
+// every name once the wizard leaves its first page: a report named in
+// letters beyond latin1 and of four bytes is stored under its name and found
+// again.
+TEST_F(CreateReportWizardTest, TheReportTableTakesNamesInEveryLetter) {
   const QString latin1 =
-      QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8", "CHARACTER SET latin1");
+      QString(MyCreateReportTableSql()).replace("CHARACTER SET utf8mb4", "CHARACTER SET latin1");
   const struct {
     const char *Name;
-    QString Sql;
-  } tables[] = {{"latin1", latin1},
+    QString Sql; // empty: no table, the wizard is asked to make it
+  } tables[] = {{"made by the wizard", QString()},
+                {"latin1", latin1},
                 {"latin1 columns under the UTF8 default",
                  latin1 + " ALTER TABLE brnreports DEFAULT CHARACTER SET UTF8;"}};
-  const QString name = QStringLiteral("\u041e\u0442\u0447\u0451\u0442 \u8868");
+  const QString name = QStringLiteral("\u041e\u0442\u0447\u0451\u0442 \u8868 \U0001F600");
   for (const auto &table : tables) {
     SCOPED_TRACE(table.Name);
-    ASSERT_EQ(S(Scratch->Exec("DROP TABLE IF EXISTS brnreports; " + table.Sql)), "");
+    ASSERT_EQ(S(Scratch->Exec("DROP TABLE IF EXISTS brnreports")), "");
+    if (!table.Sql.isEmpty()) {
+      ASSERT_EQ(S(Scratch->Exec(table.Sql)), "");
+    }
     Db->MyReports()->Refresh();
     TfmMyCreateReport *w = Open();
     w->SetReportName(name);
     w->rbImport()->setChecked(true);
     ImportFile = Template;
+    Dialogs.Answers = {mrYes};
     w->aNext()->trigger();
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
     EXPECT_TRUE(w->MyRepositoryWasCreated());
@@ -255,11 +262,11 @@ TEST_F(CreateReportWizardTest, AnOlderReportTableTakesNamesBeyondItsCharacterSet
     EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT repname FROM brnreports")), S(name));
     Db->MyReports()->Refresh();
     EXPECT_NE(Db->MyReports()->FindByName(name, TMetaReport::DatabaseReportKind), nullptr);
-    const QString set = Client(Sandbox, Scratch->Name(),
-                               "SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
-                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'brnreports' AND "
-                               "COLUMN_NAME = 'repname'");
-    EXPECT_TRUE(set.startsWith("utf8")) << S(set);
+    EXPECT_EQ(S(Client(Sandbox, Scratch->Name(),
+                       "SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
+                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'brnreports' AND "
+                       "COLUMN_NAME = 'repname'")),
+              "utf8mb4");
     Dialogs.Shown.clear();
   }
 }
