@@ -24,6 +24,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 
 namespace {
@@ -523,8 +525,9 @@ QString TMyDumpDatabaseService::SequenceStateStatement(const QString &database,
 void TMyDumpDatabaseService::AddSequences(TStep &step,
                                           const QList<QPair<QString, QString>> &sequences) const {
   // An XML document holds a sequence's state as the sequence's one row,
-  // among the rows: a dump of the structure alone writes none.
-  if (FXmlFormat ? !FDumpData : !(FDumpData || (FDumpSchema && FAddCreateTable)))
+  // among the rows (a dump of the structure alone writes none), and the
+  // client's CREATE SEQUENCE in it is mended (MendXmlDocument).
+  if (!(FDumpData || (FDumpSchema && FAddCreateTable)))
     return;
   step.Sequences = sequences;
 }
@@ -648,13 +651,40 @@ QString XmlEscaped(const QString &text) {
   return out;
 }
 
-// Where each database element of the client's XML document ends: the name
-// as its bytes, and the offset of its end tag. Sections of character data
-// (the routines' bodies), comments and processing instructions are passed
-// over, and a "<" that begins no tag is text: the client writes a
-// sequence's CREATE SEQUENCE into the document as it is.
-QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
-  QList<QPair<QByteArray, qint64>> ends;
+// What the client's XML document needs mended, and where its database
+// elements end (the name as its bytes, and the offset of its end tag).
+// Sections of character data (the routines' bodies), comments and
+// processing instructions are passed over. The client writes a sequence's
+// CREATE SEQUENCE into the document as it is, so that a "<" or "&" of the
+// sequence's name or comment stands bare in the text: such a "<" begins no
+// tag here, and both are among the bare characters to escape.
+struct TXmlDocumentScan {
+  QList<QPair<QByteArray, qint64>> DatabaseEnds;
+  QList<qint64> Bare;
+};
+
+bool IsXmlEntity(QByteArrayView doc, qsizetype at) {
+  qsizetype j = at + 1;
+  if (j < doc.size() && doc[j] == '#') {
+    ++j;
+    const bool hex = j < doc.size() && doc[j] == 'x';
+    if (hex)
+      ++j;
+    const qsizetype digits = j;
+    while (j < doc.size() && (std::isdigit(static_cast<unsigned char>(doc[j])) ||
+                              (hex && std::isxdigit(static_cast<unsigned char>(doc[j])))))
+      ++j;
+    return j > digits && j < doc.size() && doc[j] == ';';
+  }
+  for (const char *name : {"lt;", "gt;", "amp;", "quot;", "apos;"})
+    if (doc.sliced(j).startsWith(name))
+      return true;
+  return false;
+}
+
+TXmlDocumentScan ScanXmlDocument(QByteArrayView doc) {
+  TXmlDocumentScan scan;
+  QList<QPair<QByteArray, qint64>> &ends = scan.DatabaseEnds;
   QList<QByteArrayView> open;
   QByteArray current;
   qsizetype i = 0;
@@ -662,18 +692,27 @@ QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
     const qsizetype at = doc.indexOf(QByteArrayView(end), from);
     return at < 0 ? doc.size() : at + qsizetype(qstrlen(end));
   };
-  while ((i = doc.indexOf('<', i)) >= 0) {
+  for (;; ++i) {
+    while (i < doc.size() && doc[i] != '<' && doc[i] != '&')
+      ++i;
+    if (i >= doc.size())
+      break;
+    if (doc[i] == '&') {
+      if (!IsXmlEntity(doc, i))
+        scan.Bare << i;
+      continue;
+    }
     const QByteArrayView rest = doc.sliced(i);
     if (rest.startsWith("<![CDATA[")) {
-      i = skipTo(i + 9, "]]>");
+      i = skipTo(i + 9, "]]>") - 1;
       continue;
     }
     if (rest.startsWith("<!--")) {
-      i = skipTo(i + 4, "-->");
+      i = skipTo(i + 4, "-->") - 1;
       continue;
     }
     if (rest.startsWith("<?")) {
-      i = skipTo(i + 2, "?>");
+      i = skipTo(i + 2, "?>") - 1;
       continue;
     }
     qsizetype j = i + 1;
@@ -682,7 +721,7 @@ QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
       ++j;
     const qsizetype nameFrom = j;
     if (j >= doc.size() || !IsXmlNameStart(doc[j])) {
-      ++i;
+      scan.Bare << i;
       continue;
     }
     while (j < doc.size() && IsXmlNameChar(doc[j]))
@@ -725,7 +764,7 @@ QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
       j = valueEnd + 1;
     }
     if (!tag) {
-      ++i;
+      scan.Bare << i;
       continue;
     }
     if (closing) {
@@ -742,28 +781,33 @@ QList<QPair<QByteArray, qint64>> XmlDatabaseEnds(QByteArrayView doc) {
         current = nameValue;
       open.append(name);
     }
-    i = j;
+    i = j - 1;
   }
-  return ends;
+  return scan;
 }
 } // namespace
 
-// The sequences of the step go into the client's document as the rows of
-// tables do, each its one row in the element of its database: read back
-// into the sequence (LOAD XML), the row gives it the state it has once the
-// step's rows are written. The rest of the document stays as it is.
-void TMyDumpDatabaseService::InsertXmlSequenceRows(const TStep &step, const QString &path) const {
-  const QList<QStringList> states = SequenceRows(step);
+// The client's document of a step that dumps sequences, mended: with the
+// rows, each sequence goes into it as the rows of tables do, its one row in
+// the element of its database, which read back into the sequence (LOAD
+// XML) gives it the state it has once the step's rows are written; and a
+// bare "<" or "&" of the client's CREATE SEQUENCE text is escaped, so that
+// the document is one that XML readers read (and their text is the
+// statement as it was). The rest of the document stays as it is.
+void TMyDumpDatabaseService::MendXmlDocument(const TStep &step, const QString &path) const {
   QStringEncoder encoder(FEncodingName.toUtf8().constData());
   QHash<QByteArray, QByteArray> rows; // database, the rows of its sequences
-  for (int i = 0; i < states.size(); ++i) {
-    QString text = QStringLiteral("\t<table_data name=\"%1\">\n\t<row>\n")
-                       .arg(XmlEscaped(step.Sequences[i].second));
-    for (int c = 0; c < kSequenceColumns.size(); ++c)
-      text += QStringLiteral("\t\t<field name=\"%1\">%2</field>\n")
-                  .arg(kSequenceColumns[c], states[i][c]);
-    text += QStringLiteral("\t</row>\n\t</table_data>\n");
-    rows[encoder(step.Sequences[i].first)] += encoder(text);
+  if (FDumpData) {
+    const QList<QStringList> states = SequenceRows(step);
+    for (int i = 0; i < states.size(); ++i) {
+      QString text = QStringLiteral("\t<table_data name=\"%1\">\n\t<row>\n")
+                         .arg(XmlEscaped(step.Sequences[i].second));
+      for (int c = 0; c < kSequenceColumns.size(); ++c)
+        text += QStringLiteral("\t\t<field name=\"%1\">%2</field>\n")
+                    .arg(kSequenceColumns[c], states[i][c]);
+      text += QStringLiteral("\t</row>\n\t</table_data>\n");
+      rows[encoder(step.Sequences[i].first)] += encoder(text);
+    }
   }
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly))
@@ -775,16 +819,29 @@ void TMyDumpDatabaseService::InsertXmlSequenceRows(const TStep &step, const QStr
     throw Exception(
         QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, in.errorString()));
   const QByteArrayView doc(reinterpret_cast<const char *>(mapped), size);
-  QList<QPair<qint64, QByteArray>> inserts;
-  for (const auto &[database, at] : XmlDatabaseEnds(doc))
+  const TXmlDocumentScan scan = ScanXmlDocument(doc);
+  // (offset, bytes replaced there, the bytes written in their place)
+  struct TEdit {
+    qint64 At;
+    qint64 Replaced;
+    QByteArray Text;
+  };
+  QList<TEdit> edits;
+  for (const auto &[database, at] : scan.DatabaseEnds)
     if (const auto found = rows.constFind(database); found != rows.cend()) {
-      inserts.append({at, found.value()});
+      edits.append({at, 0, found.value()});
       rows.remove(database);
     }
   if (!rows.isEmpty())
     throw Exception(QStringLiteral("The state of the sequences cannot be written: the file "
                                    "\"%1\" holds no element of their database.")
                         .arg(path));
+  for (const qint64 at : scan.Bare)
+    edits.append({at, 1, doc[at] == '<' ? QByteArray("&lt;") : QByteArray("&amp;")});
+  if (edits.isEmpty())
+    return;
+  std::stable_sort(edits.begin(), edits.end(),
+                   [](const TEdit &a, const TEdit &b) { return a.At < b.At; });
   QSaveFile out(path);
   const auto cannotWrite = [&path, &out]() {
     return Exception(
@@ -793,14 +850,15 @@ void TMyDumpDatabaseService::InsertXmlSequenceRows(const TStep &step, const QStr
   if (!out.open(QIODevice::WriteOnly))
     throw cannotWrite();
   qint64 from = 0;
-  inserts.append({size, QByteArray()});
-  for (const auto &[at, text] : inserts) {
-    for (qint64 piece = from; piece < at; piece += 1 << 20)
-      if (!WriteWholeBytes(out, doc.sliced(piece, qMin<qint64>(1 << 20, at - piece)).toByteArray()))
+  edits.append({size, 0, QByteArray()});
+  for (const TEdit &edit : edits) {
+    for (qint64 piece = from; piece < edit.At; piece += 1 << 20)
+      if (!WriteWholeBytes(out,
+                           doc.sliced(piece, qMin<qint64>(1 << 20, edit.At - piece)).toByteArray()))
         throw cannotWrite();
-    if (!WriteWholeBytes(out, text))
+    if (!WriteWholeBytes(out, edit.Text))
       throw cannotWrite();
-    from = at;
+    from = edit.At + edit.Replaced;
   }
   in.close();
   if (!CommitSaveFile(out))
@@ -1250,7 +1308,7 @@ void TMyDumpDatabaseService::DoExecute() {
         DropTableLocks(step, from);
       if (ran && !step.Sequences.isEmpty()) {
         if (FXmlFormat)
-          InsertXmlSequenceRows(step, part ? part->fileName() : step.OutFile);
+          MendXmlDocument(step, part ? part->fileName() : step.OutFile);
         else
           AppendSequenceStates(step);
       }

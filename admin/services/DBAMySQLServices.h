@@ -445,7 +445,7 @@ private:
   // its columns.
   QList<QStringList> SequenceRows(const TStep &step) const;
   void AppendSequenceStates(const TStep &step) const;
-  void InsertXmlSequenceRows(const TStep &step, const QString &path) const;
+  void MendXmlDocument(const TStep &step, const QString &path) const;
   // The step's arguments and note for the lock of the tables that take
   // defaults from sequences, when any of the step's tables do.
   void LeaveOutLocks(TStep &step, const QList<QPair<QString, QString>> &tables) const;

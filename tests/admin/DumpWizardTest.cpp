@@ -1304,7 +1304,8 @@ TEST_F(DumpWizardTest, SequencesComeBackInTheStateOfTheirRowsCyclesIncluded) {
 // in the element of its database: a folder's files loaded back (LOAD XML)
 // onto the structure leave the sequences handing out values no row holds,
 // their cycles included, and one file of two databases stays one document
-// with each sequence's row under its own database.
+// with each sequence's row under its own database, also where a name the
+// client writes bare in its CREATE SEQUENCE holds "<" and "&".
 TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
   const QString other = ExtraDatabase(Scratch->Name() + "_q");
   const QString db = "`" + Scratch->Name() + "`", odb = "`" + other + "`";
@@ -1328,8 +1329,10 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
                 otherWas = Client("SELECT next_not_cached_value FROM " + odb + ".`o<&`");
   ASSERT_EQ(was.toStdString(), "13\t0\n2\t1");
   const QString rows = Client("SELECT id, v FROM " + db + ".a ORDER BY id");
-  // the wizard's XML dump of the rows of every object of the databases
-  const auto dump = [&](const QStringList &databases, bool folder, const QString &path) {
+  // the wizard's XML dump of every object of the databases, with the
+  // components of that index (0 both, 2 data)
+  const auto dump = [&](const QStringList &databases, bool folder, int components,
+                        const QString &path) {
     TfmDumpDatabaseWizard *w = DumpAllOf(databases);
     if (folder) {
       w->rbDumpToFolder()->click();
@@ -1339,7 +1342,7 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
     }
     w->cbXMLFormat()->click();
     Next(w);
-    w->rgComponents()->setCurrentIndex(2);
+    w->rgComponents()->setCurrentIndex(components);
     Process();
     Next(w);
     RunAndWait(w);
@@ -1348,16 +1351,21 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
     Process();
   };
 
-  // one file of both databases: each sequence's row in its own database
+  // one file of both databases: each sequence's row in its own database,
+  // and the CREATE SEQUENCE the client writes as text a reader reads
   const QString file = Dir.filePath("both.xml");
-  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name(), other}, false, file));
+  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name(), other}, false, 0, file));
   QFile document(file);
   ASSERT_TRUE(document.open(QIODevice::ReadOnly));
   QXmlStreamReader reader(&document);
-  QString database, table;
+  QString database, table, text;
   QMap<QString, QStringList> found; // database.sequence, its next value and cycles
   while (!reader.atEnd()) {
     reader.readNext();
+    if (reader.isCharacters() && table.isEmpty())
+      text += reader.text();
+    if (reader.isEndElement() && reader.name() == u"table_data")
+      table.clear();
     if (!reader.isStartElement())
       continue;
     const auto name = reader.attributes().value("name");
@@ -1374,10 +1382,11 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
                                         {Scratch->Name() + ".c", {"2", "1"}},
                                         {other + ".o<&", {otherWas, "0"}}};
   EXPECT_EQ(found, want);
+  EXPECT_TRUE(text.contains("CREATE SEQUENCE `o<&`")) << text.toStdString();
 
   // a folder of the rows, loaded back onto the structure made anew
   const QString folder = Dir.filePath("rows");
-  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name()}, true, folder));
+  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name()}, true, 2, folder));
   ASSERT_EQ(Client("DROP TABLE " + db + ".a"), QString());
   ASSERT_EQ(Client("DROP SEQUENCE " + db + ".n, " + c), QString());
   for (const QString &sql : structure.mid(0, 3))
