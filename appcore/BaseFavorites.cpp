@@ -49,6 +49,13 @@ void TBaseFavorites::CheckFolderName(const QString &name) {
         QStringLiteral("The folder name '%1' cannot be stored: it holds \"\\\".").arg(name));
 }
 
+void TBaseFavorites::CheckQueryFolderName(const QString &name) {
+  CheckFolderName(name);
+  if (name.contains(Delemiter()))
+    throw EFavoritesError(QStringLiteral("The folder name '%1' cannot be stored: it holds \"%2\".")
+                              .arg(name, Delemiter()));
+}
+
 bool TBaseFavorites::IsFolder(const IExplorerTreeNode *node) {
   return node && (node->ImageIndex() == fiFolder || node->ImageIndex() == fiRoot);
 }

@@ -119,6 +119,9 @@ public:
   static bool IsFolder(const IExplorerTreeNode *node);
   // A folder is one registry key: a name holding "\" raises EFavoritesError.
   static void CheckFolderName(const QString &name);
+  // A folder of queries is also a step of the path the table keeps: a name
+  // holding the delimiter raises EFavoritesError as well.
+  static void CheckQueryFolderName(const QString &name);
   static bool IsMultiSelect(const IExplorerTreeNode *) { return false; }
   // ")#(" for the root, ")#(A)#(" for folder A below it, ")#(A)#(B)#(" ...: the
   // folders from the root to the node's folder (the node itself when it is

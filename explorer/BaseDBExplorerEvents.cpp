@@ -734,6 +734,11 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     return false;
   }
   const int image = node->ImageIndex();
+  if (image == fvFolder &&
+      !TExplorerFavorites::IsStorableFolderName(caption, GetNodeCategory(node))) {
+    node->SetText(FOldObjName);
+    return false;
+  }
   if (OneOf(image, {8, 187, 224})) {
     // Nothing on the server: the caption is the name.
     node->SetText(caption);

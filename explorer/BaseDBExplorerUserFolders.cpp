@@ -459,21 +459,6 @@ void TfmBaseDBExplorer::aCopyUserItemToClipboardExecute() {
 
 // --- favorite folders, objects added and moved -------------------------------------
 
-namespace {
-
-// A folder caption is one registry key name: a backslash is refused, with the reason shown.
-bool IsStorableFolderName(const QString &name) {
-  try {
-    TBaseFavorites::CheckFolderName(name);
-    return true;
-  } catch (const std::exception &) {
-    ShowErrorBox(ExceptionMessage(std::current_exception()));
-    return false;
-  }
-}
-
-} // namespace
-
 void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
   TExplorerTree *tree = CurrentTree();
   if (!tree)
@@ -501,7 +486,7 @@ void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
     name = answer.trimmed();
   if (name.isEmpty())
     return;
-  if (!IsStorableFolderName(name))
+  if (!TExplorerFavorites::IsStorableFolderName(name, category))
     return;
   name = TExplorerFavorites::UniqueFolderName(parent, name);
   TTreeListNode *container = parent;
@@ -550,9 +535,8 @@ void TfmBaseDBExplorer::aRenameFolderExecute() {
     return;
   FOldObjName = node->Text();
   QString name = FOldObjName;
+  // The tree's rename refuses a name the folder cannot be stored under.
   if (!AskName("sRename", "Rename", "sFolderNewName", "Enter the folder's new name", name))
-    return;
-  if (!IsStorableFolderName(name))
     return;
   node->SetText(name);
   eo->SetName(name);

@@ -179,6 +179,19 @@ QString TExplorerFavorites::UniqueFolderName(TTreeListNode *parent, const QStrin
   return candidate;
 }
 
+bool TExplorerFavorites::IsStorableFolderName(const QString &name, int category) {
+  try {
+    if (category == 187)
+      TBaseFavorites::CheckQueryFolderName(name);
+    else
+      TBaseFavorites::CheckFolderName(name);
+    return true;
+  } catch (const std::exception &) {
+    ShowErrorBox(ExceptionMessage(std::current_exception()));
+    return false;
+  }
+}
+
 // --- favorite queries -------------------------------------------------------
 
 TTreeListNode *TExplorerFavorites::CreateFavorite(TTreeListNode *parent, QString name, QString sql,

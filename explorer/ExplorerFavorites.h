@@ -48,6 +48,9 @@ public:
                              const std::function<bool(const QString &)> &isFree);
   // No child of the context has the candidate as caption (without regard to case).
   static bool IsFavoriteNameFree(TTreeListNode *context, const QString &candidate);
+  // Whether a user folder of the branch (explorer category 29 or 187) can
+  // be stored under that name; the reason is shown when not.
+  static bool IsStorableFolderName(const QString &name, int category);
   // The name, else name1, name2 ... that no user folder of the parent has
   // (without regard to case).
   static QString UniqueFolderName(TTreeListNode *parent, const QString &name);

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 
 namespace {
 
@@ -101,6 +102,44 @@ TEST_F(ExplorerFavoriteFoldersTest, RenamingAFolderKeepsNamesUniqueAndStoresIt) 
   Explorer()->aRenameFolderExecute();
   EXPECT_EQ(S(play->Text()), "Games");
   EXPECT_EQ(StoredFolders(), (QStringList{"Games", "Work"}));
+}
+
+// A query kept in the database's table keeps its folders as one path of
+// names joined by ")#(": a folder of queries whose name holds that mark is
+// refused, made or renamed (it came back as two folders, the query in the
+// inner one). Favorite objects keep their folders as registry keys and take it.
+TEST_F(ExplorerFavoriteFoldersTest, AQueryFolderNameHoldingThePathMarkIsRefused) {
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(QueriesRoot());
+  Inputs = {"Work", "x)#(y"};
+  Explorer()->aNewSubFolderExecute();
+  TTreeListNode *work = Child(QueriesRoot(), "Work");
+  ASSERT_NE(work, nullptr);
+  Tree()->SetFocusedNode(QueriesRoot());
+  Explorer()->aNewSubFolderExecute();
+  EXPECT_EQ(Texts(Tree(), QueriesRoot()), QStringList{"Work"});
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().contains("x)#(y")) << S(Dialogs.Shown.last());
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "F2" : "Rename Folder");
+    Dialogs.Shown.clear();
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(work);
+    Explorer()->UpdateActions();
+    Inputs = {"a)#(b"};
+    if (byKey)
+      QTest::keyClick(Tree(), Qt::Key_F2);
+    else
+      Explorer()->aRenameFolderExecute();
+    Process();
+    EXPECT_EQ(S(work->Text()), "Work");
+    EXPECT_EQ(S(NodeObject(work)->Name()), "Work");
+    EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+  }
+  Tree()->SetFocusedNode(ObjectsRoot());
+  Inputs = {"x)#(y"};
+  Explorer()->aNewSubFolderExecute();
+  EXPECT_EQ(StoredFolders(), QStringList{"x)#(y"});
 }
 
 TEST_F(ExplorerFavoriteFoldersTest, ObjectsAreAddedOnceAndTablesDraggedInBecomeFavorites) {
