@@ -53,6 +53,7 @@ void TMySqlMetaSession::Connect(const TMySessionParams &params,
                                 std::unique_ptr<TMySqlOpenedSession> opened) {
   Disconnect();
   FParams = params;
+  FOpeningNamesCharset = QString();
   OpenSession(std::move(opened));
   try {
     ReadSessionSettings();
@@ -437,6 +438,29 @@ void TMySqlMetaSession::ReadSessionSettings() {
   FSessionLockWait = r.value(1).toInt();
   FNamesCharset = r.value(2);
   FNamesCollation = r.value(3);
+  FollowNamesCharset();
+}
+
+void TMySqlMetaSession::FollowNamesCharset() {
+  // The set the session reads texts in right after it was opened is the
+  // registration's choice.
+  if (FOpeningNamesCharset.isNull()) {
+    FOpeningNamesCharset = FNamesCharset;
+    return;
+  }
+  TMyCharsetType charset = FParams.ClientCharset;
+  if (FNamesCharset.compare(FOpeningNamesCharset, Qt::CaseInsensitive) != 0) {
+    // the server's own name of the three-byte UTF-8
+    charset = FindMySqlCharsetByName(
+        FNamesCharset.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("utf8")
+            : FNamesCharset);
+    // a set the program cannot write (binary, ucs2, ...) leaves the texts as
+    // they went
+    if (charset == myctUnknown || MySqlCharsetToEncoding(charset) == ctUndefined)
+      return;
+  }
+  FConnection->SetClientCharset(charset);
 }
 
 void TMySqlMetaSession::RestoreSessionSettings() {

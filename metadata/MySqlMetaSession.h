@@ -202,6 +202,10 @@ private:
   void OpenSession(std::unique_ptr<TMySqlOpenedSession> opened);
   void ReadSessionSettings();
   void RestoreSessionSettings();
+  // Texts go to the server in the character set the session reads them in:
+  // a SET NAMES sent through the session changes it, and one back to the
+  // set it was opened with brings back the registration's.
+  void FollowNamesCharset();
   void EnsureAlive();
   void ReconnectNow();
   void AfterStatement(unsigned effects, bool readOnly);
@@ -230,4 +234,5 @@ private:
   int FSessionLockWait = 0;
   int FReconnectCount = 0;
   QString FSqlMode, FNamesCharset, FNamesCollation;
+  QString FOpeningNamesCharset; // as read when the session was first opened
 };

@@ -1715,6 +1715,45 @@ TEST(ScriptWindow, UnderTheCursorRightBehindItsDelimiterRunsTheStatement) {
   }
 }
 
+// A script that changes the session's character set (as a dump made in
+// another character set begins, in a version comment) has its texts read
+// by the server in that set: the statements after it go in it, and back in
+// the registration's after SET NAMES back. Sent in the registration's set
+// all the same, "Grüße" was stored as "GrÃ¼ÃŸe".
+TEST(ScriptWindow, TextsAfterSetNamesGoInTheCharacterSetItNames) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(
+      scratch.Exec(QStringLiteral("CREATE TABLE t (n INT, a VARCHAR(20)) CHARACTER SET utf8mb4")),
+      QString());
+  Window win(server, scratch.Name());
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  const char *const setNames[] = {"SET NAMES latin1;", "/*!40101 SET NAMES latin1 */;",
+                                  "SET NAMES cp1251;"};
+  for (const char *set : setNames) {
+    SCOPED_TRACE(set);
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString word = QString::fromLatin1(set).contains(QLatin1String("cp1251"))
+                             ? QStringLiteral("Привет")
+                             : QStringLiteral("Grüße");
+    win.w->SetScriptText(QString::fromLatin1(set) +
+                         QStringLiteral("\nINSERT INTO t VALUES (1, '%1');\n"
+                                        "SET NAMES utf8mb4;\nINSERT INTO t VALUES (2, '%1');\n")
+                             .arg(word));
+    win.w->smmEdit()->setFocus();
+    QTest::keyClick(win.w->smmEdit(), Qt::Key_F9);
+    win.WaitForRun();
+    EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+    const QString hex = QString::fromLatin1(word.toUtf8().toHex().toUpper());
+    EXPECT_EQ(ClientQuery(server, scratch.Name(),
+                          QStringLiteral("SELECT CONCAT(n, ':', HEX(a)) FROM t ORDER BY n"))
+                  .simplified()
+                  .toStdString(),
+              QStringLiteral("1:%1 2:%1").arg(hex).toStdString());
+  }
+}
+
 TEST(ScriptWindow, RunningStatusTexts) {
   struct Case {
     const char *sql;
