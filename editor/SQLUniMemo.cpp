@@ -935,6 +935,11 @@ void TSQLUniMemo::ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader,
   Sci(SB::SCI_EMPTYUNDOBUFFER);
   Sci(SB::SCI_SETSAVEPOINT);
   Sci(SB::SCI_SETREADONLY, readOnly);
+  // The view keeps its scroll position over a change of document: the new
+  // text is shown from its start, as SetText shows it, not scrolled down or
+  // sideways to where the old one was read.
+  Sci(SB::SCI_SETFIRSTVISIBLELINE, 0);
+  Sci(SB::SCI_SETXOFFSET, 0);
   FReplacingText = false;
   for (int n = 0; n < 10; ++n)
     FBookmarks[size_t(n)].Handle = -1;

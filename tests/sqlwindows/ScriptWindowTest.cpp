@@ -1597,6 +1597,55 @@ TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
   EXPECT_EQ(win.w->RecentFiles().Files().first(), files[0]);
 }
 
+// A file opened with Ctrl+O is shown from its start, whatever part of the
+// script before it was in view: opened after the end of a long script was
+// shown, a short one stood scrolled out of view below its last line, the
+// window showing an empty editor.
+TEST(ScriptWindow, AnOpenedFileIsShownFromItsStart) {
+  QTemporaryDir dir;
+  const QString longer = dir.filePath(QStringLiteral("long.sql"));
+  const QString shorter = dir.filePath(QStringLiteral("short.sql"));
+  QByteArray lines;
+  for (int i = 0; i < 300; ++i)
+    lines += "SELECT " + QByteArray::number(i) + ";\n";
+  ASSERT_TRUE(WriteTestFile(longer, lines + "SELECT '" + QByteArray(400, 'x') + "';"));
+  ASSERT_TRUE(WriteTestFile(shorter, "SELECT 1;\nSELECT 2;\n"));
+  Window win;
+  win.w->resize(900, 600);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  TSQLUniMemo *editor = win.w->smmEdit();
+  // Ctrl+O in the editor; the name typed into the open dialog and Return
+  const auto open = [&](const QString &file) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    });
+    answer.start(20);
+    win.w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
+    win.w->WaitForFile();
+    ASSERT_EQ(win.w->FileName(), file);
+  };
+  open(longer);
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  win.Pump(50);
+  ASSERT_GT(editor->FirstVisibleLine(), 200);
+  ASSERT_GT(editor->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  open(shorter);
+  win.Pump(50);
+  EXPECT_EQ(editor->Text(), QStringLiteral("SELECT 1;\nSELECT 2;\n"));
+  EXPECT_EQ(editor->FirstVisibleLine(), 0);
+  EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  EXPECT_EQ(editor->CaretPos(), 0);
+}
+
 // Ctrl+O right after the window opens, the focus still outside the editor:
 // the Open command runs once (the Open button's drop-down lists it too).
 TEST(ScriptWindow, CtrlOOpensOnceWithTheFocusOutsideTheEditor) {
