@@ -1246,12 +1246,8 @@ void TfmBaseOptions::CreateGridPages() {
              grid, "GridCellHints");
   // The options the grids cannot follow keep their stored value but cannot
   // be changed; the hint says what the grids do instead.
-  QCheckBox *chFocusCellOnCycle =
-      BoundCheck(group->layout(), "chFocusCellOnCycle", QStringLiteral("Focus cell on cycle"), grid,
-                 "FocusCellOnCycle");
-  chFocusCellOnCycle->setEnabled(false);
-  chFocusCellOnCycle->setToolTip(
-      QStringLiteral("Tab in the last cell of a record goes on in the next record"));
+  BoundCheck(group->layout(), "chFocusCellOnCycle", QStringLiteral("Focus cell on cycle"), grid,
+             "FocusCellOnCycle");
   BoundCheck(group->layout(), "chFocusFirstCellOnNewRecord",
              QStringLiteral("Focus first cell on new record"), grid, "FocusFirstCellOnNewRecord");
   BoundCheck(group->layout(), "chGoToNextCellOnEnter",

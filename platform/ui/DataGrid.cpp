@@ -2266,6 +2266,20 @@ void TDataGridTableView::updateGeometries() {
   FInGeometries = false;
 }
 
+bool TDataGridTableView::TabLeavesGrid(bool forward) const {
+  if (IsCardView() || FViewOptions.FocusCellOnCycle || !tabKeyNavigation())
+    return false;
+  const QModelIndex current = currentIndex();
+  if (!current.isValid())
+    return false;
+  const QHeaderView *h = horizontalHeader();
+  const int step = forward ? 1 : -1;
+  for (int v = h->visualIndex(current.column()) + step; v >= 0 && v < h->count(); v += step)
+    if (!h->isSectionHidden(h->logicalIndex(v)))
+      return false;
+  return true;
+}
+
 void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
   if (OnKeyDown && state() != QAbstractItemView::EditingState && OnKeyDown(this, event)) {
     event->accept();
@@ -2273,6 +2287,13 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
   }
   const Qt::KeyboardModifiers mods =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+      !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
+      TabLeavesGrid(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier))) {
+    // Not taken: the focus goes on to the next control.
+    event->ignore();
+    return;
+  }
   if (state() != QAbstractItemView::EditingState && mods == Qt::AltModifier &&
       event->key() == Qt::Key_Down && ItemFilterable(FocusedItem())) {
     // Alt+Down on a cell opens its column's filter drop-down, as the
@@ -2353,6 +2374,15 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
 void TDataGridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
   // What the editor held is in the record now, or dropped.
   NotifyEditorChanged();
+  if ((hint == QAbstractItemDelegate::EditNextItem ||
+       hint == QAbstractItemDelegate::EditPreviousItem) &&
+      TabLeavesGrid(hint == QAbstractItemDelegate::EditNextItem)) {
+    // Tab out of the last cell: the value stays in the record and the focus
+    // goes on to the next control.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    return;
+  }
   if (hint != QAbstractItemDelegate::SubmitModelCache) {
     QTableView::closeEditor(editor, hint);
     return;

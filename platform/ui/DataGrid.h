@@ -60,8 +60,10 @@ struct TDataGridViewOptions {
   bool GoToNextCellOnEnter = false;
   bool FocusFirstCellOnNewRecord = false;
   bool TabMovesToNextCell = true;
-  // Moving past the last cell goes on in the next record.
-  bool FocusCellOnCycle = false;
+  // Tab past the last cell (Shift+Tab before the first) goes on in the
+  // next (previous) record; off, it leaves the grid for the next (previous)
+  // control and the record stays as it is.
+  bool FocusCellOnCycle = true;
   bool CellAutoHeight = false;
   int CellTextMaxLineCount = 0;
   int CardWidth = 280;
@@ -409,6 +411,10 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+  // Tab (forward) or Shift+Tab from the focused cell leaves the grid: the
+  // cell is the last (first) one shown in its record and focus does not
+  // cycle into the next record.
+  bool TabLeavesGrid(bool forward) const;
   void keyboardSearch(const QString &search) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;

@@ -684,26 +684,23 @@ TEST_F(OptionsDialog, ALanguageFileReadsItsLettersInEveryEncoding) {
 TEST_F(OptionsDialog, GridBoxesTheGridsCannotFollowAreDisabledWithAHint) {
   for (const bool stored : {true, false}) {
     SCOPED_TRACE(stored);
-    Settings->Grid()->SetFocusCellOnCycle(stored);
     Settings->Grid()->SetColumnMRUItemsList(stored);
     Settings->Grid()->SetGridColHideSelection(stored);
     TfmMyOptions dialog;
     EXPECT_TRUE(Run(dialog, [stored](TfmBaseOptions &d) {
-      for (const char *name :
-           {"chFocusCellOnCycle", "chColumnMRUItemsList", "chGridColHideSelection"}) {
+      for (const char *name : {"chColumnMRUItemsList", "chGridColHideSelection"}) {
         auto *box = Child<QCheckBox>(&d, name);
         EXPECT_FALSE(box->isEnabled()) << name;
         EXPECT_FALSE(box->toolTip().isEmpty()) << name;
         EXPECT_EQ(box->isChecked(), stored) << name;
       }
-      EXPECT_TRUE(Child<QCheckBox>(&d, "chGridCellHints")->isEnabled());
-      EXPECT_TRUE(Child<QCheckBox>(&d, "chGridColAutoSelect")->isEnabled());
+      for (const char *name : {"chGridCellHints", "chGridColAutoSelect", "chFocusCellOnCycle"})
+        EXPECT_TRUE(Child<QCheckBox>(&d, name)->isEnabled()) << name;
       d.SelectPage(Child<TTabSheet>(&d, "tsGridAdvanced"));
       d.grab().save(QDir(PictureDir()).filePath(QStringLiteral("options-grid-advanced.png")));
       d.SelectPage(Child<TTabSheet>(&d, "tsGridColumns"));
       d.grab().save(QDir(PictureDir()).filePath(QStringLiteral("options-grid-columns.png")));
     }));
-    EXPECT_EQ(Stored()->Grid()->FocusCellOnCycle(), stored);
     EXPECT_EQ(Stored()->Grid()->ColumnMRUItemsList(), stored);
     EXPECT_EQ(Stored()->Grid()->GridColHideSelection(), stored);
   }

@@ -561,3 +561,64 @@ TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGr
     EXPECT_EQ(stored->Fonts()->SysFontSize(), c.SystemSize);
   }
 }
+
+// Tab in the last cell of a record, with the cell's editor open or not:
+// "Focus cell on cycle" goes on in the next record's first cell; off, the
+// focus leaves the grid and a value typed stays in the record.
+TEST_F(ToolWindowOptions, FocusCellOnCycleDecidesWhereTabGoesFromTheLastCell) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
+                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
+                                           "(2, 'Cup')"))),
+            "");
+  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  w->show();
+  const struct {
+    bool Cycle, Editor;
+  } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "cycle " << c.Cycle << ", editor " << c.Editor);
+    EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
+                          [&](TfmMyOptions *dialog) {
+                            Child<QCheckBox>(dialog, "chFocusCellOnCycle")->setChecked(c.Cycle);
+                          })),
+              "tsGrids");
+    TDataGridTableView *view = w->DataFrame()->RootView();
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(w);
+    view->setFocus();
+    const QModelIndex last = view->model()->index(0, 1);
+    view->setCurrentIndex(last);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->hasFocus());
+    QWidget *typed = view;
+    if (c.Editor) {
+      QTest::keyClick(view, Qt::Key_F2);
+      QCoreApplication::processEvents();
+      auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(last));
+      ASSERT_NE(editor, nullptr);
+      editor->selectAll();
+      QTest::keyClicks(editor, QStringLiteral("Bowl"));
+      typed = editor;
+    }
+    QTest::keyClick(typed, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->currentIndex(), c.Cycle ? view->model()->index(1, 0) : last);
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_EQ(focused == view || view->isAncestorOf(focused), c.Cycle)
+        << (focused ? S(focused->objectName()) : std::string("none"));
+    EXPECT_EQ(view->indexWidget(view->currentIndex()), nullptr);
+    if (c.Editor) {
+      // Left in the record, posted by the move to the next record.
+      EXPECT_EQ(S(view->model()->index(0, 1).data().toString()), "Bowl");
+      EXPECT_EQ(view->DataSet()->State(), c.Cycle ? dsBrowse : dsEdit);
+      view->DataSet()->Cancel();
+      ASSERT_EQ(S(Scratch->Exec(QStringLiteral("UPDATE item SET name = 'Mug' WHERE id = 1"))), "");
+      w->DataFrame()->Execute();
+      tessaly::test::WaitUntil(
+          [w] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    }
+    EXPECT_EQ(Stored()->Grid()->FocusCellOnCycle(), c.Cycle);
+  }
+}
