@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <memory>
@@ -116,13 +117,18 @@ bool TfmBaseDBExplorer::ConnectOffTheWindowsThread(TManagerDatabase *db, qint64 
 }
 
 void TfmBaseDBExplorer::ShowConnectionError(const Exception &error, TManagerDatabase *db) {
+  const QString lead =
+      FNameFailedDatabase && db
+          ? GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
+                                QStringLiteral("Cannot connect to the database %s."), {db->Alias()})
+          : QString();
   if (Server()->IsDBException(error))
     try {
-      Server()->ShowDatabaseError(error, db, QString());
+      Server()->ShowDatabaseError(error, db, lead);
       return;
     } catch (const EServerKindNotAvailable &) {
     }
-  ShowError(error.Message());
+  ShowError(lead.isEmpty() ? error.Message() : lead + QStringLiteral("\r\n") + error.Message());
 }
 
 void TfmBaseDBExplorer::AskNotRefreshOnConnect(TManagerDatabase *db, bool &refreshOnConnect) {
@@ -496,6 +502,11 @@ void TfmBaseDBExplorer::aTestConnectExecute() {
 void TfmBaseDBExplorer::ConnectToDatabases(const QList<TManagerDatabase *> &databases) {
   for (TManagerDatabase *db : databases)
     OpenDatabase(db, true);
+}
+
+void TfmBaseDBExplorer::OpenDatabaseAtStartUp(TManagerDatabase *db) {
+  const QScopedValueRollback<bool> naming(FNameFailedDatabase, true);
+  OpenDatabase(db, true);
 }
 
 bool TfmBaseDBExplorer::DisconnectFromAll() {

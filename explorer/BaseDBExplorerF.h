@@ -584,6 +584,8 @@ public:
   // Grants on the focused object: only a server kind's explorer knows how.
   virtual void aGrantsExecute() = 0;
   void ConnectToDatabases(const QList<TManagerDatabase *> &databases);
+  // OpenDatabase with the desktop, the error naming the database.
+  void OpenDatabaseAtStartUp(TManagerDatabase *db);
   bool DisconnectFromAll();
   QList<TManagerDatabase *> GetConnectedDatabases();
   bool IsRegistered(TManagerDatabase *db);
@@ -1122,6 +1124,8 @@ protected:
   bool FRefreshingTree = false;
   bool FRestoringDesktop = false;
   bool FIsUnregisteringHost = false;
+  // A failed connection's error names the database (at program start).
+  bool FNameFailedDatabase = false;
   bool FDragProcessed = false;
   bool FDrag = false;
   bool FSkipRenamingInPlace = false;

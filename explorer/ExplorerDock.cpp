@@ -56,6 +56,11 @@ void TExplorerDock::OpenDatabase(TManagerDatabase *database) {
     FExplorer->OpenDatabase(database, true);
 }
 
+void TExplorerDock::OpenDatabaseAtStartUp(TManagerDatabase *database) {
+  if (FExplorer)
+    FExplorer->OpenDatabaseAtStartUp(database);
+}
+
 TManagerDatabase *TExplorerDock::FocusedDatabase() const {
   return FExplorer ? FExplorer->GetSelectedDatabase() : nullptr;
 }

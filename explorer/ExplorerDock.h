@@ -23,6 +23,7 @@ public:
   bool IsRefreshing() const override;
   bool CloseDatabase(TManagerDatabase *database) override;
   void OpenDatabase(TManagerDatabase *database) override;
+  void OpenDatabaseAtStartUp(TManagerDatabase *database) override;
   TManagerDatabase *FocusedDatabase() const override;
   bool CanDropDatabase() const override;
   void DropDatabase() override;

@@ -1039,7 +1039,7 @@ void TfmBaseMain::TimerTimer() {
   for (TManagerDatabase *database : RegisteredDatabases())
     if (database->AutoConnect()) {
       if (FExplorer)
-        FExplorer->OpenDatabase(database);
+        FExplorer->OpenDatabaseAtStartUp(database);
       else
         database->Connect();
     }

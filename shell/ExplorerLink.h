@@ -24,6 +24,9 @@ public:
   // Closes the database's windows and disconnects it; false when refused.
   virtual bool CloseDatabase(TManagerDatabase *database) = 0;
   virtual void OpenDatabase(TManagerDatabase *database) = 0;
+  // Opens a registration marked to connect at program start; its error
+  // names it, as several may fail one after another.
+  virtual void OpenDatabaseAtStartUp(TManagerDatabase *database) { OpenDatabase(database); }
   // The registered database focused in the tree, or none.
   virtual TManagerDatabase *FocusedDatabase() const = 0;
   virtual bool CanDropDatabase() const = 0;
