@@ -1420,31 +1420,52 @@ QStringList TMyRestoreDatabaseDumpService::BuildCmdLine() const {
 }
 
 namespace {
-// The packing a file's first bytes show, empty for none: the client would
-// read the packed bytes as statements and stop at the first with a
-// misleading word on binary mode.
-QString PackedFormat(const QString &path) {
+// Why the client cannot read the file as a script, as its first bytes show;
+// empty when they show nothing against it. The client reads a packed file,
+// and one in UTF-16 or UTF-32, as statements and stops at the first with a
+// misleading word on its binary mode.
+QString UnreadableScript(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return QString();
   const QByteArray start = file.read(6);
+  const QString shown = QDir::toNativeSeparators(path);
   static const struct {
     const char *Magic;
     int Size;
     const char *Name;
-  } kFormats[] = {{"\x1f\x8b", 2, "gzip"},
-                  {"\xfd"
-                   "7zXZ\x00",
-                   6, "xz"},
-                  {"\x28\xb5\x2f\xfd", 4, "zstd"},
-                  {"PK\x03\x04", 4, "zip"},
-                  {"7z\xbc\xaf\x27\x1c", 6, "7z"}};
-  for (const auto &format : kFormats)
+  } kPacked[] = {{"\x1f\x8b", 2, "gzip"},
+                 {"\xfd"
+                  "7zXZ\x00",
+                  6, "xz"},
+                 {"\x28\xb5\x2f\xfd", 4, "zstd"},
+                 {"PK\x03\x04", 4, "zip"},
+                 {"7z\xbc\xaf\x27\x1c", 6, "7z"}};
+  QString packed;
+  for (const auto &format : kPacked)
     if (start.startsWith(QByteArray(format.Magic, format.Size)))
-      return QString::fromLatin1(format.Name);
+      packed = QString::fromLatin1(format.Name);
   // "BZh" and the block size, a digit from 1 to 9
   if (start.startsWith("BZh") && start.size() > 3 && start[3] >= '1' && start[3] <= '9')
-    return QStringLiteral("bzip2");
+    packed = QStringLiteral("bzip2");
+  if (!packed.isEmpty())
+    return QStringLiteral("The file \"%1\" is packed (%2): unpack it, then restore the "
+                          "unpacked file.")
+        .arg(shown, packed);
+  // the byte-order marks, the longer ones first
+  static const struct {
+    const char *Mark;
+    int Size;
+    const char *Name;
+  } kWide[] = {{"\xff\xfe\x00\x00", 4, "UTF-32"},
+               {"\x00\x00\xfe\xff", 4, "UTF-32"},
+               {"\xff\xfe", 2, "UTF-16"},
+               {"\xfe\xff", 2, "UTF-16"}};
+  for (const auto &wide : kWide)
+    if (start.startsWith(QByteArray(wide.Mark, wide.Size)))
+      return QStringLiteral("The file \"%1\" is written in %2, which the client cannot read: "
+                            "save it as UTF-8, then restore it.")
+          .arg(shown, QString::fromLatin1(wide.Name));
   return QString();
 }
 } // namespace
@@ -1463,12 +1484,9 @@ void TMyRestoreDatabaseDumpService::DoExecute() {
   for (const QString &file : FFiles) {
     if (Interrupted())
       break;
-    if (const QString packed = PackedFormat(file); !packed.isEmpty()) {
+    if (const QString unreadable = UnreadableScript(file); !unreadable.isEmpty()) {
       DoMessage(QString(), smsInfo);
-      DoMessage(QStringLiteral("The file \"%1\" is packed (%2): unpack it, then restore the "
-                               "unpacked file.")
-                    .arg(QDir::toNativeSeparators(file), packed),
-                smsError);
+      DoMessage(unreadable, smsError);
       SetSuccess(false);
       continue;
     }

@@ -592,9 +592,10 @@ TEST_F(DumpWizardTest, ADumpFileThatCannotBeReadIsAnErrorOfTheRestore) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
-// A dump packed by the common packers is no script for the client: the
-// restore says which packing the file has and runs nothing of it, in place
-// of the client's word on binary mode after a part of the bytes.
+// A dump packed by the common packers, or one written in UTF-16 or UTF-32
+// (as the SQL editor saves in "Unicode"), is no script for the client: the
+// restore says what the file is and runs nothing of it, in place of the
+// client's word on binary mode after a part of the bytes.
 TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
   TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   const QString plain = Dir.filePath("plain.sql");
@@ -603,35 +604,41 @@ TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   w->close();
   Process();
+  const QString packed =
+      QStringLiteral(" is packed (%1): unpack it, then restore the unpacked file.");
+  const QString wide =
+      QStringLiteral(" is written in %1, which the client cannot read: save it as UTF-8, then "
+                     "restore it.");
   const struct {
     const char *Tool;
     QStringList Arguments;
-    const char *Packing;
-  } packers[] = {{"gzip", {"-c", plain}, "gzip"},
-                 {"bzip2", {"-c", plain}, "bzip2"},
-                 {"xz", {"-c", plain}, "xz"},
-                 {"zstd", {"-q", "-c", plain}, "zstd"},
-                 {"zip", {"-q", "-j", "-", plain}, "zip"}};
+    QString Said;
+  } packers[] = {{"gzip", {"-c", plain}, packed.arg("gzip")},
+                 {"bzip2", {"-c", plain}, packed.arg("bzip2")},
+                 {"xz", {"-c", plain}, packed.arg("xz")},
+                 {"zstd", {"-q", "-c", plain}, packed.arg("zstd")},
+                 {"zip", {"-q", "-j", "-", plain}, packed.arg("zip")},
+                 {"iconv", {"-f", "UTF-8", "-t", "UTF-16", plain}, wide.arg("UTF-16")},
+                 {"iconv", {"-f", "UTF-8", "-t", "UTF-32", plain}, wide.arg("UTF-32")}};
+  int n = 0;
   for (const auto &packer : packers) {
-    SCOPED_TRACE(packer.Tool);
-    const QString packed = Dir.filePath(QStringLiteral("plain.sql.%1").arg(packer.Packing));
+    SCOPED_TRACE(packer.Said.toStdString());
+    const QString file = Dir.filePath(QStringLiteral("plain.sql.%1").arg(++n));
     QProcess pack;
-    pack.setStandardOutputFile(packed);
+    pack.setStandardOutputFile(file);
     pack.start(QString::fromLatin1(packer.Tool), packer.Arguments);
     ASSERT_TRUE(pack.waitForFinished(30000));
     ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
     ASSERT_EQ(Scratch->Exec("DROP TABLE IF EXISTS t, u"), QString());
-    TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(packed);
+    TfmRestoreDatabaseDumpWizard *r = RestoreFromFile(file);
     ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
     RunAndWait(r);
     EXPECT_FALSE(r->ServiceSuccess());
-    EXPECT_TRUE(
-        r->ServiceLog().contains(QStringLiteral("The file \"%1\" is packed (%2): unpack "
-                                                "it, then restore the unpacked file.")
-                                     .arg(QDir::toNativeSeparators(packed), packer.Packing)))
+    EXPECT_TRUE(r->ServiceLog().contains("The file \"" + QDir::toNativeSeparators(file) + "\"" +
+                                         packer.Said))
         << r->ServiceLog().toStdString();
     EXPECT_FALSE(r->ServiceLog().contains("binary-mode")) << r->ServiceLog().toStdString();
-    if (packer.Packing == std::string("gzip")) {
+    if (n == 1) {
       EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-packed"));
     }
     r->close();
