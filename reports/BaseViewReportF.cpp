@@ -527,8 +527,22 @@ bool TfmBaseViewReport::CheckDatabase(TManagerDatabase *database) {
   TMetaReports *reports = database->Reports();
   if (reports)
     reports->RefreshNamesIfNeed();
-  if (reports && reports->Count() > 0)
+  if (reports && reports->Count() > 0) {
+    if (!ManagerDatabase() || ObjectName().isEmpty())
+      return true;
+    // The report the switch would show: the one of the window's name and
+    // kind there, else the database's first. One that another window
+    // shows already comes to the front there, and this window stays.
+    const TMetaReport *target = reports->FindByName(ObjectName(), FReportType);
+    if (!target)
+      target = reports->GetItems(0);
+    if (TfmBaseViewReport *open =
+            FindReportWindow(target->Name(), target->ReportKind(), database)) {
+      ShowInFront(open);
+      return false;
+    }
     return true;
+  }
   const QString plural = QStringLiteral("reports");
   if (ManagerDatabase()) {
     ShowWarningMessage(GetMessageStringFmt(

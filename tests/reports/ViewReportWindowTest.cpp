@@ -506,6 +506,53 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports)
   }
 }
 
+// Another database chosen in the window's list whose report the switch
+// would show is open in another window: that window comes to the front, and
+// this one keeps its database and report.
+TEST_F(ViewReportWindowTest, AnotherDatabaseWhoseReportAnotherWindowShowsLeavesTheWindowAsItWas) {
+  tessaly::test::ScratchDatabase scratch(Sandbox);
+  ASSERT_EQ(S(scratch.Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                          "VALUES ('', 'sales', X'%1')")
+                               .arg(QString::fromLatin1(TitleReport("Sales over there").toHex())))),
+            "");
+  TMyDatabase *other = Connected(QStringLiteral("other"), scratch.Name());
+  other->setProperty("ReportDir", Dir.filePath("other"));
+  other->MyReports()->Refresh();
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, other);
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  const QPointer<TfmMyViewReport> there =
+      qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, other));
+  const QPointer<TfmMyViewReport> here =
+      qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_TRUE(there && here && there != here);
+  TAdvancedImageComboBox *box = here->icbDatabases();
+  box->showPopup();
+  Process();
+  box->hidePopup();
+  int at = -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->ItemValue(i).value<QObject *>() == other)
+      at = i;
+  ASSERT_GE(at, 0);
+  box->setCurrentIndex(at);
+  Process();
+  ASSERT_TRUE(here && there);
+  EXPECT_EQ(here->ManagerDatabase(), Db);
+  EXPECT_EQ(box->ItemValue(box->currentIndex()).value<QObject *>(), Db);
+  EXPECT_EQ(S(MemoText(here->frxReport())), "From the table");
+  EXPECT_EQ(S(MemoText(there->frxReport())), "Sales over there");
+  EXPECT_EQ(Windows().size(), 2);
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  for (TfmMyViewReport *w : Windows()) {
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+  }
+  Process();
+  other->Disconnect();
+}
+
 TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
   ASSERT_EQ(
       S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
