@@ -50,6 +50,9 @@
 
 namespace {
 
+// The object type of the to-do window.
+constexpr int ToDoObjectType = 22;
+
 QPointer<TfmBaseMain> &MainForm() {
   static QPointer<TfmBaseMain> form;
   return form;
@@ -1210,6 +1213,13 @@ void TfmBaseMain::aToDoExecute() {
     MainEntryPoints().OpenToolWindow(5, CurrentDatabase(), false);
     return;
   }
+  // No database to take: the list the user has open, whichever it shows.
+  for (int i = 0; FWindowsManager && i < FWindowsManager->Count(); ++i)
+    if (auto *form = dynamic_cast<IWindowBarForm *>(FWindowsManager->GetWindow(i));
+        form && form->GetObjectType() == ToDoObjectType) {
+      ShowInFront(FWindowsManager->GetWindow(i));
+      return;
+    }
   MainEntryPoints().OpenToolWindow(5, registered.first(), false);
 }
 

@@ -332,6 +332,36 @@ TEST_F(MainWindowTest, AChangedGlobalShortcutActsAtOnceAndAfterARestart) {
   EXPECT_EQ(opened, 3);
 }
 
+// With no database connected the To-Do List brings the to-do window that is
+// open forward, whichever database it shows; only without one does it open
+// the list of the first registered database.
+TEST_F(MainWindowTest, TheToDoListWithNoDatabaseConnectedBringsTheOpenListForward) {
+  QList<TManagerDatabase *> opened;
+  MainEntryPoints().OpenToolWindow = [&opened](int kind, TManagerDatabase *db, bool) {
+    if (kind == 5)
+      opened << db;
+  };
+  MainEntryPoints().ToolWindowKinds = {5};
+  TMyDatabase *first = Register(QStringLiteral("shop"));
+  Register(QStringLiteral("other"));
+  Open();
+  Main->UpdateActions();
+  auto press = [this] {
+    Main->activateWindow();
+    QTest::keyClick(Main, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ProcessEvents();
+  };
+  press();
+  ASSERT_EQ(opened, QList<TManagerDatabase *>{first});
+  TfmTestWindow *list = TfmTestWindow::Make(QStringLiteral("To-Do Items - [other]"), 22);
+  TfmTestWindow::Make(QStringLiteral("another window"));
+  ProcessEvents();
+  ASSERT_NE(WindowsManager()->ActiveWindow(), list);
+  press();
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(WindowsManager()->ActiveWindow(), list);
+}
+
 // One opener serves every tool-window kind: only the kinds it opens enable
 // their commands.
 TEST_F(MainWindowTest, OnlyTheToolWindowKindsBoundEnableTheirCommands) {
