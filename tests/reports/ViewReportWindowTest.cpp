@@ -66,6 +66,14 @@ QByteArray TitleReport(const QString &text) {
   return report.SaveToXml();
 }
 
+// The statement that stores a database report of that name whose title
+// band shows the text.
+QString InsertReportSql(const QString &name, const QString &title) {
+  return QStringLiteral("INSERT INTO brnreports (repalias, repname, source) VALUES ('', '%1', "
+                        "X'%2')")
+      .arg(name, QString::fromLatin1(TitleReport(title).toHex()));
+}
+
 QString MemoText(TReport *report) {
   for (TReportComponent *c : report->AllObjects())
     if (auto *m = qobject_cast<TReportMemoView *>(c))
@@ -92,11 +100,7 @@ protected:
     SetClassFactory(Factory.get());
     Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
     ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
-    ASSERT_EQ(
-        S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                       "VALUES ('', 'sales', X'%1')")
-                            .arg(QString::fromLatin1(TitleReport("From the table").toHex())))),
-        "");
+    ASSERT_EQ(S(Scratch->Exec(InsertReportSql("sales", "From the table"))), "");
     ASSERT_TRUE(Dir.isValid());
     QFile file(Dir.filePath("sales.fr3"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -117,6 +121,31 @@ protected:
     SetClassFactory(nullptr);
     Scratch.reset();
     DBDependTest::TearDown();
+  }
+
+  // Chooses the database in the window's database list as the user does,
+  // the list opened first; false when the list does not offer it.
+  static bool ChooseDatabase(TfmMyViewReport *window, TManagerDatabase *database) {
+    TAdvancedImageComboBox *box = window->icbDatabases();
+    box->showPopup();
+    Process();
+    box->hidePopup();
+    for (int i = 0; i < box->count(); ++i)
+      if (box->ItemValue(i).value<QObject *>() == database) {
+        box->setCurrentIndex(i);
+        Process();
+        return true;
+      }
+    return false;
+  }
+
+  // The entry of the window's report list for the report of that name and kind.
+  static TTreeListNode *ReportEntry(TfmMyViewReport *window, const char *name, int kind) {
+    TTreeListNode *root = window->tlcObject()->PopupTreeList()->Root();
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->Items(i)->Text() == QLatin1String(name) && root->Items(i)->Data().toInt() == kind)
+        return root->Items(i);
+    return nullptr;
   }
 
   std::unique_ptr<TMyClassFactory> Factory;
@@ -206,10 +235,7 @@ TEST_F(ViewReportWindowTest, SaveAsProposesTheNameAndLeavesTheStoredReportAlone)
   EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports")), S(before));
 
   // A name that would read as a folder is proposed as one file name.
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                           "VALUES ('', 'q2/sales', X'%1')")
-                                .arg(QString::fromLatin1(TitleReport("Q2").toHex())))),
-            "");
+  ASSERT_EQ(S(Scratch->Exec(InsertReportSql("q2/sales", "Q2"))), "");
   Db->MyReports()->Refresh();
   ShowStoredReport("q2/sales", TMetaReport::DatabaseReportKind, Db);
   Process();
@@ -467,18 +493,8 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports)
     }
     Dialogs.Shown.clear();
     Dialogs.Answers = {mrNo}; // to the question about the change
-    TAdvancedImageComboBox *box = w->icbDatabases();
-    box->showPopup();
-    Process();
-    box->hidePopup();
-    int at = -1;
-    for (int i = 0; i < box->count(); ++i)
-      if (box->ItemValue(i).value<QObject *>() == other)
-        at = i;
-    ASSERT_GE(at, 0) << c.Name;
     const QPointer<TfmMyViewReport> alive(w);
-    box->setCurrentIndex(at);
-    Process();
+    ASSERT_TRUE(ChooseDatabase(w, other)) << c.Name;
     ASSERT_TRUE(alive) << c.Name << ": " << S(Dialogs.Shown.join(QStringLiteral(" | ")));
     const bool broken = !*c.Memo;
     EXPECT_EQ(Dialogs.Shown.size(), (c.Changed ? 1 : 0) + (broken ? 1 : 0))
@@ -512,10 +528,7 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseChosenInTheListShowsOneOfItsReports)
 TEST_F(ViewReportWindowTest, AnotherDatabaseWhoseReportAnotherWindowShowsLeavesTheWindowAsItWas) {
   tessaly::test::ScratchDatabase scratch(Sandbox);
   ASSERT_EQ(S(scratch.Exec(MyCreateReportTableSql())), "");
-  ASSERT_EQ(S(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                          "VALUES ('', 'sales', X'%1')")
-                               .arg(QString::fromLatin1(TitleReport("Sales over there").toHex())))),
-            "");
+  ASSERT_EQ(S(scratch.Exec(InsertReportSql("sales", "Sales over there"))), "");
   TMyDatabase *other = Connected(QStringLiteral("other"), scratch.Name());
   other->setProperty("ReportDir", Dir.filePath("other"));
   other->MyReports()->Refresh();
@@ -527,19 +540,10 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseWhoseReportAnotherWindowShowsLeavesT
   const QPointer<TfmMyViewReport> here =
       qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
   ASSERT_TRUE(there && here && there != here);
-  TAdvancedImageComboBox *box = here->icbDatabases();
-  box->showPopup();
-  Process();
-  box->hidePopup();
-  int at = -1;
-  for (int i = 0; i < box->count(); ++i)
-    if (box->ItemValue(i).value<QObject *>() == other)
-      at = i;
-  ASSERT_GE(at, 0);
-  box->setCurrentIndex(at);
-  Process();
+  ASSERT_TRUE(ChooseDatabase(here, other));
   ASSERT_TRUE(here && there);
   EXPECT_EQ(here->ManagerDatabase(), Db);
+  TAdvancedImageComboBox *box = here->icbDatabases();
   EXPECT_EQ(box->ItemValue(box->currentIndex()).value<QObject *>(), Db);
   EXPECT_EQ(S(MemoText(here->frxReport())), "From the table");
   EXPECT_EQ(S(MemoText(there->frxReport())), "Sales over there");
@@ -554,11 +558,7 @@ TEST_F(ViewReportWindowTest, AnotherDatabaseWhoseReportAnotherWindowShowsLeavesT
 }
 
 TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
-  ASSERT_EQ(
-      S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                     "VALUES ('', 'weekly', X'%1')")
-                          .arg(QString::fromLatin1(TitleReport("Every week").toHex())))),
-      "");
+  ASSERT_EQ(S(Scratch->Exec(InsertReportSql("weekly", "Every week"))), "");
   Db->MyReports()->Refresh();
   ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
   Process();
@@ -574,10 +574,7 @@ TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
                  {"sales", 32, "From the file"},
                  {"sales", 31, "From the table"}};
   for (const auto &c : choices) {
-    TTreeListNode *node = nullptr;
-    for (int i = 0; i < root->Count(); ++i)
-      if (root->Items(i)->Text() == QLatin1String(c.Name) && root->Items(i)->Data().toInt() == c.Kind)
-        node = root->Items(i);
+    TTreeListNode *node = ReportEntry(window, c.Name, c.Kind);
     ASSERT_NE(node, nullptr) << c.Name << " " << c.Kind;
     window->tlcObject()->SelectNode(node);
     Process();
@@ -594,10 +591,7 @@ TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
 // the front in its own window; the other keeps its report, so that no two
 // windows save over each other's changes.
 TEST_F(ViewReportWindowTest, AReportChosenInTheComboThatAnotherWindowShowsComesToTheFrontThere) {
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                           "VALUES ('', 'weekly', X'%1')")
-                                .arg(QString::fromLatin1(TitleReport("Every week").toHex())))),
-            "");
+  ASSERT_EQ(S(Scratch->Exec(InsertReportSql("weekly", "Every week"))), "");
   Db->MyReports()->Refresh();
   ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
   ShowStoredReport("weekly", TMetaReport::DatabaseReportKind, Db);
@@ -607,11 +601,7 @@ TEST_F(ViewReportWindowTest, AReportChosenInTheComboThatAnotherWindowShowsComesT
   QPointer<TfmMyViewReport> weekly =
       qobject_cast<TfmMyViewReport *>(FindReportWindow("weekly", 31, Db));
   ASSERT_TRUE(sales && weekly && sales != weekly);
-  TTreeListNode *root = weekly->tlcObject()->PopupTreeList()->Root();
-  TTreeListNode *node = nullptr;
-  for (int i = 0; i < root->Count(); ++i)
-    if (root->Items(i)->Text() == QLatin1String("sales") && root->Items(i)->Data().toInt() == 31)
-      node = root->Items(i);
+  TTreeListNode *node = ReportEntry(weekly, "sales", 31);
   ASSERT_NE(node, nullptr);
   weekly->tlcObject()->SelectNode(node);
   Process();
@@ -769,10 +759,7 @@ TEST_F(ViewReportWindowTest, TheEmbeddedPreviewOffersNoCloseThatDoesNothing) {
 // stays one file's name. The dialog proposed "print.pdf", or only the home
 // folder, whatever the report.
 TEST_F(ViewReportWindowTest, PrintProposesTheReportsNameForTheJobAndTheFile) {
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
-                                           "VALUES ('', 'orders/2026', X'%1')")
-                                .arg(QString::fromLatin1(TitleReport("Orders").toHex())))),
-            "");
+  ASSERT_EQ(S(Scratch->Exec(InsertReportSql("orders/2026", "Orders"))), "");
   Db->MyReports()->Refresh();
   QPrinter *printer = ReportPrinter();
   const auto restore = qScopeGuard([printer] {
