@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "shell/BaseChildF.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QScopeGuard>
 
@@ -126,6 +127,7 @@ void TBaseDataFrame::StoreViewLayout(TDataGridTableView *View, const QString &Ke
   for (int item : View->GroupItems())
     layout.Grouping << itemFields.value(item);
   layout.Filter = View->Filter().Save(itemFields);
+  layout.Font = View->font().toString();
   reg.WriteBinaryData(QStringLiteral("Layout"), SaveViewLayout(layout));
   reg.WriteBool(QStringLiteral("Active"), true);
   TDataGridLevel *level = View->Level();
@@ -257,6 +259,9 @@ void TBaseDataFrame::RestoreViewLayout(TDataGridTableView *View, const QString &
     if (!order.contains(item))
       order << item;
   View->SetItemOrder(order);
+  // Widths kept in another font grow or shrink with the texts.
+  if (QFont kept; !View->IsCardView() && !layout.Font.isEmpty() && kept.fromString(layout.Font))
+    View->FollowFont(kept);
   const bool fits = !ViewNeedsRebuild(View, ds) && layout.Columns.size() == View->ItemCount() &&
                     std::all_of(layout.Columns.begin(), layout.Columns.end(),
                                 [&](const auto &c) { return itemFields.contains(c.FieldName); });

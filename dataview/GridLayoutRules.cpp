@@ -206,7 +206,7 @@ QByteArray SaveViewLayout(const TViewLayout &Layout) {
   s << qint32(Layout.Sorting.size());
   for (const auto &[field, descending] : Layout.Sorting)
     s << field << descending;
-  s << Layout.Grouping << Layout.Filter;
+  s << Layout.Grouping << Layout.Filter << Layout.Font;
   return data;
 }
 
@@ -238,6 +238,13 @@ bool LoadViewLayout(const QByteArray &Data, TViewLayout &Layout) {
   s >> layout.Grouping >> layout.Filter;
   if (s.status() != QDataStream::Ok)
     return false;
+  // Written after the rest: a layout kept before has none.
+  if (!s.atEnd()) {
+    QString font;
+    s >> font;
+    if (s.status() == QDataStream::Ok)
+      layout.Font = font;
+  }
   Layout = layout;
   return true;
 }

@@ -72,6 +72,9 @@ struct TViewLayout {
   QList<QPair<QString, bool>> Sorting; // field, descending
   QStringList Grouping;
   QByteArray Filter; // the view filter's own stream
+  // The view's font when the widths were kept (QFont::toString; empty for
+  // a layout kept before it was written), so that they follow another font.
+  QString Font;
   bool operator==(const TViewLayout &other) const = default;
 };
 QByteArray SaveViewLayout(const TViewLayout &Layout);

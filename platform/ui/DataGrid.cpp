@@ -411,7 +411,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   setWordWrap(false);
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  FSampleTextWidth = SampleTextWidth(font());
+  FShownFont = font();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
   horizontalHeader()->setHighlightSections(false);
@@ -1182,16 +1182,7 @@ void TDataGridTableView::ApplySelectionMode() {
                                                                 : QAbstractItemView::SelectRows);
 }
 
-void TDataGridTableView::BestFit(int MaxRecords, const std::function<int(int item)> &MaxWidth,
-                                 const std::function<int(int item)> &MinWidth) {
-  if (IsCardView())
-    return;
-  QFont bold = font();
-  bold.setBold(true);
-  const QFontMetrics boldMetrics(bold);
-  const QFontMetrics metrics(font());
-  QStyleOptionViewItem option;
-  option.initFrom(this);
+QList<int> TDataGridTableView::MeasuredRows(int MaxRecords) {
   // Rows read as the view scrolls are not there yet on a first fit: the
   // first ones are read now, so that the widths follow the values.
   while (FModel->rowCount() < MaxRecords && FModel->canFetchMore(QModelIndex())) {
@@ -1205,21 +1196,58 @@ void TDataGridTableView::BestFit(int MaxRecords, const std::function<int(int ite
   for (int r = 0; r < model()->rowCount() && rows.size() < MaxRecords; ++r)
     if (FGroupModel->RowKind(r) == TDataGridGroupModel::rkData)
       rows << r;
+  return rows;
+}
+
+int TDataGridTableView::ContentWidth(int Item, const QList<int> &Rows, const QFont &Font) const {
+  QFont bold = Font;
+  bold.setBold(true);
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  const QFontMetrics metrics(Font);
+  // Caption, sort mark and margins.
+  int width = QFontMetrics(bold).horizontalAdvance(ItemCaption(Item)) + 24;
+  for (int r : Rows)
+    width = qMax(
+        width,
+        metrics.horizontalAdvance(FDelegate->CellDraw(option, model()->index(r, Item)).Text) + 8);
+  return width;
+}
+
+void TDataGridTableView::BestFit(int MaxRecords, const std::function<int(int item)> &MaxWidth,
+                                 const std::function<int(int item)> &MinWidth) {
+  if (IsCardView())
+    return;
+  const QList<int> rows = MeasuredRows(MaxRecords);
   QHeaderView *h = horizontalHeader();
   for (int item = 0; item < ItemCount(); ++item) {
     if (h->isSectionHidden(item))
       continue;
-    // Caption, sort mark and margins.
-    int width = boldMetrics.horizontalAdvance(ItemCaption(item)) + 24;
-    for (int r : rows)
-      width = qMax(
-          width,
-          metrics.horizontalAdvance(FDelegate->CellDraw(option, model()->index(r, item)).Text) + 8);
+    int width = ContentWidth(item, rows, font());
     if (const int max = MaxWidth ? MaxWidth(item) : 0; max > 0)
       width = qMin(width, max);
     if (const int min = MinWidth ? MinWidth(item) : 0; min > 0)
       width = qMax(width, min);
     setColumnWidth(item, width);
+  }
+}
+
+void TDataGridTableView::FollowFont(const QFont &From) {
+  QHeaderView *h = horizontalHeader();
+  if (IsCardView() || From == font() || h->count() == 0 ||
+      h->sectionResizeMode(0) == QHeaderView::Stretch)
+    return;
+  // Each column grows or shrinks as its own texts do: a column fitted to
+  // them fits them again, one sized by the user keeps its share of them.
+  const QList<int> rows = MeasuredRows(200);
+  for (int item = 0; item < ItemCount() && item < h->count(); ++item) {
+    if (h->isSectionHidden(item))
+      continue;
+    const int before = ContentWidth(item, rows, From);
+    const int after = ContentWidth(item, rows, font());
+    if (before > 0 && after != before)
+      setColumnWidth(item, qMax(h->minimumSectionSize(),
+                                int((qint64(columnWidth(item)) * after + before - 1) / before)));
   }
 }
 
@@ -2149,24 +2177,8 @@ void TDataGridTableView::changeEvent(QEvent *event) {
   if (FViewOptions.CellAutoHeight)
     verticalHeader()->setMaximumSectionSize(
         fontMetrics().height() * qMax(1, FViewOptions.CellTextMaxLineCount) + 6);
-  // The columns grow and shrink with the text, fitted or sized by the user
-  // alike, so that a value that fitted still fits.
-  const int sample = SampleTextWidth(font());
-  if (FSampleTextWidth > 0 && sample > 0 && sample != FSampleTextWidth) {
-    QHeaderView *header = horizontalHeader();
-    if (header->sectionResizeMode(0) != QHeaderView::Stretch)
-      for (int i = 0; i < header->count(); ++i)
-        if (!header->isSectionHidden(i))
-          header->resizeSection(
-              i, qMax(header->minimumSectionSize(),
-                      int(qint64(header->sectionSize(i)) * sample / FSampleTextWidth)));
-  }
-  FSampleTextWidth = sample;
-}
-
-int TDataGridTableView::SampleTextWidth(const QFont &Font) {
-  return QFontMetrics(Font).horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+  FollowFont(FShownFont);
+  FShownFont = font();
 }
 
 void TDataGridTableView::resizeEvent(QResizeEvent *event) {

@@ -400,6 +400,9 @@ public:
   void SetGroupFootersVisible(bool visible);
   bool GroupFootersVisible() const { return FGroupFootersVisible; }
   void UpdateSummaries();
+  // The column widths, set for texts in the font From, follow the view's
+  // font: each grows or shrinks as the texts of its caption and first rows.
+  void FollowFont(const QFont &From);
 
 protected:
   void focusInEvent(QFocusEvent *event) override;
@@ -523,10 +526,12 @@ private:
   // release are kept too.
   bool FPressKept = false;
   bool FInGeometries = false;
-  // The width of a sample text in the view's font, by which the columns
-  // follow a change of the font.
-  int FSampleTextWidth = 0;
-  static int SampleTextWidth(const QFont &Font);
+  // The font the columns were last sized for.
+  QFont FShownFont;
+  // The records a fit measures (the first ones read first), and the width
+  // an item's caption and texts in those records take in a font.
+  QList<int> MeasuredRows(int MaxRecords);
+  int ContentWidth(int Item, const QList<int> &Rows, const QFont &Font) const;
   // The card and row under the mouse, and the card whose filter button was
   // last clicked (-1: none).
   int FHoverCard = -1;

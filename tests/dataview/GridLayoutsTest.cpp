@@ -13,6 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QFont>
 #include <QHeaderView>
 
 using namespace dataview_test;
@@ -64,9 +65,16 @@ TEST(GridLayoutRules, AViewLayoutStreamsBackOrRefusesBrokenData) {
   layout.Sorting = {{"a", true}};
   layout.Grouping = {"b"};
   layout.Filter = QByteArray("filter");
+  layout.Font = QFont(QStringLiteral("DejaVu Sans"), 11).toString();
   TViewLayout back;
   ASSERT_TRUE(LoadViewLayout(SaveViewLayout(layout), back));
   EXPECT_EQ(back, layout);
+  // A layout kept without its font (the text at its end) reads as before.
+  TViewLayout unfonted = layout;
+  unfonted.Font.clear();
+  const QByteArray kept = SaveViewLayout(unfonted);
+  ASSERT_TRUE(LoadViewLayout(kept.left(kept.size() - 4), back));
+  EXPECT_EQ(back, unfonted);
   EXPECT_FALSE(LoadViewLayout(QByteArray("nonsense"), back));
   EXPECT_FALSE(LoadViewLayout(SaveViewLayout(layout).left(20), back));
 }

@@ -533,9 +533,10 @@ TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGr
       EXPECT_EQ(view->horizontalHeader()->viewport()->font().pixelSize(), grid);
       EXPECT_EQ(view->verticalHeader()->viewport()->font().pixelSize(), grid);
       EXPECT_GE(view->rowHeight(0), QFontMetrics(view->font()).height());
-      // The open grid's columns follow the font: the values fitted before
+      // The columns follow the font, those of the open grid and those the
+      // next one keeps from the grid closed before: the values fitted
       // stay whole.
-      for (int column = 0; w == open && column < view->model()->columnCount(); ++column) {
+      for (int column = 0; column < view->model()->columnCount(); ++column) {
         const QString text = view->CellText(view->model()->index(0, column));
         EXPECT_GT(view->columnWidth(column), QFontMetrics(view->font()).horizontalAdvance(text) + 6)
             << S(text);
