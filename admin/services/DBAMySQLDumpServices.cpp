@@ -1423,12 +1423,13 @@ namespace {
 // Why the client cannot read the file as a script, as its first bytes show;
 // empty when they show nothing against it. The client reads a packed file,
 // and one in UTF-16 or UTF-32, as statements and stops at the first with a
-// misleading word on its binary mode.
+// misleading word on its binary mode; an XML document it refuses as a
+// syntax error at its first line.
 QString UnreadableScript(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return QString();
-  const QByteArray start = file.read(6);
+  const QByteArray start = file.read(64);
   const QString shown = QDir::toNativeSeparators(path);
   static const struct {
     const char *Magic;
@@ -1466,6 +1467,15 @@ QString UnreadableScript(const QString &path) {
       return QStringLiteral("The file \"%1\" is written in %2, which the client cannot read: "
                             "save it as UTF-8, then restore it.")
           .arg(shown, QString::fromLatin1(wide.Name));
+  // an XML dump: the client's document begins with its prolog
+  QByteArray text = start;
+  if (text.startsWith("\xef\xbb\xbf"))
+    text.remove(0, 3);
+  if (text.trimmed().startsWith("<?xml") || text.trimmed().startsWith("<mysqldump"))
+    return QStringLiteral("The file \"%1\" is an XML dump, which the client does not run: "
+                          "Load Data (\"XML File\") reads a table's rows from the table's file "
+                          "of an XML dump to a folder.")
+        .arg(shown);
   return QString();
 }
 } // namespace

@@ -592,10 +592,11 @@ TEST_F(DumpWizardTest, ADumpFileThatCannotBeReadIsAnErrorOfTheRestore) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
-// A dump packed by the common packers, or one written in UTF-16 or UTF-32
-// (as the SQL editor saves in "Unicode"), is no script for the client: the
-// restore says what the file is and runs nothing of it, in place of the
-// client's word on binary mode after a part of the bytes.
+// A dump packed by the common packers, one written in UTF-16 or UTF-32 (as
+// the SQL editor saves in "Unicode") and an XML dump are no scripts for the
+// client: the restore says what the file is and runs nothing of it, in
+// place of the client's word on binary mode after a part of the bytes or
+// its syntax error.
 TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
   TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   const QString plain = Dir.filePath("plain.sql");
@@ -604,6 +605,18 @@ TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   w->close();
   Process();
+  // and an XML dump
+  w = DumpAllOf({Scratch->Name()});
+  const QString xml = Dir.filePath("plain.xml");
+  w->edFilePath()->setText(xml);
+  w->cbXMLFormat()->click();
+  RunFromTheFilePage(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+  const QString xmlSaid = " is an XML dump, which the client does not run: Load Data (\"XML "
+                          "File\") reads a table's rows from the table's file of an XML dump to "
+                          "a folder.";
   const QString packed =
       QStringLiteral(" is packed (%1): unpack it, then restore the unpacked file.");
   const QString wide =
@@ -619,7 +632,8 @@ TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
                  {"zstd", {"-q", "-c", plain}, packed.arg("zstd")},
                  {"zip", {"-q", "-j", "-", plain}, packed.arg("zip")},
                  {"iconv", {"-f", "UTF-8", "-t", "UTF-16", plain}, wide.arg("UTF-16")},
-                 {"iconv", {"-f", "UTF-8", "-t", "UTF-32", plain}, wide.arg("UTF-32")}};
+                 {"iconv", {"-f", "UTF-8", "-t", "UTF-32", plain}, wide.arg("UTF-32")},
+                 {"cat", {xml}, xmlSaid}};
   int n = 0;
   for (const auto &packer : packers) {
     SCOPED_TRACE(packer.Said.toStdString());
