@@ -630,6 +630,9 @@ void TfmBaseDBExplorer::UnregisterHost(const QString &hostName, const QString &h
     SaveRegistrations();
   }
   NotifyDBListChanged();
+  // The panel below the tree may list what the host held: it follows the
+  // node focused now.
+  FChangeTimer->start();
 }
 
 void TfmBaseDBExplorer::UnregisterHostNode(TTreeListNode *node) {

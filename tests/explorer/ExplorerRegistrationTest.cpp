@@ -15,6 +15,8 @@
 #include "explorer/AliasQuestF.h"
 #include "explorer/FavoriteEditorF.h"
 #include "frames/EditFm.h"
+#include "platform/ui/Splitter.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
@@ -447,6 +449,29 @@ TEST_F(ExplorerRegistrationTest, UnregisteringADatabaseClosesTheTabOpenedForIt) 
   EXPECT_TRUE(tabAliases().isEmpty());
   EXPECT_EQ(Explorer()->CurrentTree(), Tree());
   EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ExplorerRegistrationTest, AfterUnregisteringAHostThePanelNoLongerListsItsDatabases) {
+  for (const char *alias : {"orders", "stock"})
+    RegisterOffline(QLatin1String(alias), QStringLiteral("db.example"));
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  if (!Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  auto panelRows = [this] {
+    EXPECT_TRUE(
+        tessaly::test::WaitUntil([&] { return !Explorer()->ChangeTimer()->isActive(); }, 5000));
+    Process();
+    return Texts(Explorer()->tlAssistant());
+  };
+  ASSERT_NE(Top(QStringLiteral("db.example")), nullptr);
+  Tree()->SetFocusedNode(Top(QStringLiteral("db.example")));
+  ASSERT_EQ(panelRows(), QStringList({"orders", "stock"}));
+  Dialogs.Answers = {{mrYes}};
+  SendWindowMessage(Explorer(), wmExplorerCommand, 3);
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Are you sure you want to unregister host 'db.example'?"});
+  EXPECT_TRUE(Aliases().isEmpty());
+  EXPECT_TRUE(panelRows().isEmpty());
 }
 
 TEST_F(ExplorerRegistrationTest, TheCommandMessageUnregistersAndRepaints) {
