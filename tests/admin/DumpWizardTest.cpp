@@ -39,6 +39,8 @@
 #include <QMap>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace {
 
 using tessaly::test::ScratchDatabase;
@@ -95,6 +97,45 @@ protected:
     Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
     RunAndWait(w);
+  }
+  // The wizard's dump of every table and view of the scratch database to
+  // one file, with what onFilePage changes on the file page.
+  void DumpScratchTo(const QString &file,
+                     const std::function<void(TfmDumpDatabaseWizard *)> &onFilePage = {}) {
+    TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
+    w->edFilePath()->setText(file);
+    if (onFilePage)
+      onFilePage(w);
+    RunFromTheFilePage(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+  }
+  // The wizard's dump of every table and view of the databases to a file
+  // or a folder (XML with xml), with the components of that index (0
+  // both, 1 structure, 2 data); its log in log.
+  void DumpEverything(const QStringList &databases, bool folder, int components,
+                      const QString &path, bool xml = false, QString *log = nullptr) {
+    TfmDumpDatabaseWizard *w = DumpAllOf(databases);
+    if (folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(path);
+    } else {
+      w->edFilePath()->setText(path);
+    }
+    if (xml)
+      w->cbXMLFormat()->click();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->rgComponents()->setCurrentIndex(components);
+    Process();
+    Next(w);
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    if (log)
+      *log = w->ServiceLog();
+    w->close();
+    Process();
   }
   // The restore wizard on its finish page, reading the file.
   TfmRestoreDatabaseDumpWizard *RestoreFromFile(const QString &file) {
@@ -598,22 +639,10 @@ TEST_F(DumpWizardTest, ADumpFileThatCannotBeReadIsAnErrorOfTheRestore) {
 // place of the client's word on binary mode after a part of the bytes or
 // its syntax error.
 TEST_F(DumpWizardTest, APackedDumpIsRefusedWithItsPacking) {
-  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
-  const QString plain = Dir.filePath("plain.sql");
-  w->edFilePath()->setText(plain);
-  RunFromTheFilePage(w);
-  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-  w->close();
-  Process();
-  // and an XML dump
-  w = DumpAllOf({Scratch->Name()});
-  const QString xml = Dir.filePath("plain.xml");
-  w->edFilePath()->setText(xml);
-  w->cbXMLFormat()->click();
-  RunFromTheFilePage(w);
-  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-  w->close();
-  Process();
+  const QString plain = Dir.filePath("plain.sql"), xml = Dir.filePath("plain.xml");
+  ASSERT_NO_FATAL_FAILURE(DumpScratchTo(plain));
+  ASSERT_NO_FATAL_FAILURE(
+      DumpScratchTo(xml, [](TfmDumpDatabaseWizard *w) { w->cbXMLFormat()->click(); }));
   const QString xmlSaid = " is an XML dump, which the client does not run: Load Data (\"XML "
                           "File\") reads a table's rows from the table's file of an XML dump to "
                           "a folder.";
@@ -677,15 +706,11 @@ TEST_F(DumpWizardTest, CharactersOfFourBytesComeBackWithTheUtf8Choice) {
   ASSERT_EQ(Scratch->Exec(QString::fromUtf8("INSERT INTO t VALUES (3, 'a😀b')")), QString());
   const QString hex = "SELECT HEX(s) FROM " + t + " WHERE id > 2 ORDER BY id";
   ASSERT_EQ(Client(hex), "61F09F988062");
-  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   const QString file = Dir.filePath("four.sql");
-  w->edFilePath()->setText(file);
-  w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("utf8"));
-  ASSERT_EQ(w->cbCharset()->currentText(), "utf8");
-  RunFromTheFilePage(w);
-  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-  w->close();
-  Process();
+  ASSERT_NO_FATAL_FAILURE(DumpScratchTo(file, [](TfmDumpDatabaseWizard *w) {
+    w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("utf8"));
+    ASSERT_EQ(w->cbCharset()->currentText(), "utf8");
+  }));
   const QString script = Dir.filePath("mine.sql");
   {
     QFile mine(script);
@@ -1246,22 +1271,7 @@ TEST_F(DumpWizardTest, SequencesComeBackInTheStateOfTheirRowsCyclesIncluded) {
   // The wizard's dump of every table of the database, with the components
   // of that index (0 both, 1 structure, 2 data).
   const auto dump = [&](bool folder, int components, const QString &path) {
-    TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
-    if (folder) {
-      w->rbDumpToFolder()->click();
-      w->edFolderPath()->setText(path);
-    } else {
-      w->edFilePath()->setText(path);
-    }
-    Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
-    w->rgComponents()->setCurrentIndex(components);
-    Process();
-    Next(w);
-    RunAndWait(w);
-    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-    w->close();
-    Process();
+    DumpEverything({Scratch->Name()}, folder, components, path);
   };
   const auto restore = [&](bool folder, const QString &path) {
     TfmRestoreDatabaseDumpWizard *r = nullptr;
@@ -1350,32 +1360,11 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
                 otherWas = Client("SELECT next_not_cached_value FROM " + odb + ".`o<&`");
   ASSERT_EQ(was.toStdString(), "13\t0\n2\t1");
   const QString rows = Client("SELECT id, v FROM " + db + ".a ORDER BY id");
-  // the wizard's XML dump of every object of the databases, with the
-  // components of that index (0 both, 2 data)
-  const auto dump = [&](const QStringList &databases, bool folder, int components,
-                        const QString &path) {
-    TfmDumpDatabaseWizard *w = DumpAllOf(databases);
-    if (folder) {
-      w->rbDumpToFolder()->click();
-      w->edFolderPath()->setText(path);
-    } else {
-      w->edFilePath()->setText(path);
-    }
-    w->cbXMLFormat()->click();
-    Next(w);
-    w->rgComponents()->setCurrentIndex(components);
-    Process();
-    Next(w);
-    RunAndWait(w);
-    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-    w->close();
-    Process();
-  };
 
   // one file of both databases: each sequence's row in its own database,
   // and the CREATE SEQUENCE the client writes as text a reader reads
   const QString file = Dir.filePath("both.xml");
-  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name(), other}, false, 0, file));
+  ASSERT_NO_FATAL_FAILURE(DumpEverything({Scratch->Name(), other}, false, 0, file, true));
   QFile document(file);
   ASSERT_TRUE(document.open(QIODevice::ReadOnly));
   QXmlStreamReader reader(&document);
@@ -1407,7 +1396,7 @@ TEST_F(DumpWizardTest, AnXmlDumpOfTheRowsGivesEachSequenceItsStateAsItsRow) {
 
   // a folder of the rows, loaded back onto the structure made anew
   const QString folder = Dir.filePath("rows");
-  ASSERT_NO_FATAL_FAILURE(dump({Scratch->Name()}, true, 2, folder));
+  ASSERT_NO_FATAL_FAILURE(DumpEverything({Scratch->Name()}, true, 2, folder, true));
   ASSERT_EQ(Client("DROP TABLE " + db + ".a"), QString());
   ASSERT_EQ(Client("DROP SEQUENCE " + db + ".n, " + c), QString());
   for (const QString &sql : structure.mid(0, 3))
@@ -1442,25 +1431,12 @@ TEST_F(DumpWizardTest, TheLogSaysASystemVersionedTableIsDumpedWithoutItsHistory)
   for (const bool folder : {false, true})
     for (const int components : {0, 1}) {
       SCOPED_TRACE(std::string(folder ? "folder" : "file") + (components ? ", structure" : ""));
-      TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
       const QString out = Dir.filePath(QStringLiteral("sv%1%2").arg(folder).arg(components));
-      if (folder) {
-        w->rbDumpToFolder()->click();
-        w->edFolderPath()->setText(out);
-      } else {
-        w->edFilePath()->setText(out + ".sql");
-      }
-      Next(w);
-      w->rgComponents()->setCurrentIndex(components);
-      Process();
-      Next(w);
-      RunAndWait(w);
-      ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
-      EXPECT_EQ(w->ServiceLog().count(note), components == 0 ? 1 : 0)
-          << w->ServiceLog().toStdString();
-      EXPECT_FALSE(w->ServiceLog().contains("`.`t`: system-versioned"));
-      w->close();
-      Process();
+      QString log;
+      ASSERT_NO_FATAL_FAILURE(DumpEverything({Scratch->Name()}, folder, components,
+                                             folder ? out : out + ".sql", false, &log));
+      EXPECT_EQ(log.count(note), components == 0 ? 1 : 0) << log.toStdString();
+      EXPECT_FALSE(log.contains("`.`t`: system-versioned"));
     }
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
