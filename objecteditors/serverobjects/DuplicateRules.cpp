@@ -1,6 +1,7 @@
 #include "objecteditors/serverobjects/DuplicateRules.h"
 
 #include "compare/MySqlExtractMetaData.h"
+#include "foundation/core/SecretMask.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -444,7 +445,8 @@ void TDuplicateRunner::run() {
       FTarget->ExecBatch(script);
     }
   } catch (...) {
-    FError = ExceptionMessage(std::current_exception());
+    // A server's message may quote the statement, password and all.
+    FError = MaskSecretValues(ExceptionMessage(std::current_exception()), FindSecrets(FScript));
     if (FError.isEmpty())
       FError = QStringLiteral("Cancelled");
   }

@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
+#include "foundation/core/SecretMask.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
@@ -237,10 +238,19 @@ bool TfmDuplicateWizard::LeaveParamsPage() {
   if (!CheckNewObjectParams())
     return false;
   if (FChangeSQL) {
-    FEditFrame->SetText(BuildDuplicateScript());
+    ShowScript(BuildDuplicateScript());
     FChangeSQL = false;
   }
   return true;
+}
+
+void TfmDuplicateWizard::ShowScript(const QString &script) {
+  FScript = script;
+  FEditFrame->SetText(MaskSecrets(script));
+}
+
+QString TfmDuplicateWizard::ScriptToRun() const {
+  return RestoreMaskedSecrets(FEditFrame->Text(), FScript);
 }
 
 void TfmDuplicateWizard::UpdateButtons() {

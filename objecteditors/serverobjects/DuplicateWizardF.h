@@ -99,6 +99,11 @@ protected:
   void SetScriptChanged() { FChangeSQL = true; }
   bool ScriptChanged() const { return FChangeSQL; }
   void ScriptShown() { FChangeSQL = false; }
+  // The finish page shows the script with its secrets (a federated server's
+  // password) masked; the script run puts them back where the user left the
+  // mask, and takes what the user typed over it.
+  void ShowScript(const QString &script);
+  QString ScriptToRun() const;
   void SetDuplicateSuccessfully(bool value) { FDuplicateSuccessfully = value; }
   // A list entry: the name and the kind's image.
   void AddListItem(const QString &name, int image);
@@ -137,4 +142,5 @@ private:
   bool FDuplicateSuccessfully = false;
   bool FObjectFilling = false;
   bool FChangeSQL = true;
+  QString FScript; // the script as built, secrets included
 };

@@ -207,7 +207,7 @@ bool TfmMyDuplicateWizard::LeaveParamsPage() {
 bool TfmMyDuplicateWizard::LeavePage(TTabSheet *page) {
   if (page == FtsObjectDetails) {
     if (ScriptChanged()) {
-      EditFrame()->SetText(BuildDuplicateScript());
+      ShowScript(BuildDuplicateScript());
       ScriptShown();
     }
     return true;
@@ -246,7 +246,7 @@ QString TfmMyDuplicateWizard::BuildDuplicateScript() {
 void TfmMyDuplicateWizard::aReadyExecute() {
   if (Running())
     return;
-  const QString script = EditFrame()->Text();
+  const QString script = ScriptToRun();
   delete FRunner;
   if (IsServerObject()) {
     FRunner = new TDuplicateRunner(script, nullptr, qobject_cast<TMyHost *>(TargetHost()), this);

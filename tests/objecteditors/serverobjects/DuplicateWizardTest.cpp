@@ -407,6 +407,50 @@ TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
             "h\t3307");
 }
 
+// The finish page shows a server's password masked; the copy gets the
+// source's password where the mask was left, and the one typed over it.
+TEST_F(DuplicateWizardTest, AServersPasswordIsMaskedOnTheFinishPageAndCopiedWhole) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  const QString name = QStringLiteral("tess_dupw_%1").arg(QCoreApplication::applicationPid());
+  Servers << name << name + "_new";
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(Sandbox, "CREATE SERVER " + name +
+                                                      " FOREIGN DATA WRAPPER mysql OPTIONS "
+                                                      "(HOST 'h', PASSWORD 'p''w\\\\z')"),
+            QString());
+  auto *host = qobject_cast<TMyHost *>(
+      HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->Active() || host->Connect());
+  const struct {
+    const char *Case;
+    QString TypedOverMask; // empty: the mask is left
+    QString Held;          // the copy's password as the client writes it
+  } cases[] = {{"mask left", QString(), "p'w\\\\z"}, {"typed over", "n\"ew", "n\"ew"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    tessaly::test::ExecOnSandbox(Sandbox, "DROP SERVER IF EXISTS " + name + "_new");
+    host->Servers()->Refresh();
+    Wizard = std::make_unique<TfmMyDuplicateWizard>();
+    TfmMyDuplicateWizard &w = *Wizard;
+    w.DuplicateServObject(Db, host, 160, nullptr, name, false);
+    w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    const QString shown = w.EditFrame()->Text();
+    EXPECT_EQ(shown.toStdString(),
+              ("CREATE SERVER " + name +
+               "_new FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PORT 3306, PASSWORD '***');")
+                  .toStdString());
+    if (!c.TypedOverMask.isEmpty())
+      w.EditFrame()->SetText(QString(shown).replace("'***'", "'" + c.TypedOverMask + "'"));
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    EXPECT_EQ(Client("SELECT Password FROM mysql.servers WHERE Server_name = '" + name + "_new'")
+                  .toStdString(),
+              c.Held.toStdString());
+  }
+}
+
 } // namespace
 
 // The table's own CHECK constraints, named and unnamed, go with its copy
