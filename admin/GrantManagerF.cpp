@@ -57,6 +57,12 @@ private:
   bool FSaved;
 };
 
+// Host parts compare without case, as the server does: it keeps a host
+// typed "Db.Example" as "db.example".
+bool SameAccountHost(const QString &a, const QString &b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QLatin1String(text));
 }
@@ -874,7 +880,7 @@ bool TfmGrantManager::SelectUser(const QString &name, const QString &host) {
     for (int i = 0; i < FtlUsers->Count() && !matched; ++i) {
       TTreeListNode *node = FtlUsers->Items(i);
       if ((name.isEmpty() && host.isEmpty()) ||
-          (node->Texts(0) == name && node->Texts(1) == host)) {
+          (node->Texts(0) == name && SameAccountHost(node->Texts(1), host))) {
         FtlUsers->SetFocusedNode(node);
         if (TTreeListNode *item = FbtvUsers->Tree()->Items(i)) {
           FbtvUsers->Tree()->SetFocusedNode(item);
@@ -1235,7 +1241,7 @@ void TfmGrantManager::AddUser() {
 
 bool TfmGrantManager::HasListedUser(const QString &name, const QString &host) const {
   for (int i = 0; i < FtlUsers->Count(); ++i)
-    if (FtlUsers->Items(i)->Texts(0) == name && FtlUsers->Items(i)->Texts(1) == host)
+    if (FtlUsers->Items(i)->Texts(0) == name && SameAccountHost(FtlUsers->Items(i)->Texts(1), host))
       return true;
   return false;
 }

@@ -1259,6 +1259,39 @@ TEST_F(GrantManagerTest, TheAnonymousAccountIsEditedAndDeletedLikeAnyOther) {
   EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Shown());
 }
 
+// The server keeps a host part in small letters: an account added with
+// capitals in its host is the one selected afterwards, as the server has it.
+TEST_F(GrantManagerTest, AnAccountAddedWithCapitalsInItsHostIsTheOneSelected) {
+  const QString name = UserName("caps");
+  Accounts << Account(name, QStringLiteral("tess-host.example"));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *user = qobject_cast<TfmNewUser *>(dialog);
+    if (!user)
+      return false;
+    QMetaObject::invokeMethod(
+        dialog,
+        [user, name] {
+          user->edName()->setText(name);
+          user->edHost()->setText(QStringLiteral("Tess-Host.Example"));
+          user->done(mrOk);
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  w->Action(QStringLiteral("aAdd"))->trigger();
+  Process();
+  Dialogs.Special = nullptr;
+  EXPECT_EQ(S(Shown()), "");
+  EXPECT_EQ(S(Client("SELECT Host FROM mysql.user WHERE User = '" + name + "'")),
+            "tess-host.example");
+  EXPECT_EQ(S(w->UserNamePart()), S(name));
+  EXPECT_EQ(S(w->UserHostPart()), "tess-host.example");
+  ASSERT_NE(w->tlUsers()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(w->tlUsers()->FocusedNode()->Texts(0)), S(name));
+}
+
 // The user manager lists every account's global privileges and limits: a
 // change made in the global privileges frame here shows there at once.
 TEST_F(GrantManagerTest, AGlobalPrivilegeOrLimitChangedHereShowsInTheOpenUserManager) {
