@@ -97,6 +97,18 @@ protected:
         [w] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
     return w;
   }
+  // An SQL editor showing SELECT id, name FROM item, a row per name given
+  // in id order.
+  TfmMySQLEditor *ItemsEditor(TMyDatabase *db, const QStringList &names) {
+    QStringList rows;
+    for (int i = 0; i < names.size(); ++i)
+      rows << QStringLiteral("(%1, '%2')").arg(i + 1).arg(names[i]);
+    EXPECT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
+                                             "VARCHAR(40)); INSERT INTO item VALUES ") +
+                              rows.join(QStringLiteral(", ")))),
+              "");
+    return EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  }
   template <class T> T *Open() {
     auto *w = new T;
     Windows << w;
@@ -407,11 +419,7 @@ TEST_F(ToolWindowOptions, GridLinesOfOneDirectionAreTheOnlyOnesAnOpenResultDraws
 TEST_F(ToolWindowOptions, ShowEditorImmediatelyOpensTheCellsEditorOnAClick) {
   TMyDatabase *db = Connected();
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
-                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
-                                           "(2, 'Cup')"))),
-            "");
-  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  TfmMySQLEditor *w = ItemsEditor(db, {"Mug", "Cup"});
   const struct {
     bool Immediate;
     Qt::KeyboardModifiers Modifiers;
@@ -458,11 +466,7 @@ TEST_F(ToolWindowOptions, ShowEditorImmediatelyOpensTheCellsEditorOnAClick) {
 TEST_F(ToolWindowOptions, AlwaysShowEditorOpensTheEditorOfTheCellMovedTo) {
   TMyDatabase *db = Connected();
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
-                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
-                                           "(2, 'Cup'), (3, 'Jug')"))),
-            "");
-  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  TfmMySQLEditor *w = ItemsEditor(db, {"Mug", "Cup", "Jug"});
   for (const bool always : {true, false}) {
     SCOPED_TRACE(testing::Message() << "always " << always);
     EXPECT_EQ(S(OptionsOk(w->DataFrame()->aProperties(),
@@ -569,11 +573,7 @@ TEST_F(ToolWindowOptions, FontsPageGivesTheGridsOfOpenResultsAndTheNextOnesTheGr
 TEST_F(ToolWindowOptions, FocusCellOnCycleDecidesWhereTabGoesFromTheLastCell) {
   TMyDatabase *db = Connected();
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE item (id INT PRIMARY KEY, name "
-                                           "VARCHAR(40)); INSERT INTO item VALUES (1, 'Mug'), "
-                                           "(2, 'Cup')"))),
-            "");
-  TfmMySQLEditor *w = EditorWithResult(db, QStringLiteral("SELECT id, name FROM item ORDER BY id"));
+  TfmMySQLEditor *w = ItemsEditor(db, {"Mug", "Cup"});
   w->show();
   const struct {
     bool Cycle, Editor;
