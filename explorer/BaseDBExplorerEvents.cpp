@@ -727,13 +727,14 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     return false;
   if (caption == FOldObjName)
     return false;
-  if (caption.isEmpty()) {
+  const int image = node->ImageIndex();
+  // Blanks are no name for a favorite or its folder, which are not stored under one.
+  if (caption.isEmpty() || (OneOf(image, {8, 187, 224}) && caption.trimmed().isEmpty())) {
     ShowInformation(GetMessageString(QStringLiteral("sObjNameNotSpecified"),
                                      QStringLiteral("Object name is not specified.")));
     node->SetText(FOldObjName);
     return false;
   }
-  const int image = node->ImageIndex();
   if (image == fvFolder &&
       !TExplorerFavorites::IsStorableFolderName(caption, GetNodeCategory(node))) {
     node->SetText(FOldObjName);

@@ -41,7 +41,10 @@ TfmFavoriteEditor::TfmFavoriteEditor(QWidget *owner)
   layout->addWidget(FEditFrame, 1);
   layout->addLayout(buttons);
   // A favorite needs a name.
-  auto checkName = [this] { FfrmOkCancel->buOK()->setEnabled(!FedName->text().isEmpty()); };
+  // Blanks are no name: a favorite of a blank name is not stored.
+  auto checkName = [this] {
+    FfrmOkCancel->buOK()->setEnabled(!FedName->text().trimmed().isEmpty());
+  };
   connect(FedName, &QLineEdit::textChanged, this, checkName);
   checkName();
   setTabOrder(FedName, FcbStorage);

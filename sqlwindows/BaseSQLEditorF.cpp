@@ -1573,6 +1573,9 @@ void TfmBaseSQLEditor::RenameCurrentQuery(const QString &name) {
   const int index = CurrentTab();
   if (index < 0 || index >= FQueries->Count() || name == FQueries->Items(index)->Name())
     return;
+  // A favorite is not stored under a blank name: its tab keeps the one it has.
+  if (FQueries->Items(index)->IsFavorite() && name.trimmed().isEmpty())
+    return;
   const int existing = FQueries->FindByName(name, true);
   if (existing >= 0 && existing != index &&
       !YesNo(Fmt("sQueryWithNameExists",

@@ -108,7 +108,8 @@ TEST_F(ExplorerFavoriteFoldersTest, RenamingAFolderKeepsNamesUniqueAndStoresIt) 
 // names joined by ")#(": a folder of queries whose name holds that mark is
 // refused, made or renamed (it came back as two folders, the query in the
 // inner one). Favorite objects keep their folders as registry keys and take it.
-TEST_F(ExplorerFavoriteFoldersTest, AQueryFolderNameHoldingThePathMarkIsRefused) {
+// A blank name is refused for a folder and a query alike.
+TEST_F(ExplorerFavoriteFoldersTest, NamesAFavoriteCannotBeStoredUnderAreRefused) {
   ShowAndConnect(Shop());
   Tree()->SetFocusedNode(QueriesRoot());
   Inputs = {"Work", "x)#(y"};
@@ -140,6 +141,22 @@ TEST_F(ExplorerFavoriteFoldersTest, AQueryFolderNameHoldingThePathMarkIsRefused)
   Inputs = {"x)#(y"};
   Explorer()->aNewSubFolderExecute();
   EXPECT_EQ(StoredFolders(), QStringList{"x)#(y"});
+
+  // Blanks are no name: a folder or query of a blank name is not stored.
+  TTreeListNode *query =
+      Favorites()->CreateFavorite(work, "kept", "select 1", Shop(), fsRegistry, false);
+  ASSERT_NE(query, nullptr);
+  for (TTreeListNode *node : {work, query}) {
+    SCOPED_TRACE(S(node->Text()));
+    const QString was = node->Text();
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Inputs = {"   "};
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    Process();
+    EXPECT_EQ(S(node->Text()), S(was));
+  }
 }
 
 TEST_F(ExplorerFavoriteFoldersTest, ObjectsAreAddedOnceAndTablesDraggedInBecomeFavorites) {

@@ -515,13 +515,17 @@ TEST_F(ExplorerRegistrationTest, TheFavoriteEditorKeepsTheStorageAndNeedsAName) 
   EXPECT_EQ(storage, 0);
 
   // A new one: "Registry", the name first, no OK without a name; cancel gives no name.
+  // Blanks are no name either: a favorite of a blank name is not stored.
   bool okWithoutName = true;
-  SetDialogRunHook([&okWithoutName](QDialog *dialog) {
+  bool okWithBlanks = true;
+  SetDialogRunHook([&okWithoutName, &okWithBlanks](QDialog *dialog) {
     auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog);
     EXPECT_EQ(editor->cbStorage()->currentText(), QStringLiteral("Registry"));
     EXPECT_FALSE(editor->FocusedEditor());
     editor->edName()->clear();
     okWithoutName = editor->frmOkCancel()->buOK()->isEnabled();
+    editor->edName()->setText(QStringLiteral("  "));
+    okWithBlanks = editor->frmOkCancel()->buOK()->isEnabled();
     editor->edName()->setText(QStringLiteral("x"));
     EXPECT_TRUE(editor->frmOkCancel()->buOK()->isEnabled());
     QMetaObject::invokeMethod(
@@ -531,6 +535,7 @@ TEST_F(ExplorerRegistrationTest, TheFavoriteEditorKeepsTheStorageAndNeedsAName) 
   storage = TfmFavoriteEditor::NewFavorite;
   TfmFavoriteEditor::CallFavoriteEditor(nullptr, name, sql, storage);
   EXPECT_FALSE(okWithoutName);
+  EXPECT_FALSE(okWithBlanks);
   EXPECT_TRUE(name.isEmpty());
   EXPECT_EQ(storage, TfmFavoriteEditor::NewFavorite);
 }

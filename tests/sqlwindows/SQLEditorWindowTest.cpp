@@ -3384,6 +3384,16 @@ TEST_F(Favorites, ARenamedFavoriteRenamesItsTabsInEveryWindowOfItsDatabaseOnly) 
   EXPECT_EQ(Tabs(w).last(), QStringLiteral("taken_1"));
   EXPECT_EQ(Tabs(second).last(), QStringLiteral("taken_1"));
   EXPECT_EQ(otherFav->Text(), QStringLiteral("fav"));
+
+  // Rename Current Query to blanks leaves the favorite as it is: a
+  // favorite of a blank name is not stored.
+  w->OnInputQuery = [](const QString &, const QString &, QString &value) {
+    value = QStringLiteral("  ");
+    return true;
+  };
+  w->Action(QStringLiteral("aRenameQuery"))->trigger();
+  EXPECT_EQ(fav->Text(), QStringLiteral("taken_1"));
+  EXPECT_EQ(Tabs(w).last(), QStringLiteral("taken_1"));
 }
 
 // The navigation bar opens wide enough for its longest command, the one a
