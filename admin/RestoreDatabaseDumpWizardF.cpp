@@ -108,6 +108,15 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   FdlDatabases->SetLeftCaption(QStringLiteral("Available databases"));
   FdlDatabases->SetRightCaption(QStringLiteral("Selected databases"));
   dbs->addWidget(FdlDatabases);
+  FlaNoDumpFiles = new QLabel(
+      QStringLiteral("The folder holds no dump files: a restore takes the files named after a "
+                     "database and a table (database_table.sql) that a dump to a folder writes. "
+                     "The files of an XML dump are no scripts that the client runs."),
+      FtsDatabases);
+  FlaNoDumpFiles->setObjectName(QStringLiteral("laNoDumpFiles"));
+  FlaNoDumpFiles->setWordWrap(true);
+  FlaNoDumpFiles->setVisible(false);
+  dbs->addWidget(FlaNoDumpFiles);
   auto changed = [this](QObject *) { UpdateButtons(); };
   FdlDatabases->OnItemAdded = changed;
   FdlDatabases->OnItemRemoved = changed;
@@ -194,6 +203,7 @@ void TfmRestoreDatabaseDumpWizard::PageChanged() {
     for (int i = 0; i < FGroups.size(); ++i)
       FdlDatabases->AddItemToLeft(FGroups[i].first, 0, i);
     FdlDatabases->EndUpdate();
+    FlaNoDumpFiles->setVisible(FGroups.isEmpty());
   }
   if (page == FtsDatabases && FUpdateSelectedDatabases) {
     // A loaded template's databases, in its order, in place of the choice.

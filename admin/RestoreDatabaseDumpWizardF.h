@@ -10,6 +10,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QRadioButton;
 class TTabSheet;
@@ -29,6 +30,7 @@ public:
   QComboBox *cbDefaultTargetDatabase() const { return FcbDefaultTargetDatabase; }
   QComboBox *cbCharset() const { return FcbCharset; }
   TExtraDualList *dlDatabases() const { return FdlDatabases; }
+  QLabel *laNoDumpFiles() const { return FlaNoDumpFiles; }
   QCheckBox *cbSelectAllTables() const { return FcbSelectAllTables; }
   TDatabaseObjectsChooser *Tables() const { return FTables; }
   QStringList GetRestoreFiles() const;
@@ -60,6 +62,7 @@ private:
   QLineEdit *FedFilePath = nullptr, *FedFolderPath = nullptr;
   QComboBox *FcbDefaultTargetDatabase = nullptr, *FcbCharset = nullptr;
   TExtraDualList *FdlDatabases = nullptr;
+  QLabel *FlaNoDumpFiles = nullptr;
   QCheckBox *FcbSelectAllTables = nullptr;
   TDatabaseObjectsChooser *FTables = nullptr;
   TDumpFolderGroups FGroups;

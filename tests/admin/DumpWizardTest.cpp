@@ -739,6 +739,29 @@ TEST_F(DumpWizardTest, CharactersOfFourBytesComeBackWithTheUtf8Choice) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A folder without dump files of its own kind (one of an XML dump) offers
+// no database, and the page says why in place of an empty list alone; a
+// folder of an SQL dump hides the words again.
+TEST_F(DumpWizardTest, AFolderWithoutDumpFilesSaysWhatARestoreTakes) {
+  const QString xml = Dir.filePath("xml"), sql = Dir.filePath("sql");
+  ASSERT_NO_FATAL_FAILURE(DumpEverything({Scratch->Name()}, true, 0, xml, true));
+  ASSERT_NO_FATAL_FAILURE(DumpEverything({Scratch->Name()}, true, 0, sql));
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFolder(xml);
+  EXPECT_EQ(Offered(r->dlDatabases()), QStringList());
+  EXPECT_TRUE(r->laNoDumpFiles()->isVisible());
+  EXPECT_TRUE(r->laNoDumpFiles()->text().startsWith("The folder holds no dump files"));
+  EXPECT_FALSE(r->aNext()->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-no-dump-files"));
+  r->aBack()->trigger();
+  Process();
+  r->edFolderPath()->setText(sql);
+  Process();
+  Next(r);
+  EXPECT_EQ(Offered(r->dlDatabases()), QStringList{Scratch->Name()});
+  EXPECT_FALSE(r->laNoDumpFiles()->isVisible());
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A database and a table whose names are not ASCII, dumped and restored
 // with the latin1 character set: the client programs get the names in
 // that set, so every way of dumping finds them and the restore brings the
