@@ -516,6 +516,21 @@ QString TAbstractMetaData::GetFieldTypeText(const TField *Field) const {
   const TFieldType t = Field->DataType();
   const int size = Field->Size() > 0 ? Field->Size() : 255;
   const TDataScriptType d = FScriptType;
+  // A MySQL result's column as the server describes it: the bits of a BIT
+  // column, which a signed BIGINT cannot hold with the top one set, and the
+  // digits of a second's fraction, which a plain DATETIME or TIME rounds away.
+  if (d == dstMy)
+    if (auto *query = dynamic_cast<const TZDataset *>(Field->DataSet()))
+      if (const TFieldDesc *desc = query->FieldDescOf(Field)) {
+        constexpr int kMySqlTypeBit = 16;
+        if (t == ftLargeint && query->OriginalTypeOf(desc) == kMySqlTypeBit && desc->Length >= 1 &&
+            desc->Length <= 64)
+          return QStringLiteral("BIT(%1)").arg(desc->Length);
+        if ((t == ftTime || t == ftDateTime || t == ftTimeStamp) && desc->Decimals >= 1 &&
+            desc->Decimals <= 6)
+          return (t == ftTime ? QStringLiteral("TIME(%1)") : QStringLiteral("DATETIME(%1)"))
+              .arg(desc->Decimals);
+      }
   switch (t) {
   case ftString:
   case ftFixedChar:

@@ -436,6 +436,8 @@ public:
 
   // The column description of a field of this dataset, or nullptr.
   TFieldDesc *FieldDescOf(const TField *Field) const;
+  // The server's type code of a column's result (its field definition's).
+  int OriginalTypeOf(const TFieldDesc *FieldDesc) const;
   QString GetFieldStrType(const QString &FieldName);
   int GetFieldExtraInfo(const TField *Field) const;
   QString ExtraWhere() const { return FSqlParser->ExtraWhere(); }
@@ -682,8 +684,6 @@ protected:
     Q_UNUSED(DataType);
     Q_UNUSED(Size);
   }
-  // The server's type code of a column's result (its field definition's).
-  int OriginalTypeOf(const TFieldDesc *FieldDesc) const;
   virtual bool IsFieldRequired(int Column, const TFieldDesc *FieldDesc);
   virtual QString SqlStringPrefix() { return QString(); }
   virtual void FlushCachedUpdates();

@@ -881,3 +881,44 @@ TEST_F(ExportSQLScriptWizardTest, AScriptReadsAsWrittenWhateverTheSessionTakesAB
 }
 
 } // namespace
+namespace {
+
+// A query's script with its CREATE TABLE makes columns that hold the
+// query's values: a BIT(64) with its top bit set, and the fractions of a
+// second of DATETIME(6), TIME(3) and TIMESTAMP(3) values. The client fed
+// the script in an empty database under strict mode makes the same rows.
+TEST_F(ExportSQLScriptWizardTest, AQuerysTableDefinitionHoldsItsBitsAndFractions) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE tb (id INT PRIMARY KEY, b1 BIT(1), b64 BIT(64), "
+                          "dt DATETIME(6), t TIME(3), ts TIMESTAMP(3) NULL, plain DATETIME)"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO tb VALUES (1, 1, 0xFFFFFFFFFFFFFFFF, "
+                          "'2024-02-29 23:59:59.999999', '-838:59:58.999', "
+                          "'2038-01-19 03:14:07.125', '2024-02-29 23:59:59'), "
+                          "(2, 0, 0x8000000000000001, '1000-01-01 00:00:00.000001', "
+                          "'00:00:00.001', NULL, NULL)"),
+            QString());
+  TfmMyExportSQLScriptWizard *w = Open("", "SELECT * FROM tb ORDER BY id");
+  ASSERT_NE(w, nullptr);
+  w->chCreateTable()->setChecked(true);
+  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+    Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(w->ScriptFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray script = f.readAll();
+  ScratchDatabase empty(Sandbox);
+  EXPECT_EQ(
+      export_test::ReplayScript(Sandbox, empty.Name(), script, QStringLiteral("STRICT_ALL_TABLES")),
+      QString());
+  const QString values = "SELECT id, HEX(b1), HEX(b64), dt, t, ts, plain FROM %1 ORDER BY id";
+  const QStringList rows = export_test::ClientRows(Sandbox, Scratch->Name(), values.arg("tb"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), values.arg("Query_Result")), rows)
+      << script.constData();
+  w->Free();
+  Process();
+}
+
+} // namespace
