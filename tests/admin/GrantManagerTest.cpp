@@ -112,6 +112,24 @@ protected:
     Process();
   }
   QString GrantsText() { return Grants(Acc).join('\n'); }
+  // The next Add or Edit User: the name (unless null) and the host typed, OK.
+  void AnswerUserDialog(const QString &name, const QString &host) {
+    Dialogs.Special = [=](QDialog *dialog) {
+      auto *user = qobject_cast<TfmNewUser *>(dialog);
+      if (!user)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [=] {
+            if (!name.isNull())
+              user->edName()->setText(name);
+            user->edHost()->setText(host);
+            user->done(mrOk);
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  }
   QString Shown() const { return Dialogs.Shown.join('\n'); }
 
   std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
@@ -1229,19 +1247,7 @@ TEST_F(GrantManagerTest, TheAnonymousAccountIsEditedAndDeletedLikeAnyOther) {
   QAction *edit = w->Action(QStringLiteral("aEdit")), *del = w->Action(QStringLiteral("aDelete"));
   ASSERT_TRUE(edit->isEnabled());
   ASSERT_TRUE(del->isEnabled());
-  Dialogs.Special = [&](QDialog *dialog) {
-    auto *user = qobject_cast<TfmNewUser *>(dialog);
-    if (!user)
-      return false;
-    QMetaObject::invokeMethod(
-        dialog,
-        [user, renamed] {
-          user->edHost()->setText(renamed);
-          user->done(mrOk);
-        },
-        Qt::QueuedConnection);
-    return true;
-  };
+  AnswerUserDialog(QString(), renamed);
   edit->trigger();
   Process();
   Dialogs.Special = nullptr;
@@ -1266,20 +1272,7 @@ TEST_F(GrantManagerTest, AnAccountAddedWithCapitalsInItsHostIsTheOneSelected) {
   Accounts << Account(name, QStringLiteral("tess-host.example"));
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
-  Dialogs.Special = [&](QDialog *dialog) {
-    auto *user = qobject_cast<TfmNewUser *>(dialog);
-    if (!user)
-      return false;
-    QMetaObject::invokeMethod(
-        dialog,
-        [user, name] {
-          user->edName()->setText(name);
-          user->edHost()->setText(QStringLiteral("Tess-Host.Example"));
-          user->done(mrOk);
-        },
-        Qt::QueuedConnection);
-    return true;
-  };
+  AnswerUserDialog(name, QStringLiteral("Tess-Host.Example"));
   w->Action(QStringLiteral("aAdd"))->trigger();
   Process();
   Dialogs.Special = nullptr;

@@ -70,6 +70,13 @@ protected:
     return (into ? "`" + into->Name() + "`." : QString()) + table + "_copy";
   }
 
+  // The sandbox's host, connected, for its federated servers.
+  TMyHost *ConnectedHost() {
+    auto *host = qobject_cast<TMyHost *>(
+        HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
+    return host && (host->Active() || host->Connect()) ? host : nullptr;
+  }
+
   std::unique_ptr<TfmMyDuplicateWizard> Wizard;
   QStringList Servers;
 };
@@ -387,10 +394,8 @@ TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
                 Sandbox, "CREATE SERVER " + name +
                              " FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PORT 3307, USER 'u')"),
             QString());
-  auto *host = qobject_cast<TMyHost *>(
-      HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
+  TMyHost *host = ConnectedHost();
   ASSERT_NE(host, nullptr);
-  ASSERT_TRUE(host->Active() || host->Connect());
   Wizard = std::make_unique<TfmMyDuplicateWizard>();
   TfmMyDuplicateWizard &w = *Wizard;
   w.DuplicateServObject(Db, host, 160, nullptr, name, false);
@@ -418,10 +423,8 @@ TEST_F(DuplicateWizardTest, AServersPasswordIsMaskedOnTheFinishPageAndCopiedWhol
                                                       " FOREIGN DATA WRAPPER mysql OPTIONS "
                                                       "(HOST 'h', PASSWORD 'p''w\\\\z')"),
             QString());
-  auto *host = qobject_cast<TMyHost *>(
-      HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
+  TMyHost *host = ConnectedHost();
   ASSERT_NE(host, nullptr);
-  ASSERT_TRUE(host->Active() || host->Connect());
   const struct {
     const char *Case;
     QString TypedOverMask; // empty: the mask is left
