@@ -56,6 +56,19 @@ protected:
     return qobject_cast<TfmMyExportSQLScriptWizard *>(
         ShowExportSQLScriptWizard(table, sql, Db, 2));
   }
+  // Walks the wizard with a table definition to its finish page, runs it and
+  // reads the script it wrote.
+  void RunWithDefinition(TfmMyExportSQLScriptWizard *w, QByteArray &script) {
+    w->chCreateTable()->setChecked(true);
+    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+      Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(w->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    script = f.readAll();
+  }
   std::unique_ptr<ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QTemporaryDir Dir;
@@ -852,16 +865,10 @@ TEST_F(ExportSQLScriptWizardTest, AScriptReadsAsWrittenWhateverTheSessionTakesAB
     Db = db;
     TfmMyExportSQLScriptWizard *w = Open("we`ird");
     ASSERT_NE(w, nullptr);
-    w->chCreateTable()->setChecked(true);
-    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-      Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
-    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-    QFile f(w->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray script;
+    ASSERT_NO_FATAL_FAILURE(RunWithDefinition(w, script));
     // the session's sql_mode after the script
-    const QByteArray script = f.readAll() + "\nINSERT INTO m VALUES (@@SESSION.sql_mode);";
+    script += "\nINSERT INTO m VALUES (@@SESSION.sql_mode);";
     for (const QString &mode : modes) {
       SCOPED_TRACE(mode.toStdString());
       ScratchDatabase target(server);
@@ -899,15 +906,8 @@ TEST_F(ExportSQLScriptWizardTest, AQuerysTableDefinitionHoldsItsBitsAndFractions
             QString());
   TfmMyExportSQLScriptWizard *w = Open("", "SELECT * FROM tb ORDER BY id");
   ASSERT_NE(w, nullptr);
-  w->chCreateTable()->setChecked(true);
-  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-    Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  QFile f(w->ScriptFileName());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray script = f.readAll();
+  QByteArray script;
+  ASSERT_NO_FATAL_FAILURE(RunWithDefinition(w, script));
   ScratchDatabase empty(Sandbox);
   EXPECT_EQ(
       export_test::ReplayScript(Sandbox, empty.Name(), script, QStringLiteral("STRICT_ALL_TABLES")),
