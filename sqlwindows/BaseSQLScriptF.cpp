@@ -121,6 +121,22 @@ public:
   }
 };
 
+// A message row is as high as its message needs, wrapped in the width of
+// its column.
+class TMessageDelegate : public QStyledItemDelegate {
+public:
+  explicit TMessageDelegate(QTreeView *view) : QStyledItemDelegate(view), FView(view) {}
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QStyleOptionViewItem opt = option;
+    if (index.column() == mcMessage)
+      opt.rect = QRect(0, 0, qMax(1, FView->columnWidth(mcMessage)), 1);
+    return QStyledItemDelegate::sizeHint(opt, index);
+  }
+
+private:
+  QTreeView *FView;
+};
+
 } // namespace
 
 TfmBaseSQLScript::TfmBaseSQLScript(QWidget *owner) : TfmBaseChildWithNavBar(owner) {
@@ -265,6 +281,16 @@ void TfmBaseSQLScript::BuildWindow() {
   FtlMessages->setColumnHidden(mcStrPos, true);
   FtlMessages->header()->setStretchLastSection(false);
   FtlMessages->header()->setSectionResizeMode(mcMessage, QHeaderView::Stretch);
+  // A message is read whole: it wraps in its column (a syntax error names
+  // the place it found at its end), the rows laid out again as the column
+  // narrows or widens.
+  FtlMessages->setWordWrap(true);
+  FtlMessages->setUniformRowHeights(false);
+  FtlMessages->setItemDelegate(new TMessageDelegate(FtlMessages));
+  connect(FtlMessages->header(), &QHeaderView::sectionResized, FtlMessages, [this](int column) {
+    if (column == mcMessage)
+      FtlMessages->doItemsLayout();
+  });
   FtlMessages->hide(); // the first message opens it
   // The message list's own menu: copy one or all messages, or clear them.
   auto *pmMessages = new QMenu(FtlMessages);

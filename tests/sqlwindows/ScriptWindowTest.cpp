@@ -1764,6 +1764,42 @@ TEST(ScriptWindow, UnderTheCursorRightBehindItsDelimiterRunsTheStatement) {
   }
 }
 
+// The message of a failed statement is read whole in the message list: a
+// syntax error, which names the place it found at its end, wraps in the
+// Message column, also after the column has narrowed. It was cut at the
+// column's edge with "..." before the place.
+TEST(ScriptWindow, ALongErrorMessageIsShownWholeInTheMessageList) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  win.w->resize(900, 600);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  win.w->SetScriptText(QStringLiteral("SELECT 1;\nSELECT :p AS x FROM DUAL;\n"));
+  win.w->smmEdit()->setFocus();
+  QTest::keyClick(win.w->smmEdit(), Qt::Key_F9);
+  win.WaitForRun();
+  ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+  QTreeView *list = win.w->tlMessages();
+  const QModelIndex message = list->model()->index(0, 1);
+  const QString text = message.data().toString();
+  ASSERT_TRUE(text.endsWith(QLatin1String("near ':p AS x FROM DUAL' at line 1")))
+      << text.toStdString();
+  for (const int width : {900, 700}) {
+    SCOPED_TRACE(width);
+    win.w->resize(width, 600);
+    win.Pump(100);
+    const QRect cell = list->visualRect(message);
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(text), cell.width()); // more than one line
+    // the text's room in the cell: its width less the style's margins
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QRect needed = list->fontMetrics().boundingRect(
+        QRect(0, 0, cell.width() - 2 * margin, 10000), Qt::TextWordWrap, text);
+    EXPECT_GE(cell.height(), needed.height()) << cell.width() << " wide";
+    Shoot(win.w, QStringLiteral("script-long-error-%1").arg(width));
+  }
+}
+
 // A script that changes the session's character set (as a dump made in
 // another character set begins, in a version comment) has its texts read
 // by the server in that set: the statements after it go in it, and back in
