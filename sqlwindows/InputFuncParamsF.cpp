@@ -385,8 +385,8 @@ TfmInputProcParams::TfmInputProcParams(const TMyParameters &Params, TParams &Par
   buttons->addStretch(1);
 
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(FsbParams, 1);
-  layout->addWidget(paHistory);
+  layout->addWidget(FsbParams);
+  layout->addWidget(paHistory, 1);
   layout->addLayout(buttons);
 
   BuildRows();
@@ -543,17 +543,19 @@ void TfmInputProcParams::BuildRows() {
 
 // As large as the rows need, up to 600 pixels for the parameters; the
 // scroll area keeps the rows' height, so that a few rows show without a
-// scroll bar. Done again when shown: the program's font comes after the
-// constructor and makes the rows taller.
+// scroll bar, and the history list takes the rest of the dialog's height.
+// Done again when shown: the program's font comes after the constructor
+// and makes the rows taller. The dialog takes the size its parts need, not
+// that of any new window.
 void TfmInputProcParams::FitRows() {
   const int s = qMax(8, font().pointSize());
   const QSize rows = FpaParams->sizeHint();
   const int area = qMin(rows.height(), 600) + 2 * FsbParams->frameWidth();
-  FsbParams->setMinimumHeight(area);
+  FsbParams->setFixedHeight(area);
   const int width = qMin(qMax(rows.width() + 2 * s, 420), 900);
   const int height = qMax(area + 220, layout() ? layout()->minimumSize().height() : 0);
   setMinimumSize(qMin(width, 500), qMin(height, 500));
-  resize(qMax(this->width(), width), qMax(this->height(), height));
+  resize(width, height);
 }
 
 void TfmInputProcParams::showEvent(QShowEvent *Event) {

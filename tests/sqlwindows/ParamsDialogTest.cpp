@@ -549,6 +549,28 @@ TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
   }
 }
 
+// The parameter rows take the height they need and the history list the
+// rest, also when the dialog is made taller: the dialog opened at the size
+// of any new window, with an empty band below a few rows.
+TEST_F(ParamsDialog, TheRowsTakeTheirHeightAndTheHistoryTheRest) {
+  TMyParameters params;
+  TParams values;
+  AddParam(params, "a", "int");
+  values.CreateParam(ftInteger, QStringLiteral("a"), ptInput);
+  TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+  form.show();
+  QCoreApplication::processEvents();
+  auto *area = form.findChild<QScrollArea *>(QStringLiteral("sbParams"));
+  ASSERT_NE(area, nullptr);
+  const int needed = area->widget()->sizeHint().height() + 2 * area->frameWidth();
+  EXPECT_LE(area->height(), needed);
+  const int history = form.tlHistory()->height();
+  form.resize(form.width(), form.height() + 200);
+  QCoreApplication::processEvents();
+  EXPECT_LE(area->height(), needed);
+  EXPECT_GE(form.tlHistory()->height(), history + 150);
+}
+
 TEST_F(ParamsDialog, OkRecordsTheSetOnceAndAnotherPortKeepsItsOwnHistory) {
   // The process-wide history, here without a registry key.
   CreateMyParamHistory();
