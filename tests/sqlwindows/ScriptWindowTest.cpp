@@ -85,6 +85,12 @@ struct Window {
     if (db && db->Active())
       db->Disconnect();
   }
+  // Shown at the size the user first sees it, and active.
+  bool Shown() {
+    w->resize(900, 600);
+    w->show();
+    return QTest::qWaitForWindowActive(w);
+  }
   void Pump(int ms) {
     QElapsedTimer t;
     t.start();
@@ -253,9 +259,7 @@ TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
   ScratchDatabase scratch(server);
   ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
   Window win(server, scratch.Name());
-  win.w->resize(900, 600);
-  win.w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  ASSERT_TRUE(win.Shown());
   const QString scripts[] = {
       QStringLiteral("DELIMITER $$\nINSERT INTO t SELECT 1$$INSERT INTO t SELECT 2$$\nDELIMITER "
                      ";\nINSERT INTO t SELECT 3;\n"),
@@ -285,9 +289,7 @@ TEST(ScriptWindow, AMessagesStatementIsShownWholeWithTheCaretAtItsStart) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   Window win(server, scratch.Name());
-  win.w->resize(900, 600);
-  win.w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  ASSERT_TRUE(win.Shown());
   QString text;
   for (int i = 1; i <= 300; ++i)
     text += i == 150 ? QStringLiteral("SELECT\n  nope\nFROM DUAL;\n")
@@ -1611,9 +1613,7 @@ TEST(ScriptWindow, AnOpenedFileIsShownFromItsStart) {
   ASSERT_TRUE(WriteTestFile(longer, lines + "SELECT '" + QByteArray(400, 'x') + "';"));
   ASSERT_TRUE(WriteTestFile(shorter, "SELECT 1;\nSELECT 2;\n"));
   Window win;
-  win.w->resize(900, 600);
-  win.w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  ASSERT_TRUE(win.Shown());
   TSQLUniMemo *editor = win.w->smmEdit();
   // Ctrl+O in the editor; the name typed into the open dialog and Return
   const auto open = [&](const QString &file) {
@@ -1650,9 +1650,7 @@ TEST(ScriptWindow, AnOpenedFileIsShownFromItsStart) {
 // the Open command runs once (the Open button's drop-down lists it too).
 TEST(ScriptWindow, CtrlOOpensOnceWithTheFocusOutsideTheEditor) {
   Window win;
-  win.w->resize(900, 600);
-  win.w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  ASSERT_TRUE(win.Shown());
   QAction *open = win.w->Action(QStringLiteral("aOpen"));
   QObject::disconnect(open, &QAction::triggered, win.w, nullptr); // no file dialog here
   int opens = 0;
@@ -1772,9 +1770,7 @@ TEST(ScriptWindow, ALongErrorMessageIsShownWholeInTheMessageList) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   Window win(server, scratch.Name());
-  win.w->resize(900, 600);
-  win.w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  ASSERT_TRUE(win.Shown());
   win.w->SetScriptText(QStringLiteral("SELECT 1;\nSELECT :p AS x FROM DUAL;\n"));
   win.w->smmEdit()->setFocus();
   QTest::keyClick(win.w->smmEdit(), Qt::Key_F9);
