@@ -18,6 +18,26 @@ QString TMyFavorites::CreateTableSql(const QString &table) {
       .arg(QuoteMySqlIdentifier(table));
 }
 
+namespace {
+
+// The most a TEXT column holds, in bytes: the encoded text is one byte a digit.
+constexpr int ColumnBytes = 65535;
+
+// The text of a favorite as the table keeps it; one too long for the column
+// is refused (a session that is not strict would cut it short unasked).
+QString StoredSource(const IExplorerTreeNode *node, const TExplorerObject *eo) {
+  const QString source = TBaseFavorites::TextToHex(eo->FavBody());
+  if (source.size() > ColumnBytes)
+    throw EFavoritesError(
+        QStringLiteral("The text of the favorite query '%1' is too long to be kept in the "
+                       "database: it may hold %2 characters at most.")
+            .arg(node->Text())
+            .arg((ColumnBytes - 4) / 4));
+  return source;
+}
+
+} // namespace
+
 TMyDatabase *TMyFavorites::MyDatabase() const {
   auto *db = qobject_cast<TMyDatabase *>(FDatabase);
   return db && db->Active() ? db : nullptr;
@@ -70,12 +90,13 @@ void TMyFavorites::SaveToDatabase(IExplorerTreeNode *node) {
   TExplorerObject *eo = node->Data();
   if (!db || !eo)
     return;
+  const QString source = StoredSource(node, eo);
   const TMySqlEscapeMode mode = db->EscapeMode();
   db->ExecQuery(
       QStringLiteral("INSERT INTO %1 (`fav_name`,`fav_source`, `fav_path`)VALUE ( %2, %3, "
                      "%4 );")
           .arg(QuoteMySqlIdentifier(GetTableName()), EscapeMySqlString(node->Text(), true, mode),
-               EscapeMySqlString(TextToHex(eo->FavBody()), true, mode),
+               EscapeMySqlString(source, true, mode),
                EscapeMySqlString(GetFolderPath(node), true, mode)));
   Commit(db);
   const TMyRows rows = db->ReadRows(QStringLiteral("SELECT  LAST_INSERT_ID()"));
@@ -91,13 +112,14 @@ void TMyFavorites::UpdateInDatabase(IExplorerTreeNode *node, const QString &path
   if (!db || !EnsureTable())
     return;
   TExplorerObject *eo = node->Data();
+  const QString source = StoredSource(node, eo);
   const TMySqlEscapeMode mode = db->EscapeMode();
   db->ExecQuery(QStringLiteral(
                     " UPDATE %1   SET `fav_name` = %2,          `fav_source` = %3,      `fav_path` "
                     "= %4    WHERE `id` = %5;               ")
                     .arg(QuoteMySqlIdentifier(GetTableName()),
                          EscapeMySqlString(node->Text(), true, mode),
-                         EscapeMySqlString(TextToHex(eo->FavBody()), true, mode),
+                         EscapeMySqlString(source, true, mode),
                          EscapeMySqlString(path.isEmpty() ? GetFolderPath(node) : path, true, mode))
                     .arg(eo->ParentObjType()));
   Commit(db);

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 
 namespace {
 
@@ -168,6 +169,43 @@ TEST_F(ExplorerFavoritesTest, AQueryMovedToTheOtherStorageTakesANameFreeThere) {
   }
   EXPECT_EQ(Rows(), (QStringList{"to the table|)#(", "to the table_1|)#("}));
   Dialogs.Install();
+}
+
+// A text too long for the table's column is refused with a word, also by a
+// session that is not strict (which cut it short without one), and the
+// query stays a registry favorite.
+TEST_F(ExplorerFavoritesTest, AQueryTooLongForTheTableStaysInTheRegistry) {
+  ShowAndConnect(Shop());
+  Shop()->ExecQuery(QStringLiteral("SET SESSION sql_mode = ''"));
+  const QString sql = QStringLiteral("SELECT '") + QString(20000, QLatin1Char('x')) + "'";
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog)) {
+      editor->edName()->setText(QStringLiteral("long"));
+      editor->SetSQL(sql);
+      editor->cbStorage()->setCurrentIndex(1);
+    } else {
+      auto *form = qobject_cast<TMessageForm *>(dialog);
+      shown << (form ? form->Model().Message : dialog->windowTitle());
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(QueriesRoot());
+  Explorer()->UpdateActions();
+  TBarItem *create = Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bbCreateFavorite"));
+  ASSERT_NE(create, nullptr);
+  create->Click();
+  Process();
+  Dialogs.Install();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.first().contains("too long")) << S(shown.first());
+  EXPECT_EQ(Rows(), QStringList());
+  TTreeListNode *kept = Child(QueriesRoot(), "long");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->ImageIndex(), fvRegistryQuery);
+  EXPECT_EQ(NodeObject(kept)->FavBody().size(), sql.size());
 }
 
 TEST_F(ExplorerFavoritesTest, StoringAtOnceWritesTheRowAndARefusedDeleteKeepsTheNode) {
