@@ -338,24 +338,24 @@ void TMyOptimizeService::DoExecute() {
     return;
   const bool innoDB = SupportedFeatures() && SupportedFeatures()->IsInnoDBSupported();
   // The InnoDB tables are optimized without a lock, and so is a table the
-  // server cannot open (its status names no engine): LOCK TABLES would
-  // refuse it and every other table with it.
-  QStringList innoList, otherList;
+  // server cannot open (its status names no engine) or one that is gone
+  // since it was chosen: LOCK TABLES would refuse it and every other table
+  // with it, where OPTIMIZE gives the server's verdict on it in its row.
+  QStringList unlockedList, lockedList;
+  if (!db->Tables()->RefreshedNames())
+    db->Tables()->RefreshNames();
   for (const QString &name : FTableList) {
-    bool isInno = false;
-    if (innoDB) {
-      if (!db->Tables()->RefreshedNames())
-        db->Tables()->RefreshNames();
-      if (TMyTable *table = db->Tables()->FindByName(name)) {
-        if (!table->Refreshed())
-          table->RefreshAppendix();
-        isInno = table->TableType() == TMyTableType::myttInnoDB || table->EngineName().isEmpty();
-      }
+    bool unlocked = true;
+    if (TMyTable *table = db->Tables()->FindByName(name)) {
+      if (!table->Refreshed())
+        table->RefreshAppendix();
+      unlocked = table->EngineName().isEmpty() ||
+                 (innoDB && table->TableType() == TMyTableType::myttInnoDB);
     }
-    (isInno ? innoList : otherList) << name;
+    (unlocked ? unlockedList : lockedList) << name;
   }
-  if (OnMessageCount && !innoList.isEmpty())
-    OnMessageCount(this, otherList.isEmpty() ? 8 : 18);
+  if (OnMessageCount && !unlockedList.isEmpty())
+    OnMessageCount(this, lockedList.isEmpty() ? 8 : 18);
   SetSuccess(false);
   const int version = GetServerVersion();
   const QString flushing = Loc("sFlushingTables", "Flushing tables...");
@@ -377,9 +377,9 @@ void TMyOptimizeService::DoExecute() {
     ReadResultRows(rows, clearRows);
     Step(flushing, flush);
   };
-  if (!innoList.isEmpty())
-    optimize(innoList, true);
-  if (!otherList.isEmpty()) {
+  if (!unlockedList.isEmpty())
+    optimize(unlockedList, true);
+  if (!lockedList.isEmpty()) {
     auto unlock = OnExit([this] {
       if (std::uncaught_exceptions() > 0) {
         try {
@@ -390,8 +390,8 @@ void TMyOptimizeService::DoExecute() {
         UnlockTables();
       }
     });
-    LockTables(otherList);
-    optimize(otherList, innoList.isEmpty());
+    LockTables(lockedList);
+    optimize(lockedList, unlockedList.isEmpty());
   }
   SetSuccess(!failed);
 }

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class DamagedTableServicesTest : public MainWindowEnv {
@@ -86,7 +88,8 @@ protected:
   // The wizard of a Services command, run over every table as a user runs
   // it: Next, Add all, the options, Next, Run.
   TfmTableWizard *RunFromTheMenu(const char *command, TTableServiceKind kind,
-                                 const QStringList &options) {
+                                 const QStringList &options,
+                                 const std::function<void()> &beforeRun = {}) {
     QAction *action = Main->MainCommand(QLatin1String(command));
     EXPECT_TRUE(action->isEnabled());
     action->trigger();
@@ -109,6 +112,8 @@ protected:
       ProcessEvents();
     }
     EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    if (beforeRun)
+      beforeRun();
     w->aReady()->trigger();
     EXPECT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
     ProcessEvents();
@@ -154,6 +159,55 @@ TEST_F(DamagedTableServicesTest, EachRunReachesEveryTableAndRepairMendsTheDamage
   EXPECT_EQ(Client(QStringLiteral("CHECK TABLE b")).section(u'\t', 3), QStringLiteral("OK"));
   EXPECT_EQ(Client(QStringLiteral("SELECT id, v FROM b ORDER BY id")),
             QStringLiteral("1\tx\n2\ty"));
+}
+
+// A table dropped by another session after it was chosen, among tables of
+// odd names and several engines: the server's verdict on it ("doesn't
+// exist") is its row, and every other table still gets its own.
+TEST_F(DamagedTableServicesTest, ATableDroppedAfterItWasChosenIsTheServersVerdictOnly) {
+  for (const char *sql : {"CREATE TABLE `we``ird` (id INT PRIMARY KEY) ENGINE=MyISAM",
+                          "CREATE TABLE `a.b` (id INT PRIMARY KEY) ENGINE=Aria",
+                          "CREATE TABLE `名前` (id INT PRIMARY KEY) ENGINE=InnoDB",
+                          "CREATE TABLE `gone soon` (id INT PRIMARY KEY) ENGINE=MyISAM"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const struct {
+    const char *Command;
+    TTableServiceKind Kind;
+  } cases[] = {{"aCheck", TTableServiceKind::Check},
+               {"aAnalyze", TTableServiceKind::Analyze},
+               {"aOptimize", TTableServiceKind::Optimize},
+               {"aRepair", TTableServiceKind::Repair}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Command);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `gone soon` (id INT "
+                                           "PRIMARY KEY) ENGINE=MyISAM")),
+              QString());
+    Db->Tables()->RefreshNames();
+    TfmTableWizard *w = RunFromTheMenu(c.Command, c.Kind, {}, [this] {
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP TABLE `gone soon`")), QString());
+    });
+    ASSERT_NE(w, nullptr);
+    const QString log = w->ProgressFrame()->LogText();
+    EXPECT_TRUE(w->ServiceSuccess()) << log.toStdString();
+    EXPECT_FALSE(log.contains("Failed")) << log.toStdString();
+    const QString db = Scratch->Name() + QLatin1Char('.');
+    QSet<QString> tables;
+    QStringList gone;
+    for (const TMyResultRow &row : w->ProgressFrame()->ResultModel()->Rows()) {
+      tables << row.Table();
+      if (row.Table() == db + "gone soon")
+        gone << row.MsgType() + QLatin1Char(' ') + row.MsgText();
+    }
+    EXPECT_EQ(tables, (QSet<QString>{db + "i1", db + "m", db + "b", db + "we`ird", db + "a.b",
+                                     db + QString::fromUtf8("名前"), db + "gone soon"}))
+        << log.toStdString();
+    EXPECT_TRUE(gone.join(u'|').contains("doesn't exist")) << gone.join(u'|').toStdString();
+    if (c.Kind == TTableServiceKind::Optimize) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "optimize-wizard-dropped-table"));
+    }
+    w->Free();
+    ProcessEvents();
+  }
 }
 
 } // namespace
