@@ -21,6 +21,8 @@
 #include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ReadableColour.h"
+#include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "registration/ConnectFm.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -30,8 +32,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -195,6 +199,12 @@ TfmTableRestore::TfmTableRestore(QWidget *owner) : TfmMyServiceWizard(owner) {
   FfrmTableFiles->dlFiles()->SetLeftCaption(QStringLiteral("Available tables"));
   FfrmTableFiles->dlFiles()->SetRightCaption(QStringLiteral("Selected tables"));
   files->addWidget(FfrmTableFiles);
+  FlaNoTableFiles = new QLabel(FtsLoadFiles);
+  FlaNoTableFiles->setObjectName(QStringLiteral("laNoTableFiles"));
+  FlaNoTableFiles->setWordWrap(true);
+  KeepTextReadable(FlaNoTableFiles, QColor(0xB0, 0x00, 0x00));
+  FlaNoTableFiles->hide();
+  files->addWidget(FlaNoTableFiles);
   FtsNotLoadFiles = new QWidget(FpcTables);
   FtsNotLoadFiles->setObjectName(QStringLiteral("tsNotLoadFiles"));
   auto *typed = new QVBoxLayout(FtsNotLoadFiles);
@@ -364,8 +374,10 @@ void TfmTableRestore::ChooseTablesPage() {
                                   : host == QLatin1String("localhost") ||
                                         host == QLatin1String("127.0.0.1");
   if (local) {
-    FfrmTableFiles->SetPath(FedPath->text().trimmed());
+    const QString folder = FedPath->text().trimmed();
+    FfrmTableFiles->SetPath(folder);
     FfrmTableFiles->RefreshFiles();
+    ShowWhyNoTableFiles(folder);
     if (!FTemplateFiles.isEmpty()) {
       FfrmTableFiles->FillRightNodes(FTemplateFiles, TableImage);
       FTemplateFiles.clear();
@@ -429,6 +441,27 @@ QStringList TfmTableRestore::TablesToRestore() const {
     return files;
   }
   return TypedTables();
+}
+
+void TfmTableRestore::ShowWhyNoTableFiles(const QString &folder) {
+  // An empty list of table files says why it is empty.
+  const QFileInfo info(folder);
+  QString why;
+  if (!info.exists())
+    why = GetMessageStringFmt(QStringLiteral("sSourceFolderMissing"),
+                              QStringLiteral("The folder %s does not exist."),
+                              {QDir::toNativeSeparators(folder)});
+  else if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+    why = GetMessageStringFmt(QStringLiteral("sSourceFolderUnreadable"),
+                              QStringLiteral("The folder %s cannot be read."),
+                              {QDir::toNativeSeparators(folder)});
+  else if (FfrmTableFiles->dlFiles()->LeftListView()->Count() == 0 &&
+           FfrmTableFiles->dlFiles()->RightListView()->Count() == 0)
+    why = GetMessageStringFmt(QStringLiteral("sSourceFolderNoTables"),
+                              QStringLiteral("The folder %s holds no table files (*.frm)."),
+                              {QDir::toNativeSeparators(folder)});
+  FlaNoTableFiles->setText(why);
+  FlaNoTableFiles->setVisible(!why.isEmpty());
 }
 
 void TfmTableRestore::AddTableName(const QString &name, bool warn) {

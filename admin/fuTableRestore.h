@@ -45,6 +45,7 @@ public:
   QWidget *tsLoadFiles() const { return FtsLoadFiles; }
   QWidget *tsNotLoadFiles() const { return FtsNotLoadFiles; }
   TfrmFileList *frmTableFiles() const { return FfrmTableFiles; }
+  QLabel *laNoTableFiles() const { return FlaNoTableFiles; }
   QLineEdit *edAdd() const { return FedAdd; }
   QTreeWidget *tlTables() const { return FtlTables; }
   QPushButton *buFillFromDatabase() const { return FbuFillFromDatabase; }
@@ -82,6 +83,7 @@ protected:
 private:
   friend class TTableRestoreThread;
   void ChooseTablesPage();
+  void ShowWhyNoTableFiles(const QString &folder);
   // The server given by hand has RESTORE TABLE; false after saying why not.
   bool TypedServerSupportsRestore(const QString &serviceName);
   // Connects a host of the connection page's server; false after Cancel, a
@@ -99,6 +101,7 @@ private:
   QStackedWidget *FpcTables;
   QWidget *FtsLoadFiles, *FtsNotLoadFiles;
   TfrmFileList *FfrmTableFiles;
+  QLabel *FlaNoTableFiles;
   QLineEdit *FedAdd;
   QTreeWidget *FtlTables;
   QPushButton *FbuFillFromDatabase, *FbuDel, *FbuSave, *FbuOpen;

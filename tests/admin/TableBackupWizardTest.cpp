@@ -509,6 +509,43 @@ TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
   EXPECT_FALSE(w->ServiceSuccess());
 }
 
+// A source folder that offers no table files says why on the page of the
+// files, and a folder that offers them says nothing.
+TEST_F(TableBackupWizardTest, AnEmptyListOfTableFilesSaysWhy) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("empty") && QDir(dir.path()).mkpath("tables"));
+  for (const char *name : {"tables/a.frm", "plain.txt"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    const char *Folder, *Says;
+  } cases[] = {{"gone", "The folder %1 does not exist."},
+               {"plain.txt", "The folder %1 cannot be read."},
+               {"empty", "The folder %1 holds no table files (*.frm)."},
+               {"tables", ""}};
+  TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+  Process();
+  w->SetSupportedFeatures(OldServer());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Folder);
+    w->pcWizard()->SetActivePage(w->tsBegin());
+    Process();
+    const QString folder = dir.filePath(QLatin1String(c.Folder));
+    w->edPath()->setText(folder);
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    ASSERT_EQ(w->pcTables()->currentWidget(), w->tsLoadFiles());
+    const QString says = QString::fromLatin1(c.Says).arg(QDir::toNativeSeparators(folder));
+    EXPECT_EQ(w->laNoTableFiles()->isVisible(), !says.isEmpty());
+    EXPECT_EQ(w->laNoTableFiles()->text(), says);
+    if (QLatin1String(c.Folder) == QLatin1String("gone")) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-missing-folder"));
+    }
+  }
+}
+
 TEST_F(TableBackupWizardTest, RestoreIntoANewUnregisteredDatabase) {
   Created = Scratch->Name() + QStringLiteral("_new");
   TfmTableRestore *w = ShowRestoreTablesWizard(Db);
