@@ -551,6 +551,12 @@ void TOptionsExportThread::Execute() {
           done();
       }
     }
+    for (QString key : FSerializer->LeftOut())
+      Send(12, 0,
+           Msg("sKeyLeftOut",
+               "Left out [%s]: the name holds a line break, which a settings file cannot hold.")
+               .replace(QLatin1String("%s"), key.replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                                 .replace(QLatin1Char('\n'), QLatin1Char(' '))));
     FSerializer.reset();
     // A stopped run keeps the sections written so far.
     file->Commit();

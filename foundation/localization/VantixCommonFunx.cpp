@@ -530,9 +530,11 @@ bool IsHexDigit(QChar c) {
 }
 
 // Reads a quoted text of a registry text line starting at pos (the opening
-// quote): \" and \\ stand for the character, "" for one quote. pos ends after
-// the closing quote; closed tells whether there was one.
-QString ReadRegQuoted(const QString &line, qsizetype &pos, bool &closed) {
+// quote): \" and \\ stand for the character, "" for one quote; in a name
+// also \r and \n for the line breaks, which the line could not hold (the
+// writer doubles every backslash of a name, so no other name reads so). pos
+// ends after the closing quote; closed tells whether there was one.
+QString ReadRegQuoted(const QString &line, qsizetype &pos, bool &closed, bool name = false) {
   QString result;
   closed = false;
   ++pos;
@@ -541,6 +543,12 @@ QString ReadRegQuoted(const QString &line, qsizetype &pos, bool &closed) {
     if (c == QLatin1Char('\\') && pos + 1 < line.size() &&
         (line.at(pos + 1) == QLatin1Char('"') || line.at(pos + 1) == QLatin1Char('\\'))) {
       result += line.at(pos + 1);
+      pos += 2;
+      continue;
+    }
+    if (name && c == QLatin1Char('\\') && pos + 1 < line.size() &&
+        (line.at(pos + 1) == QLatin1Char('r') || line.at(pos + 1) == QLatin1Char('n'))) {
+      result += line.at(pos + 1) == QLatin1Char('r') ? QLatin1Char('\r') : QLatin1Char('\n');
       pos += 2;
       continue;
     }
@@ -679,7 +687,7 @@ private:
       return;
     qsizetype pos = 0;
     bool closed = false;
-    const QString name = ReadRegQuoted(line, pos, closed);
+    const QString name = ReadRegQuoted(line, pos, closed, true);
     if (!closed || pos >= line.size() || line.at(pos) != QLatin1Char('='))
       return;
     ++pos;

@@ -13,6 +13,19 @@ QString Quoted(const QString &Text) {
   return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// A value name: quoted so, its line breaks written as \r and \n (a line
+// break would end the value line).
+QString QuotedName(const QString &Name) {
+  QString quoted = Quoted(Name);
+  quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+  quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  return quoted;
+}
+
+bool HoldsLineBreak(const QString &Text) {
+  return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
+}
+
 void AppendUtf16(QByteArray &Bytes, const QString &Text) {
   for (const QChar c : Text) {
     Bytes.append(static_cast<char>(c.unicode() & 0xFF));
@@ -86,6 +99,14 @@ void TRegistrySerializer::ExportKey(const QString &KeyPath, const QString &Renam
     const QString name =
         RenameTo.isEmpty() ? RootKeyName(FReg->RootKey()) + QLatin1Char('\\') + FReg->CurrentPath()
                            : RootKeyName(FReg->RootKey()) + RenameTo;
+    if (HoldsLineBreak(name)) {
+      // A key line cannot hold a line break: written, it would make the
+      // whole file unreadable. The key stays out with what is below it.
+      FLeftOut.append(name);
+      FReg->CloseKey();
+      FReg->OpenKeyReadOnly(QLatin1Char('\\') + parent);
+      return;
+    }
     const QStringList values = FReg->ValueNames();
     const QStringList keys = Recurse && FReg->HasSubKeys() ? FReg->KeyNames() : QStringList();
     QString text = FLineBreak + QLatin1Char('[') + name + QLatin1Char(']') + FLineBreak;
@@ -101,7 +122,7 @@ void TRegistrySerializer::ExportKey(const QString &KeyPath, const QString &Renam
 }
 
 QString TRegistrySerializer::ValueLine(const QString &Name) {
-  const QString head = Quoted(Name) + QLatin1Char('=');
+  const QString head = QuotedName(Name) + QLatin1Char('=');
   TRegDataInfo info;
   const bool known = FReg->GetDataInfo(Name, info);
   if (FormatRegDataProc && known) {

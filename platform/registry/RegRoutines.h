@@ -37,6 +37,9 @@ public:
   // Asked for every value of an exported key (Reg open on that key); a value
   // it answers false for is left out of the text. Empty: every value.
   std::function<bool(TRegistry &Reg, const QString &ValueName)> ValueFilter;
+  // The keys left out so far, as their key lines would name them: a name
+  // holding a line break cannot stand in a key line.
+  const QStringList &LeftOut() const { return FLeftOut; }
   // The registry the keys are read through (tests point it at a store of their own).
   TRegistry &Reg() { return *FReg; }
 
@@ -54,5 +57,6 @@ private:
   std::unique_ptr<TStream> FOwnStream;
   TStream *FStream;
   std::unique_ptr<TRegistry> FReg;
+  QStringList FLeftOut;
   const QString FLineBreak = QStringLiteral("\r\n");
 };

@@ -711,3 +711,51 @@ TEST(VersionInfo, ComesFromTheBuild) {
 } // namespace
 
 #include "VantixCommonFunxTest.moc"
+
+// Value names and texts that the lines of registry text must escape read
+// back exactly; a key whose name holds a line break cannot stand in a key
+// line: it is left out and named, and the rest of the file reads back.
+TEST_F(RegistryImportTest, OddNamesAndTextsReadBackAndAKeyLineBreakIsLeftOut) {
+  const QString key = QStringLiteral("\\Software\\Vantix\\Tessaly\\Odd");
+  const struct {
+    QString Name, Text;
+  } values[] = {
+      {QStringLiteral("a\nb"), QString(100000, QLatin1Char('x'))},
+      {QStringLiteral("c\r\nd\\n"), QStringLiteral("\\")},
+      {QStringLiteral("\\r\\\n"), QStringLiteral("a\\\r\n[HKEY_CURRENT_USER\\X]")},
+      {QStringLiteral("e]"), QStringLiteral("\"\"")},
+      {QStringLiteral("g=h"), QStringLiteral("=\"=")},
+      {QStringLiteral("\"q\"\\"), QStringLiteral("x\\")},
+      {QStringLiteral("u\U0001F600"), QString()},
+  };
+  QTemporaryDir dir;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Line\nBreak\\Below"), true));
+    reg.WriteString(QStringLiteral("lost"), QStringLiteral("1"));
+    ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Zeta"), true));
+    for (const auto &v : values)
+      reg.WriteString(v.Name, v.Text);
+  }
+  const QString file = dir.filePath(QStringLiteral("settings.reg"));
+  {
+    TRegistrySerializer writer(file);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, key, true);
+    EXPECT_EQ(writer.LeftOut(), QStringList{QStringLiteral("HKEY_CURRENT_USER") + key +
+                                            QStringLiteral("\\Line\nBreak")});
+  }
+  TRegistry back(KEY_ALL_ACCESS, dir.filePath(QStringLiteral("b.sqlite")));
+  EXPECT_EQ(ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly"), &back),
+            QStringList());
+  back.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(back.OpenKeyReadOnly(key));
+  EXPECT_EQ(back.KeyNames(), QStringList{QStringLiteral("Zeta")});
+  ASSERT_TRUE(back.OpenKeyReadOnly(QStringLiteral("Zeta")));
+  QStringList names;
+  for (const auto &v : values) {
+    names << v.Name;
+    EXPECT_EQ(back.ReadString(v.Name), v.Text) << v.Name.toStdString();
+  }
+  EXPECT_EQ(back.ValueNames(), names);
+  TRegistry().DeleteKey(key);
+}

@@ -391,6 +391,31 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
         << S(line);
 }
 
+// A name with a line break: a value's reads back, a key's cannot stand in
+// a key line and is named in the log as left out; the file reads back.
+TEST_F(OptionsExportTest, NamesWithLineBreaksReadBackOrAreNamedAsLeftOut) {
+  const QString forms = App + QStringLiteral("\\Forms\\fmSQLEditor");
+  WriteValue(forms, QStringLiteral("Column\nTwo"), QStringLiteral("80"));
+  WriteValue(forms + QStringLiteral("\\Tab\r\nTwo"), QStringLiteral("Top"), QStringLiteral("1"));
+  Open();
+  Wizard->Box(Rules::oRegInfo)->setChecked(false);
+  const QString file = Dir.filePath(QStringLiteral("lines.reg"));
+  Wizard->edFileName()->SetText(file);
+  const QString log = Run();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-left-out"));
+  EXPECT_TRUE(log.contains(QStringLiteral("Left out [HKEY_CURRENT_USER") + forms +
+                           QStringLiteral("\\Tab  Two]")))
+      << S(log);
+  const QString store = Dir.filePath(QStringLiteral("back.sqlite"));
+  TRegistry back(KEY_ALL_ACCESS, store);
+  EXPECT_EQ(ImportKeysToRegistry(file, App, &back), QStringList());
+  back.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(back.OpenKeyReadOnly(forms));
+  EXPECT_EQ(back.ReadString(QStringLiteral("Column\nTwo")), QStringLiteral("80"));
+  EXPECT_EQ(back.ReadString(QStringLiteral("Width")), QStringLiteral("640"));
+  EXPECT_FALSE(back.HasSubKeys());
+}
+
 TEST_F(OptionsExportTest, ChosenDatabasesAreRenumberedAndTheListOnlyWithMostOfThem) {
   Open();
   const QString one = Dir.filePath(QStringLiteral("one.reg"));
