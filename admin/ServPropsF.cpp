@@ -188,8 +188,13 @@ TfmServerProps::TfmServerProps(QWidget *owner) : TfmBaseHost(owner) {
   FProcTimer.setInterval(15000);
   connect(&FProcTimer, &QTimer::timeout, this, [this] { ProcTimerTick(); });
   connect(&FLogTimer, &QTimer::timeout, this, [this] {
-    if (!FHostChanging && FPages->currentWidget() == FtsGeneralLog && FLogModel->rowCount() >= 0)
+    if (FHostChanging || FPages->currentWidget() != FtsGeneralLog)
+      return;
+    try {
       LoadGeneralLog();
+    } catch (...) {
+      ShowCurrentError();
+    }
   });
   RefreshOptions();
 }
@@ -580,8 +585,16 @@ void TfmServerProps::LoadProcesses() {
     FProcModel->SetRows({});
     return;
   }
-  const TMyRows rows = WithSecretsMasked(
-      host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion)), QStringLiteral("Info"));
+  TMyRows rows;
+  try {
+    rows = WithSecretsMasked(host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion)),
+                             QStringLiteral("Info"));
+  } catch (...) {
+    // Processes the server can no longer be asked about are not shown as
+    // if they still ran there, with Kill offered for them.
+    ClearGridRows(FProcView, FProcModel, FProcWidths);
+    throw;
+  }
   SetGridRows(FProcView, FProcModel, FProcWidths, rows, {{"Id", "ID"},
                              {"User", "User"},
                              {"Host", "Host"},
@@ -605,7 +618,10 @@ void TfmServerProps::ProcTimerTick() {
   try {
     LoadProcesses();
   } catch (...) {
+    // The list no longer follows the server: said once, the timer stays
+    // stopped until the user refreshes.
     FProcTimer.stop();
+    ShowCurrentError();
     return;
   }
   // The focus goes back to its row while the list still reaches it; the
@@ -752,8 +768,13 @@ void TfmServerProps::LoadGeneralLog() {
     FgtvGeneralLog->hide();
     return;
   }
-  const bool table =
-      host->ReadRows(QStringLiteral("show tables from mysql like 'general_log'")).Count() > 0;
+  bool table = false;
+  try {
+    table = host->ReadRows(QStringLiteral("show tables from mysql like 'general_log'")).Count() > 0;
+  } catch (...) {
+    ClearGridRows(FgtvGeneralLog, FLogModel, FLogWidths);
+    throw;
+  }
   FgtvGeneralLog->setVisible(table);
   if (!table)
     return;
@@ -767,9 +788,15 @@ void TfmServerProps::LoadGeneralLog() {
   const int focused = FgtvGeneralLog->currentIndex().row();
   const QString focusedTime =
       focused >= 0 ? FLogModel->Value(focused, QStringLiteral("event_time")) : QString();
-  SetGridRows(FgtvGeneralLog, FLogModel, FLogWidths,
-              WithSecretsMasked(host->ReadRows(GeneralLogSql(desc, limit, records)),
-                                QStringLiteral("argument")),
+  TMyRows rows;
+  try {
+    rows = WithSecretsMasked(host->ReadRows(GeneralLogSql(desc, limit, records)),
+                             QStringLiteral("argument"));
+  } catch (...) {
+    ClearGridRows(FgtvGeneralLog, FLogModel, FLogWidths);
+    throw;
+  }
+  SetGridRows(FgtvGeneralLog, FLogModel, FLogWidths, rows,
               {{"EventDate", "Event Date"},
                {"EventTime", "Event Time"},
                {"user_host", "User and Host"},
@@ -792,8 +819,13 @@ void TfmServerProps::LoadInnoDBMetrics() {
     FMetricsModel->SetRows({});
     return;
   }
-  FMetricsModel->SetRows(
-      host->ReadRows(QStringLiteral("select * from INFORMATION_SCHEMA.INNODB_METRICS")));
+  try {
+    FMetricsModel->SetRows(
+        host->ReadRows(QStringLiteral("select * from INFORMATION_SCHEMA.INNODB_METRICS")));
+  } catch (...) {
+    FMetricsModel->SetRows({});
+    throw;
+  }
   FgInnoDBMetrics->resizeColumnsToContents();
 }
 
@@ -838,6 +870,11 @@ void TfmServerProps::SetGridRows(QTableView *view, TRowsTableModel *model, QList
   for (int c = 0; c + 1 < model->columnCount() && c < widths.size(); ++c)
     if (widths[c] > 0)
       view->setColumnWidth(c, widths[c]);
+}
+
+void TfmServerProps::ClearGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths) {
+  widths = GridColumnWidths(view, widths);
+  model->SetRows({});
 }
 
 QString TfmServerProps::SettingsKey() const {

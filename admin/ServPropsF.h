@@ -147,6 +147,9 @@ private:
   // Sets the rows of a grid keeping its column widths.
   void SetGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths,
                    const TMyRows &rows, const QList<QPair<QString, QString>> &columns);
+  // Empties a grid whose rows could not be read, keeping its column widths
+  // for the next rows.
+  void ClearGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths);
 
   QTabWidget *FPages;
   QWidget *FtsVar, *FtsSysVar, *FtsProc, *FtsInnoDBStatus, *FtsGeneralLog, *FtsInnoDBMetrics;

@@ -62,6 +62,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <functional>
 #include <thread>
 
@@ -893,6 +894,56 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   delete w;
   Process();
   db->Disconnect();
+}
+
+// The server goes away while the process list or the general log follows
+// it: the next reload tells why, once, and the grid no longer shows rows of
+// a server that cannot be asked (nor offers Kill for them).
+TEST_F(ServerToolsTest, AReloadOfAServerThatWentAwayTellsItAndShowsNoOldRows) {
+  Settings().Tools()->ServerProperties()->SetProcRefreshTime(1000);
+  Settings().Tools()->ServerProperties()->SetLogsRefreshTime(1000);
+  for (const bool log : {false, true}) {
+    SCOPED_TRACE(log ? "general log" : "process list");
+    std::optional<tessaly::test::PrivateMariaDb> own;
+    own.emplace(QStringList{});
+    ASSERT_TRUE(own->Running()) << own->Error().toStdString();
+    ASSERT_EQ(tessaly::test::ExecOnSandbox(own->Server(), "SET GLOBAL log_output = 'TABLE'"),
+              QString());
+    ASSERT_EQ(tessaly::test::ExecOnSandbox(own->Server(), "SET GLOBAL general_log = 'ON'"),
+              QString());
+    TMyDatabase *db = Register(QStringLiteral("gone"), QStringLiteral("mysql"));
+    db->SetHost(own->Server().Host);
+    db->SetPort(QString::number(own->Server().Port));
+    db->SetLogin(own->Server().User);
+    db->SetPassword(own->Server().Password);
+    ASSERT_TRUE(db->Connect());
+    TfmServerProps *w = ShowProcessList(db);
+    ASSERT_NE(w, nullptr);
+    if (log) {
+      QTabBar *tabs = w->Pages()->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {},
+                        tabs->tabRect(w->Pages()->indexOf(w->tsGeneralLog())).center());
+      ASSERT_EQ(w->Pages()->currentWidget(), w->tsGeneralLog());
+    }
+    TRowsTableModel *model = log ? w->LogModel() : w->ProcModel();
+    ASSERT_GT(model->rowCount(), 0) << S(Dialogs.Shown.join('\n'));
+    Dialogs.Shown.clear();
+    db->Disconnect();
+    own.reset();
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !Dialogs.Shown.isEmpty(); }, 15000))
+        << "the reload said nothing";
+    Process();
+    EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+    EXPECT_TRUE(Dialogs.Shown.value(0).contains("connect", Qt::CaseInsensitive) ||
+                Dialogs.Shown.value(0).contains("lost", Qt::CaseInsensitive))
+        << S(Dialogs.Shown.join('\n'));
+    EXPECT_EQ(model->rowCount(), 0);
+    w->UpdateActions();
+    EXPECT_FALSE(w->Action(QStringLiteral("aKillProcess"))->isEnabled());
+    Dialogs.Shown.clear();
+    delete w;
+    Process();
+  }
 }
 
 // A password in what the server reports, a statement still running in the
