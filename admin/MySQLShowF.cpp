@@ -185,6 +185,10 @@ void TfmMySQLShow::RunCommand() {
   ++FRuns;
   QString error;
   try {
+    // The rows of the last run go first: a run whose server cannot be
+    // reached leaves no rows of another command or another server under
+    // this command's caption.
+    FreeDataFrame(FDataFm);
     // The wait for the server is spent off the window's thread, under the
     // waiting panel with Cancel; a cancelled connect runs nothing.
     bool cancelled = false;
@@ -199,7 +203,6 @@ void TfmMySQLShow::RunCommand() {
       }
       throw Exception(QStringLiteral("Can't connect to the server."));
     }
-    FreeDataFrame(FDataFm);
     EnsureDataFrame(FDataFm, this, FpaDataFm, FTempDB.get());
     if (!FDataFm)
       return;

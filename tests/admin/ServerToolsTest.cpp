@@ -1486,6 +1486,46 @@ TEST_F(ServerToolsTest, TheShowWindowFiltersItsRowsInGridMode) {
   Process();
 }
 
+// The server of the shown rows goes away: Refresh, or another command,
+// tells that it cannot connect and shows no rows of the earlier run under
+// the command's caption.
+TEST_F(ServerToolsTest, AShowCommandOnAServerThatWentAwayLeavesNoOldRows) {
+  for (const bool refresh : {true, false}) {
+    SCOPED_TRACE(refresh ? "Refresh" : "another command");
+    std::optional<tessaly::test::PrivateMariaDb> own;
+    own.emplace(QStringList{});
+    ASSERT_TRUE(own->Running()) << own->Error().toStdString();
+    TMyDatabase *db = Register(QStringLiteral("gone"), QStringLiteral("mysql"));
+    db->SetHost(own->Server().Host);
+    db->SetPort(QString::number(own->Server().Port));
+    db->SetLogin(own->Server().User);
+    db->SetPassword(own->Server().Password);
+    ASSERT_TRUE(db->Connect());
+    MainEntryPoints().ShowMySQLShowWindow(sscShowProcesslist, db);
+    Process();
+    auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->DataFm(), nullptr);
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !w->DataFm()->Executing(); }));
+    auto rows = [w] {
+      TDataGridTableView *v = w->DataFm() ? w->DataFm()->RootView() : nullptr;
+      return v && v->model() ? v->model()->rowCount() : 0;
+    };
+    ASSERT_GT(rows(), 0);
+    db->Disconnect();
+    own.reset();
+    w->Action(refresh ? QStringLiteral("aRefresh") : QStringLiteral("aShowEngines"))->trigger();
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return w->paError()->isVisibleTo(w); }, 15000));
+    Process();
+    EXPECT_EQ(w->laCaption()->text(), refresh ? QStringLiteral("Command: 'Show processlist'")
+                                              : QStringLiteral("Command: 'Show engines'"));
+    EXPECT_TRUE(w->paError()->text().startsWith("Error: ")) << S(w->paError()->text());
+    EXPECT_EQ(rows(), 0) << "rows of the earlier run are shown";
+    delete w;
+    Process();
+  }
+}
+
 TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
   tessaly::test::ScratchDatabase scratch(Sandbox);
   TMyDatabase *db = Connected(QStringLiteral("shows"), scratch.Name());
