@@ -108,8 +108,10 @@ int RunSQLScriptExport(const TSQLScriptExportJob &Job, TMyDatabase *Database, TD
       if (step > 0 && recNo % step == 0)
         send(2, -1);
     };
-    md.OnExtractDataFinish = [&](TAbstractMetaData *, const QString &) {
-      send(3, 0, Msg("sCompleted", "Completed"));
+    md.OnExtractDataFinish = [&](TAbstractMetaData *sender, const QString &) {
+      // a stopped run is not complete: its own message follows
+      if (!sender->Aborted())
+        send(3, 0, Msg("sCompleted", "Completed"));
       send(2, -1);
     };
     md.SetInsertComments(true);

@@ -209,11 +209,14 @@ protected:
   int Run(TSQLScriptExportJob job, QByteArray *script = nullptr) {
     Codes.clear();
     Lines.clear();
+    Steps.clear();
     TSQLScriptRunHooks hooks;
     hooks.Send = [this](int code, qint64, const QString &text) {
       Codes << code;
       if (code == 12 || code == 6)
         Lines << text;
+      if (code == 3)
+        Steps << text;
     };
     hooks.Stopped = [this] { return StopNow; };
     const int result = RunSQLScriptExport(job, Db, nullptr, hooks);
@@ -239,6 +242,7 @@ protected:
   QTemporaryDir Dir;
   QList<int> Codes;
   QStringList Lines;
+  QStringList Steps;
   bool StopNow = false;
 };
 
@@ -336,7 +340,8 @@ TEST_F(ExportSQLScriptRun, MySqlScriptReplaysToAnEqualTable) {
 }
 
 // An unwritable folder, a query that does not open, a stop: "Failed: %s"
-// and code 9, or "Interrupted by user!" and code 6; the file so far stays.
+// and code 9, or "Interrupted by user!" and code 6 with no "Completed"
+// before it; the file so far stays.
 TEST_F(ExportSQLScriptRun, FailuresAndStopsEndTheRunWithTheirCodes) {
   ASSERT_NE(Db, nullptr);
   TSQLScriptExportJob job = Job(dstMy);
@@ -367,9 +372,12 @@ TEST_F(ExportSQLScriptRun, FailuresAndStopsEndTheRunWithTheirCodes) {
   EXPECT_EQ(Db->LockCount(), held);
 
   job = Job(dstMy);
+  EXPECT_EQ(Run(job), 7);
+  EXPECT_EQ(Steps.last(), "Completed");
   StopNow = true;
   EXPECT_EQ(Run(job), 6);
   EXPECT_EQ(Lines, QStringList{"Interrupted by user!"});
+  EXPECT_FALSE(Steps.contains("Completed")) << Steps.join(" | ").toStdString();
   EXPECT_TRUE(QFile::exists(job.FileName));
 }
 
