@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -275,25 +276,46 @@ void TfmTableWizard::FillLists() {
   if (!db)
     return;
   db->Tables()->RefreshNames();
-  const int tableCount = db->Tables()->Count();
-  for (int i = 0; i < tableCount; ++i) {
+  struct TObject {
+    QString Name;
+    int Image;
+  };
+  QList<TObject> objects;
+  QStringList names;
+  for (int i = 0; i < db->Tables()->Count(); ++i) {
     const QString name = db->Tables()->GetItems(i)->Name();
-    if (!IsTableAllowed(name))
-      continue;
-    if (FTemplateTables.contains(name, Qt::CaseInsensitive))
-      FdlObjects->AddItemToRight(name, TableImage, i);
-    else
-      FdlObjects->AddItemToLeft(name, TableImage, i);
+    if (IsTableAllowed(name)) {
+      objects.append({name, TableImage});
+      names << name;
+    }
   }
   if (IncludeViews()) {
     db->Views()->RefreshNames();
     for (int i = 0; i < db->Views()->Count(); ++i) {
-      const QString name = db->Views()->Items(i)->Name();
-      if (FTemplateTables.contains(name, Qt::CaseInsensitive))
-        FdlObjects->AddItemToRight(name, ViewImage, tableCount + i);
-      else
-        FdlObjects->AddItemToLeft(name, ViewImage, tableCount + i);
+      objects.append({db->Views()->Items(i)->Name(), ViewImage});
+      names << objects.last().Name;
     }
+  }
+  // A template's name chooses the object of that very name: T and t are two
+  // tables on a server that keeps the letter case. Another case only stands
+  // in when no object has the name (a template of a server that folds it).
+  QSet<QString> chosen;
+  for (const QString &wanted : std::as_const(FTemplateTables)) {
+    if (names.contains(wanted)) {
+      chosen.insert(wanted);
+      continue;
+    }
+    for (const QString &name : std::as_const(names))
+      if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
+        chosen.insert(name);
+        break;
+      }
+  }
+  for (int i = 0; i < objects.size(); ++i) {
+    if (chosen.contains(objects[i].Name))
+      FdlObjects->AddItemToRight(objects[i].Name, objects[i].Image, i);
+    else
+      FdlObjects->AddItemToLeft(objects[i].Name, objects[i].Image, i);
   }
   FTemplateTables.clear();
 }

@@ -277,6 +277,38 @@ TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
   w->aNext()->trigger();
   Process();
   EXPECT_EQ(w->SelectedTables(), (QStringList{"i1", "m"}));
+
+  // The server keeps the letter case of names: a truncate template of table
+  // m chooses m alone, not M beside it, whose rows stay; a name in another
+  // case stands for the one table of it.
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE M (id INT PRIMARY KEY) ENGINE=InnoDB"), QString());
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE Up (id INT PRIMARY KEY) ENGINE=InnoDB"), QString());
+  const struct {
+    QStringList Names, Chosen;
+  } cases[] = {{{"m"}, {"m"}}, {{"M"}, {"M"}}, {{"UP", "I1"}, {"Up", "i1"}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Names.join(u',').toStdString());
+    const QString truncateFile = dir.filePath("truncate.mt");
+    {
+      TMemIniFile t(truncateFile);
+      t.WriteString("#General#", "Product", "MySQLTruncateService");
+      t.WriteString("#General#", "Version", "1");
+      t.WriteString("General", "Host", ini.ReadString("General", "Host", ""));
+      t.WriteString("General", "Database", ini.ReadString("General", "Database", ""));
+      WriteTemplateTables(t, c.Names);
+      t.UpdateFile();
+    }
+    TfmTableWizard *truncate = ShowTruncateTablesWizard(nullptr);
+    Process();
+    ASSERT_TRUE(truncate->LoadTemplateFile(truncateFile));
+    truncate->aNext()->trigger();
+    Process();
+    QStringList selected = truncate->SelectedTables();
+    selected.sort();
+    EXPECT_EQ(selected, c.Chosen);
+    truncate->Free();
+    Process();
+  }
   // A template of another service is refused, and so is a missing file.
   TfmTableWizard *check = ShowCheckTablesWizard(nullptr);
   Process();
