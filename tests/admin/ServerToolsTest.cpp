@@ -241,6 +241,17 @@ protected:
       return nullptr;
     return w;
   }
+  // A registration of the mysql database of a server of the test's own,
+  // connected.
+  TMyDatabase *ConnectedOn(const tessaly::test::MySqlServer &server) {
+    TMyDatabase *db = Register(QStringLiteral("own"), QStringLiteral("mysql"));
+    db->SetHost(server.Host);
+    db->SetPort(QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    EXPECT_TRUE(db->Connect());
+    return db;
+  }
   // Starts both sleeps and answers whether both run on the server (a kill
   // of a session that has not begun its statement yet ends nothing).
   bool StartSleeping(TSleepers &s, TMyDatabase *first, TMyDatabase *second) {
@@ -911,12 +922,8 @@ TEST_F(ServerToolsTest, AReloadOfAServerThatWentAwayTellsItAndShowsNoOldRows) {
               QString());
     ASSERT_EQ(tessaly::test::ExecOnSandbox(own->Server(), "SET GLOBAL general_log = 'ON'"),
               QString());
-    TMyDatabase *db = Register(QStringLiteral("gone"), QStringLiteral("mysql"));
-    db->SetHost(own->Server().Host);
-    db->SetPort(QString::number(own->Server().Port));
-    db->SetLogin(own->Server().User);
-    db->SetPassword(own->Server().Password);
-    ASSERT_TRUE(db->Connect());
+    TMyDatabase *db = ConnectedOn(own->Server());
+    ASSERT_TRUE(db->Active());
     TfmServerProps *w = ShowProcessList(db);
     ASSERT_NE(w, nullptr);
     if (log) {
@@ -1495,12 +1502,8 @@ TEST_F(ServerToolsTest, AShowCommandOnAServerThatWentAwayLeavesNoOldRows) {
     std::optional<tessaly::test::PrivateMariaDb> own;
     own.emplace(QStringList{});
     ASSERT_TRUE(own->Running()) << own->Error().toStdString();
-    TMyDatabase *db = Register(QStringLiteral("gone"), QStringLiteral("mysql"));
-    db->SetHost(own->Server().Host);
-    db->SetPort(QString::number(own->Server().Port));
-    db->SetLogin(own->Server().User);
-    db->SetPassword(own->Server().Password);
-    ASSERT_TRUE(db->Connect());
+    TMyDatabase *db = ConnectedOn(own->Server());
+    ASSERT_TRUE(db->Active());
     MainEntryPoints().ShowMySQLShowWindow(sscShowProcesslist, db);
     Process();
     auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
