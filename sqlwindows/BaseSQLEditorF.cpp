@@ -1927,6 +1927,8 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
     ExecutionFinished(true, QString());
   else if (!FAsyncExecWhenRun || !errorText.isEmpty())
     ExecutionFinished(false, errorText);
+  if (FHadError)
+    stop = true;
 }
 
 void TfmBaseSQLEditor::NameRunResults() {
@@ -1975,23 +1977,35 @@ void TfmBaseSQLEditor::ExecutionFinished(bool cancelled, const QString &errorTex
       DoEndRun(true);
     return;
   }
-  bool paused = false;
   if (FDataFm->Active()) {
     ShowLastResult();
     ShowResultsPanel();
     if (FSwitchToResults && FDataFm->parentWidget() == FtsResults)
       FPages->setCurrentWidget(FtsResults);
+  } else {
+    HideResultsPanel();
+  }
+  bool warning = false;
+  const QString message = FDataFm->GetExecResultMsg(warning);
+  if (FDataFm->HasExtError()) {
+    // A procedure that failed after the result sets it gave: they stay
+    // shown, and the run stops at the failed CALL as at any other error.
+    FHadError = true;
+    ReportExecutionError(nullptr, message, true, QString(), FCurLineAbs, FCurStatementEndPosAbs,
+                         FCurStatementBeginPosAbs);
+    if (FAsyncExecWhenRun)
+      DoEndRun(true);
+    return;
+  }
+  bool paused = false;
+  if (FDataFm->Active()) {
     if (FDataFm->IsResultSet() && EditorOptions()->ShowEachResult() &&
         HasNonEmptyStatementAfter(FCurStatementIdx)) {
       SetExecutionPoint(FCurLineAbs, FExecTab);
       SetBatchMode(true);
       paused = true;
     }
-  } else {
-    HideResultsPanel();
   }
-  bool warning = false;
-  const QString message = FDataFm->GetExecResultMsg(warning);
   if (warning)
     ShowErrorIcon();
   ReportStatementResult(message);

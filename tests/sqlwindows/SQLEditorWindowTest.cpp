@@ -770,6 +770,30 @@ TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
   }
 }
 
+// A procedure that fails after the rows it selected has failed: its rows
+// show, its line is marked, the log keeps the error and the statements
+// after it do not run.
+TEST_F(Editor, ACallThatFailsAfterItsFirstResultStopsTheRun) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY)"));
+  scratch->Exec(QStringLiteral("CREATE PROCEDURE half() BEGIN SELECT 7 AS a; "
+                               "INSERT INTO t VALUES (1), (1); END"));
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    db->setProperty("AsyncQueryExecution", async);
+    scratch->Exec(QStringLiteral("DELETE FROM t"));
+    SetText(QStringLiteral("SELECT 1;\nCALL half();\nINSERT INTO t VALUES (2)"));
+    Run();
+    EXPECT_EQ(Values(server, scratch->Name()), QString());
+    EXPECT_EQ(w->smmEdit()->ErrorLine(), 1);
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("7")});
+    EXPECT_TRUE(Messages().contains(QStringLiteral("Duplicate entry"))) << Messages().toStdString();
+    const QString log = w->frmLog()->smmEdit()->text();
+    EXPECT_TRUE(log.contains(QStringLiteral("/* Error: \"ERROR 1062"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("VALUES (2)"))) << log.toStdString();
+  }
+}
+
 // A statement run in the window opens the window's own session of its
 // database. A server that took the database's connection and then keeps
 // silent is waited for off the window's thread, under the waiting panel with
