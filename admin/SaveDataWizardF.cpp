@@ -271,7 +271,7 @@ void TfmSaveDataWizard::SaveTemplate(const QString &fileName) {
   WriteTemplateFields(ini, ChosenColumns());
   const QString options = QStringLiteral("Options");
   WriteTemplateFileFormat(ini, FileFormat());
-  ini.WriteString(options, QStringLiteral("LinesStartingBy"), FedLinesStartingBy->text());
+  ini.WriteString(options, QStringLiteral("LinesStartingBy"), IniQuote(FedLinesStartingBy->text()));
   ini.UpdateFile();
 }
 

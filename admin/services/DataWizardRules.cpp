@@ -27,7 +27,7 @@ QString ReadTemplateDataFile(TCustomIniFile &ini, const QString &templatePath,
 }
 
 void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile) {
-  ini.WriteString(FileOptions, DataFileKey, dataFile);
+  ini.WriteString(FileOptions, DataFileKey, IniQuote(dataFile));
 }
 
 TCountedValues ReadNumberedNames(TCustomIniFile &ini, const QString &section,
@@ -40,7 +40,7 @@ void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QStri
                         const QString &itemFormat, const QStringList &names) {
   ini.WriteInteger(section, countKey, int(names.size()));
   for (int i = 0; i < names.size(); ++i)
-    ini.WriteString(section, itemFormat.arg(i), names.at(i));
+    ini.WriteString(section, itemFormat.arg(i), IniQuote(names.at(i)));
 }
 
 TCountedValues ReadTemplateFields(TCustomIniFile &ini) {
@@ -64,11 +64,12 @@ TDataFileFormat ReadTemplateFileFormat(TCustomIniFile &ini, const TDataFileForma
 
 void WriteTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &format) {
   const QString options = QStringLiteral("Options");
-  ini.WriteString(options, QStringLiteral("FieldsTerminatedBy"), format.FieldsTerminatedBy);
-  ini.WriteString(options, QStringLiteral("FieldsEnclosedBy"), format.FieldsEnclosedBy);
+  ini.WriteString(options, QStringLiteral("FieldsTerminatedBy"),
+                  IniQuote(format.FieldsTerminatedBy));
+  ini.WriteString(options, QStringLiteral("FieldsEnclosedBy"), IniQuote(format.FieldsEnclosedBy));
   ini.WriteBool(options, QStringLiteral("Optionally"), format.Optionally);
-  ini.WriteString(options, QStringLiteral("FieldsEscapedBy"), format.FieldsEscapedBy);
-  ini.WriteString(options, QStringLiteral("LinesTerminatedBy"), format.LinesTerminatedBy);
+  ini.WriteString(options, QStringLiteral("FieldsEscapedBy"), IniQuote(format.FieldsEscapedBy));
+  ini.WriteString(options, QStringLiteral("LinesTerminatedBy"), IniQuote(format.LinesTerminatedBy));
 }
 
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields) {

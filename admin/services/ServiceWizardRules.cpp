@@ -17,16 +17,6 @@ QString Msg(const char *ident, const char *builtIn) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(builtIn));
 }
 
-// The reader trims the blanks around a value and takes one pair of quotes
-// off it: a comment line with blanks at either end, or one in quotes, is
-// written in quotes, so that it comes back as it was typed. Any other line
-// is written as it stands, as it always was.
-QString CommentLineValue(const QString &line) {
-  if (Trim(line) == line && IniDequote(line) == line)
-    return line;
-  return QLatin1Char('"') + line + QLatin1Char('"');
-}
-
 } // namespace
 
 void WriteServiceTemplateHeader(TCustomIniFile &ini, const QString &product,
@@ -35,7 +25,7 @@ void WriteServiceTemplateHeader(TCustomIniFile &ini, const QString &product,
   ini.WriteString(General, QStringLiteral("Version"), QStringLiteral("1"));
   for (int i = 0; i < comment.size(); ++i)
     ini.WriteString(QStringLiteral("#Comment#"), QStringLiteral("Line%1").arg(i),
-                    CommentLineValue(comment.at(i)));
+                    IniQuote(comment.at(i)));
 }
 
 QStringList ReadServiceTemplateComment(const QString &fileName) {

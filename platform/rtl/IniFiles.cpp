@@ -19,6 +19,12 @@ QString IniDequote(const QString &Value) {
   return Value;
 }
 
+QString IniQuote(const QString &Value) {
+  if (Trim(Value) == Value && IniDequote(Value) == Value)
+    return Value;
+  return QLatin1Char('"') + Value + QLatin1Char('"');
+}
+
 QStringList NumberedIdents(TCustomIniFile &Ini, const QString &Section, const QString &Prefix,
                            const QString &Suffix, int Count) {
   if (Count <= 0)

@@ -147,3 +147,8 @@ TCountedValues CountedValues(TCustomIniFile &Ini, const QString &CountSection,
 
 // Strips one pair of enclosing double or single quotes, as the INI reader does.
 QString IniDequote(const QString &Value);
+// The value as it is to be written so that the reader, which trims the
+// blanks around a value and takes one pair of quotes off it, gives it back
+// unchanged: in double quotes when it has blanks at either end or stands
+// in quotes itself, else as it stands.
+QString IniQuote(const QString &Value);

@@ -9,9 +9,11 @@
 #include "admin/LoadDataWizardF.h"
 #include "admin/services/ServiceWizardRules.h"
 #include "admin/SaveDataWizardF.h"
+#include "admin/SaveTemplateDlgF.h"
 #include "admin/ServiceProgressFm.h"
 #include "dataview/FieldsAddFm.h"
 #include "foundation/localization/VantixCommonFunx.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
@@ -84,6 +86,29 @@ protected:
     Process();
   }
   QString Db2() const { return Scratch->Name(); }
+  // Saves a template as the user does on the last page: Save Template, the
+  // name typed in "Save Template Options" and Save.
+  void SaveTemplateAsUser(TfmWizardWithTemplate *w, const QString &file) {
+    Dialogs.Special = [file](QDialog *dialog) {
+      auto *save = qobject_cast<TfmSaveTemplateDlg *>(dialog);
+      if (!save)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [save, file] {
+            save->feFilename()->SetFileName(file);
+            save->buSave()->click();
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+    Dialogs.Install();
+    w->UpdateActions();
+    EXPECT_TRUE(w->aSaveTemplate()->isEnabled());
+    w->aSaveTemplate()->trigger();
+    Process();
+    Dialogs.Special = {};
+  }
 
   QString FileDir;
   QStringList Written;
@@ -252,6 +277,84 @@ TEST_F(DataWizardTest, LoadTemplatesKeepTheDataFileWhenTheyMove) {
   EXPECT_FALSE(w->LoadTemplateFile(other));
   ASSERT_EQ(Dialogs.Shown.size(), 1);
   EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("Template file %1 is invalid!").arg(other));
+}
+
+// The format texts and the file name come back from a template as they were
+// typed, also with blanks at their ends or in quotes.
+TEST_F(DataWizardTest, TemplatesGiveBackTheFormatAsTyped) {
+  QTemporaryDir dir;
+  const QStringList values = {" ", "\",\"", "'\\t'", "  ;  ", "'>'"};
+  const QString file = QStringLiteral("'in put'");
+  struct TWizard {
+    const char *Name;
+    std::function<TfmWizardWithTemplate *(const QString &file)> Open;
+    std::function<QString(TfmWizardWithTemplate *)> File;
+    std::function<void(TfmWizardWithTemplate *)> ToFinish;
+    QList<const char *> Edits;
+  };
+  const QList<TWizard> wizards = {
+      {"load",
+       [&](const QString &name) {
+         TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+         Process();
+         w->edFileName()->setText(name);
+         return w;
+       },
+       [](TfmWizardWithTemplate *w) { return static_cast<TfmLoadData *>(w)->edFileName()->text(); },
+       [this](TfmWizardWithTemplate *w) {
+         Next(w);
+         Next(w);
+         static_cast<TfmLoadData *>(w)->frmFields()->dlFieldsList()->MoveToRight("id");
+         Next(w);
+         Next(w);
+       },
+       {"edFieldsTermBy", "edFieldsEnclBy", "edFieldsEscBy", "edLinesTermBy"}},
+      {"save",
+       [&](const QString &name) {
+         TfmSaveDataWizard *w = CreateSaveDataWizard(Db, QStringLiteral("t"), true);
+         Process();
+         w->cbFileName()->setEditText(name);
+         return w;
+       },
+       [](TfmWizardWithTemplate *w) {
+         return static_cast<TfmSaveDataWizard *>(w)->cbFileName()->currentText();
+       },
+       [this](TfmWizardWithTemplate *w) {
+         for (int i = 0; i < 3; ++i)
+           Next(w);
+       },
+       {"edFieldsTerm", "edFieldsEnc", "edFieldsEsc", "edLinesTerm", "edLinesStartingBy"}},
+  };
+  for (const TWizard &wizard : wizards) {
+    SCOPED_TRACE(wizard.Name);
+    const QString saved = dir.filePath(QString::fromLatin1(wizard.Name) + ".mt");
+    auto edit = [&](TfmWizardWithTemplate *w, int i) {
+      return w->findChild<QLineEdit *>(QLatin1String(wizard.Edits[i]));
+    };
+    TfmWizardWithTemplate *w = wizard.Open(file);
+    for (int i = 0; i < wizard.Edits.size(); ++i) {
+      ASSERT_NE(edit(w, i), nullptr) << wizard.Edits[i];
+      edit(w, i)->setText(values[i]);
+    }
+    wizard.ToFinish(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    // Without the main window shown, saving the template ends the wizard.
+    QPointer<TfmWizardWithTemplate> first = w;
+    SaveTemplateAsUser(w, saved);
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    if (first)
+      first->Free();
+    Process();
+    w = wizard.Open(QStringLiteral("other"));
+    for (int i = 0; i < wizard.Edits.size(); ++i)
+      edit(w, i)->setText(QStringLiteral("other"));
+    EXPECT_EQ(LoadTemplateAsUser(w, saved), QStringList());
+    EXPECT_EQ(wizard.File(w), file);
+    for (int i = 0; i < wizard.Edits.size(); ++i)
+      EXPECT_EQ(edit(w, i)->text(), values[i]) << wizard.Edits[i];
+    w->Free();
+    Process();
+  }
 }
 
 TEST_F(DataWizardTest, SaveWizardWritesTheChosenColumnsAndRemembersTheFile) {
