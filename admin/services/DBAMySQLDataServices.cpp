@@ -60,7 +60,13 @@ void TMyBaseLoadDataService::SetIgnore(bool value) {
 
 void TMyBaseLoadDataService::SetFileName(const QString &value) {
   FFileName = value;
-  FFileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A Windows path (a drive letter and a colon, or a share) goes with
+  // forward slashes; on other systems a backslash is a character of the
+  // name itself and stays.
+  const bool drive = value.size() >= 2 && value.at(1) == QLatin1Char(':') &&
+                     value.at(0).isLetter() && value.at(0).unicode() < 128;
+  if (drive || value.startsWith(QLatin1String("\\\\")))
+    FFileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 void TMyBaseLoadDataService::CreateFields() {

@@ -74,7 +74,7 @@ public:
   TLoadSetExpressions &SetExpressions() { return FSetExpressions; }
   const TLoadSetExpressions &SetExpressions() const { return FSetExpressions; }
   QString FileName() const { return FFileName; }
-  // Backslashes become slashes.
+  // A Windows path's backslashes become slashes; any other name stays.
   void SetFileName(const QString &value);
 
   int GetMessageCount() override { return 6; }

@@ -357,6 +357,56 @@ TEST_F(DataWizardTest, TemplatesGiveBackTheFormatAsTyped) {
   }
 }
 
+// A data file whose name holds quotes, backslashes, blanks or letters of
+// any script is written where it was named and read from there, on the
+// server and from this machine.
+TEST_F(DataWizardTest, DataFilesAreFoundWhateverTheirNamesHold) {
+  QTemporaryDir dir;
+  auto load = [&](const QString &file, bool onClient) {
+    TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+    Process();
+    w->edFileName()->setText(file);
+    (onClient ? w->rbFileOnClient() : w->rbFileOnServer())->setChecked(true);
+    Next(w);
+    Next(w);
+    for (const char *column : {"id", "name", "born", "code"})
+      EXPECT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight(column));
+    Next(w);
+    Next(w);
+    RunAndWait(w);
+    EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+    w->Free();
+    Process();
+    const QString rows = Client(QStringLiteral("SELECT COUNT(*) FROM `%1`.u").arg(Db2()));
+    Client(QStringLiteral("DELETE FROM `%1`.u").arg(Db2()));
+    return rows;
+  };
+  for (const QString &name : {QStringLiteral("it's \"q\".txt"), QStringLiteral("back\\slash.txt"),
+                              QStringLiteral("two  blanks \u00fc\u6570.txt")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = ServerFile(name);
+    TfmSaveDataWizard *w = CreateSaveDataWizard(Db, QStringLiteral("t"), true);
+    Process();
+    w->cbFileName()->setEditText(file);
+    for (int i = 0; i < 3; ++i)
+      Next(w);
+    RunAndWait(w);
+    EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+    w->Free();
+    Process();
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    // It heads the recent files as it was typed.
+    TStringList recent;
+    LoadMruList(&recent, TfmSaveDataWizard::RecentFilesKey());
+    ASSERT_GT(recent.Count(), 0);
+    EXPECT_EQ(recent.Strings(0), file);
+    EXPECT_EQ(load(file, false), "3");
+    const QString local = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(file, local));
+    EXPECT_EQ(load(local, true), "3");
+  }
+}
+
 TEST_F(DataWizardTest, SaveWizardWritesTheChosenColumnsAndRemembersTheFile) {
   const QString key = TfmSaveDataWizard::RecentFilesKey();
   {

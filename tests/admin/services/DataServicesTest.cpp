@@ -38,6 +38,12 @@ TEST(DataServiceStatements, LoadClausesFollowTheServerVersion) {
       {"a Windows path goes with slashes", 101106,
        [](TMyLoadDataService &s) { s.SetFileName(QStringLiteral("C:\\data\\d.txt")); },
        "LOAD DATA  INFILE 'C:/data/d.txt'  INTO TABLE `t` ;"},
+      {"a share too", 101106,
+       [](TMyLoadDataService &s) { s.SetFileName(QStringLiteral("\\\\host\\d.txt")); },
+       "LOAD DATA  INFILE '//host/d.txt'  INTO TABLE `t` ;"},
+      {"a backslash of any other name is part of it", 101106,
+       [](TMyLoadDataService &s) { s.SetFileName(QStringLiteral("/srv/a\\b.txt")); },
+       "LOAD DATA  INFILE '/srv/a\\\\b.txt'  INTO TABLE `t` ;"},
       {"concurrent from the client", 50730,
        [](TMyLoadDataService &s) {
          s.SetLowPriority(true);
