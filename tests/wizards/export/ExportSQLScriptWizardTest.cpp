@@ -56,18 +56,22 @@ protected:
     return qobject_cast<TfmMyExportSQLScriptWizard *>(
         ShowExportSQLScriptWizard(table, sql, Db, 2));
   }
-  // Walks the wizard with a table definition to its finish page, runs it and
-  // reads the script it wrote.
-  void RunWithDefinition(TfmMyExportSQLScriptWizard *w, QByteArray &script) {
-    w->chCreateTable()->setChecked(true);
+  // Walks the wizard to its finish page, runs it and reads the script it
+  // wrote.
+  void RunToTheEnd(TfmMyExportSQLScriptWizard *w, QByteArray &script) {
     for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
       Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
     RunAndWait(w);
     EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
     QFile f(w->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
     script = f.readAll();
+  }
+  // The same with a table definition.
+  void RunWithDefinition(TfmMyExportSQLScriptWizard *w, QByteArray &script) {
+    w->chCreateTable()->setChecked(true);
+    RunToTheEnd(w, script);
   }
   std::unique_ptr<ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
@@ -325,14 +329,9 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesDatesAndTimesAsTheServerHas
   TfmMyExportSQLScriptWizard *w = Open("t");
   ASSERT_NE(w, nullptr);
   w->chMultiInsert()->setChecked(false);
-  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-    Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  QFile f(w->ScriptFileName());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
-  export_test::ExpectScriptRecreatesDateTimeRows(Sandbox, Scratch->Name(), f.readAll());
+  QByteArray bytes;
+  ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
+  export_test::ExpectScriptRecreatesDateTimeRows(Sandbox, Scratch->Name(), bytes);
 }
 
 // A BIT value is written as the unsigned number of its bits, and the client
@@ -350,14 +349,8 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesBitValuesAsTheirUnsignedNum
   TfmMyExportSQLScriptWizard *w = Open("bv");
   ASSERT_NE(w, nullptr);
   w->chMultiInsert()->setChecked(false);
-  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-    Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  QFile f(w->ScriptFileName());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
-  const QByteArray bytes = f.readAll();
+  QByteArray bytes;
+  ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
   const QString script = QString::fromUtf8(bytes).simplified();
   for (const char *values :
        {"(1,1,9223372036854775807,18446744073709551615);", "(2,0,5,9223372036854775808);",
@@ -493,14 +486,8 @@ TEST_F(ExportSQLScriptWizardTest, ComputedColumnsTakeNoValueAndTheScriptReplays)
     ASSERT_NE(w, nullptr);
     w->chCreateTable()->setChecked(true);
     w->chMultiInsert()->setChecked(false);
-    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-      Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
-    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-    QFile f(w->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
     EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
         << bytes.constData();
     ScratchDatabase empty(Sandbox);
@@ -584,14 +571,8 @@ TEST_F(ExportSQLScriptWizardTest, AVersionedTablesScriptMakesTheSameTableAgain) 
     w->chMultiInsert()->setChecked(false);
     for (const QString &field : c.Unchosen)
       w->dlFields()->MoveToLeft(field);
-    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-      Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
-    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-    QFile f(w->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
     EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
         << bytes.constData();
     ScratchDatabase empty(Sandbox);
@@ -776,14 +757,8 @@ TEST_F(ExportSQLScriptWizardTest, AnInvisibleColumnAndItsValuesReachTheScript) {
     ASSERT_NE(w, nullptr);
     w->chCreateTable()->setChecked(true);
     w->chMultiInsert()->setChecked(false);
-    for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
-      Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
-    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-    QFile f(w->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
     EXPECT_EQ(bytes.count(QByteArray("INSERT INTO `") + c.Table + "` " + c.Columns + " VALUES"), 2)
         << bytes.constData();
     ScratchDatabase empty(Sandbox);
