@@ -321,6 +321,13 @@ void TMyDataFrame::KeepSessionTransaction(TZMySqlTransact *Transact) {
 
 void TMyDataFrame::AfterExec(bool Success) {
   TZThreadedDataFrame::AfterExec(Success);
+  // After a SET NAMES the statements that follow, and the edits of the rows,
+  // go in the set the session now reads texts in.
+  if (Success && (MySessionStatementEffects(GetDataSetSQL(Query())) & mseSessionSetting) &&
+      !IsSessionBusy()) {
+    if (TZMySqlTransact *tr = Transaction(); tr && MyDatabase())
+      MyDatabase()->Session().FollowNamesCharsetOf(*tr);
+  }
   // A statement that ended the frame's transaction (the user's COMMIT or
   // ROLLBACK, DDL) leaves nothing pending: the next run, Commit and closing
   // have no change to commit or to speak of.

@@ -448,19 +448,51 @@ void TMySqlMetaSession::FollowNamesCharset() {
     FOpeningNamesCharset = FNamesCharset;
     return;
   }
-  TMyCharsetType charset = FParams.ClientCharset;
-  if (FNamesCharset.compare(FOpeningNamesCharset, Qt::CaseInsensitive) != 0) {
-    // the server's own name of the three-byte UTF-8
-    charset = FindMySqlCharsetByName(
-        FNamesCharset.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0
-            ? QStringLiteral("utf8")
-            : FNamesCharset);
-    // a set the program cannot write (binary, ucs2, ...) leaves the texts as
-    // they went
-    if (charset == myctUnknown || MySqlCharsetToEncoding(charset) == ctUndefined)
-      return;
+  const TMyCharsetType charset = CharsetForNames(FNamesCharset);
+  if (charset != myctUnknown)
+    FConnection->SetClientCharset(charset);
+}
+
+TMyCharsetType TMySqlMetaSession::CharsetForNames(const QString &names) const {
+  if (!FOpeningNamesCharset.isNull() &&
+      names.compare(FOpeningNamesCharset, Qt::CaseInsensitive) == 0)
+    return FParams.ClientCharset;
+  // the server's own name of the three-byte UTF-8
+  const TMyCharsetType charset = FindMySqlCharsetByName(
+      names.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0 ? QStringLiteral("utf8")
+                                                                        : names);
+  // a set the program cannot write (binary, ucs2, ...) leaves the texts as
+  // they went
+  if (charset == myctUnknown || MySqlCharsetToEncoding(charset) == ctUndefined)
+    return myctUnknown;
+  return charset;
+}
+
+void TMySqlMetaSession::FollowNamesCharsetOf(TZMySqlTransact &transact) {
+  if (&transact == FTransaction.get()) {
+    ReadSessionSettings();
+    return;
   }
-  FConnection->SetClientCharset(charset);
+  TDirMySqlTransact *handle = transact.MySqlHandle();
+  TZMySqlDatabase *connection = transact.MySqlDatabase();
+  if (IsHttpTunnel() || !connection || !transact.Connected() || !handle)
+    return;
+  TDirMySqlQuery query(handle->MySqlConnect(), handle);
+  query.SetSql(QStringLiteral("SELECT @@SESSION.character_set_client"));
+  query.Open();
+  QString names;
+  if (query.Status() == qsTuplesOk && query.FieldCount() == 1) {
+    query.First();
+    if (!query.Eof())
+      names = query.Field(0);
+  }
+  query.Close();
+  // not read (the session was lost): the next statement says so
+  if (names.isEmpty())
+    return;
+  const TMyCharsetType charset = CharsetForNames(names);
+  if (charset != myctUnknown)
+    connection->SetClientCharset(charset);
 }
 
 void TMySqlMetaSession::RestoreSessionSettings() {

@@ -189,6 +189,15 @@ public:
   QString SqlMode() const { return FSqlMode; }
   QString NamesCharset() const { return FNamesCharset; }
   QString NamesCollation() const { return FNamesCollation; }
+  // The character set texts go in to a session of the registration that
+  // reads them in the set of that name (its character_set_client):
+  // myctUnknown for a set the program cannot write.
+  TMyCharsetType CharsetForNames(const QString &names) const;
+  // After a statement run on a session of the registration other than
+  // through Exec (a data window's own session, or this one's lent to it),
+  // which may have been a SET NAMES: texts go to that session in the set it
+  // now reads them in.
+  void FollowNamesCharsetOf(TZMySqlTransact &transact);
   // Reconnects done by the session itself.
   int ReconnectCount() const { return FReconnectCount; }
   // Called before a reconnect, e.g. to restart the SSH tunnel the session

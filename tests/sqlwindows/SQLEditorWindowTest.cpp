@@ -210,6 +210,17 @@ struct Editor : ::testing::Test {
     ASSERT_NE(w->DataFrame(), nullptr);
   }
   void SetText(const QString &text) { w->smmEdit()->SetText(text); }
+  // The window closed and a new one opened in its place.
+  void NewWindow() {
+    w->SetCloseWithoutQuestions(true);
+    delete w;
+    w = new TfmMySQLEditor;
+    w->AfterConstruction();
+    w->OnQuestion = [this](const QString &text, const QStringList &) {
+      asked << text;
+      return 0;
+    };
+  }
   // A row of t inserted in the window's open transaction.
   void InsertInATransaction() {
     db->setProperty("UseTransactions", true);
@@ -343,6 +354,70 @@ TEST_F(Editor, F9RunsTheStatementsBehindDelimiterCommandsWithComments) {
   WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Rows(), QStringList({"1", "2"})) << Messages().toStdString();
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
+}
+
+// A SET NAMES run in the window changes the set the window's session reads
+// texts in: the statements after it go in that set, on the window's own
+// session and on the database's shared one, and in the registration's again
+// after SET NAMES back. Sent in the registration's set all the same,
+// "Grüße" was stored as "GrÃ¼ÃŸe".
+TEST_F(Editor, F9AfterSetNamesSendsTheTextsInTheCharacterSetItNames) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(20), n INT PRIMARY KEY) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  const QString word = QStringLiteral("Grüße"), typed = QStringLiteral("äö");
+  const auto hex = [](const QString &text) {
+    return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+  };
+  const auto stored = [&] {
+    return ClientQuery(server, scratch->Name(), QStringLiteral("SELECT HEX(a) FROM t ORDER BY n"))
+        .simplified()
+        .toStdString();
+  };
+  // Keys of letters outside ASCII, as a keyboard sends them.
+  const auto type = [](QWidget *to, const QString &text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(to, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(to, &release);
+    }
+  };
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared session" : "own session");
+    ASSERT_EQ(scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    db->setProperty("SharedConnection", shared);
+    Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    SetText(QStringLiteral("SET NAMES latin1;\nINSERT INTO t VALUES ('%1', 1);\n"
+                           "SET NAMES utf8mb4;\nINSERT INTO t VALUES ('%1', 2);\n"
+                           "SET NAMES latin1;\nSELECT a, n FROM t WHERE a = '%1' ORDER BY n;\n")
+                .arg(word));
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(stored(), (hex(word) + u' ' + hex(word)).toStdString()) << Messages().toStdString();
+    // the rows come back in that set as well
+    EXPECT_EQ(Rows().join(u' ').toStdString(), (word + u' ' + word).toStdString());
+    // A text typed into a cell of the result is stored as typed.
+    SetText(QStringLiteral("SELECT a, n FROM t ORDER BY n"));
+    TDataGridTableView *v = w->DataFrame()->RootView();
+    ASSERT_NE(v, nullptr);
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, 0));
+    type(v, typed.left(1));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+    QWidget *editor = QApplication::focusWidget();
+    type(editor, typed.mid(1));
+    QTest::keyClick(editor, Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(stored(), (hex(typed) + u' ' + hex(word)).toStdString()) << Messages().toStdString();
+    EXPECT_EQ(Rows().join(u' ').toStdString(), (typed + u' ' + word).toStdString());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    NewWindow();
+    db->Disconnect();
+  }
 }
 
 // SELECT ... FROM DUAL reads no table: F9 sends no question about the
@@ -1327,14 +1402,7 @@ TEST_F(Editor, ASqlEditorOpenedAfterAScriptRunRunsItsText) {
     EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
     delete script;
   }
-  w->SetCloseWithoutQuestions(true);
-  delete w;
-  w = new TfmMySQLEditor;
-  w->AfterConstruction();
-  w->OnQuestion = [this](const QString &text, const QStringList &) {
-    asked << text;
-    return 0;
-  };
+  NewWindow();
   w->OnInformation = [this](const QString &text) { informed << text; };
   w->SetManagerDatabase(db);
   w->show();
