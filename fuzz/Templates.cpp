@@ -2,9 +2,10 @@
 // the Save Settings template, the Load/Save Data template and the table
 // service template. Each loads what the file holds, its counts bounded by
 // the items there, and what it loads is saved and loaded again to the same
-// choices, up to what an INI value cannot hold (blanks and control
-// characters round it, one pair of enclosing quotes, line breaks); the
-// saved template reads back with no damaged count.
+// choices, up to what an INI value cannot hold (line breaks; in the
+// templates that write no quotes of their own also blanks and control
+// characters round it and one pair of enclosing quotes); the saved template
+// reads back with no damaged count.
 
 #include "admin/services/DataWizardRules.h"
 #include "admin/services/ServiceWizardRules.h"
@@ -28,6 +29,25 @@ QStringList ReadBack(const QStringList &names) {
   QStringList out;
   for (const QString &name : names)
     if (const QString back = ReadBack(name); !back.isEmpty())
+      out << back;
+  return out;
+}
+
+// A value written in quotes where it needs them (blanks or control
+// characters at an end, enclosing quotes): it comes back whole, but for its
+// line breaks.
+QString QuotedReadBack(const QString &value) {
+  if (Trim(value) == value && IniDequote(value) == value)
+    return ReadBack(value);
+  QString kept = value;
+  return kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QStringList QuotedReadBack(const QStringList &names) {
+  QStringList out;
+  for (const QString &name : names)
+    if (const QString back = QuotedReadBack(name); !back.isEmpty())
       out << back;
   return out;
 }
@@ -69,18 +89,19 @@ void DataTemplate(const QString &file, const QString &other) {
     out.UpdateFile();
   }
   TMemIniFile back(other);
-  fuzz::Check(ReadTemplateDataFile(back, other, QStringLiteral("current")) == ReadBack(dataFile),
+  fuzz::Check(ReadTemplateDataFile(back, other, QStringLiteral("current")) ==
+                  QuotedReadBack(dataFile),
               "the data file reads back otherwise", dataFile);
   const TCountedValues fieldsBack = ReadTemplateFields(back);
-  fuzz::Check(fieldsBack.Values == ReadBack(fields), "the fields read back otherwise",
+  fuzz::Check(fieldsBack.Values == QuotedReadBack(fields), "the fields read back otherwise",
               Joined(fields));
   fuzz::Check(!fieldsBack.Damaged, "saved fields read back damaged", Joined(fields));
   const TDataFileFormat again = ReadTemplateFileFormat(back, TDataFileFormat());
-  fuzz::Check(again.FieldsTerminatedBy == ReadBack(format.FieldsTerminatedBy) &&
-                  again.FieldsEnclosedBy == ReadBack(format.FieldsEnclosedBy) &&
+  fuzz::Check(again.FieldsTerminatedBy == QuotedReadBack(format.FieldsTerminatedBy) &&
+                  again.FieldsEnclosedBy == QuotedReadBack(format.FieldsEnclosedBy) &&
                   again.Optionally == format.Optionally &&
-                  again.FieldsEscapedBy == ReadBack(format.FieldsEscapedBy) &&
-                  again.LinesTerminatedBy == ReadBack(format.LinesTerminatedBy),
+                  again.FieldsEscapedBy == QuotedReadBack(format.FieldsEscapedBy) &&
+                  again.LinesTerminatedBy == QuotedReadBack(format.LinesTerminatedBy),
               "the file format reads back otherwise");
 }
 

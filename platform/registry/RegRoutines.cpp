@@ -22,8 +22,10 @@ QString QuotedName(const QString &Name) {
   return quoted;
 }
 
+// Lines end at a line feed (a carriage return before it goes with it): a
+// key name with a carriage return inside its brackets reads back as it is.
 bool HoldsLineBreak(const QString &Text) {
-  return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
+  return Text.contains(QLatin1Char('\n'));
 }
 
 void AppendUtf16(QByteArray &Bytes, const QString &Text) {

@@ -733,6 +733,8 @@ TEST_F(RegistryImportTest, OddNamesAndTextsReadBackAndAKeyLineBreakIsLeftOut) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Line\nBreak\\Below"), true));
     reg.WriteString(QStringLiteral("lost"), QStringLiteral("1"));
+    ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Ret\rurn"), true));
+    reg.WriteString(QStringLiteral("kept"), QStringLiteral("1"));
     ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Zeta"), true));
     for (const auto &v : values)
       reg.WriteString(v.Name, v.Text);
@@ -749,7 +751,10 @@ TEST_F(RegistryImportTest, OddNamesAndTextsReadBackAndAKeyLineBreakIsLeftOut) {
             QStringList());
   back.SetRootKey(HKEY_CURRENT_USER);
   ASSERT_TRUE(back.OpenKeyReadOnly(key));
-  EXPECT_EQ(back.KeyNames(), QStringList{QStringLiteral("Zeta")});
+  EXPECT_EQ(back.KeyNames(), (QStringList{QStringLiteral("Ret\rurn"), QStringLiteral("Zeta")}));
+  ASSERT_TRUE(back.OpenKeyReadOnly(QStringLiteral("Ret\rurn")));
+  EXPECT_EQ(back.ReadString(QStringLiteral("kept")), QStringLiteral("1"));
+  ASSERT_TRUE(back.OpenKeyReadOnly(key));
   ASSERT_TRUE(back.OpenKeyReadOnly(QStringLiteral("Zeta")));
   QStringList names;
   for (const auto &v : values) {
