@@ -1276,7 +1276,12 @@ TEST_F(GrantManagerTest, AnAccountAddedWithCapitalsInItsHostIsTheOneSelected) {
   w->Action(QStringLiteral("aAdd"))->trigger();
   Process();
   Dialogs.Special = nullptr;
-  EXPECT_EQ(S(Shown()), "");
+  // Nothing is said of the new account. (The list is read again after the
+  // add: an account another test drops meanwhile on the shared server, such
+  // as the anonymous one, which sorts first, may be refused by SHOW GRANTS.)
+  for (const QString &shown : Dialogs.Shown)
+    EXPECT_FALSE(shown.contains(name) || !shown.startsWith(QLatin1String("ERROR 1141")))
+        << S(shown);
   EXPECT_EQ(S(Client("SELECT Host FROM mysql.user WHERE User = '" + name + "'")),
             "tess-host.example");
   EXPECT_EQ(S(w->UserNamePart()), S(name));
