@@ -189,8 +189,15 @@ void TMyGrants::Refresh() {
   FProxyGrants.clear();
   TMyHost *host = FUser->MyHost();
   const TMySqlEscapeMode mode = host->ServerInfo().EscapeMode();
-  const TMyRows rows =
-      host->ReadRows(QStringLiteral("SHOW GRANTS FOR %1;").arg(FUser->FullUserName()));
+  TMyRows rows;
+  try {
+    rows = host->ReadRows(QStringLiteral("SHOW GRANTS FOR %1;").arg(FUser->FullUserName()));
+  } catch (const Exception &e) {
+    // An account another session dropped since the list was read has no
+    // grants left to show; the next refresh of the list leaves it out.
+    if (MyServerErrorCode(e) != 1141)
+      throw;
+  }
   for (const QStringList &row : rows.Rows)
     AddGrantLine(row.value(0));
   // Every account has its global grant, if only USAGE.

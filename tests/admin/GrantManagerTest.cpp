@@ -1265,6 +1265,20 @@ TEST_F(GrantManagerTest, TheAnonymousAccountIsEditedAndDeletedLikeAnyOther) {
   EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Shown());
 }
 
+// An account another session drops after the list was read is chosen
+// without an error: it has no grants left to show.
+TEST_F(GrantManagerTest, AnAccountDroppedElsewhereAfterTheListWasReadIsChosenWithoutAnError) {
+  const QString name = UserName("gone");
+  Accounts << Account(name);
+  Exec("CREATE USER " + Account(name));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  Exec("DROP USER " + Account(name));
+  EXPECT_TRUE(w->SelectUser(name, "%"));
+  Process();
+  EXPECT_EQ(S(Shown()), "");
+}
+
 // The server keeps a host part in small letters: an account added with
 // capitals in its host is the one selected afterwards, as the server has it.
 TEST_F(GrantManagerTest, AnAccountAddedWithCapitalsInItsHostIsTheOneSelected) {
@@ -1276,12 +1290,7 @@ TEST_F(GrantManagerTest, AnAccountAddedWithCapitalsInItsHostIsTheOneSelected) {
   w->Action(QStringLiteral("aAdd"))->trigger();
   Process();
   Dialogs.Special = nullptr;
-  // Nothing is said of the new account. (The list is read again after the
-  // add: an account another test drops meanwhile on the shared server, such
-  // as the anonymous one, which sorts first, may be refused by SHOW GRANTS.)
-  for (const QString &shown : Dialogs.Shown)
-    EXPECT_FALSE(shown.contains(name) || !shown.startsWith(QLatin1String("ERROR 1141")))
-        << S(shown);
+  EXPECT_EQ(S(Shown()), "");
   EXPECT_EQ(S(Client("SELECT Host FROM mysql.user WHERE User = '" + name + "'")),
             "tess-host.example");
   EXPECT_EQ(S(w->UserNamePart()), S(name));
