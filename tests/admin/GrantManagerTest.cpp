@@ -1244,6 +1244,7 @@ TEST_F(GrantManagerTest, TheAnonymousAccountIsEditedAndDeletedLikeAnyOther) {
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->SelectUser(QString(), host)) << S(Shown());
   Process();
+  Shots(w, "grant-manager-anonymous-account");
   QAction *edit = w->Action(QStringLiteral("aEdit")), *del = w->Action(QStringLiteral("aDelete"));
   ASSERT_TRUE(edit->isEnabled());
   ASSERT_TRUE(del->isEnabled());

@@ -947,6 +947,7 @@ TEST_F(ServerToolsTest, AReloadOfAServerThatWentAwayTellsItAndShowsNoOldRows) {
     EXPECT_EQ(model->rowCount(), 0);
     w->UpdateActions();
     EXPECT_FALSE(w->Action(QStringLiteral("aKillProcess"))->isEnabled());
+    Shots(w, "server-properties-server-gone");
     Dialogs.Shown.clear();
     delete w;
     Process();
@@ -1524,6 +1525,8 @@ TEST_F(ServerToolsTest, AShowCommandOnAServerThatWentAwayLeavesNoOldRows) {
                                               : QStringLiteral("Command: 'Show engines'"));
     EXPECT_TRUE(w->paError()->text().startsWith("Error: ")) << S(w->paError()->text());
     EXPECT_EQ(rows(), 0) << "rows of the earlier run are shown";
+    w->resize(900, 600);
+    Shots(w, refresh ? "show-window-server-gone-refresh" : "show-window-server-gone-command");
     delete w;
     Process();
   }
