@@ -642,15 +642,6 @@ QByteArray XmlUnescaped(QByteArrayView value) {
   return out;
 }
 
-QString XmlEscaped(const QString &text) {
-  QString out = text;
-  out.replace(u'&', QStringLiteral("&amp;"))
-      .replace(u'<', QStringLiteral("&lt;"))
-      .replace(u'>', QStringLiteral("&gt;"))
-      .replace(u'"', QStringLiteral("&quot;"));
-  return out;
-}
-
 // What the client's XML document needs mended, and where its database
 // elements end (the name as its bytes, and the offset of its end tag).
 // Sections of character data (the routines' bodies), comments and
@@ -801,7 +792,7 @@ void TMyDumpDatabaseService::MendXmlDocument(const TStep &step, const QString &p
     const QList<QStringList> states = SequenceRows(step);
     for (int i = 0; i < states.size(); ++i) {
       QString text = QStringLiteral("\t<table_data name=\"%1\">\n\t<row>\n")
-                         .arg(XmlEscaped(step.Sequences[i].second));
+                         .arg(step.Sequences[i].second.toHtmlEscaped());
       for (int c = 0; c < kSequenceColumns.size(); ++c)
         text += QStringLiteral("\t\t<field name=\"%1\">%2</field>\n")
                     .arg(kSequenceColumns[c], states[i][c]);
