@@ -211,6 +211,7 @@ private:
   // The rows of one data table (MySqlExtractMetaDataRows.cpp).
   void WriteTableRows(TDataTable *Entry);
   void WriteTableRowsOf(TMyTable *Table, TDataTable *Entry);
+  static QString RowsSqlMode(const std::vector<const TMyField *> &Fields, bool AutoIncrement);
   TMetaObject *FindObject(const TEntry &Entry) const;
   QString RenamedName(const TEntry &Entry) const;
   // Passes the error to OnExtractionError; without a handler the run is

@@ -130,7 +130,39 @@ qint64 LengthIn(TCharsetType charset, QByteArrayView utf8) {
   }
 }
 
+// The session's sql_mode (@@SQL_MODE) without the modes named.
+QString WithoutModes(const QStringList &modes) {
+  QString mode = QStringLiteral("CONCAT(',', @@SQL_MODE, ',')");
+  for (const QString &m : modes)
+    mode = QStringLiteral("REPLACE(%1, ',%2,', ',')").arg(mode, m);
+  return QStringLiteral("TRIM(BOTH ',' FROM %1)").arg(mode);
+}
+
 } // namespace
+
+// The sql_mode under which the rows of the columns go in as they are;
+// empty where the session's own takes them. TRADITIONAL goes with the
+// modes it stands for: set again, it would bring them back.
+QString TMyMetaData::RowsSqlMode(const std::vector<const TMyField *> &Fields, bool AutoIncrement) {
+  bool dates = false, enums = false;
+  for (const TMyField *f : Fields) {
+    const TMyFieldType type = f->FieldType();
+    dates = dates || type == myftDate || type == myftDateTime || type == myftTimestamp;
+    enums = enums || type == myftEnum;
+  }
+  if (!dates && !enums && !AutoIncrement)
+    return QString();
+  QStringList removed;
+  if (dates || enums)
+    removed << QStringLiteral("NO_ZERO_DATE") << QStringLiteral("NO_ZERO_IN_DATE")
+            << QStringLiteral("TRADITIONAL");
+  if (enums)
+    removed << QStringLiteral("STRICT_TRANS_TABLES") << QStringLiteral("STRICT_ALL_TABLES");
+  const QString kept = removed.isEmpty() ? QStringLiteral("@@SQL_MODE") : WithoutModes(removed);
+  return AutoIncrement
+             ? QStringLiteral("CONCAT_WS(',', NULLIF(%1, ''), 'NO_AUTO_VALUE_ON_ZERO')").arg(kept)
+             : kept;
+}
 
 qint64 MySqlExtractPageSize(qint64 AvgRowLength) {
   if (AvgRowLength < 1)
@@ -347,11 +379,15 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
       OnDataBlock(this, tableName, FAborted, int(nextRow - 1));
   };
 
-  // NO_AUTO_VALUE_ON_ZERO keeps a stored 0 in an auto-increment column
-  if (autoInc)
-    Write(QStringLiteral("/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, "
-                         "SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), "
-                         "'NO_AUTO_VALUE_ON_ZERO') */;") +
+  // The session that runs the rows takes every value the source holds:
+  // NO_AUTO_VALUE_ON_ZERO keeps a stored 0 in an auto-increment column, a
+  // zero date (or one with a zero day or month) goes in where NO_ZERO_DATE
+  // and NO_ZERO_IN_DATE would refuse it, and the empty value that stands for
+  // an ENUM's invalid member goes in only without strict mode. A refused row
+  // would take the whole INSERT of its block with it.
+  const QString rowsMode = RowsSqlMode(fields, autoInc != nullptr);
+  if (!rowsMode.isEmpty())
+    Write(QStringLiteral("/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE=%1 */;").arg(rowsMode) +
           kCrLf + kCrLf);
 
   // one snapshot for all the pages of the table
@@ -468,6 +504,6 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   if (FAborted)
     return;
   closeBlock(rowNo + 1);
-  if (autoInc)
+  if (!rowsMode.isEmpty())
     Write(QStringLiteral("/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;") + kCrLf + kCrLf);
 }

@@ -769,6 +769,61 @@ TEST_P(EveryObjectKindTest, ObjectsDroppedFirstReplaceANameOfAnotherKind) {
             "10\n20\n8\n3\n5\n");
 }
 
+// Values of every kind arrive as the source holds them: empty and non-text
+// bytes, JSON, geometry, the widest decimals, fractions of seconds, zero and
+// partly zero dates, negative times, ENUM and SET members with commas,
+// quotes, backslashes and non-ASCII letters, and the invalid ENUM value that
+// a session without strict mode stored; invisible and generated columns
+// come with their table, the generated ones computed where they arrive. The
+// script goes in also where the session refuses zero dates.
+TEST_P(EveryObjectKindTest, ValuesOfEveryKindArriveAsTheSourceHoldsThem) {
+  ASSERT_TRUE(MakeSource(R"sql(
+SET NAMES utf8mb4;
+CREATE TABLE vals (id INT PRIMARY KEY, b0 BLOB, b1 LONGBLOB, bits BIT(17), j JSON,
+  g GEOMETRY, pt POINT NOT NULL DEFAULT POINT(0,0), d DECIMAL(65,30), dt DATETIME(6),
+  ts TIMESTAMP(3) NULL, t TIME(4), dd DATE, y YEAR,
+  e ENUM('a,b', 'it''s', 'back\\slash', 'ü ✓', 'x y'), s SET('a', 'b c', 'ü', 'q''t'),
+  fl FLOAT, db DOUBLE, u BIGINT UNSIGNED, tx TEXT CHARACTER SET latin1, bin BINARY(3),
+  vis INT INVISIBLE DEFAULT 7, gen INT AS (id * 3) VIRTUAL,
+  gs VARCHAR(30) AS (CONCAT('g', id)) PERSISTENT, inet INET6, uu UUID);
+INSERT INTO vals (id, b0, b1, bits, j, g, pt, d, dt, ts, t, dd, y, e, s, fl, db, u, tx, bin,
+  vis, inet, uu) VALUES
+ (1, '', 0xFFFE80C0, b'10000000000000001', '{"a": [1, "ü", null], "q": "it''s \\"x\\""}',
+  ST_GeomFromText('POLYGON((0 0,1 0,1 1,0 0))', 4326), POINT(1.5, -2),
+  '12345678901234567890123456789012345.123456789012345678901234567891',
+  '2024-02-29 23:59:59.999999', '2024-01-01 00:00:00.125', '-838:59:59.0000', '2024-02-29',
+  2024, 'a,b', 'a,b c,ü', 1.5e-10, 1.7976931348623157e308, 18446744073709551615,
+  CONVERT(0x4772FCDF65 USING latin1), 0x000102, 9, '::1',
+  'f81d4fae-7dec-11d0-a765-00a0c91e6bf6'),
+ (2, NULL, 0x00, b'0', 'null', NULL, POINT(0,0), -0.000000000000000000000000000001,
+  '0000-00-00 00:00:00', NULL, '00:00:00.0001', '0000-00-00', 0, 'it''s', 'q''t', -0.0,
+  -1e-300, 0, '', 0x00, 0, '2001:db8::ff00:42:8329', NULL),
+ (3, NULL, NULL, NULL, NULL, NULL, POINT(0,0), 0, '2024-00-00 00:00:00',
+  '2038-01-19 03:14:07.999', '838:59:59', '2024-00-15', 1901, 'back\\slash', '', NULL, NULL,
+  NULL, NULL, NULL, 1, NULL, NULL),
+ (4, NULL, NULL, NULL, NULL, NULL, POINT(0,0), 0, NULL, NULL, NULL, NULL, NULL, 'ü ✓', 'b c',
+  NULL, NULL, NULL, NULL, NULL, 2, NULL, NULL);
+SET SESSION sql_mode = '';
+INSERT INTO vals (id, e) VALUES (5, 'not a member');
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(DumpState(Sandbox, target).toStdString(),
+            DumpState(Sandbox, Source->Name()).toStdString());
+  const char *sql = "SELECT id, vis, gen, gs, e + 0, HEX(b0), ST_SRID(g) FROM vals ORDER BY id";
+  EXPECT_EQ(Read(target, sql).toStdString(), Read(Source->Name(), sql).toStdString());
+  if (GetParam() != TWay::Extract)
+    return;
+  // the script run by a client whose session refuses zero dates as well
+  ScratchDatabase traditional(Sandbox);
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"),
+                      {"--init-command=SET SESSION sql_mode = 'TRADITIONAL'", traditional.Name()},
+                      Dir.filePath("every.sql")),
+            QString());
+  EXPECT_EQ(DumpState(Sandbox, traditional.Name()).toStdString(),
+            DumpState(Sandbox, Source->Name()).toStdString());
+}
+
 // Everything at once: the server's dump tool reads the structure and the
 // rows of the result as it reads those of the source (hash partitions and
 // sub-partitions the server numbered itself too).
