@@ -336,6 +336,34 @@ void TMyMetaData::RefreshNameLists() {
   reload(db->Events(), FEventList->Count() > 0);
 }
 
+// The script's texts are in the output character set: a client reads them
+// right only in that set. A script of UTF-16 or UTF-32 text is read by a
+// program that sends it on in its session's set, the connection's.
+QString TMyMetaData::SetNamesCharset() const {
+  TMyDatabase *db = Database();
+  const int client = db->ClientEncoding();
+  QString clientName = client == myctWindowsCharset ? QString() : GetMySqlServerCharsetName(client);
+  if (clientName.isEmpty())
+    clientName = db->DBCharacterSet();
+  switch (FOutputCharset) {
+  case ctUndefined:
+  case ctUnicode:
+  case ctUtf16:
+  case ctUtf32:
+    return clientName;
+  case ctUtf8:
+    return MySqlCharsetToEncoding(FindMySqlCharsetByName(clientName)) == ctUtf8
+               ? clientName
+               : QStringLiteral("utf8mb4");
+  default:
+    break;
+  }
+  for (int i = myctUnknown + 1; i < MyCharsetTypeCount; ++i)
+    if (i != myctWindowsCharset && MySqlCharsetToEncoding(i) == FOutputCharset)
+      return GetMySqlServerCharsetName(i);
+  return clientName;
+}
+
 void TMyMetaData::WriteHeader() {
   TMyDatabase *db = Database();
   QString text;
@@ -346,9 +374,7 @@ void TMyMetaData::WriteHeader() {
             kCrLf +
             QStringLiteral("/*!40101 SET @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION */;") +
             kCrLf;
-    QString charset = GetMySqlServerCharsetName(db->ClientEncoding());
-    if (charset.isEmpty())
-      charset = db->DBCharacterSet();
+    QString charset = SetNamesCharset();
     text += QStringLiteral("/*!40101 SET NAMES %1 */;").arg(EscapeMySqlString(charset, true)) +
             kTwoCrLf;
   }

@@ -181,6 +181,8 @@ private:
   void WriteServerObjects();
   void RefreshNameLists();
   void WriteHeader();
+  // The character set that SET NAMES names: the one the script is written in.
+  QString SetNamesCharset() const;
   void WriteUsers();
   void WriteGrants();
   // The host's accounts as 'user'@'host'.

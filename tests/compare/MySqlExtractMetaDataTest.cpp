@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MySqlExtractRoundTrip,
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // The script of the procedure restock alone, with the SET NAMES header.
-QString ExtractRestockWithSetNames(Source &source) {
+QString ExtractRestockWithSetNames(Source &source, TCharsetType charset = ctUtf8) {
   TMyMetaData e;
   e.SetManagerDatabase(source.Db);
   e.GenerateSetNames = true;
   e.SetProcedureList({QStringLiteral("restock")});
-  e.SetOutputCharset(ctUtf8);
+  e.SetOutputCharset(charset);
   e.SetUseExistStream(true);
   return ExtractToText(e);
 }
@@ -169,14 +169,16 @@ TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
       << s.toStdString();
 }
 
-// The Korean client set shows as "euc-kr" in the lists; the script names
-// it as the server knows it, so that a client can replay the script.
+// The Korean client set shows as "euc-kr" in the lists; a script in that
+// set names it as the server knows it, so that a client can replay the
+// script. A script in UTF-8 names UTF-8 whatever the connection's set.
 TEST(MySqlExtract, TheSetNamesOfTheKoreanClientSetIsANameTheServerKnows) {
   TESSALY_REQUIRE_MYSQL(server);
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
   source.Db->SetClientEncoding(myctKSC5601);
-  const QString s = ExtractRestockWithSetNames(source);
+  EXPECT_TRUE(ExtractRestockWithSetNames(source).contains("/*!40101 SET NAMES 'utf8mb4' */;"));
+  const QString s = ExtractRestockWithSetNames(source, ctKSC5601);
   EXPECT_TRUE(s.contains(QStringLiteral("/*!40101 SET NAMES 'euckr' */;"))) << s.toStdString();
   ScratchDatabase target(server);
   QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "wizards/compare/ExtractMetadataF.h"
 #include "wizards/compare/ExtractMetadataRules.h"
 
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/IniFiles.h"
 #include "shell/MainEntryPoints.h"
 #include "wizards/compare/CompareWindows.h"
@@ -1136,6 +1137,45 @@ TEST_F(ExtractWizardTest, ATemplatesObjectCountReadsTheEntriesThereAndTellsADama
   chosen.clear();
   w->frmMetaObjects()->GetObjects(2, &chosen, false);
   EXPECT_EQ(chosen, QStringList{"u"});
+}
+
+// A script written in a character set of the user's choosing names that
+// set in its SET NAMES, so that the client reads its texts (rows, comments)
+// as they were.
+TEST_F(ExtractWizardTest, AScriptInAChosenCharacterSetReadsBackAsItWas) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20) CHARACTER SET utf8mb4 "
+                        "COMMENT 'Größe'); INSERT INTO t VALUES (1, 'Grüße ÄÖ')"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("cs"), source.Name());
+  const char *sql = "SELECT v FROM t; SHOW CREATE TABLE t";
+  const QString expected = ClientQuery(Sandbox, source.Name(), sql);
+  for (const TCharsetType charset : {ctLatin1, ctCp1250}) {
+    SCOPED_TRACE(GetEncodingDisplayName(charset).toStdString());
+    TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+    Process();
+    w->cbExtractAll()->setChecked(true);
+    Next(w);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cs.sql");
+    w->frmScript()->SetFileName(file);
+    const int at = w->frmScript()->cbFileCharset()->findText(GetEncodingDisplayName(charset));
+    ASSERT_GE(at, 0);
+    w->frmScript()->cbFileCharset()->setCurrentIndex(at);
+    Next(w);
+    w->Option("chAddCreate")->setChecked(false);
+    w->Option("cbGenerateUse")->setChecked(false);
+    ASSERT_TRUE(w->Option("cbSetNames")->isChecked());
+    Next(w);
+    w->cbLoadToEditor()->setChecked(false);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    ScratchDatabase target(Sandbox);
+    EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {target.Name()}, file), QString());
+    EXPECT_EQ(ClientQuery(Sandbox, target.Name(), sql).toStdString(), expected.toStdString());
+    w->Free();
+    Process();
+  }
 }
 
 } // namespace
