@@ -4,6 +4,7 @@
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "appcore/MyClassFactory.h"
+#include "dataaccess/components/ZConnect.h"
 #include "compare/MySqlExtractMetaData.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
@@ -17,6 +18,9 @@
 #include <QPointer>
 
 namespace {
+
+// The server's "View ... references invalid table(s) or column(s)".
+constexpr int ER_VIEW_INVALID = 1356;
 
 // The columns of a table or a view as the diagram's box lists them.
 void AddColumnsOf(TvDBDEntityMetadata &entity, TMyFields *fields) {
@@ -180,10 +184,21 @@ bool MyObjectEntity(TMyDatabase &db, TvDBDObjectType kind, const QString &name,
     TMyView *view = db.Views()->FindByName(name);
     if (!view)
       return false;
-    if (refresh)
-      view->Refresh();
-    else
-      view->RefreshIfNeed();
+    try {
+      if (refresh)
+        view->Refresh();
+      else
+        view->RefreshIfNeed();
+    } catch (const EZDatabaseError &e) {
+      // A view whose tables or columns went is still a view of the
+      // database; the server tells no columns of it, so its box has none.
+      if (e.ErrorCode() != ER_VIEW_INVALID)
+        throw;
+      entity = TvDBDEntityMetadata();
+      entity.Name = view->Name();
+      entity.BodySQL = view->Body();
+      return true;
+    }
     entity = EntityOfMyView(*view);
     return true;
   }

@@ -921,6 +921,60 @@ TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
   Q_UNUSED(text);
 }
 
+// A view whose table went (the server refuses to tell its columns) is still
+// a view of the database: reverse engineering draws it, Refresh keeps its
+// box and reads the boxes after it, and a diagram holding it opens, each
+// time with the box and without columns.
+TEST_F(Designer, AViewWhoseTableWentKeepsItsBoxWithoutColumns) {
+  for (const char *sql :
+       {"CREATE TABLE gone (id INT PRIMARY KEY)", "CREATE VIEW v_gone AS SELECT id FROM gone",
+        "CREATE VIEW v_both AS SELECT o.id, g.id AS g FROM orders o, gone g",
+        "CREATE VIEW v_zlast AS SELECT id, placed FROM v_orders"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->SetREngeneerObjs({2, 28});
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("views.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  const QPoint place = w->dm()->ViewByName(Page(), QStringLiteral("v_both"))->BasePointL();
+  ASSERT_EQ(scratch->Exec(QStringLiteral("DROP TABLE gone")), QString());
+  const auto columns = [this](const char *view) {
+    TvDBDView *box = w->dm()->ViewByName(Page(), QString::fromLatin1(view));
+    return box ? box->ColumnLines().join(QLatin1Char(',')) : QStringLiteral("no box");
+  };
+  // The last view changed meanwhile: Refresh reads it after the broken ones.
+  ASSERT_EQ(
+      scratch->Exec(QStringLiteral("CREATE OR REPLACE VIEW v_zlast AS SELECT id FROM orders")),
+      QString());
+  w->Action(QStringLiteral("aRefresh"))->trigger();
+  EXPECT_EQ(columns("v_gone"), QString());
+  EXPECT_EQ(columns("v_both"), QString());
+  EXPECT_EQ(columns("v_zlast"), QStringLiteral("id: int(11)"));
+  EXPECT_EQ(columns("v_orders"), QStringLiteral("id: int(11),placed: date"));
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+
+  ASSERT_TRUE(w->NewDiagram());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  EXPECT_EQ(w->FileName(), file);
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(w->dm()->ViewByName(Page(), QStringLiteral("v_both")), nullptr);
+  EXPECT_EQ(w->dm()->ViewByName(Page(), QStringLiteral("v_both"))->BasePointL(), place);
+  EXPECT_EQ(columns("v_gone"), QString());
+  // Only the table is missing.
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tlErrors()->topLevelItem(0)->text(0),
+            QStringLiteral("Object 'gone' not found in database '%1'").arg(db->Alias()));
+
+  informed.clear();
+  ASSERT_TRUE(ReverseEngineer());
+  EXPECT_EQ(informed, QStringList{QStringLiteral("8 object(s) added")});
+  EXPECT_EQ(columns("v_gone"), QString());
+  EXPECT_EQ(columns("v_zlast"), QStringLiteral("id: int(11)"));
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+}
+
 // A foreign key dropped since the diagram was saved, its tables and columns
 // still there: opening the diagram reports the relation that went, once,
 // and the diagram counts as changed.
