@@ -348,6 +348,24 @@ void TvDBDConnector::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParen
   TvDBDComplexFloatObject::ApplyChanges(changes, notifyParent);
   RouteState s = CurrentRoute();
   TPointArray &pts = s.Points;
+  if (FBeginObjChanged && FEndObjChanged && FBeginObject && FEndObject) {
+    // Both ends moved alike, unchanged in size (a box with a line to
+    // itself, or boxes moved together): the line moves with them as it is.
+    // Moving its ends alone would leave its bends behind, inside the box.
+    const TRect b = L2LP(FBeginObject->ObjRectL()), e = L2LP(FEndObject->ObjRectL());
+    const QPoint d(b.Left - FBeginRectLP.Left, b.Top - FBeginRectLP.Top);
+    const auto sameSize = [](const TRect &x, const TRect &y) {
+      return x.Width() == y.Width() && x.Height() == y.Height();
+    };
+    if (d == QPoint(e.Left - FEndRectLP.Left, e.Top - FEndRectLP.Top) &&
+        sameSize(b, FBeginRectLP) && sameSize(e, FEndRectLP)) {
+      for (QPoint &p : pts)
+        p += d;
+      FBeginRectLP = b;
+      FEndRectLP = e;
+      FBeginObjChanged = FEndObjChanged = false;
+    }
+  }
   if (FBeginObjChanged && FBeginObject && pts.size() >= 2) {
     FBeginRectLP = L2LP(FBeginObject->ObjRectL());
     const QPoint p = CalcSidePoint(FBeginSide, FBeginRectLP, FBeginRatio);

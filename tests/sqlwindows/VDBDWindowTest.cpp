@@ -4292,6 +4292,53 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
 // Undo takes the box away with the relation line that came with it, Redo
 // brings both back (the line had an undo step of its own: the first Undo
 // only took the line away and left the box, whose key then had no line).
+// A table's line to itself (products.parent_id) keeps its loop beside the
+// box wherever the box is dragged, alone or with the whole selection, and
+// Undo puts it back where it was.
+TEST_F(Designer, ALineFromABoxToItselfMovesWithTheBox) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->Main()->SetZoom(100);
+  QCoreApplication::processEvents();
+  TvDBDTable *products = Table("products");
+  ASSERT_NE(products, nullptr);
+  TvDBDRelation *loop = nullptr;
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    if (r->Name() == QLatin1String("fk_parent"))
+      loop = r;
+  ASSERT_NE(loop, nullptr);
+  const auto route = [&](QPoint shift) {
+    QList<QPoint> points;
+    for (int i = 0; i < loop->PointsCount(); ++i)
+      points << loop->GetPointL(i) - shift;
+    return points;
+  };
+  const QPoint start = products->BasePointL();
+  const QList<QPoint> before = route(QPoint());
+  ASSERT_GE(before.size(), 4);
+  QWidget *vp = w->Main()->viewport();
+  const auto drag = [&](QPoint byL) {
+    const QPoint fromL = products->BasePointL() + QPoint(20, 5);
+    const QPoint from = w->Main()->Scale()->LP2DP(fromL),
+                 to = w->Main()->Scale()->LP2DP(fromL + byL);
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(vp, (from + to) / 2);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+  };
+  drag(QPoint(-300, 200));
+  ASSERT_EQ(products->BasePointL(), start + QPoint(-300, 200));
+  EXPECT_EQ(route(QPoint(-300, 200)), before);
+  w->Action(QStringLiteral("aSelectAll"))->trigger();
+  drag(QPoint(100, 100));
+  ASSERT_EQ(products->BasePointL(), start + QPoint(-200, 300));
+  EXPECT_EQ(route(QPoint(-200, 300)), before);
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  ASSERT_EQ(products->BasePointL(), start);
+  EXPECT_EQ(route(QPoint()), before);
+}
+
 TEST_F(Designer, UndoTakesAPlacedTableAwayWithItsRelationLine) {
   w->resize(1280, 900);
   w->show();
