@@ -38,6 +38,8 @@ bool TQBMySQLScanner::IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, Q
 }
 
 bool TQBMySQLScanner::IsLineCommentAt(int Pos) const {
+  if (At(Pos) == QLatin1Char('#'))
+    return true;
   if (!TQBSQLScanner::IsLineCommentAt(Pos))
     return false;
   const QChar after = At(Pos + 2);

@@ -35,8 +35,9 @@ private:
 class TQBMySQLScanner : public TQBSQLScanner {
 public:
   bool IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const override;
-  // "--" starts a comment only before a blank, a control character or the
-  // end of the text: 1--1 is one minus minus one.
+  // "#" starts a comment to the end of the line, also right after a word;
+  // "--" only before a blank, a control character or the end of the text:
+  // 1--1 is one minus minus one.
   bool IsLineCommentAt(int Pos) const override;
   // Also a character set written right before its text: _latin1'abc'.
   bool IsLiteralPrefix(const QString &Word) const override;

@@ -542,7 +542,7 @@ bool TQBSQLScanner::ReadNumber(int &End, TTokenKinds &Kind) const {
   auto wordEnds = [this](int p) {
     const QChar c = At(p);
     return p > FExprLen || IsDelimiter(c) || IsSpace(c) || c == QChar(10) || IsQuote(c) ||
-           IsIdentQuote(c);
+           IsIdentQuote(c) || IsLineCommentAt(p);
   };
   const QChar c = At(FPosition);
   const QChar before = At(FPosition - 1);
@@ -725,7 +725,7 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
         }
       }
       if (S.isEmpty() && IsLineCommentAt(FPosition)) {
-        FPosition += 2;
+        FPosition += C == QLatin1Char('-') ? 2 : 1;
         while (FPosition <= FExprLen && !IsLineBreakAt(FPosition))
           ++FPosition;
         if (FPosition <= FExprLen) {
@@ -756,6 +756,8 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
           return S;
         }
       }
+      if (!S.isEmpty() && IsLineCommentAt(FPosition))
+        return S;
       if (IsDelimiter(C) || IsSpace(C) || C == QChar(10)) {
         if (!S.isEmpty())
           return S;

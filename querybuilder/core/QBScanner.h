@@ -187,7 +187,8 @@ public:
   // Whether the quote character Ch closes the text opened by Quote, given
   // the token read so far and the character after Ch.
   virtual bool IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const;
-  // Whether a line comment starts at the 1-based position: "--" here.
+  // Whether a line comment starts at the 1-based position: "--" here. A
+  // comment opened by "-" takes two characters, any other one.
   virtual bool IsLineCommentAt(int Pos) const;
   // A word that, written right before a quoted text, makes one constant
   // with it (x'41', b'01', N'text'): here X, B and N in either case.

@@ -115,6 +115,12 @@ TEST(QBScanner, ConstantsAndLineCommentsByDialect) {
       {"1--\t2", "I:1", "I:1"},
       {"1--", "I:1", "I:1"},
       {"1 - -1", "I:1|-|-|I:1", "I:1|-|-|I:1"},
+      // "#" comments to the end of the line in MySQL, also right after a
+      // word or a number.
+      {"a # b\r\nc", "a|#|b|c", "a|c"},
+      {"a#b\nc", "a#b|c", "a|c"},
+      {"1#\n2", "1#|I:2", "I:1|I:2"},
+      {"a # b", "a|#|b", "a"},
       // A quoted text right after its prefix is one constant.
       {"x'41'", "L:x'41'", "L:x'41'"},
       {"X'4A' + B'01'", "L:X'4A'|+|L:B'01'", "L:X'4A'|+|L:B'01'"},

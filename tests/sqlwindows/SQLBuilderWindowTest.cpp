@@ -3901,6 +3901,25 @@ TEST_F(DerivedTables, EndAndFullNameColumns) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-end-full-columns")));
 }
 
+// "#" comments to the end of its line, as the server reads it: what the
+// next line holds is still the statement's (a sorting, a condition, a
+// column), also after a comment right behind a word.
+TEST_F(DerivedTables, AHashCommentEndsAtItsLine) {
+  for (const char *c : {
+           "SELECT a, b # the second\nFROM items WHERE b > 5 # both\nAND a < 3",
+           "SELECT a#right after the word\n, b FROM items",
+           "SELECT items.a, v.c FROM items # joined\nJOIN v ON v.a = items.a",
+           "SELECT a FROM items WHERE a IN (1, # one\n3)",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT a FROM items ORDER BY a # the last first\nDESC"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_EQ(GridRows().toStdString(), "3\n2\n1") << sql.toStdString();
+}
+
 // The server has no FULL JOIN: in "t full JOIN u" the word names t, and a
 // FULL OUTER JOIN, which it refuses, is refused here too, the text left as
 // typed; it was read as a full outer join and written back as one.
