@@ -333,20 +333,28 @@ namespace {
 const char *const kOptionWords[] = {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
                                     "SQL_BUFFER_RESULT", "HIGH_PRIORITY"};
 
-int OptionOf(const QString &Token) {
+} // namespace
+
+int TQBMySelectParser::TokOption() const {
   for (int o = 0; o < 5; ++o)
-    if (Token.compare(QLatin1String(kOptionWords[o]), Qt::CaseInsensitive) == 0)
+    if (TokIs(kOptionWords[o]))
       return o;
   return -1;
 }
 
-} // namespace
-
 void TQBMySelectParser::DoSelect() {
+  // SQL_BUFFER_RESULT is no keyword of the list, and would start the
+  // field list; right after SELECT the server reads it as the option.
+  if (FTypeQuery == tqSelect && TokOption() == mysoSQLBufferResult) {
+    SetDistinct(false);
+    SetAll(false);
+    ProcessSelectOptions();
+    return;
+  }
   TQBSelectParser::DoSelect();
   if (FState != ssError)
     return;
-  if (OptionOf(Tok()) >= 0)
+  if (TokOption() >= 0)
     ProcessSelectOptions();
   else if (TokIs("DISTINCT") || TokIs("DISTINCTROW") || TokIs("ALL"))
     ProcessFilter();
@@ -355,7 +363,7 @@ void TQBMySelectParser::DoSelect() {
 void TQBMySelectParser::ProcessSelectOptions() {
   TQBMySQLSelectOptions seen;
   for (;;) {
-    const int o = OptionOf(Tok());
+    const int o = TokOption();
     if (o < 0)
       break;
     if (seen.Has(TQBMySQLSelectOption(o))) {

@@ -127,5 +127,8 @@ protected:
   void ProcessFilter();
 
 private:
+  // The select option the current token spells unquoted, or -1.
+  int TokOption() const;
+
   std::unique_ptr<TQBMySQLOptions> FMySQLOptions;
 };

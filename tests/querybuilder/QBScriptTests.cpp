@@ -187,12 +187,23 @@ TEST(QBMySQL, SelectOptionsFilterAndLimit) {
   EXPECT_EQ(o->LimitOffset(), 5);
   EXPECT_EQ(o->LimitRows(), 10);
 
-  TParsed<TQBMySelectParser> buffer(QStringLiteral("SELECT SQL_BUFFER_RESULT a FROM t"));
-  EXPECT_EQ(buffer.P()->MySQLOptions()->SelectOptions(), TQBMySQLSelectOptions());
-  EXPECT_EQ(buffer.Tables()->GetFieldDefs(0)->Name(), QStringLiteral("SQL_BUFFER_RESULT"));
-  TParsed<TQBMySelectParser> option(
-      QStringLiteral("SELECT STRAIGHT_JOIN SQL_BUFFER_RESULT a FROM t"));
-  EXPECT_TRUE(option.P()->MySQLOptions()->SelectOptions().Has(mysoSQLBufferResult));
+  // SQL_BUFFER_RESULT is the option also right after SELECT, as the
+  // server reads it; in quotes it names a column.
+  for (const char *text :
+       {"SELECT SQL_BUFFER_RESULT a FROM t", "SELECT STRAIGHT_JOIN SQL_BUFFER_RESULT a FROM t"}) {
+    TParsed<TQBMySelectParser> option{QString::fromLatin1(text)};
+    ASSERT_TRUE(option.Errors.isEmpty()) << text;
+    EXPECT_TRUE(option.P()->MySQLOptions()->SelectOptions().Has(mysoSQLBufferResult)) << text;
+    EXPECT_EQ(option.Tables()->GetFieldDefs(0)->Name(), QStringLiteral("a")) << text;
+  }
+  for (const char *text :
+       {"SELECT `SQL_BUFFER_RESULT` FROM t", "SELECT STRAIGHT_JOIN `SQL_BUFFER_RESULT` FROM t"}) {
+    TParsed<TQBMySelectParser> column{QString::fromLatin1(text)};
+    ASSERT_TRUE(column.Errors.isEmpty()) << text;
+    EXPECT_FALSE(column.P()->MySQLOptions()->SelectOptions().Has(mysoSQLBufferResult)) << text;
+    EXPECT_EQ(column.Tables()->GetFieldDefs(0)->Name(), QStringLiteral("SQL_BUFFER_RESULT"))
+        << text;
+  }
 }
 
 TEST(QBMySQL, TextTheModelCannotHoldIsAnError) {

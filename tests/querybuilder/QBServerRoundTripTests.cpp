@@ -124,6 +124,7 @@ const char *const kQueries[] = {
     "SELECT DISTINCTROW city FROM customers",
     "SELECT STRAIGHT_JOIN c.name FROM customers c JOIN orders o ON o.customer_id = c.id",
     "SELECT SQL_SMALL_RESULT SQL_BUFFER_RESULT city FROM customers",
+    "SELECT SQL_BUFFER_RESULT id, city FROM customers",
     "SELECT (SELECT MAX(total) FROM orders) AS m FROM customers WHERE id = 1",
     "SELECT c.name, (SELECT COUNT(*) FROM orders o WHERE o.customer_id = c.id) AS n FROM "
     "customers c",
