@@ -46,6 +46,19 @@ bool TQBMySQLScanner::IsLineCommentAt(int Pos) const {
   return after.isNull() || after.isSpace() || after.category() == QChar::Other_Control;
 }
 
+bool TQBMySQLScanner::IsOperation(const QString &S) const {
+  if (TQBSQLScanner::IsOperation(S))
+    return true;
+  if (S.compare(QLatin1String("DIV"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (S.compare(QLatin1String("MOD"), Qt::CaseInsensitive) != 0)
+    return false;
+  int next = Position();
+  while (IsSpace(At(next)) || IsLineBreakAt(next))
+    ++next;
+  return At(next) != QLatin1Char('(');
+}
+
 bool TQBMySQLScanner::IsLiteralPrefix(const QString &Word) const {
   if (TQBSQLScanner::IsLiteralPrefix(Word))
     return true;

@@ -867,9 +867,14 @@ QString TQBSQLScanner::GetNextToken() {
     } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {
       kind = TTokenKinds{tkIdent};
     }
-    // A quoted text is no operator ("`.`", '-').
-    if (!FInQuote && IsOperation(S))
-      kind.Include(tkOperation);
+    // A quoted text is no operator ("`.`", '-'); a word that is one (DIV)
+    // names nothing.
+    if (!FInQuote && IsOperation(S)) {
+      if (S.front().isLetter())
+        kind = TTokenKinds{tkOperation};
+      else
+        kind.Include(tkOperation);
+    }
     UpdateLinePos();
     if (kind.Has(tkQuote) || kind.Has(tkSpace) || kind.Has(tkEol)) {
       if (kind.Has(tkSpace) || kind.Has(tkEol))

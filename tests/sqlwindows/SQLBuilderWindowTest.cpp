@@ -4080,6 +4080,21 @@ TEST_F(DerivedTables, AGroupByExpressionIsReadWhole) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-group-by-expression")));
 }
 
+// DIV and MOD are the server's operators of whole division and remainder,
+// in the select list, after a GROUP BY name and in a sorting as in a
+// condition; MOD before a bracket is still the function.
+TEST_F(DerivedTables, DivAndModAreOperatorsInEveryClause) {
+  for (const char *c : {
+           "SELECT a DIV 2 AS h, COUNT(*) AS n FROM items GROUP BY a DIV 2",
+           "SELECT b MOD 3 AS r, COUNT(*) AS n FROM items GROUP BY b MOD 3",
+           "SELECT COUNT(*) AS n FROM items GROUP BY b DIV 2, a",
+           "SELECT a, b div 2 FROM items ORDER BY b MOD 2, a",
+           "SELECT a FROM items WHERE b DIV 2 = 3",
+           "SELECT MOD(b, 2) AS m, SUM(a) DIV 2 AS s FROM items GROUP BY b MOD 2",
+       })
+    RoundTrips(QString::fromUtf8(c));
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
