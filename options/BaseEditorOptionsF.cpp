@@ -332,10 +332,10 @@ void TfmBaseEditorOptions::CreateGeneralPage() {
       {QStringLiteral("Collapse level"), seCollapseLevel},
       {QStringLiteral("Tab mode"), cbTabMode},
       {QStringLiteral("Block indent"), seBlockIndent}};
+  // Named after their boxes, so that the option finder finds the boxes by
+  // these captions.
   for (int i = 0; i < rows.size(); ++i) {
-    auto *label = new QLabel(rows[i].first);
-    label->setBuddy(rows[i].second);
-    values->addWidget(label, i / 2, (i % 2) * 2);
+    values->addWidget(BuddyLabel(rows[i].first, rows[i].second), i / 2, (i % 2) * 2);
     values->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
   }
 }

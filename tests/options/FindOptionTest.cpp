@@ -125,6 +125,41 @@ TEST_F(FindOption, TheDialogsOwnPageFindsInThatDialog) {
   EXPECT_EQ(S(dialog->FocusedControl()->objectName()), "chWordWrap");
 }
 
+// The boxes of the General page that a caption beside them names, found by
+// that caption on the dialog's own page and in the Find Option window.
+TEST_F(FindOption, TheGeneralPagesBoxesAreFoundByTheirCaptions) {
+  const struct {
+    const char *Text, *Found, *Box;
+  } cases[] = {{"tab stops", "Tab stops", "edTabStops"},
+               {"UNDO LIMIT", "Undo limit", "edUndoLimit"},
+               {"comment symbols", "Comment symbols", "cbCommentSettings"},
+               {"collapse lev", "Collapse level", "seCollapseLevel"},
+               {"tab mode", "Tab mode", "cbTabMode"},
+               {"block indent", "Block indent", "seBlockIndent"}};
+  auto dialog = std::make_unique<TfmMyEditorOptions>();
+  dialog->AfterConstruction();
+  dialog->SelectPage(dialog->tsFindOption());
+  auto *frame = dialog->findChild<TFindOptionFrame *>();
+  ASSERT_NE(frame, nullptr);
+  TFindOptionFrame all(nullptr, true);
+  all.PrepareFinder();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString row = QString::fromLatin1(c.Found) + QStringLiteral(" | Editor option | General");
+    EXPECT_TRUE(Found(all, QString::fromLatin1(c.Text)).contains(row));
+    const QStringList rows = Found(*frame, QString::fromLatin1(c.Text));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].startsWith(QString::fromLatin1(c.Found))) << S(rows[0]);
+    frame->Search();
+    EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->Page(QStringLiteral("tsGeneral")));
+    ASSERT_NE(dialog->FocusedControl(), nullptr);
+    EXPECT_EQ(S(dialog->FocusedControl()->objectName()), c.Box);
+    dialog->SelectPage(dialog->tsFindOption());
+    frame = dialog->findChild<TFindOptionFrame *>();
+    ASSERT_NE(frame, nullptr);
+  }
+}
+
 TEST_F(FindOption, TypingSearchesOnceASecondAfterTheFirstKey) {
   TFindOptionFrame frame(nullptr, true);
   frame.PrepareFinder();
