@@ -394,6 +394,17 @@ void TKeyMappingFrame::OkApply() {
     if (scheme->Name().isEmpty())
       scheme->SaveToRegistry();
     FMapping->SetCurrentScheme(scheme);
+    // An unnamed copy whose edits were dropped by choosing a scheme is not
+    // handed on: the next dialog would show it as the scheme in edit.
+    bool dropped = false;
+    for (int i = FMapping->SchemeCount() - 1; i >= 0; --i)
+      if (TKeyMappingScheme *other = FMapping->Schemas(i);
+          other != scheme && other->Name().isEmpty() && !other->ReadOnly()) {
+        FMapping->DeleteScheme(i);
+        dropped = true;
+      }
+    if (dropped) // the list's entries hold the schemes' places
+      FillSchemeList();
   }
   if (FProperties)
     FProperties->Assign(FMapping.get());

@@ -68,6 +68,24 @@ TEST_F(KeyMappingPage, ASavedSchemeIsEditedAsAnUnnamedCopy) {
   Frame->cbSchemeName()->setCurrentIndex(Frame->cbSchemeName()->findText(saved));
   EXPECT_EQ(Frame->EditedScheme(), nullptr);
   EXPECT_EQ(Frame->GetCurrentScheme(), scheme);
+  // OK keeps the chosen scheme; the dropped edits come back neither in the
+  // next dialog nor after another OK there.
+  Frame->OkApply();
+  EXPECT_EQ(S(Frame->GetCurrentScheme()->Name()), S(saved));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto next = std::make_unique<TKeyMappingFrame>();
+    next->SetProperties(&Global);
+    next->Init();
+    EXPECT_EQ(next->EditedScheme(), nullptr);
+    EXPECT_EQ(S(next->cbSchemeName()->currentText()), S(saved));
+    ASSERT_NE(next->GetCurrentScheme(), nullptr);
+    EXPECT_EQ(next->GetCurrentScheme()->MapCount(), maps);
+    next->OkApply();
+    ASSERT_NE(Global.CurrentScheme(), nullptr);
+    EXPECT_EQ(S(Global.CurrentScheme()->Name()), S(saved));
+    EXPECT_EQ(Global.CurrentScheme()->MapCount(), maps);
+  }
 }
 
 TEST_F(KeyMappingPage, ACombinationOfAnotherCommandIsRefusedWithItsName) {
