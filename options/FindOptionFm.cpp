@@ -22,8 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -120,6 +122,56 @@ bool ExplicitlyHidden(const QWidget *widget) {
   return widget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
          widget->testAttribute(Qt::WA_WState_Hidden);
 }
+
+// Draws a found text with the part that matches the search in the highlight
+// colours; a text without the match is drawn as usual.
+class TFoundTextDelegate : public QStyledItemDelegate {
+public:
+  TFoundTextDelegate(QLineEdit *search, QObject *parent)
+      : QStyledItemDelegate(parent), FSearch(search) {}
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    const QString search = FSearch->text().trimmed();
+    const QString text = index.data().toString();
+    const int at = search.isEmpty() ? -1 : text.indexOf(search, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    const QColor plain =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setFont(cell.font);
+    const QFontMetrics metrics(cell.font);
+    QRect rest = option.rect.adjusted(2, 0, 0, 0);
+    const auto piece = [&](const QString &part, const QColor &color) {
+      painter->setPen(color);
+      painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+      rest.setLeft(rest.left() + metrics.horizontalAdvance(part));
+    };
+    piece(text.left(at), plain);
+    const QString match = text.mid(at, search.size());
+    painter->fillRect(QRect(rest.left(), option.rect.top(), metrics.horizontalAdvance(match),
+                            option.rect.height()),
+                      option.palette.color(QPalette::Active, QPalette::Highlight));
+    piece(match, option.palette.color(QPalette::Active, QPalette::HighlightedText));
+    piece(text.mid(at + search.size()), plain);
+    painter->restore();
+  }
+
+private:
+  QLineEdit *FSearch;
+};
 
 bool IsFrame(const QWidget *widget) {
   return qobject_cast<const TBaseFrame *>(widget) != nullptr;
@@ -337,6 +389,8 @@ TFindOptionFrame::TFindOptionFrame(QWidget *owner, bool findAllOptions)
                                         QStringLiteral("Group")});
   FtlAvailableOptions->setRootIsDecorated(false);
   FtlAvailableOptions->setUniformRowHeights(true);
+  FtlAvailableOptions->setItemDelegateForColumn(
+      0, new TFoundTextDelegate(FedOption, FtlAvailableOptions));
   FbuShow->setObjectName(QStringLiteral("buShow"));
   FbuShow->setEnabled(false);
   FbuShow->setDefault(true);

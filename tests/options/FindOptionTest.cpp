@@ -160,6 +160,38 @@ TEST_F(FindOption, TheGeneralPagesBoxesAreFoundByTheirCaptions) {
   }
 }
 
+// The part of a found text that matches the search (in any letter case) is
+// drawn in the highlight colours; the rest of the text is not.
+TEST_F(FindOption, TheMatchInAFoundTextIsMarked) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  frame.resize(900, 500);
+  frame.show();
+  const QStringList rows = Found(frame, QStringLiteral(" WRAP "));
+  ASSERT_GE(rows.size(), 2);
+  QTreeWidget *list = frame.tlAvailableOptions();
+  QTreeWidgetItem *item = list->topLevelItem(1); // not the selected row
+  const QString text = item->text(0);
+  const int at = text.indexOf(QStringLiteral("wrap"), 0, Qt::CaseInsensitive);
+  ASSERT_GT(at, 0) << S(text);
+  QApplication::processEvents();
+  const QRect cell = list->visualItemRect(item);
+  const QImage image = list->viewport()->grab().toImage();
+  const QFontMetrics metrics(list->font());
+  const int y = cell.top() + 1;
+  const int before = cell.left() + 2 + metrics.horizontalAdvance(text.left(at)) / 2;
+  const int inside = cell.left() + 2 + metrics.horizontalAdvance(text.left(at)) +
+                     metrics.horizontalAdvance(text.mid(at, 4)) / 2;
+  const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_EQ(image.pixelColor(inside * image.devicePixelRatio(), y * image.devicePixelRatio()),
+            highlight)
+      << S(text);
+  EXPECT_NE(image.pixelColor(before * image.devicePixelRatio(), y * image.devicePixelRatio()),
+            highlight)
+      << S(text);
+  EXPECT_TRUE(image.save(PictureDir() + QStringLiteral("/find-option-marks.png")));
+}
+
 TEST_F(FindOption, TypingSearchesOnceASecondAfterTheFirstKey) {
   TFindOptionFrame frame(nullptr, true);
   frame.PrepareFinder();
