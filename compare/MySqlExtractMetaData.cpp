@@ -1045,10 +1045,19 @@ void TMyMetaData::Extract(TStream *Stream) {
   // The rows of a table come as one stream that waits while a handler works
   // on a row (a question, a progress window): the server's own time-outs for
   // a waiting stream would end the run.
-  if (FMyHost && !FMyHost->Session().IsHttpTunnel())
+  // TIMESTAMP values are read in UTC and written for a session in UTC: as
+  // text of the session's own zone they would name another moment where the
+  // script runs in another zone, and an hour that a change to summer time
+  // repeats would name one moment for two. Over the HTTP tunnel every
+  // request is a session of its own, which keeps the server's zone.
+  FRowsInUtc = false;
+  if (FMyHost && !FMyHost->Session().IsHttpTunnel()) {
     FMyHost->Session().Exec(
         QStringLiteral("SET SESSION net_write_timeout = %1, net_read_timeout = %1")
             .arg(ExtractNetTimeout));
+    FMyHost->Session().Exec(QStringLiteral("SET SESSION time_zone = '+00:00'"));
+    FRowsInUtc = true;
+  }
 
   WriteHeader();
   WriteUsers();

@@ -232,6 +232,8 @@ private:
   // The dataset path: the last block statement set, so that the next block
   // can follow its key.
   QString FBlockSql;
+  // During Extract: the rows' session reads TIMESTAMP values in UTC.
+  bool FRowsInUtc = false;
 };
 
 // The wizards' version choice: eight entries whose objects are their indexes.

@@ -16,6 +16,8 @@
 #include "metadata/MySqlMetaSession.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -389,6 +391,13 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   if (!rowsMode.isEmpty())
     Write(QStringLiteral("/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE=%1 */;").arg(rowsMode) +
           kCrLf + kCrLf);
+  // TIMESTAMP values are read in UTC (the extractor's own session)
+  const bool inUtc = FRowsInUtc && std::any_of(fields.begin(), fields.end(), [](const TMyField *f) {
+                       return f->FieldType() == myftTimestamp;
+                     });
+  if (inUtc)
+    Write(QStringLiteral("/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE, TIME_ZONE='+00:00' */;") +
+          kCrLf + kCrLf);
 
   // one snapshot for all the pages of the table
   session.Exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"));
@@ -504,6 +513,8 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   if (FAborted)
     return;
   closeBlock(rowNo + 1);
+  if (inUtc)
+    Write(QStringLiteral("/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;") + kCrLf + kCrLf);
   if (!rowsMode.isEmpty())
     Write(QStringLiteral("/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;") + kCrLf + kCrLf);
 }

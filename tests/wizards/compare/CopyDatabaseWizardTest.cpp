@@ -238,9 +238,10 @@ TEST_F(CopyWizardTest, ANewDatabaseAndItsRegistrationStayWhenTheWizardIsCancelle
   EXPECT_EQ(ClientQuery(Sandbox, QString(), "SHOW DATABASES LIKE '" + name + "'").trimmed(), name);
 }
 
-// A second server, reached only through the connection frame.
+// A second server, reached only through the connection frame, in another
+// time zone than the sandbox's.
 PrivateMariaDb &OtherServer() {
-  static PrivateMariaDb server({});
+  static PrivateMariaDb server({QStringLiteral("--default-time-zone=+05:00")});
   return server;
 }
 
@@ -256,9 +257,12 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   PrivateMariaDb &other = OtherServer();
   ASSERT_TRUE(other.Running()) << other.Error().toStdString();
   ScratchDatabase source(Sandbox), target(other.Server());
-  ASSERT_EQ(source.Exec("CREATE TABLE `a``b` (id INT PRIMARY KEY, s VARCHAR(20)); INSERT INTO "
-                        "`a``b` SELECT seq, CONCAT('v', seq) FROM seq_1_to_200; CREATE VIEW v AS "
-                        "SELECT COUNT(*) AS n FROM `a``b`"),
+  // the moments of its TIMESTAMP column arrive as they are, not as the
+  // clock times the sandbox shows them at
+  ASSERT_EQ(source.Exec("CREATE TABLE `a``b` (id INT PRIMARY KEY, s VARCHAR(20), at TIMESTAMP(3) "
+                        "NULL); INSERT INTO `a``b` SELECT seq, CONCAT('v', seq), "
+                        "FROM_UNIXTIME(1700000000.125 + seq * 3600) FROM seq_1_to_200; "
+                        "CREATE VIEW v AS SELECT COUNT(*) AS n FROM `a``b`"),
             QString());
   TMyDatabase *db = Register(QStringLiteral("unreg"), source.Name());
   TfmCopyDB *w = ShowCopyDatabaseWizard(db);
@@ -319,6 +323,9 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1),
             ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1));
+  const char *moments = "SELECT MIN(UNIX_TIMESTAMP(at)), MAX(UNIX_TIMESTAMP(at)) FROM `a``b`";
+  EXPECT_EQ(ClientQuery(other.Server(), target.Name(), moments).toStdString(),
+            "1700003600.125\t1700720000.125\n");
   EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "SELECT n FROM v"), "200\n");
 }
 

@@ -775,7 +775,8 @@ TEST_P(EveryObjectKindTest, ObjectsDroppedFirstReplaceANameOfAnotherKind) {
 // quotes, backslashes and non-ASCII letters, and the invalid ENUM value that
 // a session without strict mode stored; invisible and generated columns
 // come with their table, the generated ones computed where they arrive. The
-// script goes in also where the session refuses zero dates.
+// script goes in also where the session refuses zero dates, and its
+// TIMESTAMP values name the same moments where it runs in another time zone.
 TEST_P(EveryObjectKindTest, ValuesOfEveryKindArriveAsTheSourceHoldsThem) {
   ASSERT_TRUE(MakeSource(R"sql(
 SET NAMES utf8mb4;
@@ -814,10 +815,12 @@ INSERT INTO vals (id, e) VALUES (5, 'not a member');
   EXPECT_EQ(Read(target, sql).toStdString(), Read(Source->Name(), sql).toStdString());
   if (GetParam() != TWay::Extract)
     return;
-  // the script run by a client whose session refuses zero dates as well
+  // the script run by a client whose session refuses zero dates as well,
+  // in another time zone
   ScratchDatabase traditional(Sandbox);
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"),
-                      {"--init-command=SET SESSION sql_mode = 'TRADITIONAL'", traditional.Name()},
+                      {"--init-command=SET SESSION sql_mode = 'TRADITIONAL', time_zone = '+05:00'",
+                       traditional.Name()},
                       Dir.filePath("every.sql")),
             QString());
   EXPECT_EQ(DumpState(Sandbox, traditional.Name()).toStdString(),
