@@ -325,7 +325,11 @@ void TvDBDesignWindow::SetPage(TvDBDCustomModelPage *page) {
   FSelectionRectVisible = false;
   FHit = htTOutSide;
   if (FPage) {
-    FPage->GetViewPort(this);
+    // A view port read from a diagram file may hold a zoom that this
+    // window does not offer, or none at all (0): the window shows the page
+    // at the nearest zoom it offers.
+    TvDBDScalingSystem &scale = FPage->GetViewPort(this)->Scale();
+    scale.SetZoom(std::clamp(scale.Zoom(), FZoomMin, FZoomMax));
     FPage->SetDesignWindow(this);
   }
   UpdateScrollBars();

@@ -1101,6 +1101,46 @@ TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
   EXPECT_TRUE(w->DiagramChanged());
 }
 
+// A diagram file keeps each window's zoom of a page; one that the window
+// does not offer (none at all, below its least, beyond its most) opens at
+// the nearest it offers; a zoom of 0 ended the opening with an error
+// escaping the command, and the others stood outside the zoom's bounds.
+TEST_F(Designer, AZoomInTheFileThatTheWindowDoesNotOfferOpensAtTheNearest) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString saved = dir.filePath(QStringLiteral("zoom.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(saved));
+  QFile in(saved);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(in.readAll());
+  ASSERT_TRUE(text.contains(QStringLiteral("Name=\"Main\"")));
+  const struct {
+    int file, main;
+  } cases[] = {{0, 10}, {-5, 10}, {5, 10}, {100000, 1000}, {250, 250}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    QString changed = text;
+    changed.replace(QRegularExpression(QStringLiteral("Zoom=\"[0-9]+\"")),
+                    QStringLiteral("Zoom=\"%1\"").arg(c.file));
+    const QString file = dir.filePath(QStringLiteral("zoom%1.myd").arg(c.file));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(changed.toUtf8());
+    out.close();
+    ASSERT_TRUE(w->NewDiagram());
+    w->OnOpenFileName = [&](const QString &) { return file; };
+    EXPECT_NO_THROW(w->Action(QStringLiteral("aOpenDiagram"))->trigger());
+    EXPECT_EQ(w->FileName(), file);
+    EXPECT_EQ(w->Main()->Zoom(), c.main);
+    EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("%1%").arg(c.main));
+    EXPECT_LE(w->Navigator()->Zoom(), 50);
+    EXPECT_GE(w->Navigator()->Zoom(), 5);
+    EXPECT_NO_THROW(w->Main()->grab());
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
 // Control characters XML does not allow (a vertical tab of a pasted text,
 // an escape, a name that holds one) are in the diagram file as they are;
 // the file opens again with every text as it was saved.
