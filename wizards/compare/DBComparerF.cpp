@@ -6,6 +6,7 @@
 #include "compare/engine/MyCompareResStrs.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/Charsets.h"
 #include "frames/FrameExplorerLinks.h"
 #include "frames/ScriptDestinationFm.h"
 #include "metadata/MySQLMeta.h"
@@ -633,23 +634,42 @@ void TMyCompDatabasesThread::Execute() {
     QStringList lines;
     for (int i = 0; i < comparer.Script()->Count(); ++i)
       lines << comparer.Script()->Strings(i);
+    bool databaseDefault = false;
     if (FCharsetFromSource)
       if (TBaseServer *kind = GetServerKind()) {
         const auto charset = TCharsetType(kind->GetDBDefaultCharset(FSourceDatabase.get()));
         if (charset != ctUndefined) {
           FOutputCharset = charset;
-          FWizard->FScriptCharset = charset; // the script window reads the file in it
+          databaseDefault = true;
         }
       }
     // a client reads the file in a set of its own unless the file names its set
-    if (FNamesForClient && !lines.isEmpty()) {
-      const QString names = CompareScriptSetNames(FOutputCharset);
-      if (!names.isEmpty())
-        lines = QStringList{names, QString()} + lines;
+    const auto withNames = [this, &lines] {
+      const QString names =
+          FNamesForClient && !lines.isEmpty() ? CompareScriptSetNames(FOutputCharset) : QString();
+      return names.isEmpty() ? lines : QStringList{names, QString()} + lines;
+    };
+    QByteArray bytes;
+    try {
+      bytes = CompareScriptFileBytes(withNames(), FOutputCharset);
+    } catch (const Exception &) {
+      // a set the user chose stands; the database's own set gives way to
+      // UTF-8 when its columns or comments hold characters it has no byte for
+      if (!databaseDefault)
+        throw;
+      Send(14, 0,
+           GetMessageStringFmt(QStringLiteral("sCompareScriptInUtf8"),
+                               QStringLiteral("The database's character set %s cannot hold every "
+                                              "character of the script; the script is written "
+                                              "in UTF-8."),
+                               {GetEncodingDisplayName(FOutputCharset)}));
+      FOutputCharset = ctUtf8;
+      bytes = CompareScriptFileBytes(withNames(), FOutputCharset);
     }
+    if (databaseDefault)
+      FWizard->FScriptCharset = FOutputCharset; // the script window reads the file in it
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QFile file(FFileName);
-    const QByteArray bytes = CompareScriptFileBytes(lines, FOutputCharset);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush())
       throw Exception(GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),

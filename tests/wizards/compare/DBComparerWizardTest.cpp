@@ -314,6 +314,71 @@ TEST_F(DBComparerWizardTest, AFileCharacterSetThatCannotHoldTheScriptEndsTheRunW
   EXPECT_FALSE(QFile::exists(file));
 }
 
+// "Database default" on a latin1 database whose columns and comments hold
+// characters that latin1 has no byte for: the script is written in UTF-8
+// (the log says so), into a file that names its set for the client or into
+// the script window, and run from either it makes the other side alike.
+TEST_F(DBComparerWizardTest, DatabaseDefaultTakesUtf8WhereTheDatabasesSetCannotHoldTheScript) {
+  ASSERT_EQ(Source->Exec("ALTER DATABASE CHARACTER SET latin1"), QString());
+  ASSERT_EQ(Source->Exec(QStringLiteral("CREATE TABLE `wide` (id INT PRIMARY KEY, s VARCHAR(9) "
+                                        "CHARACTER SET utf8mb4 DEFAULT '\u66f8' COMMENT "
+                                        "'\u2713 ok') COMMENT 'caf\u00e9 \u2713'")),
+            QString());
+  for (const bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile ? "file" : "script window");
+    ASSERT_EQ(Target->Exec("DROP TABLE IF EXISTS `wide`"), QString());
+    Src = Register(toFile ? QStringLiteral("wide src") : QStringLiteral("wide src 2"),
+                   Source->Name());
+    ASSERT_TRUE(Tgt->Connect());
+    TfmDBComparer *w = ShowDatabaseComparer(Src);
+    ASSERT_NO_FATAL_FAILURE(ToFilePage(w, false));
+    ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sync.sql");
+    if (toFile) {
+      w->DestinationFrame()->rbFile()->click();
+      w->DestinationFrame()->SetFileName(file);
+    }
+    Process();
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    EXPECT_TRUE(w->ProgressFrame()->LogText().contains(
+        "latin1 (ISO 8859-1 West European) cannot hold every character of the script"))
+        << w->ProgressFrame()->LogText().toStdString();
+    if (toFile) {
+      EXPECT_TRUE(SaveScreenshots(w, "compare-utf8-instead"));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFSET NAMES utf8mb4;\r\n"));
+      ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+                QString());
+    } else {
+      const QList<TfmBaseSQLScript *> scripts = LoadedScriptWindows();
+      ASSERT_EQ(scripts.size(), 1);
+      TfmBaseSQLScript *script = scripts[0];
+      EXPECT_TRUE(script->smmEdit()->text().contains(QStringLiteral("'\u66f8'")));
+      script->OnAsk = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+      script->Action(QStringLiteral("aExecute"))->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([script] { return !script->ScriptExecuting(); }, 60000));
+      Process();
+      script->SetCloseWithoutQuestions(true);
+      script->Free();
+      Process();
+    }
+    EXPECT_EQ(Differences(dSource2Target), QStringList());
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                          "SELECT table_comment, column_comment, column_default FROM "
+                          "information_schema.tables JOIN information_schema.columns USING "
+                          "(table_schema, table_name) WHERE table_schema = DATABASE() AND "
+                          "table_name = 'wide' AND column_name = 's'")
+                  .toStdString(),
+              "caf\u00e9 \u2713\t\u2713 ok\t'\u66f8'\n");
+    w->Free();
+    Process();
+  }
+}
+
 // On a server that keeps the case of table names (lower_case_table_names 0),
 // "Mixed Case" and "mixed case" are two tables: the script makes the one the
 // target lacks and drops the one the source has not.
