@@ -2,6 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMetaPartitions.h"
 #include "objecteditors/ValuesEditorF.h"
 #include "shell/OkCancelFr.h"
 
@@ -134,8 +135,12 @@ void TfmListAddPart::edValuesButtonClick() {
                                            QStringLiteral("Partitioning values list"));
   const QString label = GetMessageString(QStringLiteral("sValueName"), QStringLiteral("Value"));
   QString result = FedValues->text();
-  // numbers, unquoted: the values go into VALUES IN (...) as typed
-  ShowValuesEditor(FedValues->text(), QString(), label, result, -1, false, vtInteger, caption,
-                   QStringLiteral("Value"));
+  // Unquoted: the values go into VALUES IN (...) as typed. A list by an
+  // expression takes whole numbers; a list by columns takes what the columns
+  // hold, texts and dates in their quotes among them.
+  const bool byColumns = Partitions() && Partitions()->PartitionMethod().contains(
+                                             QLatin1String("COLUMNS"), Qt::CaseInsensitive);
+  ShowValuesEditor(FedValues->text(), QString(), label, result, -1, false,
+                   byColumns ? vtString : vtInteger, caption, QStringLiteral("Value"));
   FedValues->setText(result);
 }

@@ -476,6 +476,71 @@ TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor)
   EXPECT_TRUE(ShowCreate("listed").contains("PARTITION `l1` VALUES IN (0,3,4)"));
 }
 
+// Partitions by columns take the values of their columns' types: texts
+// and dates in quotes, beside numbers.
+TEST_F(TableEditorPagesTest, PartitionsByColumnsTakeTextsAndDates) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE byname (name VARCHAR(10)) PARTITION BY LIST COLUMNS "
+                          "(name) (PARTITION a VALUES IN ('x','y'));"
+                          "CREATE TABLE bydate (d DATE) PARTITION BY RANGE COLUMNS (d) "
+                          "(PARTITION p0 VALUES LESS THAN ('2020-01-01'))"),
+            QString());
+  Db->Tables()->RefreshNames();
+  struct Case {
+    const char *Table, *Shown, *Value, *Ddl, *Create;
+  };
+  const Case cases[] = {
+      {"bydate", "'2020-01-01'", "'2021-06-30'",
+       "ALTER TABLE bydate ADD PARTITION (PARTITION part1 VALUES LESS THAN ('2021-06-30'));",
+       "PARTITION `part1` VALUES LESS THAN ('2021-06-30')"},
+      {"byname", "'x','y'", "'z','w'",
+       "ALTER TABLE byname ADD PARTITION (PARTITION part1 VALUES IN ('z','w'));",
+       "PARTITION `part1` VALUES IN ('z','w')"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Table);
+    TfmTableView *w = Open(c.Table);
+    ASSERT_TRUE(w);
+    w->cxPages()->SetActivePage(w->tsPartitions());
+    TTreeList *tree = w->frmPartitions()->tlItems();
+    ASSERT_EQ(tree->Count(), 1);
+    EXPECT_EQ(tree->Items(0)->Texts(1).toStdString(), c.Shown);
+    OnDialog = [&c](QDialog *d) {
+      if (auto *list = qobject_cast<TfmListAddPart *>(d)) {
+        SetDialogRunHook([&c](QDialog *inner) {
+          auto *editor = qobject_cast<TfmValuesEditor *>(inner);
+          const auto close = [inner](int result) {
+            QMetaObject::invokeMethod(
+                inner, [inner, result] { inner->done(result); }, Qt::QueuedConnection);
+          };
+          if (!editor) {
+            ADD_FAILURE() << inner->windowTitle().toStdString();
+            close(mrOk);
+            return;
+          }
+          for (const QString &v : QString::fromUtf8(c.Value).split(',')) {
+            editor->fmValues()->SetCurrentValue(v);
+            EXPECT_EQ(editor->fmValues()->CurrentValue(), v);
+            editor->fmValues()->aAddExecute();
+          }
+          close(mrOk);
+        });
+        list->buValues()->click();
+      } else if (auto *range = qobject_cast<TfmRangeAddPart *>(d)) {
+        range->SetValue(QString::fromUtf8(c.Value));
+      }
+      d->done(mrOk);
+    };
+    Ddl->Shown.clear();
+    Dialogs.Shown.clear();
+    w->aNavBarAddItem()->trigger();
+    Process();
+    EXPECT_EQ(Ddl->Shown.join('\n').toStdString(), c.Ddl);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(ShowCreate(c.Table).contains(QString::fromUtf8(c.Create)))
+        << ShowCreate(c.Table).toStdString();
+  }
+}
+
 TEST_F(TableEditorPagesTest, ExportListWritesTheRowsAsCsv) {
   TfmTableView *w = Open("orders");
   ASSERT_TRUE(w);
