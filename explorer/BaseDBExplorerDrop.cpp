@@ -95,20 +95,8 @@ void TfmBaseDBExplorer::RenameSchema(TManagerDatabase *db, int imgIndex, const Q
   TTreeListNode *node = FindObjectNode(imgIndex, db, QString(), oldName);
   if (!node)
     return;
-  if (TTreeListNode *parent = node->Parent()) {
-    TTreeListNode *before = nullptr;
-    for (int i = 0; i < parent->Count() && !before; ++i) {
-      TTreeListNode *sibling = parent->Items(i);
-      if (sibling != node && sibling->ImageIndex() == node->ImageIndex() &&
-          sibling->Text().compare(newName, Qt::CaseInsensitive) > 0)
-        before = sibling;
-    }
-    if (before)
-      node->MoveTo(before, tlamInsert);
-    else
-      node->MoveTo(parent, tlamAdd);
-  }
   node->SetText(newName);
+  MoveNodeToItsNamePlace(node);
   if (TExplorerObject *eo = NodeObject(node))
     eo->SetName(newName);
   for (TTreeListNode *n = node->GetFirstChild(); n && n->HasAsParent(node); n = n->GetNext())

@@ -844,6 +844,16 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   else
     newCaption = eo->GetExplorerNodeText();
   ApplyNodeRename(node, newCaption, FOldObjName);
+  // In its folder, and in the tabs' copies of the folder, the object goes to
+  // its place in name order.
+  if (!subObject && eo->ObjType() != eoDatabase && node->Parent() &&
+      server->IsObjFolder(node->Parent()->ImageIndex())) {
+    QList<TTreeListNode *> places = GetNodeCopies(node);
+    if (!places.contains(node))
+      places.prepend(node);
+    for (TTreeListNode *place : places)
+      MoveNodeToItsNamePlace(place);
+  }
   if (subObject)
     RenameOtherNodesOfObject(node, oldEO.get(), eo);
   RenameInAssistantList(oldEO.get(), eo);
@@ -925,11 +935,13 @@ void TfmBaseDBExplorer::ApplyNodeRename(TTreeListNode *node, const QString &newT
                                         const QString &oldText) {
   if (!node)
     return;
+  // The copies in the tabs are found by the caption they still show.
+  node->SetText(oldText);
+  const QList<TTreeListNode *> copies = GetNodeCopies(node);
   node->SetText(newText);
   TExplorerObject *eo = NodeObject(node);
   int mainLevel = -1;
   int dbLevel = -1;
-  const QList<TTreeListNode *> copies = GetNodeCopies(node);
   for (TTreeListNode *copy : copies) {
     if (copy == node)
       continue;

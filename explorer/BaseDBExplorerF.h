@@ -1218,6 +1218,11 @@ private:
   TTreeListNode *FindDatabaseNodeInRow(TTreeListNode *parent, TManagerDatabase *db);
   void LoadDatabasesBySchemas(TTreeListNode *schemaFolder, TManagerDatabase *db);
   TTreeListNode *SearchChildSorted(TTreeListNode *parent, const QString &text, bool caseSensitive);
+  // Whether the children of a folder stand in case-sensitive name order, else
+  // in one without regard to case; the child left out is the one to place.
+  bool ChildrenSortedCaseSensitively(TTreeListNode *folder, TTreeListNode *except);
+  // Moves a node among its siblings to its place in their name order.
+  void MoveNodeToItsNamePlace(TTreeListNode *node);
   void DeleteDisconnectedNodes(TExplorerTree *tree);
   void RenameCommit(TTreeListNode *node, TExplorerObject *object, const QString &newCaption);
   bool DragOverRules(TExplorerTree *tree, TTreeListNode *dragged, TTreeListNode *target,

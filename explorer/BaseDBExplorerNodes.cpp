@@ -180,6 +180,47 @@ TTreeListNode *TfmBaseDBExplorer::FindChildByText(TTreeListNode *parent, const Q
   return nullptr;
 }
 
+bool TfmBaseDBExplorer::ChildrenSortedCaseSensitively(TTreeListNode *folder,
+                                                      TTreeListNode *except) {
+  // The children's own order decides: a folder sorted without regard to case
+  // stays so.
+  const bool byDefault = IsDefCaseSensSort();
+  const Qt::CaseSensitivity cs = byDefault ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  TTreeListNode *previous = nullptr;
+  for (int i = 0; i < folder->Count(); ++i) {
+    TTreeListNode *child = folder->Items(i);
+    if (child == except)
+      continue;
+    if (previous && previous->Text().compare(child->Text(), cs) > 0)
+      return !byDefault;
+    previous = child;
+  }
+  return byDefault;
+}
+
+void TfmBaseDBExplorer::MoveNodeToItsNamePlace(TTreeListNode *node) {
+  if (!node)
+    return;
+  // A tab rooted at the node's folder shows it at its top level.
+  TTreeListNode *parent = node->Parent() ? node->Parent() : node->TreeList()->Root();
+  const Qt::CaseSensitivity cs =
+      ChildrenSortedCaseSensitively(parent, node) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  TTreeListNode *before = nullptr;
+  for (int i = 0; i < parent->Count() && !before; ++i) {
+    TTreeListNode *sibling = parent->Items(i);
+    if (sibling != node && sibling->Text().compare(node->Text(), cs) > 0)
+      before = sibling;
+  }
+  const int at = before ? before->Index() : parent->Count();
+  if (at == node->Index() || at == node->Index() + 1)
+    return;
+  // The tree's focus and selection move with the node.
+  if (before)
+    node->MoveTo(before, tlamInsert);
+  else
+    node->MoveTo(parent, tlamAddChild);
+}
+
 // --- folders ---------------------------------------------------------------------------
 
 std::unique_ptr<TExplorerObject> TfmBaseDBExplorer::CreateFolderObject(TManagerDatabase *db,
@@ -595,17 +636,10 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(TExplorerObject *object, int node
     LoadNodeChildren(folder);
   const QString name = object->DisplayNameWONameSpace();
 
-  // The children's own order decides where the node goes: a folder sorted
-  // without regard to case stays so.
-  bool caseSensitive = IsDefCaseSensSort();
+  const bool caseSensitive = ChildrenSortedCaseSensitively(folder, nullptr);
   auto compare = [&](const QString &a, const QString &b) {
     return a.compare(b, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
   };
-  for (int i = 1; i < folder->Count(); ++i)
-    if (compare(folder->Items(i - 1)->Text(), folder->Items(i)->Text()) > 0) {
-      caseSensitive = !caseSensitive;
-      break;
-    }
   // In that order the first node not before the name is the same object or
   // the one the new node goes before.
   int low = 0, high = folder->Count();

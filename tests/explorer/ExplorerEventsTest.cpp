@@ -451,3 +451,49 @@ TEST_F(ExplorerEventsTest, RenameObjectGivesATriggerTheWholeNameTyped) {
             "stock on hand on orders");
   EXPECT_NE(Object(Shop(), 39, "stock on hand on orders"), nullptr);
 }
+
+// Rename Object moves the renamed object to its place in name order among
+// the objects of its folder, and it stays the one focused and selected.
+TEST_F(ExplorerEventsTest, ARenamedObjectTakesItsPlaceInNameOrderAndKeepsTheFocus) {
+  ASSERT_TRUE(Schema->Main.Exec(QStringLiteral("CREATE TABLE mmm (id INT)")).isEmpty());
+  ShowAndConnect(Shop());
+  ASSERT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "mmm", "orders"}));
+  // a tab of the folder shows it in the same order
+  TTabItem *tab = Explorer()->CreateTabFromNode(Folder(Shop(), 1), "T");
+  ASSERT_NE(tab, nullptr);
+  Explorer()->SetCurrentTree(Tree());
+  QString typed;
+  SetDialogRunHook([&typed](QDialog *dialog) {
+    if (auto *prompt = qobject_cast<TInputQueryForm *>(dialog))
+      if (auto *edit = qobject_cast<QLineEdit *>(prompt->Edit()))
+        edit->setText(typed);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const struct {
+    const char *from, *to;
+    QStringList folder;
+  } cases[] = {
+      {"customers", "zzz", {"mmm", "orders", "zzz"}},
+      {"zzz", "aaa", {"aaa", "mmm", "orders"}},
+      {"mmm", "p`q.r'\u00fc", {"aaa", "orders", "p`q.r'\u00fc"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.to);
+    TTreeListNode *node = Object(Shop(), 1, QString::fromUtf8(c.from));
+    ASSERT_NE(node, nullptr);
+    Explorer()->FocusAndSelectNode(node);
+    Explorer()->UpdateActions();
+    typed = QString::fromUtf8(c.to);
+    Explorer()->Action(QStringLiteral("aRenameObject"))->trigger();
+    Process();
+    EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), c.folder);
+    EXPECT_EQ(Texts(tab->TreeList()), c.folder);
+    ASSERT_NE(Tree()->FocusedNode(), nullptr);
+    EXPECT_EQ(Tree()->FocusedNode()->Text(), typed);
+    EXPECT_EQ(Tree()->SelectedNodes(), QList<TTreeListNode *>({Tree()->FocusedNode()}));
+  }
+  Dialogs.Install();
+  Explorer()->Tabs()->Delete(1);
+  EXPECT_EQ(ServerTables(), QStringList({"aaa", "orders", "p`q.r'\u00fc"}));
+}
