@@ -602,6 +602,11 @@ void BindMainEntryPoints() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RemoveObjectFromObjectsTree(name, GetObjectTypeImageIndex(objectType), db);
   };
+  links.RenameObject = [](const QString &oldName, const QString &newName, int objectType,
+                          TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RenameObjectInObjectsTree(oldName, newName, objectType, db);
+  };
 
   // The editors of host-level objects by their kind's image (65
   // tablespaces, 343 federated servers, 363 log-file groups).

@@ -1008,6 +1008,13 @@ public:
                                       TManagerDatabase *db);
   virtual void RemoveObjectFromObjectsTree(const QString &objectName, int imgIndex,
                                            TManagerDatabase *db);
+  // An object renamed in its editor: its node goes, the node of its new name
+  // comes in its place in name order and takes the focus the old one had.
+  void RenameObjectInObjectsTree(const QString &oldName, const QString &newName, int objectType,
+                                 TManagerDatabase *db);
+  // The node of an object in its folder of the main tree, by display name.
+  TTreeListNode *FindObjectInObjectsTree(const QString &objectName, int imgIndex,
+                                         TManagerDatabase *db);
   virtual TTreeListNode *GetObjectRootNode(TExplorerTree *tree, TManagerDatabase *db,
                                            int objectType, const QString &nameSpace);
   virtual void CreateObject(TManagerDatabase *db, int imgIndex, int subObjImg,

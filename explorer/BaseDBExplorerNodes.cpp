@@ -713,25 +713,41 @@ TTreeListNode *TfmBaseDBExplorer::InsertObjectNode(TTreeListNode *parentNode,
   return node;
 }
 
-void TfmBaseDBExplorer::RemoveObjectFromObjectsTree(const QString &objectName, int imgIndex,
-                                                    TManagerDatabase *db) {
+TTreeListNode *TfmBaseDBExplorer::FindObjectInObjectsTree(const QString &objectName, int imgIndex,
+                                                          TManagerDatabase *db) {
   if (!db)
-    return;
+    return nullptr;
   QString name, args, parentName, nameSpace, parentNameSpace;
   int parentImgIndex = -1;
   Server()->GetDisplayNameParts(db, imgIndex, objectName, name, args, parentName, nameSpace,
                                 parentNameSpace, parentImgIndex);
   TTreeListNode *folder =
       GetObjectRootNode(FMainTree, db, ImageIndexToObjectType(imgIndex), nameSpace);
-  if (!folder)
-    return;
-  for (int i = 0; i < folder->Count(); ++i) {
+  for (int i = 0; folder && i < folder->Count(); ++i) {
     TExplorerObject *eo = NodeObject(folder->Items(i));
-    if (eo && eo->DisplayName() == objectName) {
-      NodeDeleted(folder->Items(i));
-      return;
-    }
+    if (eo && eo->DisplayName() == objectName)
+      return folder->Items(i);
   }
+  return nullptr;
+}
+
+void TfmBaseDBExplorer::RemoveObjectFromObjectsTree(const QString &objectName, int imgIndex,
+                                                    TManagerDatabase *db) {
+  if (TTreeListNode *node = FindObjectInObjectsTree(objectName, imgIndex, db))
+    NodeDeleted(node);
+}
+
+void TfmBaseDBExplorer::RenameObjectInObjectsTree(const QString &oldName, const QString &newName,
+                                                  int objectType, TManagerDatabase *db) {
+  const int image = GetObjectTypeImageIndex(objectType);
+  TTreeListNode *old = FindObjectInObjectsTree(oldName, image, db);
+  // Left to the tree, the focus would stay on the row, which then holds
+  // another object.
+  const bool focused = old && FMainTree->FocusedNode() == old;
+  RemoveObjectFromObjectsTree(oldName, image, db);
+  AddObjectToObjectsTree(newName, objectType, QString(), image, QString(), db);
+  if (focused)
+    FocusAndSelectNode(FindObjectInObjectsTree(newName, image, db));
 }
 
 // --- adding databases ------------------------------------------------------------------

@@ -701,12 +701,16 @@ bool TfmDBDependObj::Compile() {
     return true;
   }
   if (displayName != ObjectName()) {
-    if (ExplorerLinks().RemoveObject)
+    const QString oldName = ObjectName();
+    const bool renameLink = bool(ExplorerLinks().RenameObject);
+    if (!renameLink && ExplorerLinks().RemoveObject)
       ExplorerLinks().RemoveObject(ObjectName(), ObjectType(), ManagerDatabase());
     FKeepCurrentTab = true;
     RenameKeepingPlacement(displayName);
     FKeepCurrentTab = false;
-    if (ExplorerLinks().AddObject)
+    if (renameLink)
+      ExplorerLinks().RenameObject(oldName, ObjectName(), ObjectType(), ManagerDatabase());
+    else if (ExplorerLinks().AddObject)
       ExplorerLinks().AddObject(ObjectName(), ObjectType(), ManagerDatabase());
   } else if (IsObjectKnown(ObjectName())) {
     RefreshObject();

@@ -171,6 +171,11 @@ public:
         CascadeRefresh;
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> AddObject;
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> RemoveObject;
+    // The object was renamed: the explorer shows it under its new name,
+    // focused when it was.
+    std::function<void(const QString &oldName, const QString &newName, int objectType,
+                       TManagerDatabase *db)>
+        RenameObject;
     // A part of a table changed: the table (kind 1) with the part's name and kind.
     std::function<void(const QString &table, const QString &subName, int subType, QWidget *cause,
                        TManagerDatabase *db)>

@@ -64,6 +64,7 @@
 #include "metadata/MySQLMetaServer.h"
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
+#include "objecteditors/TablePropFm.h"
 #include "objecteditors/VViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/FunctionViewF.h"
@@ -3250,4 +3251,63 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
     }
   });
   SetDialogRunHook(nullptr);
+}
+
+// A table renamed on its editor's Properties page takes its new name in the
+// explorer, at its place in name order, and the explorer's focus stays on it
+// (the focus stayed on the row it had, which now held another table: a
+// Drop there dropped that one).
+TEST_F(EntryPoints, ATableRenamedInItsEditorKeepsTheExplorersFocus) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE aaa (id INT); CREATE TABLE mmm (id INT);"
+                         "CREATE TABLE nnn (id INT)"),
+            QString());
+  // the compile window's Execute
+  SetDialogRunHook(
+      [](QDialog *dialog) { QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); }); });
+  QStringList folder;
+  QString focused;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("ren"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    TTreeListNode *tables = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
+    ASSERT_NE(tables, nullptr);
+    if (!explorer->IsNodeFilled(tables))
+      explorer->LoadNodeChildren(tables);
+    ASSERT_EQ(tables->Count(), 3);
+    explorer->FocusAndSelectNode(tables->Items(1));
+    ASSERT_TRUE(ShowTableEditor(QStringLiteral("mmm"), db));
+    QCoreApplication::processEvents();
+    TfmTableView *table = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *t = qobject_cast<TfmTableView *>(w))
+        table = t;
+    ASSERT_NE(table, nullptr);
+    table->SetCloseWithoutQuestions(true);
+    table->cxPages()->SetActivePage(table->tsEdit());
+    table->TablePropFrame()->edTable()->setText(QStringLiteral("zzz"));
+    QAction *compile = table->findChild<QAction *>(QStringLiteral("aCompile"));
+    ASSERT_NE(compile, nullptr);
+    compile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->ObjectName(), "zzz");
+    tables = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
+    ASSERT_NE(tables, nullptr);
+    for (int i = 0; i < tables->Count(); ++i)
+      folder << tables->Items(i)->Text();
+    TTreeListNode *node = explorer->MainTree()->FocusedNode();
+    focused = node ? node->Text() : QStringLiteral("<none>");
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(folder, QStringList({"aaa", "nnn", "zzz"}));
+  EXPECT_EQ(focused.toStdString(), "zzz");
 }
