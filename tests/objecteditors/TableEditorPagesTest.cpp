@@ -522,6 +522,7 @@ TEST_F(TableEditorPagesTest, PartitionsByColumnsTakeTextsAndDates) {
             EXPECT_EQ(editor->fmValues()->CurrentValue(), v);
             editor->fmValues()->aAddExecute();
           }
+          Shoot(editor, "list-columns-values");
           close(mrOk);
         });
         list->buValues()->click();
