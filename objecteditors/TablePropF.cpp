@@ -84,7 +84,9 @@ bool ShowTablePropertiesDialog(const QString &tableName, TManagerDatabase *datab
     return false;
   const QString newName = dialog->TableInfo()->Name();
   TfmDBDependObj::TExplorerLinks &links = TfmDBDependObj::ExplorerLinks();
-  if (newName != tableName) {
+  if (newName != tableName && links.RenameObject) {
+    links.RenameObject(tableName, newName, 1, db);
+  } else if (newName != tableName) {
     if (links.RemoveObject)
       links.RemoveObject(tableName, 1, db);
     if (links.AddObject)

@@ -65,6 +65,7 @@
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/TablePropFm.h"
+#include "objecteditors/TablePropF.h"
 #include "objecteditors/VViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/FunctionViewF.h"
@@ -3253,11 +3254,12 @@ TEST_F(EntryPoints, ARefusedRenameLeavesTheObjectsEditorOpen) {
   SetDialogRunHook(nullptr);
 }
 
-// A table renamed on its editor's Properties page takes its new name in the
+// A table renamed on its editor's Properties page, or in the Table
+// Properties dialog of the explorer's popup, takes its new name in the
 // explorer, at its place in name order, and the explorer's focus stays on it
-// (the focus stayed on the row it had, which now held another table: a
-// Drop there dropped that one).
-TEST_F(EntryPoints, ATableRenamedInItsEditorKeepsTheExplorersFocus) {
+// (the focus stayed on the row it had, which then held another table: a Drop
+// there dropped that one).
+TEST_F(EntryPoints, ATableRenamedInItsEditorOrItsPropertiesKeepsTheExplorersFocus) {
   tessaly::test::MySqlServer sandbox;
   QString why;
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
@@ -3265,11 +3267,15 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorKeepsTheExplorersFocus) {
   ASSERT_EQ(scratch.Exec("CREATE TABLE aaa (id INT); CREATE TABLE mmm (id INT);"
                          "CREATE TABLE nnn (id INT)"),
             QString());
-  // the compile window's Execute
-  SetDialogRunHook(
-      [](QDialog *dialog) { QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); }); });
-  QStringList folder;
-  QString focused;
+  // the properties dialog takes the new name; the compile window's Execute
+  QString typed;
+  SetDialogRunHook([&typed](QDialog *dialog) {
+    if (auto *props = qobject_cast<TfmTableProp *>(dialog))
+      props->frmTableProp()->edTable()->setText(typed);
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  QList<QStringList> folders;
+  QStringList focused;
   StartProgram([&](TfmMain *main) {
     main->show();
     TMyDatabase *db = RegisterConnected(QStringLiteral("ren"), sandbox, scratch);
@@ -3279,12 +3285,23 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorKeepsTheExplorersFocus) {
     ASSERT_NE(explorer, nullptr);
     ASSERT_TRUE(explorer->OpenDatabase(db, false));
     QCoreApplication::processEvents();
-    TTreeListNode *tables = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
-    ASSERT_NE(tables, nullptr);
-    if (!explorer->IsNodeFilled(tables))
-      explorer->LoadNodeChildren(tables);
-    ASSERT_EQ(tables->Count(), 3);
-    explorer->FocusAndSelectNode(tables->Items(1));
+    const auto tables = [&] {
+      TTreeListNode *folder = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
+      if (folder && !explorer->IsNodeFilled(folder))
+        explorer->LoadNodeChildren(folder);
+      return folder;
+    };
+    const auto look = [&] {
+      QStringList names;
+      for (int i = 0; tables() && i < tables()->Count(); ++i)
+        names << tables()->Items(i)->Text();
+      folders << names;
+      TTreeListNode *node = explorer->MainTree()->FocusedNode();
+      focused << (node ? node->Text() : QStringLiteral("<none>"));
+    };
+    ASSERT_NE(tables(), nullptr);
+    ASSERT_EQ(tables()->Count(), 3);
+    explorer->FocusAndSelectNode(tables()->Items(1));
     ASSERT_TRUE(ShowTableEditor(QStringLiteral("mmm"), db));
     QCoreApplication::processEvents();
     TfmTableView *table = nullptr;
@@ -3300,14 +3317,19 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorKeepsTheExplorersFocus) {
     compile->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(table->ObjectName(), "zzz");
-    tables = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
-    ASSERT_NE(tables, nullptr);
-    for (int i = 0; i < tables->Count(); ++i)
-      folder << tables->Items(i)->Text();
-    TTreeListNode *node = explorer->MainTree()->FocusedNode();
-    focused = node ? node->Text() : QStringLiteral("<none>");
+    look();
+    // the explorer's Table Properties on the focused node
+    typed = QStringLiteral("bbb");
+    explorer->SetCurrentTree(explorer->MainTree());
+    explorer->UpdateActions();
+    QAction *props = explorer->Action(QStringLiteral("aObjProps"));
+    ASSERT_NE(props, nullptr);
+    ASSERT_TRUE(props->isEnabled());
+    props->trigger();
+    QCoreApplication::processEvents();
+    look();
   });
   SetDialogRunHook(nullptr);
-  EXPECT_EQ(folder, QStringList({"aaa", "nnn", "zzz"}));
-  EXPECT_EQ(focused.toStdString(), "zzz");
+  EXPECT_EQ(folders, QList<QStringList>({{"aaa", "nnn", "zzz"}, {"aaa", "bbb", "nnn"}}));
+  EXPECT_EQ(focused, QStringList({"zzz", "bbb"}));
 }
