@@ -364,7 +364,8 @@ void TMetaObject::SetBroken(bool value, const QString &reason) {
 void TMetaObject::MarkRefreshed() {
   FRefreshed = true;
   FRefreshTime = MetaNowMs();
-  SetBroken(false);
+  SetBroken(FLoadedBroken.has_value(), FLoadedBroken.value_or(QString()));
+  FLoadedBroken.reset();
 }
 
 void TMetaObject::SetModified(bool value) {
@@ -494,10 +495,12 @@ void TMetaObject::Refresh() {
     DoRefresh();
   } catch (const Exception &e) {
     EndLoading();
+    FLoadedBroken.reset();
     SetBroken(true, e.Message());
     throw;
   } catch (...) {
     EndLoading();
+    FLoadedBroken.reset();
     throw;
   }
   EndLoading();

@@ -18,6 +18,8 @@
 #include "sqllang/ServerTypes.h"
 
 #include <QHash>
+
+#include <optional>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -477,8 +479,12 @@ protected:
   // be gone afterwards; nothing may use it after this call.
   virtual void RefreshAfterCommit(const QList<TMetaCollection *> &affected, bool failed);
   void ForgetModifications();
-  // Marks the object loaded now, not broken.
+  // Marks the object loaded now, not broken unless its load said so.
   void MarkRefreshed();
+  // For a load that read the object but found it broken (a view whose
+  // table is gone): the object is marked broken with the reason once the
+  // load is done, and stays loaded.
+  void MarkLoadedBroken(const QString &reason) { FLoadedBroken = reason; }
   friend class TRefreshableMetaCollection;
   friend class TMetaCollection;
   friend class TMetaItemsCollection;
@@ -491,6 +497,7 @@ private:
   bool FSystem = false;
   bool FBroken = false;
   QString FBrokenReason;
+  std::optional<QString> FLoadedBroken;
   bool FRefreshed = false;
   qint64 FRefreshTime = 0;
   qint64 FRefreshPeriodMs = 0;

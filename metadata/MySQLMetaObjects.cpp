@@ -1262,7 +1262,18 @@ void TMyView::DoRefresh() {
   FBody = at < 0 ? QString() : text.mid(at + head.size());
   FUpdatable = row >= 0 && views.Value(row, QStringLiteral("IS_UPDATABLE"))
                                    .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
-  LoadFields(db, FFields, ReadColumnRows(db, Name(), db.UseIS()), db.UseIS(), QString());
+  // A view whose table or column is gone has no columns the server can
+  // name (SHOW COLUMNS refuses it, 1356): it is broken, but read, as its
+  // text is what the user opens it for, to mend it.
+  TMyRows columns;
+  try {
+    columns = ReadColumnRows(db, Name(), db.UseIS());
+  } catch (const Exception &e) {
+    if (MyServerErrorCode(e) != 1356)
+      throw;
+    MarkLoadedBroken(e.Message());
+  }
+  LoadFields(db, FFields, columns, db.UseIS(), QString());
 }
 
 TMyViews::TMyViews(TMyDatabase *database)

@@ -410,3 +410,40 @@ TEST_F(ViewEditorTest, TheDefinerOfAViewReadUnderAnsiQuotesIsTheAccount) {
     Process();
   }
 }
+
+// A view whose table was dropped opens from the explorer with its text, so
+// that it can be mended, on either path of reading it; the server names no
+// columns of it, and a SELECT of a table that exists compiles. The window
+// did not open on the SHOW path: the column list was refused ("references
+// invalid table(s)", 1356).
+TEST_F(ViewEditorTest, AViewWhoseTableWasDroppedOpensWithItsTextAndIsMended) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE gone (b INT); CREATE TABLE t (b INT); "
+                          "INSERT INTO t VALUES (5); CREATE VIEW br0 AS SELECT b FROM gone; "
+                          "CREATE VIEW br1 AS SELECT b FROM gone; DROP TABLE gone"),
+            "");
+  for (const bool useIS : {false, true}) {
+    const QString name = useIS ? "br1" : "br0";
+    SCOPED_TRACE(name.toStdString());
+    Db->SetUseIStoRefreshMetadata(useIS);
+    Db->Views()->RefreshNames();
+    ASSERT_TRUE(ShowViewEditor(name, Db)) << Shown().toStdString();
+    TfmViewView *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *view = qobject_cast<TfmViewView *>(top); view && view->ObjectName() == name)
+        w = Track(view);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(w->EditFm()->Text().contains("from `gone`")) << w->EditFm()->Text().toStdString();
+    EXPECT_EQ(w->FieldsFm()->tlItems()->Count(), 0);
+    // the explorer still marks it broken where the SHOW path tells it so
+    TMyView *view = Db->Views()->FindByName(name);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Broken(), !useIS);
+    w->EditFm()->SetText("SELECT b FROM t");
+    w->aCompile()->trigger();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Client("SELECT * FROM " + name), "5");
+    EXPECT_EQ(w->FieldsFm()->tlItems()->Count(), 1);
+    EXPECT_FALSE(Db->Views()->FindByName(name)->Broken());
+  }
+}
