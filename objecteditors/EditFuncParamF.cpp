@@ -51,5 +51,5 @@ void TfmEditFuncParam::SaveParam() {
 
 void TfmEditFuncParam::ActionListUpdate() {
   TfmEditReturnParam::ActionListUpdate();
-  OkCancelFrame()->buOK()->setEnabled(!FedName->text().trimmed().isEmpty());
+  OkCancelFrame()->buOK()->setEnabled(HasType() && !FedName->text().trimmed().isEmpty());
 }

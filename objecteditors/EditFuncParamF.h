@@ -1,7 +1,7 @@
 #pragma once
 
 // An argument of a stored function: the RETURNS dialog with the name above
-// the type; OK only with a name.
+// the type; OK only with a name and a type.
 
 #include "objecteditors/EditReturnParamF.h"
 
@@ -19,6 +19,9 @@ public:
   void ActionListUpdate() override;
   void FormatCaption() override;
   void SetHelpContext() override;
+
+protected:
+  bool IsNewParam() const override { return !FEditMode; }
 
 private:
   QLineEdit *FedName;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +60,7 @@ TfmEditReturnParam::TfmEditReturnParam(QWidget *owner) : TfmDialog(owner) {
   FForm = new QFormLayout(paParams);
   FcbDataType = new QComboBox(paParams);
   FcbDataType->setObjectName(QStringLiteral("cbDataType"));
+  FcbDataType->setPlaceholderText(QStringLiteral("Choose a data type"));
   FseDatasize = new TOptionalSizeBox(paParams);
   FseDatasize->setObjectName(QStringLiteral("seDatasize"));
   FseDataPrec = new TOptionalSizeBox(paParams);
@@ -148,6 +150,10 @@ void TfmEditReturnParam::SetDatabase(TMyDatabase *database) {
   ActionListUpdate();
 }
 
+bool TfmEditReturnParam::HasType() const {
+  return FcbDataType->currentIndex() >= 0;
+}
+
 TMyFieldType TfmEditReturnParam::SelectedType() const {
   const QVariant data = FcbDataType->currentData();
   return data.isValid() ? TMyFieldType(data.toInt()) : myftUnknown;
@@ -157,8 +163,11 @@ void TfmEditReturnParam::SetParam(TMyBaseParameter *param) {
   FParam = param;
   if (!param)
     return;
+  // A parameter of the routine whose type the list does not offer (one the
+  // model cannot hold, such as INET6 or ROW) shows none, and OK waits for
+  // one to be chosen: the first item would have replaced the type unseen.
   const int typeIndex = FcbDataType->findData(int(param->DataType));
-  if (typeIndex >= 0)
+  if (typeIndex >= 0 || !IsNewParam())
     FcbDataType->setCurrentIndex(typeIndex);
   FseDatasize->setValue(std::max(param->DataSize, -1));
   FseDataPrec->setValue(std::max(param->DataPrec, -1));
@@ -213,6 +222,7 @@ void TfmEditReturnParam::ActionListUpdate() {
   FcbUseDBCharset->setEnabled(a.Charset);
   auto *charsetForm = static_cast<QFormLayout *>(FgbCharSet->layout());
   EnableWithLabel(charsetForm, FcbCharSet, a.Charset && !FcbUseDBCharset->isChecked());
+  FOkCancel->buOK()->setEnabled(HasType());
 }
 
 void TfmEditReturnParam::buValuesClick() {

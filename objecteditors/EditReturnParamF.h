@@ -52,6 +52,11 @@ public:
 
 protected:
   QFormLayout *ParamsForm() const { return FForm; }
+  // A parameter being added, not one of the routine's: it starts with the
+  // first type of the list.
+  virtual bool IsNewParam() const { return false; }
+  // A type is chosen in the list: OK can store it.
+  bool HasType() const;
 
 private:
   TMyDatabase *FDatabase = nullptr;

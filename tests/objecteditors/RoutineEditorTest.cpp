@@ -863,6 +863,78 @@ TEST_F(RoutineEditorTest, ParametersFromTheDialogCompile) {
                                  "INOUT\tm\tdecimal(8,2)\nIN\tv\tvarchar(30)");
 }
 
+// A parameter or result of a type the dialog does not offer (INET6, UUID,
+// ROW) opens with no type chosen, and OK waits for one: confirmed as it came,
+// the dialog showed TINYINT and the compile made the parameter a TINYINT
+// unasked. Cancel keeps it, and a type chosen is compiled.
+TEST_F(RoutineEditorTest, AParameterOfATypeTheDialogDoesNotOfferWaitsForOne) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_ip(IN a INET6, IN r ROW(x INT), IN b INT) SELECT b;"
+                          "CREATE FUNCTION f_ip(u UUID) RETURNS UUID RETURN u"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_ip", Db));
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  // What the dialog showed, and the type typed into it (none: Cancel).
+  QStringList seen;
+  QString choose;
+  Dialogs.Special = [&](QDialog *d) {
+    auto *dialog = qobject_cast<TfmEditReturnParam *>(d);
+    if (!dialog)
+      return false;
+    seen << dialog->cbDataType()->currentText() + "|" +
+                (dialog->OkCancelFrame()->buOK()->isEnabled() ? "ok" : "no ok");
+    if (seen.size() == 1)
+      Shoot(dialog, dialog->objectName() + "-type-not-offered");
+    if (choose.isEmpty()) {
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+      return true;
+    }
+    dialog->cbDataType()->setCurrentIndex(dialog->cbDataType()->findText(choose));
+    dialog->seDatasize()->setValue(39);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->OkCancelFrame()->buOK()->click(); }, Qt::QueuedConnection);
+    return true;
+  };
+  TTreeList *list = w->tlParameters();
+  ASSERT_EQ(list->Count(), 3);
+  const auto editRow = [list](int i) {
+    const QRect row = list->visualRect(list->Model()->IndexOf(list->Items(i)));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    Process();
+  };
+  for (int i : {0, 1, 2})
+    editRow(i);
+  EXPECT_EQ(seen.join(' ').toStdString(), "|no ok |no ok INTEGER|ok");
+  // nothing changed: a new body is still refused for the unread parameters
+  w->DefinitionFm()->SetText("SELECT b + 1");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(w->Compile());
+  EXPECT_TRUE(Shown().contains("could not be read whole")) << Shown().toStdString();
+  EXPECT_EQ(Parameters("p_ip"), "IN\ta\tinet6\nIN\tr\tROW\nIN\tb\tint(11)");
+  choose = "VARCHAR";
+  editRow(0);
+  editRow(1);
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Parameters("p_ip"), "IN\ta\tvarchar(39)\nIN\tr\tvarchar(39)\nIN\tb\tint(11)");
+
+  // the result through the button of the Returns box
+  TfmFunctionView *f = Track(ShowFunctionEditor("f_ip", Db));
+  ASSERT_TRUE(f);
+  f->show();
+  Process();
+  seen.clear();
+  choose.clear();
+  auto *returns = f->beReturns()->findChild<QToolButton *>();
+  ASSERT_TRUE(returns);
+  returns->click();
+  Process();
+  Dialogs.Special = {};
+  EXPECT_EQ(seen.join(' ').toStdString(), "|no ok");
+  EXPECT_FALSE(f->IsObjectChanged());
+}
+
 // The Values List of the parameter dialog shows each item as it is and
 // writes back what is typed there, backslashes included.
 TEST_F(RoutineEditorTest, TheValuesListOfAParameterKeepsABackslash) {
