@@ -364,6 +364,14 @@ void TvDBDConnector::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParen
       FBeginRectLP = b;
       FEndRectLP = e;
       FBeginObjChanged = FEndObjChanged = false;
+    } else if (FBeginObject == FEndObject) {
+      // A box with a line to itself that changed its size: the bends may
+      // lie inside it now, so the loop is laid out anew beside it.
+      FBeginRectLP = b;
+      FEndRectLP = e;
+      FBeginObjChanged = FEndObjChanged = false;
+      RouteConnector();
+      s = CurrentRoute();
     }
   }
   if (FBeginObjChanged && FBeginObject && pts.size() >= 2) {

@@ -4334,8 +4334,8 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
 // only took the line away and left the box, whose key then had no line).
 // A table's line to itself (products.parent_id) keeps its loop beside the
 // box wherever the box is dragged, alone or with the whole selection, and
-// Undo puts it back where it was.
-TEST_F(Designer, ALineFromABoxToItselfMovesWithTheBox) {
+// Undo puts it back where it was; a box that grows keeps one too.
+TEST_F(Designer, ALineFromABoxToItselfStaysBesideTheBox) {
   ASSERT_TRUE(ReverseEngineer());
   w->Main()->SetZoom(100);
   QCoreApplication::processEvents();
@@ -4377,6 +4377,39 @@ TEST_F(Designer, ALineFromABoxToItselfMovesWithTheBox) {
   w->Action(QStringLiteral("aUndo"))->trigger();
   ASSERT_EQ(products->BasePointL(), start);
   EXPECT_EQ(route(QPoint()), before);
+
+  // Grown by the columns the table gains (Refresh) and by a larger font
+  // chosen for it: the loop is laid out again beside the larger
+  // box; its bends stayed inside it and the line folded to nothing.
+  const auto besideTheBox = [&] {
+    const TRect r = products->ObjRectL();
+    if (loop->PointsCount() < 4)
+      return false;
+    for (int i = 1; i + 1 < loop->PointsCount(); ++i)
+      if (const QPoint q = loop->GetPointL(i);
+          q.x() >= r.Left && q.x() <= r.Right && q.y() >= r.Top && q.y() <= r.Bottom)
+        return false;
+    return true;
+  };
+  ASSERT_EQ(scratch->Exec(QStringLiteral("ALTER TABLE products ADD COLUMN a INT, ADD COLUMN b "
+                                         "INT, ADD COLUMN c INT, ADD COLUMN d INT")),
+            QString());
+  const int height = products->ObjRectL().Height();
+  w->Action(QStringLiteral("aRefresh"))->trigger();
+  ASSERT_GT(products->ObjRectL().Height(), height);
+  EXPECT_TRUE(besideTheBox());
+  w->show();
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(products);
+  w->UpdateStyleControls();
+  const TRect r = products->ObjRectL();
+  QLineEdit *size = w->cbFontSize()->lineEdit();
+  ASSERT_TRUE(w->cbFontSize()->isEnabled());
+  size->selectAll();
+  QTest::keyClicks(size, QStringLiteral("20"));
+  QTest::keyClick(size, Qt::Key_Return);
+  ASSERT_GT(products->ObjRectL().Width(), r.Width());
+  EXPECT_TRUE(besideTheBox());
 }
 
 TEST_F(Designer, UndoTakesAPlacedTableAwayWithItsRelationLine) {
