@@ -1010,7 +1010,7 @@ void TQBSelectParser::DoGroupBy() {
     TQBFunctionDef scratch(nullptr);
     scratch.SetParser(this);
     TQBTableDef *table = nullptr;
-    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 4);
     if (FState == ssError)
       return false;
     entry = scratch.Script();
@@ -1041,6 +1041,18 @@ void TQBSelectParser::DoGroupBy() {
       NextToken();
       continue;
     }
+    // A name with an operator after it ("a + 1", "d - INTERVAL 1 DAY") or a
+    // test of it ("a IS NULL"): the entry is the whole expression, read
+    // again from its start.
+    const bool test = TokIs("IS") && !entry.isEmpty();
+    if (!whole && !entry.endsWith(QLatin1Char('.')) &&
+        (test || Kind().Has(tkOperation) || Kind().Has(tkComparison) || Punct("%"))) {
+      FScanner->RestoreState(entryStart);
+      if (!readWhole())
+        return;
+      whole = true;
+      continue;
+    }
     if (Punct(",") || isClauseWord()) {
       if (!entry.isEmpty() && FGroupByItems->IndexOf(entry) < 0)
         FGroupByItems->Add(entry);
@@ -1050,16 +1062,6 @@ void TQBSelectParser::DoGroupBy() {
         continue;
       }
       break;
-    }
-    // A name with an operator after it ("a + 1", "d - INTERVAL 1 DAY"):
-    // the entry is the whole expression, read again from its start.
-    if (!whole && !entry.endsWith(QLatin1Char('.')) &&
-        (Kind().Has(tkOperation) || Kind().Has(tkComparison) || Punct("%"))) {
-      FScanner->RestoreState(entryStart);
-      if (!readWhole())
-        return;
-      whole = true;
-      continue;
     }
     FState = ssError;
     return;
@@ -1120,7 +1122,7 @@ void TQBSelectParser::DoOrderBy() {
     TQBFunctionDef scratch(nullptr);
     scratch.SetParser(this);
     TQBTableDef *table = nullptr;
-    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 4);
     if (FState == ssError)
       return;
     // A name is kept as written, with its quotes: the list writes it again

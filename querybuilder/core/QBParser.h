@@ -839,6 +839,8 @@ protected:
   virtual void DoValues();
   virtual void DoOneTableDefs();
   virtual void ParseCriteria(TQBCriterions *Target);
+  // Flags: 1 adds a table for an unknown qualifier, 2 reads an alias, 4
+  // takes "IS [NOT] NULL" (TRUE, FALSE, UNKNOWN) after a value into it.
   virtual void ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Table, TTokenKinds StopKinds,
                                const QString &StopWords, int Flags);
   virtual int GetErrorCode(const QString &Token) const;

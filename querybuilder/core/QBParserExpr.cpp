@@ -193,6 +193,33 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       FState = ssError;
       return;
     }
+    // "a IS NULL", "d > 1 IS NOT TRUE": where the item is one value (a
+    // selected column, a sorting, a grouping), the test is part of it.
+    if ((Flags & 4) && !first && depth == 0 && !inInterval && bare && k.Has(tkKeyword) &&
+        TokIs("IS") && alias.isEmpty() && !expectAlias &&
+        !DanglingOperator(prevTok, prevKind, starAll)) {
+      QString test = ProcessKeyword(QStringLiteral("IS"));
+      NextToken();
+      if (TokIs("NOT")) {
+        test += QLatin1Char(' ') + ProcessKeyword(QStringLiteral("NOT"));
+        NextToken();
+      }
+      if (!TokIs("NULL") && !TokIs("TRUE") && !TokIs("FALSE") && !TokIs("UNKNOWN")) {
+        FState = ssError;
+        return;
+      }
+      expr += QLatin1Char(' ') + test + QLatin1Char(' ') + ProcessKeyword(Tok().toUpper());
+      kind = fkExpression;
+      path.clear();
+      broken = true;
+      // A value: a name after it is the item's alias ("a IS NULL n").
+      prevTok = Tok();
+      prevKind = TTokenKinds{tkBoolean};
+      prevDot = false;
+      starAll = false;
+      NextToken();
+      continue;
+    }
     const bool namePart = prevDot && !path.isEmpty() && !broken &&
                           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkIdent));
     if (k.Meets(StopKinds) && !namePart && !inInterval &&
@@ -500,7 +527,7 @@ void TQBSelectParser::ParseField() {
     }
   }
   if (expression)
-    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QStringLiteral("AS,NULL"), 3);
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QStringLiteral("AS,NULL"), 7);
   // An item of nothing ("SELECT a,,b") is no item: written back, the list
   // would lose it and read as another one.
   if (FState != ssError && FScanner->TokenStart() == start)

@@ -4080,6 +4080,26 @@ TEST_F(DerivedTables, AGroupByExpressionIsReadWhole) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-group-by-expression")));
 }
 
+// "IS [NOT] NULL" (TRUE, FALSE, UNKNOWN) after a value of the select list,
+// a sorting or a grouping tests that value, as in a condition.
+TEST_F(DerivedTables, ATestOfAValueIsPartOfIt) {
+  for (const char *c : {
+           "SELECT a, b IS NULL AS z FROM items",
+           "SELECT a + 1 IS NOT NULL AS n, a FROM items",
+           "SELECT v.a, v.c IS NULL nc FROM items LEFT JOIN v ON v.a = items.a",
+           "SELECT b > 5 IS TRUE AS t, MAX(b) IS NULL AS m FROM items GROUP BY b > 5",
+           "SELECT COUNT(*) AS n FROM items LEFT JOIN v ON v.a = items.a GROUP BY v.c IS NULL",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral(
+      "SELECT items.a FROM items LEFT JOIN v ON v.a = items.a ORDER BY v.c IS NULL, items.a DESC"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_EQ(GridRows().toStdString(), "3\n1\n2") << sql.toStdString();
+}
+
 // DIV and MOD are the server's operators of whole division and remainder,
 // in the select list, after a GROUP BY name and in a sorting as in a
 // condition; MOD before a bracket is still the function.
