@@ -238,11 +238,24 @@ QString TQBMySQLScanner::QuoteStr(const QString &S) const {
 }
 
 bool TQBMySQLScanner::IsValueWord(const QString &S) const {
-  for (const char *w : {"TRUE", "FALSE", "UNKNOWN", "CURRENT_USER", "LOCALTIME", "LOCALTIMESTAMP",
-                        "UTC_DATE", "UTC_TIME", "UTC_TIMESTAMP"})
+  for (const char *w :
+       {"TRUE", "FALSE", "UNKNOWN", "CURRENT_USER", "LOCALTIME", "LOCALTIMESTAMP", "UTC_DATE",
+        "UTC_TIME", "UTC_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"})
     if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
       return true;
   return false;
+}
+
+bool TQBMySQLScanner::IsCallWord(const QString &S) const {
+  static const QSet<QString> calls = {
+      QStringLiteral("CHAR"),         QStringLiteral("CURRENT_DATE"),
+      QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP"),
+      QStringLiteral("DATABASE"),     QStringLiteral("DAY"),
+      QStringLiteral("HOUR"),         QStringLiteral("INSERT"),
+      QStringLiteral("MINUTE"),       QStringLiteral("REPLACE"),
+      QStringLiteral("RIGHT"),        QStringLiteral("SECOND"),
+      QStringLiteral("TIME"),         QStringLiteral("TIMESTAMP")};
+  return calls.contains(S);
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,7 @@ public:
   QString ProcessName(const QString &S) const override;
   QString QuoteStr(const QString &S) const override;
   bool IsValueWord(const QString &S) const override;
+  bool IsCallWord(const QString &S) const override;
   bool HasFullJoin() const override { return false; }
   bool IsReservedWord(const QString &S) const override;
   // Also the word operators DIV and MOD ("a DIV 2", "a MOD 2"); MOD before

@@ -330,7 +330,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
           path += bare && (tok == QLatin1String(".") || tok == QLatin1String("*"))
                       ? tok
                       : QuotedPart(tok);
-        } else if (path.isEmpty() && k.Has(tkIdent)) {
+        } else if (path.isEmpty() && k.Has(tkIdent) && !(bare && FScanner->IsValueWord(tok))) {
+          // (A word for a value, DAY(UTC_DATE), names no column.)
           path = QuotedPart(tok);
         } else {
           path.clear();

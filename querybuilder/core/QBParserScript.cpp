@@ -922,7 +922,8 @@ QString TQBOrderByItems::Script() {
       entry = ProcessAlias(entry);
     } else if (scanner && isTableColumn(entry, qualifier, column)) {
       entry = scanner->ProcessName(qualifier) + QLatin1Char('.') + scanner->QuoteName(column);
-    } else if (IsOrderName(entry, open, close)) {
+    } else if (IsOrderName(entry, open, close) && !(scanner && scanner->IsValueWord(entry))) {
+      // (A word of the server's for a value, UTC_DATE, is no name.)
       const QString qualifier = ExtractTablePart(entry, open, close);
       const QString last = ExtractFieldPart(entry, open, close);
       if (scanner && !qualifier.isEmpty() && !last.isEmpty())

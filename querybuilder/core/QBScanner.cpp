@@ -831,6 +831,18 @@ QString TQBSQLScanner::GetNextToken() {
         kind.Include(tkFunction);
       if (FKeywords.HasUpper(up))
         kind.Include(tkKeyword);
+      if (kind.Has(tkKeyword) && !kind.Has(tkFunction)) {
+        int next = FPosition;
+        while (IsSpace(At(next)) || IsLineBreakAt(next))
+          ++next;
+        // A keyword the server also calls (REPLACE(s, 'a', 'b'), DAY(d)),
+        // and one that stands for a value alone (CURRENT_DATE).
+        if (At(next) == QLatin1Char('(') && IsCallWord(up))
+          kind.Include(tkFunction);
+        else if (At(next) != QLatin1Char('(') && At(FPosition) != QLatin1Char('.') &&
+                 IsValueWord(up))
+          kind = TTokenKinds{tkIdent};
+      }
       // A word the server does not reserve names a column or a table: before
       // the dot of a qualified name, right after AS, and anywhere else but
       // for the words the builder reads itself (CASE ... END, FULL JOIN).

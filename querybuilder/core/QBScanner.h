@@ -178,6 +178,9 @@ public:
   bool IsQualifier(const QString &S) const { return FQualifiers.Has(S); }
   // A bare word that the dialect reads as a value, not as a name.
   virtual bool IsValueWord(const QString &) const { return false; }
+  // A keyword (in capitals) that is also the name of a function, called
+  // where a bracket follows it.
+  virtual bool IsCallWord(const QString &) const { return false; }
   // FULL [OUTER] JOIN is a join of the dialect; without it FULL is a name.
   virtual bool HasFullJoin() const { return true; }
   // A keyword the dialect's server keeps for its syntax: it names nothing

@@ -4080,6 +4080,25 @@ TEST_F(DerivedTables, AGroupByExpressionIsReadWhole) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-group-by-expression")));
 }
 
+// Keywords the server also calls as functions (RIGHT, REPLACE, CHAR, DAY,
+// HOUR, TIME, DATABASE ...) are calls before a bracket, and CURRENT_DATE
+// alone is a value; a word for a value stays unquoted in a sorting too.
+TEST_F(DerivedTables, KeywordsTheServerCallsAreFunctions) {
+  for (const char *c : {
+           "SELECT a, RIGHT(CONCAT('x', b), 1) AS r, REPLACE(CONCAT(a), '1', 'one') AS p FROM "
+           "items",
+           "SELECT CHAR(65 + a) AS c FROM items WHERE RIGHT(b, 1) = '6'",
+           "SELECT HOUR(TIME('10:11:12')) AS h, MINUTE(TIMESTAMP('2020-01-01 10:11:12')) AS m, "
+           "SECOND('10:11:12') AS s FROM items",
+           "SELECT DATABASE() IS NOT NULL AS d, CURRENT_DATE - INTERVAL 1 DAY < CURRENT_DATE AS t "
+           "FROM items",
+           "SELECT DAY(CURRENT_DATE) AS d, COUNT(*) AS n FROM items GROUP BY DAY(CURRENT_DATE)",
+           "SELECT a FROM items WHERE DAY(CURRENT_DATE) > 0 ORDER BY CURRENT_DATE, a",
+           "SELECT a, UTC_DATE > 0 AS u FROM items ORDER BY UTC_DATE, a",
+       })
+    RoundTrips(QString::fromUtf8(c));
+}
+
 // "IS [NOT] NULL" (TRUE, FALSE, UNKNOWN) after a value of the select list,
 // a sorting or a grouping tests that value, as in a condition.
 TEST_F(DerivedTables, ATestOfAValueIsPartOfIt) {
