@@ -273,7 +273,11 @@ bool TMyMetaData::OpenNextBlock(TDataSet *DataSet, const QString &Table, int Off
       query->Last();
       for (const QString &k : keys) {
         TField *f = query->FindField(k);
-        if (!f || f->IsNull()) {
+        // an ENUM or SET key sorts by its members' numbers, which the
+        // dataset does not hold: its text compares otherwise
+        const TMyField *column = table->Fields()->FindByName(k);
+        if (!f || f->IsNull() ||
+            (column && (column->FieldType() == myftEnum || column->FieldType() == myftSet))) {
           keyed = false;
           break;
         }

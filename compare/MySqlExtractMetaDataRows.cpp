@@ -106,6 +106,10 @@ void AppendLiteral(QByteArray &out, TLiteralKind kind, QByteArrayView bytes, boo
   }
 }
 
+bool IsEnumOrSet(const TMyField *field) {
+  return field && (field->FieldType() == myftEnum || field->FieldType() == myftSet);
+}
+
 // The length of UTF-8 text in bytes of the character set.
 qint64 LengthIn(TCharsetType charset, QByteArrayView utf8) {
   if (charset == ctUtf8)
@@ -291,13 +295,23 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
     const TMyField *f = all->FindByName(k);
     const auto at = std::find(fields.begin(), fields.end(), f);
     const QString q = QuoteMySqlIdentifier(k);
-    if (at != fields.end()) {
-      keyColumns.push_back(int(at - fields.begin()));
-    } else {
+    if (IsEnumOrSet(f)) {
+      // An ENUM or SET key sorts by its members' numbers, and its text
+      // compares as text: after ('z', 2) of ENUM('z','a') the rows of 'a'
+      // would follow in the key's order but not pass "> 'z'". Its number is
+      // read beside and compared.
       keyColumns.push_back(int(selects.size()));
-      selects << q;
+      selects << q + QStringLiteral("+0");
+      keyKinds.push_back(lkNumber);
+    } else {
+      if (at != fields.end()) {
+        keyColumns.push_back(int(at - fields.begin()));
+      } else {
+        keyColumns.push_back(int(selects.size()));
+        selects << q;
+      }
+      keyKinds.push_back(LiteralKindOf(f));
     }
-    keyKinds.push_back(LiteralKindOf(f));
     quotedKeys << q;
   }
 

@@ -555,6 +555,36 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
   EXPECT_EQ(source.Db->Tables()->FindByName(QStringLiteral("parts_v")), nullptr);
 }
 
+// Blocks of a table whose key holds an ENUM column, which sorts by its
+// members' numbers, follow one another by their offsets: every row is
+// written once.
+TEST(MySqlExtract, ADatasetOfATableWithAnEnumKeyGivesEveryRow) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(
+                "CREATE TABLE ek (e ENUM('z', 'a') NOT NULL, id INT NOT NULL, PRIMARY KEY (e, id));"
+                "INSERT INTO ek VALUES ('z', 1), ('z', 2), ('a', 1), ('a', 2), ('a', 3)"),
+            QString());
+  MySqlTestSession session(server, source.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetSql(QStringLiteral("SELECT e, id FROM ek ORDER BY e, id LIMIT 0, 2"));
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetOutputCharset(ctUtf8);
+  e.SetInsertComments(false);
+  e.SetRecordBlockSize(2);
+  TMemoryStream stream;
+  e.ExtractDataSet(&stream, &query, QString(), {QStringLiteral("e"), QStringLiteral("id")},
+                   QStringLiteral("ek"), QStringLiteral("ek"));
+  const QString s =
+      QString::fromUtf8(static_cast<const char *>(stream.Memory()), int(stream.Size()));
+  for (const char *row : {"('z',1)", "('z',2)", "('a',1)", "('a',2)", "('a',3)"})
+    EXPECT_EQ(s.count(QString::fromLatin1(row)), 1) << row << "\n" << s.toStdString();
+}
+
 TEST(MySqlExtract, FederatedServersAreDroppedAndCreatedBeforeTheDefinitions) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ServerObjectsLock objectsLock(server.Port);

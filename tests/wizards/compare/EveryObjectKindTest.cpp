@@ -827,6 +827,31 @@ INSERT INTO vals (id, e) VALUES (5, 'not a member');
             DumpState(Sandbox, Source->Name()).toStdString());
 }
 
+// Every row of a table read in many pages arrives, also where the key holds
+// ENUM and SET columns, which sort by their members' numbers: the table's
+// statistics say its rows are so long that each page holds one row.
+TEST_P(EveryObjectKindTest, EveryRowOfATableReadInPagesArrivesWhateverItsKey) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE keyed (e ENUM('z', 'a', 'm') NOT NULL, s SET('y', 'b') NOT NULL, id INT NOT NULL,
+  PRIMARY KEY (e, s, id)) ENGINE=InnoDB STATS_PERSISTENT=1 STATS_AUTO_RECALC=0;
+INSERT INTO keyed VALUES ('z', 'y', 1), ('z', 'y', 2), ('z', 'b', 1), ('z', 'y,b', 1),
+  ('a', '', 1), ('a', 'y', 1), ('m', 'b', 2);
+ANALYZE TABLE keyed;
+UPDATE mysql.innodb_table_stats SET n_rows = 7, clustered_index_size = 1000000
+  WHERE database_name = DATABASE() AND table_name = 'keyed';
+RENAME TABLE keyed TO keyed_reloaded;
+RENAME TABLE keyed_reloaded TO keyed;
+)sql"));
+  ASSERT_GT(Read(Source->Name(), "SELECT AVG_ROW_LENGTH FROM information_schema.TABLES WHERE "
+                                 "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'keyed'")
+                .toLongLong(),
+            52428800);
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  const char *rows = "SELECT e, s, id FROM keyed ORDER BY e, s, id";
+  EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString());
+}
+
 // Everything at once: the server's dump tool reads the structure and the
 // rows of the result as it reads those of the source (hash partitions and
 // sub-partitions the server numbered itself too).
