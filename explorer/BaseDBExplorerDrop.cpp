@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -306,6 +307,7 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
   // names are read again first, so that one of them gone does not fail the
   // drop of the others; it is reported and leaves the tree.
   QList<TTreeListNode *> gone;
+  const QScopedValueRollback dropping(FDroppingObjects, true);
   if (db) {
     QList<TRefreshableMetaCollection *> reread;
     for (TTreeListNode *node : list) {

@@ -1260,6 +1260,8 @@ private:
   // Set while a rename runs on the server: the object's metadata already has
   // the new name, the node still the old one, so the details wait.
   bool FRenamingObject = false;
+  // Objects are marked for a drop whose statements have not run yet.
+  bool FDroppingObjects = false;
   QTimer *FRefresh = nullptr;
   std::unique_ptr<TTabItem> FWindowListTab;
   std::unique_ptr<TExplorerFavorites> FFavorites;

@@ -53,8 +53,9 @@ void TfmBaseDBExplorer::ChangeTimerTimer() {
   FChangeTimer->stop();
   if (QCoreApplication::closingDown())
     return;
-  if (FRenamingObject) {
-    // The node's name is not the object's yet: looked up now it would seem gone.
+  if (FRenamingObject || FDroppingObjects) {
+    // The node's name is not the object's yet, or the object is out of its
+    // collection until its drop runs: looked up now it would seem gone.
     FChangeTimer->start();
     return;
   }

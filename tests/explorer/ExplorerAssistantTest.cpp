@@ -528,3 +528,38 @@ TEST_F(ExplorerAssistantTest, TheCaptionLineShowsAnAmpersandOfAName) {
 }
 
 } // namespace
+
+// While the statements of a drop wait in the compile window, the panel's
+// deferred refresh of the focused table, the one dropped, leaves it alone:
+// the table was already out of its list of names, and was taken for one
+// that went behind the explorer's back (its node went with "unavailable in
+// the database", also when the user then declined the drop).
+TEST_F(ExplorerAssistantTest, ATableWhoseDropWaitsInTheCompileWindowIsNotSaidToBeGone) {
+  ASSERT_TRUE(
+      ClientQuery(Server, "CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT)", Schema->Main.Name())
+          .isEmpty());
+  ShowAndConnect(Shop());
+  OpenPanel();
+  for (const bool declined : {true, false}) {
+    SCOPED_TRACE(declined ? "declined" : "executed");
+    Focus(Table("t1"));
+    SetDDLExecutionHook(
+        [this, declined](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+          // the panel's timer fires while the compile window is up
+          Explorer()->ChangeTimerTimer();
+          if (declined)
+            throw ETransactionRollback(QStringLiteral("declined"));
+          batch.ExecuteBatch(sql);
+        });
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {{mrYes}};
+    Explorer()->UpdateActions();
+    Explorer()->Action(QStringLiteral("aDropObject"))->trigger();
+    SetDDLExecutionHook({});
+    Process();
+    EXPECT_EQ(Dialogs.Shown, QStringList({"Are you sure to drop table t1?"}));
+    EXPECT_EQ(Table("t1") != nullptr, declined);
+    EXPECT_EQ(ClientQuery(Server, "SHOW TABLES LIKE 't1'", Schema->Main.Name()).size(),
+              declined ? 1 : 0);
+  }
+}
