@@ -3000,6 +3000,21 @@ TEST_F(EntryPoints, TheDesignersNewObjectsOpenTheirEditors) {
 // renamed in its editor ("select"), on a table whose name needs quotes; what
 // the editor and the explorer's Triggers folder show after each compile, and
 // the triggers the server has at the end.
+// The table editor the open routine shows for a table, closing without
+// questions; none when it opens none.
+static TfmTableView *ShowTableEditorWindow(const QString &name, TMyDatabase *db) {
+  if (!ShowTableEditor(name, db))
+    return nullptr;
+  QCoreApplication::processEvents();
+  TfmTableView *table = nullptr;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *t = qobject_cast<TfmTableView *>(w))
+      table = t;
+  if (table)
+    table->SetCloseWithoutQuestions(true);
+  return table;
+}
+
 struct TTriggerRun {
   QStringList EditorNames, ExplorerNodes;
   QString OnTheServer;
@@ -3040,14 +3055,8 @@ TTriggerRun TriggerFromTheTableEditor::MakeAndRenameATrigger() {
         names << folder->Items(i)->Text();
       return names.join(", ");
     };
-    ASSERT_TRUE(ShowTableEditor(QStringLiteral("bo`x ñ"), db));
-    QCoreApplication::processEvents();
-    TfmTableView *table = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-      if (auto *t = qobject_cast<TfmTableView *>(w))
-        table = t;
+    TfmTableView *table = ShowTableEditorWindow(QStringLiteral("bo`x ñ"), db);
     ASSERT_NE(table, nullptr);
-    table->SetCloseWithoutQuestions(true);
     table->cxPages()->SetActivePage(table->tsTriggers());
     QCoreApplication::processEvents();
     table->TriggersFm()->aNewItem()->trigger();
@@ -3302,14 +3311,8 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorOrItsPropertiesKeepsTheExplorersFocu
     ASSERT_NE(tables(), nullptr);
     ASSERT_EQ(tables()->Count(), 3);
     explorer->FocusAndSelectNode(tables()->Items(1));
-    ASSERT_TRUE(ShowTableEditor(QStringLiteral("mmm"), db));
-    QCoreApplication::processEvents();
-    TfmTableView *table = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-      if (auto *t = qobject_cast<TfmTableView *>(w))
-        table = t;
+    TfmTableView *table = ShowTableEditorWindow(QStringLiteral("mmm"), db);
     ASSERT_NE(table, nullptr);
-    table->SetCloseWithoutQuestions(true);
     table->cxPages()->SetActivePage(table->tsEdit());
     table->TablePropFrame()->edTable()->setText(QStringLiteral("zzz"));
     QAction *compile = table->findChild<QAction *>(QStringLiteral("aCompile"));
