@@ -656,7 +656,36 @@ bool TfmCopyDB::LeaveDatabases() {
   StopWaitCursor();
   FTargetDatabase->SetLoginPrompt(false);
   FormatCaption();
+  if (connected && IsTheSource(FTargetDatabase.get())) {
+    // a copy onto itself would drop the objects it reads, or fail at each
+    FTargetDatabase->Disconnect();
+    ShowErrorMessage(Msg("sCopyIntoSourceDatabase",
+                         "The destination is the source database itself: choose another "
+                         "database."));
+    return false;
+  }
   return connected;
+}
+
+// The same database of the same server as the source's, whatever name or
+// registration the server was reached by.
+bool TfmCopyDB::IsTheSource(TManagerDatabase *target) const {
+  auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
+  auto *other = qobject_cast<TMyDatabase *>(target);
+  if (!source || !other || !source->Active() || !other->Active())
+    return false;
+  const QString sql =
+      QStringLiteral("SELECT @@hostname, @@port, @@datadir, @@lower_case_table_names, DATABASE()");
+  try {
+    const QStringList a = source->ReadRows(sql).Rows.value(0);
+    const QStringList b = other->ReadRows(sql).Rows.value(0);
+    if (a.size() < 5 || b.size() < 5 || a.mid(0, 3) != b.mid(0, 3))
+      return false;
+    return a[4].compare(b[4],
+                        a[3] == QLatin1String("0") ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+  } catch (const Exception &) {
+    return false; // a server that does not tell is another one
+  }
 }
 
 void TfmCopyDB::pcWizardPageChanging(TTabSheet *newPage, bool &allow) {

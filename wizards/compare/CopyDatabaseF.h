@@ -141,6 +141,7 @@ private:
   void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
   bool LeaveBegin();
   bool LeaveDatabases();
+  bool IsTheSource(TManagerDatabase *target) const;
   void UpdatePages();
   void UpdateDestination();
   // A target of the connection frame's server (non-registered or new).

@@ -253,6 +253,41 @@ void PointFrameAt(TfmCopyDB *w, const MySqlServer &server) {
   w->UpdateButtons();
 }
 
+// The source database itself is no destination, reached as a database that
+// is not registered or through another registration of it: the wizard says
+// so and keeps the page, and the source keeps its rows.
+TEST_F(CopyWizardTest, TheSourceItselfIsRefusedAsTheDestination) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1), (2)"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("self"), source.Name());
+  TMyDatabase *again = Register(QStringLiteral("self again"), source.Name());
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "registered" : "not registered");
+    TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+    Process();
+    (registered ? w->rbRegistered() : w->rbUnregistered())->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    if (registered) {
+      const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(again));
+      ASSERT_GE(at, 0);
+      w->cbRegDBs()->setCurrentIndex(at);
+    } else {
+      PointFrameAt(w, Sandbox);
+      w->cbUnregDB()->setEditText(source.Name());
+    }
+    Dialogs.Shown.clear();
+    Next(w);
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    EXPECT_EQ(Dialogs.Shown.join('\n').toStdString(),
+              "The destination is the source database itself: choose another database.");
+    w->Free();
+    Process();
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, source.Name(), "SELECT COUNT(*) FROM t"), "2\n");
+}
+
 TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   PrivateMariaDb &other = OtherServer();
   ASSERT_TRUE(other.Running()) << other.Error().toStdString();
