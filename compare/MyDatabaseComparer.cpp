@@ -975,6 +975,21 @@ QString TMyCompareItem::NormalDefinition(TMetaObject *object) {
                                           DatabaseNameOf(object), ModeOptions(object)));
 }
 
+namespace {
+
+// The time zone a session of the server starts under (its global one); the
+// server's default when it cannot be read.
+QString SessionTimeZoneOf(TMyDatabase *db) {
+  try {
+    if (db && db->Active())
+      return db->ReadRows(QStringLiteral("SELECT @@GLOBAL.time_zone")).Rows.value(0).value(0);
+  } catch (const Exception &) {
+  }
+  return QStringLiteral("SYSTEM");
+}
+
+} // namespace
+
 QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   object->RefreshIfNeed();
   const QString text = WithoutDatabaseName(WithoutDefiner(object->GetDefinition()),
@@ -996,13 +1011,22 @@ QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   }
   if (!changed)
     changed = db;
-  if (!item || !item->SqlMode() || !db || *item->SqlMode() == changed->ServerInfo().SqlMode)
-    return Delimited(text);
-  return QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf +
-         QStringLiteral("SET SESSION sql_mode = %1;")
-             .arg(EscapeMySqlString(*item->SqlMode(), true, changed->EscapeMode())) +
-         kCrLf + Delimited(text) + kCrLf +
-         QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;");
+  QString made = Delimited(text);
+  if (item && item->SqlMode() && db && *item->SqlMode() != changed->ServerInfo().SqlMode)
+    made = QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;") + kCrLf +
+           QStringLiteral("SET SESSION sql_mode = %1;")
+               .arg(EscapeMySqlString(*item->SqlMode(), true, changed->EscapeMode())) +
+           kCrLf + made + kCrLf + QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;");
+  // An event's times are clock times of the zone it was made under: it is
+  // made under that zone where the script's session starts under another.
+  if (const auto *event = qobject_cast<const TMyEvent *>(object);
+      event && !event->TimeZone().isEmpty() &&
+      event->TimeZone().compare(SessionTimeZoneOf(changed), Qt::CaseInsensitive) != 0)
+    made = QStringLiteral("SET @saved_time_zone = @@SESSION.time_zone;") + kCrLf +
+           QStringLiteral("SET SESSION time_zone = %1;")
+               .arg(EscapeMySqlString(event->TimeZone(), true, changed->EscapeMode())) +
+           kCrLf + made + kCrLf + QStringLiteral("SET SESSION time_zone = @saved_time_zone;");
+  return made;
 }
 
 QString TMyCompareItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
@@ -1867,6 +1891,12 @@ bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, 
   if (!event)
     return false;
   event->RefreshIfNeed();
+  // a time is a clock time of the zone the event was made under
+  const auto inZone = [event](const QString &time) {
+    return time.isEmpty() || event->TimeZone().isEmpty()
+               ? time
+               : time + QStringLiteral(" (") + event->TimeZone() + QLatin1Char(')');
+  };
   switch (property) {
   case piComment:
     shown = event->Comment();
@@ -1881,10 +1911,10 @@ bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, 
     shown = compared.section(QLatin1Char(' '), 0, 0);
     return true;
   case piEnds:
-    shown = compared = event->Ends();
+    shown = compared = inZone(event->Ends());
     return true;
   case piStarts:
-    shown = compared = event->Starts();
+    shown = compared = inZone(event->Starts());
     return true;
   case piIntervalValue:
     shown = compared = event->IntervalValue();
@@ -1893,7 +1923,7 @@ bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, 
     shown = compared = TMyEvent::GetEventIntervalAsString(event->Interval());
     return true;
   case piExecuteAt:
-    shown = compared = event->ExecuteAt();
+    shown = compared = inZone(event->ExecuteAt());
     return true;
   case piPreserve:
     shown = compared = YesNo(event->Preserve());

@@ -1089,6 +1089,48 @@ TEST_F(DBComparerWizardTest, AnEventsStateIsComparedAndKeptByTheScript) {
   EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
+// An event keeps the time zone it was made under: its times are clock times
+// of that zone. Two events alike but for their zone differ, and the script
+// makes the source's under its own zone, so that it runs at the same moments
+// on the other side, also where it is only in the source; where the zone is
+// the one the script's session starts under, the script sets none.
+TEST_F(DBComparerWizardTest, AnEventsTimeZoneIsComparedAndKeptByTheScript) {
+  const auto event = [](const char *name, const char *schedule) {
+    return QStringLiteral("CREATE EVENT %1 ON SCHEDULE %2 ON COMPLETION PRESERVE DISABLE DO "
+                          "SELECT 1; ")
+        .arg(QLatin1String(name), QLatin1String(schedule));
+  };
+  const char every[] = "EVERY 1 DAY STARTS '2031-06-01 08:00:00' ENDS '2032-01-01 00:00:00'";
+  const char once[] = "AT '2033-03-01 12:30:00'";
+  ASSERT_EQ(Source->Exec("SET time_zone = '+05:00'; " + event("zoned", every) +
+                         event("zoned_once", once) + event("new_zoned", once) +
+                         "SET time_zone = DEFAULT; " + event("plain", every)),
+            QString());
+  ASSERT_EQ(Target->Exec(event("zoned", every) + event("zoned_once", once) + event("plain", every)),
+            QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const char *name : {"`zoned`", "`zoned_once`", "`new_zoned`"})
+    EXPECT_TRUE(before.contains(QLatin1String(name))) << name << "\n" << before.toStdString();
+  EXPECT_FALSE(before.contains("`plain`")) << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  const QString times = "SELECT EVENT_NAME, TIME_ZONE, STARTS, ENDS, EXECUTE_AT FROM "
+                        "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() ORDER BY "
+                        "EVENT_NAME";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), times).toStdString(),
+            ClientQuery(Sandbox, Source->Name(), times).toStdString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  // each zoned event between its zone and the session's own again
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray script = f.readAll();
+  EXPECT_EQ(script.count("SET SESSION time_zone = '+05:00';"), 3) << script.toStdString();
+  EXPECT_EQ(script.count("SET SESSION time_zone = @saved_time_zone;"), 3) << script.toStdString();
+}
+
 // MariaDB's sequences are no kind of the comparison, but columns take their
 // values from them: a column that takes them from its own database's
 // sequence is alike on both sides whatever the databases are called, and
