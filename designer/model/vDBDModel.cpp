@@ -1390,6 +1390,9 @@ TvDBDFloatObject *TvDBDModelPage::FindObject(const QString &aName, bool aCaseSen
   const QString wanted = aCaseSens ? aName : aName.toLower();
   for (int i = 0; i < ObjectsCount(); ++i) {
     TvDBDFloatObject *o = GetObject(i);
+    // A box taken off the picture (kept for Undo) is not there to be found.
+    if (!o->Visible())
+      continue;
     QString name;
     if (auto *box = qobject_cast<TvDBDBaseTable *>(o))
       name = box->Name();

@@ -729,6 +729,22 @@ TEST_F(Designer, FindInDiagramSelectsTheFirstMatchingTable) {
   // Ctrl+F again starts with an empty edit.
   w->Action(QStringLiteral("aIncSearch"))->trigger();
   EXPECT_TRUE(w->edIncSearch()->text().isEmpty());
+  QTest::keyClick(w->edIncSearch(), Qt::Key_Escape);
+  // A box taken off the diagram is not found: "orders" finds nothing and
+  // "order" the next box whose name starts so.
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("orders"));
+  w->UpdateCommands();
+  w->Action(QStringLiteral("aHideObjects"))->trigger();
+  ASSERT_FALSE(Table("orders")->Visible());
+  w->Action(QStringLiteral("aIncSearch"))->trigger();
+  QTest::keyClicks(w->edIncSearch(), QStringLiteral("orders"));
+  EXPECT_FALSE(w->SearchFound());
+  EXPECT_EQ(Page()->SelectionCount(), 0);
+  w->edIncSearch()->setText(QStringLiteral("order"));
+  EXPECT_TRUE(w->SearchFound());
+  ASSERT_EQ(Page()->SelectionCount(), 1);
+  EXPECT_EQ(Page()->GetSelection(0), Table("order_items"));
 }
 
 TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
