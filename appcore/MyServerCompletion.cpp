@@ -1,6 +1,7 @@
 // Completion, links, aliases and editor commands of the MySQL kind.
 
 #include "appcore/MyServer.h"
+#include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
@@ -306,7 +307,11 @@ bool TMyServer::IsEnableKeyCommand(int Command) {
     return true;
   if (!ActiveCompletionStyles())
     return true;
-  const TEditorCodeCompletionStyle *style = FindCompletionStyle(CompletionKindOfCommand(Command));
+  // The fields' lines carry the picture of a field, and so does their style
+  // ("Fields"); 203 names their kind of list only.
+  const int kind = CompletionKindOfCommand(Command);
+  const int image = kind == 203 ? GetObjectTypeImageIndex(ImageIndexToObjectType(kind)) : kind;
+  const TEditorCodeCompletionStyle *style = FindCompletionStyle(image);
   return style && style->Enabled();
 }
 

@@ -271,6 +271,10 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
       }
     }
     kind->AddItemsToAutoComplete(forced, &list, &display, true);
+    // Fields are no objects of the database: they are the columns of the
+    // tables the statement at the caret names.
+    if (forced == 203 && list.Count() == 0)
+      kind->AddCurTableFieldsToAutoComplete(this, &list, &display);
     if (forced == 203 && options && options->SortColumns())
       SortPair(list, display, false);
   } else if (before == u'.' || quoteAfterDot) {

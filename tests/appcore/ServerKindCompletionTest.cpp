@@ -2,6 +2,7 @@
 // editor commands and the large-value test of the server kind.
 
 #include "appcore/MyServer.h"
+#include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/KeyMapping.h"
@@ -283,6 +284,11 @@ TEST(ServerKindCompletion, QuickCodeCommands) {
   EXPECT_FALSE(server.IsEnableKeyCommand(1995)); // no style for views
   EXPECT_TRUE(server.IsEnableKeyCommand(1989));
   EXPECT_FALSE(server.IsEnableKeyCommand(0));
+  // Fields follow the style of the fields' picture.
+  server.SetStyles({Style(GetObjectTypeImageIndex(4))});
+  EXPECT_TRUE(server.IsEnableKeyCommand(1999));
+  server.SetStyles({Style(GetObjectTypeImageIndex(4), false), Style(203)});
+  EXPECT_FALSE(server.IsEnableKeyCommand(1999));
   server.HasScheme = false;
   EXPECT_TRUE(server.IsEnableKeyCommand(1994));
 }

@@ -253,7 +253,7 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
                           "CREATE EVENT e_one ON SCHEDULE EVERY 1 DAY DO SELECT 1"})
     ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString());
   TEditorCodeCompletionStyles *styles = Settings->Editor2()->GetActiveScheme()->CodeCompletion();
-  for (int image : {3, 26, 60, 137, 203})
+  for (int image : {3, 26, 60, 137, 4})
     styles->Add()->SetImageIndex(image);
   TKeyMapping keys;
   keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
@@ -292,6 +292,19 @@ TEST_F(EditFrame, QuickCodeKeysListTheNamesOfTheirKind) {
     Frame->CloseCompletion();
     EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM "));
   }
+  // Fields (Ctrl+Alt+C) are the columns of the statement's tables, each once.
+  Frame->SetText(QStringLiteral("SELECT  FROM users u JOIN orders o ON o.uid = u.id"));
+  Frame->smmEdit()->setFocus();
+  Frame->smmEdit()->SetCaretPos(7);
+  Frame->smmEdit()->UpdateHighlighting();
+  Frame->Items.clear();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(Frame->Items.join('|').toStdString(), "id|name|oid|uid");
+  EXPECT_TRUE(Frame->CompletionActive());
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT ") +
+                                  Kind->GetAutoCompleteInsertItem(nullptr, "id", 4) +
+                                  QStringLiteral(" FROM users u JOIN orders o ON o.uid = u.id"));
   // A kind switched off in the completion options is offered by its key no
   // more.
   styles->FindByImageIndex(28)->SetEnabled(false);

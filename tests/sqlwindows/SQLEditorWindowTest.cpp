@@ -20,6 +20,7 @@
 #include "editor/SQLUniSynLexer.h"
 #include "editor/VantixDialogs.h"
 #include "editorcore/EditorOptions.h"
+#include "editorcore/KeyMapping.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMeta.h"
@@ -4098,6 +4099,35 @@ TEST_F(Editor, CtrlAltKeysInTheEditorSelectTheQueryTabs) {
     EXPECT_EQ(w->CurrentTab(), c.tab) << c.key;
     EXPECT_EQ(w->smmEdit()->text(), QLatin1String(texts[c.tab])) << c.key;
   }
+}
+
+// Ctrl+Alt+C in the editor is Commit's key while the window's transaction
+// is open: asked first, No keeps the transaction and the text.
+TEST_F(Editor, CtrlAltCInTheEditorCommitsAnOpenTransaction) {
+  TKeyMapping keys;
+  keys.OnGetExtraCommands = [this](QObject *Sender, TsqlCommands *Commands) {
+    kind->KeyMappingGetExtraCommands(Sender, Commands);
+  };
+  keys.Reload();
+  w->smmEdit()->SetKeyMapping(&keys);
+  const auto unbind = qScopeGuard([this] { w->smmEdit()->SetKeyMapping(nullptr); });
+  InsertInATransaction();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_TRUE(w->DataFrame()->InTransaction());
+  SetText(QStringLiteral("SELECT  FROM t"));
+  w->smmEdit()->setFocus();
+  w->smmEdit()->SetCaretPos(7);
+  answers = {1};
+  QTest::keyClick(w->smmEdit(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(asked.last().endsWith(QStringLiteral("Commit transaction?")))
+      << asked.last().toStdString();
+  EXPECT_TRUE(w->DataFrame()->InTransaction());
+  EXPECT_FALSE(w->frmEdit()->CompletionActive());
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT  FROM t"));
+  answers = {0};
+  w->Action(QStringLiteral("aRollback"))->trigger();
 }
 
 // The editor's status bar keeps the widths the window gives its panels: the
