@@ -566,6 +566,8 @@ TMyStatement *TMyStatement::ExecuteRequest() {
           // The query reads the variables as their types (an ENUM as its
           // index where a number is wanted); its rows are all read as it
           // opens, so the compound statement that declares them ends there.
+          if (!FOpenArguments.isEmpty())
+            FContext->ExecRequest(FOpenArguments);
           FCursor->FCursor = FContext->OpenRequest(FContext->ReadingRequest(FCursor->FCursorQuery));
           FCursor->FCursorFetched = false;
           FContext->SaveSessionState(); // opening runs the cursor's query

@@ -158,6 +158,9 @@ private:
   QVariant FValue;
   bool FChanged = false;
   QString FCursorQuery; // with variables replaced
+  // A cursor's parameters (DECLARE c CURSOR (p INT) FOR ...): variables of
+  // their own that its query reads, which OPEN sets from its arguments.
+  QList<TMyVariable *> FCursorParams;
   std::unique_ptr<TDirMySqlQuery> FCursor;
   bool FCursorFetched = false; // the first row of FCursor was read
 };
@@ -246,6 +249,9 @@ private:
   QString FLabel;
   TMyVariable *FCursor = nullptr;
   QList<TMyVariable *> FFetchVars;
+  // The OPEN of a cursor with parameters: the request that gives them the
+  // values of its arguments, sent before the cursor's query.
+  QString FOpenArguments;
   // The FETCH of a FOR loop over a cursor's rows: each variable takes the
   // column of its name, and past the last row the loop (FTarget) ends.
   QStringList FFetchColumns;

@@ -250,7 +250,7 @@ private:
   // A statement of a FOR loop's graph, placed on the loop's head.
   TMyStatement *NewLoopPart(TMyStmt id, TMyStatement *parent, int from);
   TMyStatement *ParseForRows(TMyStatement *parent, const QString &label, int from,
-                             const QString &name, size_t forTok);
+                             const QString &name);
   TMyStatement *ParseIf(TMyStatement *parent, int from);
   TMyStatement *ParseCase(TMyStatement *parent, int from);
   TMyStatement *ParseDeclare(TMyStatement *parent, int from);
@@ -260,6 +260,7 @@ private:
   Record *FindRecord(const QString &name) const;
   TMyVariable *RecordField(Record *record, const QString &column);
   TMyVariable *FindCursorVar();
+  QString ParseCursorArguments(TMyVariable *cursor);
   TMyStatement *FindLabel(const QString &name) const;
   QString ParseConditionValue();
 
@@ -688,6 +689,8 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
     ++FPos;
     s = NewStmt(open ? STMT_OPEN : STMT_CLOSE, from);
     s->FCursor = FindCursorVar();
+    if (open)
+      s->FOpenArguments = ParseCursorArguments(s->FCursor);
   } else if (AtWord("FETCH")) {
     ++FPos;
     if (AtWord("NEXT")) {
@@ -777,7 +780,6 @@ TMyStatement *TMyRoutineParser::ParseLoop(TMyStatement *parent, TMyStmt id, cons
 // up before the body, so ITERATE, which goes to the test, counts too. A FOR
 // over a cursor's rows has no statement of the graph: said as such.
 TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &label, int from) {
-  const size_t forTok = FPos;
   ++FPos;
   if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
     Fail();
@@ -807,7 +809,7 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
     }
   }
   if (dots < 0)
-    return ParseForRows(parent, label, from, name, forTok);
+    return ParseForRows(parent, label, from, name);
   if (dots == lowerFrom)
     Fail();
   const QString lower = Rewrite(lowerFrom, dots);
@@ -863,8 +865,9 @@ TMyStatement *TMyRoutineParser::ParseFor(TMyStatement *parent, const QString &la
 // ("rec.id") the column of that name and ends the loop past the last row,
 // and the cursor's CLOSE after the loop (where LEAVE goes too).
 TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString &label, int from,
-                                             const QString &name, size_t forTok) {
+                                             const QString &name) {
   TMyVariable *cursor = nullptr;
+  QString arguments;
   if (AtDelim("(")) {
     ++FPos;
     const int q = int(FPos);
@@ -882,10 +885,7 @@ TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString
     if (!cursor || cursor->Kind() != TMyVarKind::mvkCursor)
       Fail(QStringLiteral("Undefined CURSOR: %1").arg(IdentName(Cur())));
     ++FPos;
-    if (AtDelim("(")) {
-      FPos = forTok;
-      Fail(QStringLiteral("Cursors with parameters cannot be stepped in the debugger"));
-    }
+    arguments = ParseCursorArguments(cursor);
   } else {
     Fail();
   }
@@ -902,6 +902,7 @@ TMyStatement *TMyRoutineParser::ParseForRows(TMyStatement *parent, const QString
 
   TMyStatement *open = NewLoopPart(STMT_OPEN, block, from);
   open->FCursor = cursor;
+  open->FOpenArguments = arguments;
   block->Stmt1 = open;
 
   TMyStatement *loop = NewLoopPart(STMT_LOOP, block, from);
@@ -1099,18 +1100,46 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     scope.Conditions.insert(name, value);
     return nullptr;
   }
-  if (Peek().Up == u"CURSOR" && Peek(2).Type == LEX_DELIM && Peek(2).Text == u"(")
-    Fail(QStringLiteral("Cursors with parameters cannot be stepped in the debugger"));
   if (Peek().Up == u"CURSOR") {
     const QString name = IdentName(Cur());
     Skip(2);
+    // The parameters are variables that only the cursor's query sees.
+    Scope params;
+    params.Block = scope.Block;
+    QList<TMyVariable *> paramVars;
+    if (AtDelim("(")) {
+      ++FPos;
+      for (;;) {
+        if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+          Fail();
+        const QString param = IdentName(Cur());
+        ++FPos;
+        const int typeFrom = int(FPos);
+        for (int depth = 0; !AtEnd() && !(depth == 0 && (AtDelim(",") || AtDelim(")"))); ++FPos)
+          depth += AtDelim("(") ? 1 : AtDelim(")") ? -1 : 0;
+        if (AtEnd() || int(FPos) == typeFrom)
+          Fail();
+        TMyVariable *p = NewVar(param, SourceOf(typeFrom, int(FPos)), TMyVarKind::mvkLocal);
+        params.Vars.insert(param.toLower(), p);
+        paramVars.append(p);
+        if (AtDelim(")"))
+          break;
+        ++FPos;
+      }
+      ++FPos;
+    }
     ExpectWord("FOR");
     const int q = int(FPos);
     const int end = SkipExpression({}, true);
+    FScopes.append(params);
+    const QString query = Rewrite(q, end);
+    FScopes.removeLast();
     TMyVariable *v = NewVar(name, QStringLiteral("cursor"), TMyVarKind::mvkCursor);
-    v->FCursorQuery = Rewrite(q, end);
-    scope.Vars.insert(name.toLower(), v);
-    scope.Block->variables.append(v);
+    v->FCursorQuery = query;
+    v->FCursorParams = paramVars;
+    Scope &declaring = FScopes[scopeIndex];
+    declaring.Vars.insert(name.toLower(), v);
+    declaring.Block->variables.append(v);
     return nullptr;
   }
   QStringList names;
@@ -1249,6 +1278,31 @@ TMyVariable *TMyRoutineParser::FindVar(const QString &name) const {
       return it.value();
   }
   return nullptr;
+}
+
+// The arguments of an OPEN (or FOR ... IN) of a cursor, "(expr, ...)", one
+// for each of its parameters as the server asks: the request that sets the
+// parameters to them, as SET sets variables of their types.
+QString TMyRoutineParser::ParseCursorArguments(TMyVariable *cursor) {
+  QList<QPair<TMyVariable *, QString>> typed;
+  if (AtDelim("(")) {
+    ++FPos;
+    for (;;) {
+      const int a = int(FPos);
+      for (int depth = 0; !AtEnd() && !(depth == 0 && (AtDelim(",") || AtDelim(")"))); ++FPos)
+        depth += AtDelim("(") ? 1 : AtDelim(")") ? -1 : 0;
+      if (AtEnd() || int(FPos) == a || typed.size() >= cursor->FCursorParams.size())
+        Fail(QStringLiteral("Incorrect parameter count to cursor '%1'").arg(cursor->Name()));
+      typed.append({cursor->FCursorParams.at(typed.size()), Rewrite(a, int(FPos))});
+      if (AtDelim(")"))
+        break;
+      ++FPos;
+    }
+    ++FPos;
+  }
+  if (typed.size() != cursor->FCursorParams.size())
+    Fail(QStringLiteral("Incorrect parameter count to cursor '%1'").arg(cursor->Name()));
+  return typed.isEmpty() ? QString() : FCtx->AssignmentRequest(typed);
 }
 
 TMyVariable *TMyRoutineParser::FindCursorVar() {

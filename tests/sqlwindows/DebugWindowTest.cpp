@@ -940,25 +940,37 @@ TEST_F(DebugWindow, AForLoopOverRowsRunsAsACallDoes) {
         "FOR a IN c DO SET v = v + 1; END FOR; FOR b IN c DO SET v = v + 1; END FOR; SET r = v"}});
 }
 
-// A cursor with parameters is none the debugger can step: opening such a
-// routine says so, and nothing runs.
-TEST_F(DebugWindow, ARoutineWithACursorWithParametersSaysItCannotBeStepped) {
-  const QString name = QStringLiteral("for_params");
+// A cursor with parameters runs as a CALL runs it: OPEN and FOR give the
+// parameters the values of the arguments in the parameters' types, the
+// query reads the parameters where a variable of the routine has the same
+// name, and a cursor opened again reads with its new arguments. The
+// debugger refused such a routine ("Cursors with parameters cannot be
+// stepped in the debugger").
+TEST_F(DebugWindow, ACursorWithParametersRunsAsACallDoes) {
   if (!Scratch
-           ->Exec(QStringLiteral(
-               "CREATE PROCEDURE for_params(OUT r TEXT)\nBEGIN\n  DECLARE c CURSOR (p INT) "
-               "FOR SELECT id FROM items WHERE id > p;\n  SET r = '';\n  FOR rec IN c(0) DO "
-               "SET r = CONCAT(r, rec.id); END FOR;\nEND"))
+           ->Exec(QStringLiteral("CREATE PROCEDURE has_params() BEGIN DECLARE c CURSOR (p INT) "
+                                 "FOR SELECT p; END"))
            .isEmpty())
     GTEST_SKIP() << "the server has no cursors with parameters";
-  DB->Procedures()->RefreshNames();
-  Shown.clear();
-  TfmDebug *w = Open(DB, Proc(name));
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(Shown, QStringList("Cursors with parameters cannot be stepped in the debugger"));
-  EXPECT_FALSE(w->aStepOver()->isEnabled());
-  EXPECT_FALSE(w->aRun()->isEnabled());
-  delete w;
+  ExpectEachAsCalled(
+      QStringLiteral("cparams"),
+      {{"DECLARE v INT DEFAULT 0; DECLARE c CURSOR (p INT) FOR SELECT id FROM items WHERE id > p "
+        "ORDER BY id",
+        "SET r = ''; FOR rec IN c(1) DO SET r = CONCAT(r, rec.id); SET v = v + 1; END FOR"},
+       {"DECLARE v INT DEFAULT 0; DECLARE p INT DEFAULT 100; DECLARE done INT DEFAULT 0; "
+        "DECLARE i INT; DECLARE c CURSOR (p INT, n VARCHAR(3)) FOR SELECT id FROM items "
+        "WHERE id >= p AND name LIKE CONCAT(n, '%') ORDER BY id; "
+        "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1",
+        "SET r = ''; OPEN c(v + 1, 'pl'); l: LOOP FETCH c INTO i; IF done THEN "
+        "LEAVE l; END IF; SET r = CONCAT(r, i, ','); END LOOP; CLOSE c; SET done = 0; "
+        "OPEN c(p - 99, 'd'); FETCH c INTO i; CLOSE c; SET r = CONCAT(r, i, ':', p); SET v = p"},
+       {"DECLARE v INT DEFAULT 0; DECLARE c CURSOR (lo DECIMAL(4,1)) FOR SELECT COUNT(*) AS n, "
+        "lo * 2 AS twice FROM items WHERE price >= lo",
+        "SET r = ''; FOR rec IN c('5.44') DO SET r = CONCAT(rec.n, '/', rec.twice); END FOR"}});
+  // an argument its parameter's type cannot hold fails as in the CALL
+  ExpectEachToFailAsCalled(
+      QStringLiteral("cparamfail"),
+      {{"DECLARE c CURSOR (n VARCHAR(3)) FOR SELECT n", "OPEN c('plain and more')"}});
 }
 
 TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
