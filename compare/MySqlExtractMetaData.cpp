@@ -1114,6 +1114,21 @@ void FillMySqlVersionList(TStrings *List) {
         reinterpret_cast<QObject *>(quintptr(i)));
 }
 
+bool ConnectInFullUnicode(TMyDatabase *Database) {
+  if (!Database || Database->ClientEncoding() == myctUtf8mb4)
+    return true;
+  if (!Database->Active() && !Database->Connect())
+    return false;
+  const TMyServerInfo &server = Database->ServerInfo();
+  const bool full = server.ServerType == TMyServerType::mystMariaDB ? server.ServerVersion >= 50500
+                                                                    : server.ServerVersion >= 50503;
+  if (!full)
+    return true;
+  Database->Disconnect();
+  Database->SetClientEncoding(myctUtf8mb4);
+  return Database->Connect();
+}
+
 int MySqlVersionByIndex(int Index) {
   static const int versions[] = {0, 40101, 50001, 50101, 50501, 50601, 50701, 80001};
   return Index >= 0 && Index < 8 ? versions[Index] : 0;

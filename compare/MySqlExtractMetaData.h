@@ -241,6 +241,13 @@ void FillMySqlVersionList(TStrings *List);
 // The ByVersion value of an entry of that list; 0 for any other index.
 int MySqlVersionByIndex(int Index);
 
+// A database object of a thread's own (connected) reads and writes its texts
+// in four-byte UTF-8 where the server has it: a registration whose client
+// set is narrower (latin1) would get "?" for every character outside it, in
+// the definitions and in the rows. Reconnects when it must; false when that
+// failed.
+bool ConnectInFullUnicode(TMyDatabase *Database);
+
 // Rows per page of the table data writer for a table's average row length:
 // about 50 MiB, rounded down to the leading digit.
 qint64 MySqlExtractPageSize(qint64 AvgRowLength);

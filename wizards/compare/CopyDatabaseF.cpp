@@ -956,7 +956,7 @@ void TCopyWizardThread::Run() {
   for (TMyDatabase *db : {target, source}) {
     db->LockDatabase();
     release.Dbs << db;
-    if (!db->Active() && !db->Connect())
+    if ((!db->Active() && !db->Connect()) || !ConnectInFullUnicode(db))
       throw Exception(GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
                                           QStringLiteral("Cannot connect to the database %s."),
                                           {db->Alias()}));

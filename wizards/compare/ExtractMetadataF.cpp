@@ -934,7 +934,7 @@ void TExtractMetadataThread::Run() {
       Db->UnlockDatabase();
     }
   } unlock{db};
-  if (!db->Active() && !db->Connect())
+  if ((!db->Active() && !db->Connect()) || !ConnectInFullUnicode(db))
     throw Exception(GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
                                         QStringLiteral("Cannot connect to the database %s."),
                                         {db->Alias()}));

@@ -5,6 +5,7 @@
 #include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/ExtractMetadataF.h"
 
+#include "foundation/storage/Charsets.h"
 #include "frames/MySelectObjectsFm.h"
 #include "frames/ScriptDestinationExFm.h"
 #include "frames/controls/krDualList.h"
@@ -149,6 +150,8 @@ protected:
   // to, empty when the run failed.
   QString WriteElsewhere() {
     TMyDatabase *db = Register(QStringLiteral("every"), Source->Name());
+    if (RegisteredClientSet != myctUnknown)
+      db->SetClientEncoding(RegisteredClientSet);
     return GetParam() == TWay::Extract ? ExtractAndReplay(db) : CopyAll(db);
   }
   QString ExtractAndReplay(TMyDatabase *db) {
@@ -168,6 +171,11 @@ protected:
       return QString();
     const QString file = Dir.filePath("every.sql");
     w->frmScript()->SetFileName(file);
+    if (RegisteredClientSet != myctUnknown) {
+      QComboBox *charsets = w->frmScript()->cbFileCharset();
+      charsets->setCurrentIndex(charsets->findText(GetEncodingDisplayName(ctUtf8)));
+      EXPECT_EQ(w->frmScript()->CharsetType(), ctUtf8);
+    }
     Next(w);
     // into a database of the client's choosing
     w->Option("chAddCreate")->setChecked(false);
@@ -288,6 +296,8 @@ protected:
   QTemporaryDir Dir;
   // The test holds the lock of the server's own objects itself.
   bool HoldsServerObjectsLock = false;
+  // The client character set of the source's registration, when not the default.
+  TMyCharsetType RegisteredClientSet = myctUnknown;
   std::unique_ptr<ScratchDatabase> Source, Target;
   QStringList Drop;
 };
@@ -850,6 +860,25 @@ RENAME TABLE keyed_reloaded TO keyed;
   ASSERT_FALSE(target.isEmpty());
   const char *rows = "SELECT e, s, id FROM keyed ORDER BY e, s, id";
   EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString());
+}
+
+// A registration that talks latin1 to its server still writes elsewhere every
+// character of the source: its rows, comments and routines, in the script
+// (UTF-8, as the user chose) and in the copy.
+TEST_P(EveryObjectKindTest, TextsArriveWholeThroughARegistrationOfANarrowerCharacterSet) {
+  ASSERT_TRUE(MakeSource(R"sql(
+SET NAMES utf8mb4;
+CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(40) COMMENT 'Größe ✓ Привет')
+  DEFAULT CHARSET=utf8mb4 COMMENT='書 😀';
+INSERT INTO t VALUES (1, 'Grüße 😀 Привет 書');
+CREATE VIEW v AS SELECT id, CONCAT(v, ' ✓') AS w FROM t;
+CREATE FUNCTION f() RETURNS VARCHAR(10) CHARSET utf8mb4 DETERMINISTIC RETURN 'Ω😀';
+)sql"));
+  RegisteredClientSet = myctLatin1;
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(DumpState(Sandbox, target).toStdString(),
+            DumpState(Sandbox, Source->Name()).toStdString());
 }
 
 // Everything at once: the server's dump tool reads the structure and the
