@@ -846,8 +846,10 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   ApplyNodeRename(node, newCaption, FOldObjName);
   // In its folder, and in the tabs' copies of the folder, the object goes to
   // its place in name order.
-  if (!subObject && eo->ObjType() != eoDatabase && node->Parent() &&
-      server->IsObjFolder(node->Parent()->ImageIndex())) {
+  // (A node of a tab rooted at the folder stands at the tab's top level.)
+  TTreeListNode *mainNode = TabNodeToMainTreeNode(node);
+  if (!subObject && eo->ObjType() != eoDatabase && mainNode && mainNode->Parent() &&
+      server->IsObjFolder(mainNode->Parent()->ImageIndex())) {
     QList<TTreeListNode *> places = GetNodeCopies(node);
     if (!places.contains(node))
       places.prepend(node);

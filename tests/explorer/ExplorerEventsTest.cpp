@@ -471,17 +471,22 @@ TEST_F(ExplorerEventsTest, ARenamedObjectTakesItsPlaceInNameOrderAndKeepsTheFocu
         dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
   });
   const struct {
+    bool inTab; // renamed in the tab's tree, else in the main tree
     const char *from, *to;
     QStringList folder;
   } cases[] = {
-      {"customers", "zzz", {"mmm", "orders", "zzz"}},
-      {"zzz", "aaa", {"aaa", "mmm", "orders"}},
-      {"mmm", "p`q.r'\u00fc", {"aaa", "orders", "p`q.r'\u00fc"}},
+      {false, "customers", "zzz", {"mmm", "orders", "zzz"}},
+      {false, "zzz", "aaa", {"aaa", "mmm", "orders"}},
+      {false, "mmm", "p`q.r'\u00fc", {"aaa", "orders", "p`q.r'\u00fc"}},
+      {true, "aaa", "s", {"orders", "p`q.r'\u00fc", "s"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.to);
-    TTreeListNode *node = Object(Shop(), 1, QString::fromUtf8(c.from));
+    TTreeList *tree = c.inTab ? tab->TreeList() : Tree();
+    TTreeListNode *node = c.inTab ? Child(tree->Root(), QString::fromUtf8(c.from))
+                                  : Object(Shop(), 1, QString::fromUtf8(c.from));
     ASSERT_NE(node, nullptr);
+    Explorer()->SetCurrentTree(static_cast<TExplorerTree *>(tree));
     Explorer()->FocusAndSelectNode(node);
     Explorer()->UpdateActions();
     typed = QString::fromUtf8(c.to);
@@ -489,11 +494,11 @@ TEST_F(ExplorerEventsTest, ARenamedObjectTakesItsPlaceInNameOrderAndKeepsTheFocu
     Process();
     EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), c.folder);
     EXPECT_EQ(Texts(tab->TreeList()), c.folder);
-    ASSERT_NE(Tree()->FocusedNode(), nullptr);
-    EXPECT_EQ(Tree()->FocusedNode()->Text(), typed);
-    EXPECT_EQ(Tree()->SelectedNodes(), QList<TTreeListNode *>({Tree()->FocusedNode()}));
+    ASSERT_NE(tree->FocusedNode(), nullptr);
+    EXPECT_EQ(tree->FocusedNode()->Text(), typed);
+    EXPECT_EQ(tree->SelectedNodes(), QList<TTreeListNode *>({tree->FocusedNode()}));
   }
   Dialogs.Install();
   Explorer()->Tabs()->Delete(1);
-  EXPECT_EQ(ServerTables(), QStringList({"aaa", "orders", "p`q.r'\u00fc"}));
+  EXPECT_EQ(ServerTables(), QStringList({"orders", "p`q.r'\u00fc", "s"}));
 }
