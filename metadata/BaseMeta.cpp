@@ -365,7 +365,6 @@ void TMetaObject::MarkRefreshed() {
   FRefreshed = true;
   FRefreshTime = MetaNowMs();
   SetBroken(FLoadedBroken.has_value(), FLoadedBroken.value_or(QString()));
-  FLoadedBroken.reset();
 }
 
 void TMetaObject::SetModified(bool value) {

@@ -372,7 +372,12 @@ public:
   qint64 RefreshTime() const { return FRefreshTime; }
   // True while values are being loaded: changes are not recorded then.
   bool Loading() const;
-  void BeginLoading() { ++FLoadingCount; }
+  // A load inside another (a collection's that refreshes each object)
+  // keeps what the inner one found broken for the outer one's end.
+  void BeginLoading() {
+    if (FLoadingCount++ == 0)
+      FLoadedBroken.reset();
+  }
   void EndLoading() { --FLoadingCount; }
   // Milliseconds after which the object counts as old (0: never old).
   qint64 RefreshPeriodMs() const { return FRefreshPeriodMs; }

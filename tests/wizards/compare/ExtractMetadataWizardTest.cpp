@@ -1143,6 +1143,9 @@ TEST_F(ExtractWizardTest, ATemplatesObjectCountReadsTheEntriesThereAndTellsADama
 // set in its SET NAMES, so that the client reads its texts (rows, comments)
 // as they were.
 TEST_F(ExtractWizardTest, AScriptInAChosenCharacterSetReadsBackAsItWas) {
+  // everything is extracted, the server's federated servers too
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20) CHARACTER SET utf8mb4 "
                         "COMMENT 'Größe'); INSERT INTO t VALUES (1, 'Grüße ÄÖ')"),
