@@ -258,7 +258,8 @@ void TQBSelectParser::Parse() {
 int TQBSelectParser::GetErrorCode(const QString &Token) const {
   if (Token.isEmpty())
     return 2;
-  if (FTypeQuery == tqSelect)
+  // The hint at the "only select" mode only where it is on.
+  if (FTypeQuery == tqSelect && OnlySelect())
     for (const char *w : {"INSERT", "UPDATE", "DELETE"})
       if (Token.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
         return 8;
@@ -299,8 +300,10 @@ void TQBSelectParser::DoBegin() {
     return;
   }
   if (TokIs("INSERT")) {
-    if (PlusIs("INTO")) {
-      NextToken();
+    // INSERT without INTO after it (INSERT IGNORE, INSERT t) is refused at
+    // the word after it.
+    NextToken();
+    if (TokIs("INTO")) {
       FTypeQuery = tqInsert;
       FState = ssSelect;
     }

@@ -130,6 +130,9 @@ TEST(QBParser, ErrorsWithCodesAndPositions) {
       {"SELECT a FROM t FOR UPDATE", false, 1, "FOR", 1, 17,
        "Invalid token 'FOR' at position 17 of line 1."},
       {"INSERT INTO t VALUES (1)", true, 8, "INSERT", 1, 1, nullptr},
+      // Where the mode is off, the word the statement cannot take is named.
+      {"INSERT IGNORE INTO t VALUES (1)", false, 1, "IGNORE", 1, 8,
+       "Invalid token 'IGNORE' at position 8 of line 1."},
       {"SELECT *\r\nFROM t\r\nWHERE a = 1)", false, 1, ")", 3, 12, nullptr},
       {"SELECT a, ORDER FROM t", false, 6, "ORDER", 1, 11, "General parsing error"},
       {"SELECT a FROM t WHERE AND a = 1", false, 1, "AND", 1, 23, nullptr},
