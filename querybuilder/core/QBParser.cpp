@@ -237,6 +237,16 @@ void TQBSelectParser::Parse() {
         NextToken();
       }
     }
+    // What follows the statement's separator is another statement: the
+    // page would drop it from the text.
+    if (FState == ssEnd && Punct(";")) {
+      while (Punct(";"))
+        NextToken();
+      if (!Tok().isEmpty()) {
+        FState = ssError;
+        FLastErrorCode = 15;
+      }
+    }
   } catch (const EPassCountError &) {
     FState = ssError;
     FLastErrorCode = 6;

@@ -87,6 +87,11 @@ QString EQBParserError::MessageFor(int Code, const QString &Token, int LineNo, i
                         QStringLiteral("OR in the condition of a join is not supported: '%s' "
                                        "at position %d of line %d."),
                         {Token, LinePos, LineNo});
+  case 15:
+    return TranslateFmt(QStringLiteral("SQBSecondStatement"),
+                        QStringLiteral("Only one statement can be shown: '%s' at position %d of "
+                                       "line %d starts another."),
+                        {Token, LinePos, LineNo});
   default:
     return TranslateFmt(QStringLiteral("SQBUnknownError"), QStringLiteral("Unknown error (#%d)."),
                         {Code});

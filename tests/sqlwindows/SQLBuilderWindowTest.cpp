@@ -3901,6 +3901,27 @@ TEST_F(DerivedTables, EndAndFullNameColumns) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-end-full-columns")));
 }
 
+// A statement after the separator is no part of the query: the text stays
+// on the edit page whole, with the reason, where the builder took the first
+// statement and the rest vanished from the text.
+TEST_F(DerivedTables, ASecondStatementKeepsTheTextOnTheEditPage) {
+  for (const char *c :
+       {"SELECT a FROM items; DELETE FROM items", "SELECT a FROM items;\nSELECT b FROM items;",
+        "SELECT a FROM items UNION SELECT c FROM v; SELECT 1"}) {
+    SCOPED_TRACE(c);
+    const QString sql = QString::fromUtf8(c);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(sql);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    EXPECT_EQ(F()->smmEdit()->Text().toStdString(), sql.toStdString());
+    EXPECT_TRUE(w->mmMessage()->toPlainText().contains(QStringLiteral("Only one statement")))
+        << w->mmMessage()->toPlainText().toStdString();
+  }
+  // One statement with its separators and a comment after them goes in.
+  RoundTrips(QStringLiteral("SELECT a FROM items WHERE b > 5;; -- the end"));
+}
+
 // "#" comments to the end of its line, as the server reads it: what the
 // next line holds is still the statement's (a sorting, a condition, a
 // column), also after a comment right behind a word.
