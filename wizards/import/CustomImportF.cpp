@@ -1518,6 +1518,15 @@ void TfmCustomImport::aNextExecute() {
     Warn(ImportMessage("sDefineKeys", "Please, don't forget to define key columns"));
     return;
   }
+  if (FPages[ipFormats]->PageIndex() == current) {
+    try {
+      FImportEngine->CheckSeparators();
+    } catch (const EInfeedError &e) {
+      Warn(e.Message());
+      FFormatEdits[1]->setFocus();
+      return;
+    }
+  }
   if (current == tsBegin()->PageIndex() && FNeedLoadFile && !LoadSourceFile())
     return;
   if (current == FPages[ipMDBSource]->PageIndex() && !LoadAccessFields())

@@ -329,6 +329,12 @@ void TImportEngine::CheckKeyColumns() const {
   }
 }
 
+void TImportEngine::CheckSeparators() const {
+  if (FFormats.Settings.DecimalSeparator == FFormats.Settings.ThousandSeparator)
+    throw EInfeedError(ImportMessage(
+        "sSameSeparators", "The decimal separator and the thousand separator must differ."));
+}
+
 void TImportEngine::DoImport() {
   TInfeed3 *c = CurrentImport();
   if (!c)
@@ -336,6 +342,7 @@ void TImportEngine::DoImport() {
   if (!FDataSet || FDataSet->State() == TInfeedDataSetState::dsInactive)
     throw EInfeedError(ImportMessage("sNoImportDestination", "The destination table is not open."));
   CheckKeyColumns();
+  CheckSeparators();
 
   c->OnBeforeImport = [this](TInfeed3 *s) { DoBeforeImport(s); };
   c->OnAfterImport = [this](TInfeed3 *s) { DoAfterImport(s); };

@@ -212,6 +212,10 @@ public:
   void CheckKeyColumns() const;
   // Key columns whose field is no longer mapped are dropped.
   void DropUnmappedKeyColumns();
+  // The separators of the run: a decimal separator that is also the
+  // thousand separator would be taken out of every number as a grouping
+  // (1,5 read as 15). Raises then, before any row is read.
+  void CheckSeparators() const;
 
   // Runs the import; raises when it cannot start (no component, no dataset,
   // unmapped key columns) and passes the component's exceptions on.

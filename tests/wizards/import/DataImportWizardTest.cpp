@@ -704,6 +704,60 @@ TEST_F(ImportWizardEnv, KeyModesNeedMappedKeyColumnsAndWarnOncePerPress) {
   EXPECT_EQ(warnings.size(), 2);
 }
 
+// A decimal separator typed on the formats page that is also the thousand
+// separator is refused there: every number lost it as a grouping, so that
+// 1,5 arrived as 15 and 1.234,5 as 1.23, and the run said it finished
+// successfully. A run never starts with such separators.
+TEST_F(ImportWizardEnv, ADecimalSeparatorThatIsAlsoTheThousandOneIsRefused) {
+  const QString file = Dir.filePath(QStringLiteral("comma.csv"));
+  WriteFile(file, "1;a;1,5;2024-01-02\n2;b;1.234,5;2024-01-03\n");
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), file);
+  ASSERT_TRUE(w);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->Formats().Settings.ThousandSeparator = u',';
+  ASSERT_NO_FATAL_FAILURE(MapByName(w));
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipFormats));
+  QStringList warnings;
+  w->OnWarning = [&](const QString &t) { warnings << t; };
+  auto type = [&](const char *edit, const char *text) {
+    auto *box = w->findChild<QLineEdit *>(QLatin1String(edit));
+    ASSERT_TRUE(box);
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(text));
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  type("edDecimalSeparator", ",");
+  ASSERT_EQ(e->Formats().Settings.DecimalSeparator, u',');
+  w->aNext()->trigger();
+  EXPECT_EQ(warnings, QStringList{"The decimal separator and the thousand separator must differ."});
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->Page(ipFormats));
+  type("edThousandSeparator", ".");
+  w->aNext()->trigger();
+  EXPECT_EQ(warnings.size(), 1);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->Page(ipDataFormats));
+  ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, amount FROM t ORDER BY id")),
+            QStringList({"1\t1.50", "2\t1234.50"}));
+
+  // Separators made equal behind the page's back fail the run unwritten.
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+  e->Formats().Settings.ThousandSeparator = u',';
+  SetDialogRunHook([](QDialog *d) { QTimer::singleShot(0, d, [d] { d->done(mrYes); }); });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(Run(w)); // again, as asked
+  QStringList errors;
+  for (const auto &line : w->ProgressFrame()->Progress().Log())
+    if (line.Error)
+      errors << line.Text;
+  EXPECT_EQ(errors,
+            QStringList{"Failed: The decimal separator and the thousand separator must differ."});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+}
+
 TEST_F(ImportWizardEnv, ARunThroughTheWizardImportsOnItsOwnSessionAndReportsTheRefusedRow) {
   TfmMyDataImport *w = Wizard(Csv(250, 77), imtSingleCommands, ctCommitEachBlock);
   Run(w);
