@@ -140,12 +140,15 @@ void TvDBDCustomModelPage::SelectAll() {
   // Selecting changes no order, so one ordered pass selects what a rescan
   // from the start after each object would, in the same order. The page's
   // bracket recomputes the area and repaints once, not once per object.
+  // Objects taken off the picture (kept for Undo) are not selected: the
+  // commands on the selection would move or count them out of sight.
   TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
   for (int i = 0; i < FObjects.Count(); ++i)
-    if (qobject_cast<TvDBDComplexFloatObject *>(GetObject(i)))
+    if (qobject_cast<TvDBDComplexFloatObject *>(GetObject(i)) && GetObject(i)->Visible())
       GetObject(i)->SetSelected(true);
   for (int i = 0; i < FObjects.Count(); ++i)
-    GetObject(i)->SetSelected(true);
+    if (GetObject(i)->Visible())
+      GetObject(i)->SetSelected(true);
 }
 
 // Takes an object out of the selection: unselects it, or drops it from the

@@ -169,7 +169,10 @@ TEST_F(PageTest, LookOptionsRefreshThePagesObjects) {
 TEST_F(PageTest, SelectAllAndUnselectAll) {
   auto *plain = AddBox(TRect(0, 0, 10, 10));
   auto *complex = TvDBDFloatObject::Create<TvDBDComplexFloatObject>(page, nullptr);
+  complex->SetVisible(true);
   auto *child = AddBox(TRect(0, 0, 5, 5), complex);
+  // One out of sight is left out.
+  AddBox(TRect(20, 20, 30, 30))->SetVisible(false);
   page->SelectAll();
   ASSERT_EQ(page->SelectionCount(), 2);
   EXPECT_EQ(page->GetSelection(0), complex);

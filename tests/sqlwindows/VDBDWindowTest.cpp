@@ -747,6 +747,41 @@ TEST_F(Designer, FindInDiagramSelectsTheFirstMatchingTable) {
   EXPECT_EQ(Page()->GetSelection(0), Table("order_items"));
 }
 
+// Select All, by its command and by Ctrl+A on the page, leaves out a box
+// taken off the diagram: the alignment that follows moves the boxes in
+// sight only, and Undo of the removal shows the box where it stood.
+TEST_F(Designer, SelectAllLeavesOutABoxTakenOffTheDiagram) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDTable *orders = Table("orders");
+  const QPoint place = orders->BasePointL();
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  w->UpdateCommands();
+  w->Action(QStringLiteral("aHideObjects"))->trigger();
+  ASSERT_FALSE(orders->Visible());
+  const auto hiddenSelected = [this] {
+    int count = 0;
+    for (int i = 0; i < Page()->SelectionCount(); ++i)
+      count += Page()->GetSelection(i)->Visible() ? 0 : 1;
+    return count;
+  };
+  w->UpdateCommands();
+  w->Action(QStringLiteral("aSelectAll"))->trigger();
+  EXPECT_GT(Page()->SelectionCount(), 0);
+  EXPECT_EQ(hiddenSelected(), 0);
+  Page()->UnselectAll();
+  QTest::keyClick(w->Main(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_GT(Page()->SelectionCount(), 0);
+  EXPECT_EQ(hiddenSelected(), 0);
+  w->Action(QStringLiteral("aAlignLeft"))->trigger();
+  EXPECT_EQ(orders->BasePointL(), place);
+  EXPECT_EQ(Table("products")->BasePointL().x(), Table("customers")->BasePointL().x());
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  EXPECT_TRUE(orders->Visible());
+  EXPECT_EQ(orders->BasePointL(), place);
+}
+
 TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
   ASSERT_TRUE(ReverseEngineer());
   QAction *hide = w->Action(QStringLiteral("aHideObjects"));
