@@ -13,6 +13,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "admin/MySQLShowF.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ToolOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
@@ -37,6 +38,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -230,6 +232,29 @@ TEST_F(ToolWindowOptions, GridPageReachesTheResultOfAnOpenSqlEditorAndTheNextOne
     EXPECT_EQ(stored->Grid()->RootGroupByBox(), c.GroupByBox);
     EXPECT_EQ(stored->Grid()->RootIndicator(), c.Indicator);
   }
+}
+
+// The grid colours of the theme in force, set on the Color & Formats page,
+// paint the cells of an open result at OK.
+TEST_F(ToolWindowOptions, GridColoursReachTheCellsOfAnOpenResult) {
+  TMyDatabase *db = Connected();
+  ASSERT_NE(db, nullptr);
+  TfmMySQLEditor *open = EditorWithResult(db, QStringLiteral("SELECT 1 AS a UNION SELECT 2"));
+  ASSERT_NE(open->DataFrame()->RootView(), nullptr);
+  const QColor paper(0x12, 0x34, 0x56), stripes(0x65, 0x43, 0x21);
+  OptionsOk(open->DataFrame()->aProperties(), [&](TfmMyOptions *dialog) {
+    // Each swatch asks for its colour in the colour dialog.
+    NextColor = paper;
+    Child<QToolButton>(dialog, "cbGridColor")->click();
+    NextColor = stripes;
+    Child<QToolButton>(dialog, "cbStripyColor")->click();
+  });
+  EXPECT_EQ(S(open->DataFrame()->GridColors().Color.name()), S(paper.name()));
+  EXPECT_EQ(S(open->DataFrame()->GridColors().Striped.name()), S(stripes.name()));
+  const auto stored = Stored();
+  auto *theme = qobject_cast<TManagerAppearanceTheme *>(stored->Appearance()->GetActiveTheme());
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(S(theme->DataGrid()->Color()), "#123456");
 }
 
 TEST_F(ToolWindowOptions, SearchPageReachesTheTogglesOfTheExplorersSearchBar) {
