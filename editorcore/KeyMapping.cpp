@@ -506,13 +506,16 @@ bool IsAllDigits(const QString &S) {
 
 } // namespace
 
-void TKeyMapping::Reload() {
+void TKeyMapping::LoadDefaults() {
   RegisterEditorCommands(this, &sqlCommands(), OnGetExtraCommands);
   RecreateSchemes();
   TKeyMappingScheme *defaults = FSchemas->Add();
   FCurrentScheme = defaults;
   defaults->LoadDefaults();
+}
 
+void TKeyMapping::Reload() {
+  LoadDefaults();
   const std::unique_ptr<TRegistry> reg = CreateRegistry();
   if (FRegKey.isEmpty() || !reg->OpenKeyReadOnly(FromRoot(FRegKey)))
     return;
@@ -560,6 +563,20 @@ void TKeyMapping::DeleteScheme(int I) {
     SetCurrentScheme(Schemas(0));
   scheme->DeleteFromRegistry();
   delete scheme;
+}
+
+void TKeyMapping::RemoveScheme(int I) {
+  TKeyMappingScheme *scheme = Schemas(I);
+  if (scheme->ReadOnly())
+    return;
+  if (scheme == FCurrentScheme)
+    FCurrentScheme = Schemas(0);
+  delete scheme;
+}
+
+void TKeyMapping::DeleteStoredScheme(const QString &SubKey) {
+  if (!FRegKey.isEmpty() && !SubKey.isEmpty())
+    CreateRegistry()->DeleteKey(FromRoot(FRegKey + QLatin1Char('\\') + SubKey));
 }
 
 void TKeyMapping::ResetToDefaults() {

@@ -254,9 +254,17 @@ public:
   TKeyMappingScheme *Schemas(int I) const { return FSchemas->GetItem(I); }
 
   void Reload();
+  // The commands and the default scheme alone, current, as Reload builds
+  // them, the stored schemes left in the registry.
+  void LoadDefaults();
   void ResetToDefaults();
   TKeyMappingScheme *NewScheme(const QString &Name);
   void DeleteScheme(int I);
+  // Takes scheme I out of the schemes here only (the registry keeps it);
+  // the default scheme becomes current in its place.
+  void RemoveScheme(int I);
+  // Deletes the stored scheme of that subkey from the registry.
+  void DeleteStoredScheme(const QString &SubKey);
   void Assign(TPersistent *Source) override;
 
   // A registry opened on Root (and the store file).

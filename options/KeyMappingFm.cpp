@@ -383,14 +383,35 @@ void TKeyMappingFrame::buDeleteClick() {
                         "Are you sure to delete the selected key mapping scheme?")))
     return;
   TKeyMappingScheme *scheme = GetCurrentScheme();
-  if (scheme && !scheme->ReadOnly())
-    FMapping->DeleteScheme(scheme->Index());
+  if (scheme && !scheme->ReadOnly()) {
+    DropStoredScheme(scheme);
+    FMapping->RemoveScheme(scheme->Index());
+  }
   FillSchemeList();
 }
 
+// A scheme taken out leaves the registry at OK: Cancel keeps it stored.
+void TKeyMappingFrame::DropStoredScheme(const TKeyMappingScheme *scheme) {
+  if (!scheme->SubKey().isEmpty() && !FDroppedSubKeys.contains(scheme->SubKey()))
+    FDroppedSubKeys << scheme->SubKey();
+}
+
 void TKeyMappingFrame::OkApply() {
+  // The stored schemes deleted or reset here go, unless a scheme saved
+  // since took the subkey.
+  const bool deleted = !FDroppedSubKeys.isEmpty();
+  for (const QString &subKey : std::as_const(FDroppedSubKeys)) {
+    bool used = false;
+    for (int i = 0; i < FMapping->SchemeCount() && !used; ++i)
+      used = FMapping->Schemas(i)->SubKey() == subKey;
+    if (!used)
+      FMapping->DeleteStoredScheme(subKey);
+  }
+  FDroppedSubKeys.clear();
   TKeyMappingScheme *scheme = GetCurrentScheme();
   if (scheme) {
+    if (deleted) // "ActiveScheme" may name a scheme gone: written anew
+      FMapping->SetCurrentScheme(nullptr);
     if (scheme->Name().isEmpty())
       scheme->SaveToRegistry();
     FMapping->SetCurrentScheme(scheme);
@@ -411,11 +432,15 @@ void TKeyMappingFrame::OkApply() {
 }
 
 void TKeyMappingFrame::CancelApply() {
+  FDroppedSubKeys.clear();
   FMapping->Reload();
 }
 
 void TKeyMappingFrame::ResetToDefaults() {
-  FMapping->ResetToDefaults();
+  for (int i = 0; i < FMapping->SchemeCount(); ++i)
+    if (!FMapping->Schemas(i)->ReadOnly())
+      DropStoredScheme(FMapping->Schemas(i));
+  FMapping->LoadDefaults();
   RefreshControls();
 }
 

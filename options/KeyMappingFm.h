@@ -77,6 +77,7 @@ private:
   void UpdateDeleteButton();
   void ShowKeysExist(const EKeysExists &e);
   QString GetCommandCaption(int command) const;
+  void DropStoredScheme(const TKeyMappingScheme *scheme);
 
   TKeyMapping *FProperties = nullptr;
   std::unique_ptr<TKeyMapping> FMapping;
@@ -85,6 +86,8 @@ private:
   bool FNotAskDeleteKey = false;
   bool FNotAskClearKey = false;
   bool FFillingSchemes = false;
+  // The subkeys of the stored schemes deleted or reset, deleted at OK.
+  QStringList FDroppedSubKeys;
   QComboBox *FcbSchemeName;
   QPushButton *FbuSave;
   QPushButton *FbuDelete;

@@ -88,6 +88,57 @@ TEST_F(KeyMappingPage, ASavedSchemeIsEditedAsAnUnnamedCopy) {
   }
 }
 
+// Deleting a saved scheme and resetting the page reach the stored schemes
+// only with OK: Cancel keeps them.
+TEST_F(KeyMappingPage, DeleteAndResetAreStoredOnlyByOk) {
+  const auto saved = [this] {
+    TKeyMapping stored;
+    stored.SetRoot(HKEY_CURRENT_USER);
+    stored.SetRegKey(Global.RegKey());
+    stored.Reload();
+    QStringList names;
+    for (int i = 0; i < stored.SchemeCount(); ++i)
+      names << stored.Schemas(i)->Name();
+    return names.join(u'|').toStdString() + " / " + stored.CurrentScheme()->Name().toStdString();
+  };
+  const auto mine = [this] {
+    ASSERT_NE(FocusCommandWithKeys(), nullptr);
+    Frame->KeyPressed(Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    Frame->buNewClick();
+    Inputs = {QStringLiteral("Mine")};
+    Frame->buSaveClick();
+    Frame->OkApply();
+  };
+  const struct {
+    bool Reset; // else Delete of the scheme chosen
+  } cases[] = {{false}, {true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Reset ? "reset" : "delete");
+    mine();
+    ASSERT_EQ(saved(), "Default|Mine / Mine");
+    const auto drop = [&] {
+      Frame = std::make_unique<TKeyMappingFrame>();
+      Frame->SetProperties(&Global);
+      Frame->Init();
+      ASSERT_EQ(S(Frame->cbSchemeName()->currentText()), "Mine");
+      if (c.Reset) {
+        Frame->ResetToDefaults();
+      } else {
+        Answers = {mrYes};
+        Frame->buDeleteClick();
+      }
+      EXPECT_EQ(Frame->cbSchemeName()->findText(QStringLiteral("Mine")), -1);
+    };
+    drop();
+    Frame->CancelApply();
+    EXPECT_EQ(saved(), "Default|Mine / Mine");
+    drop();
+    Frame->OkApply();
+    EXPECT_EQ(saved(), "Default / Default");
+    EXPECT_EQ(S(Global.CurrentScheme()->Name()), "Default");
+  }
+}
+
 TEST_F(KeyMappingPage, ACombinationOfAnotherCommandIsRefusedWithItsName) {
   QTreeWidgetItem *first = FocusCommandWithKeys();
   ASSERT_NE(first, nullptr);
