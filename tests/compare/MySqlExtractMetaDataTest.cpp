@@ -495,7 +495,8 @@ TEST(MySqlExtract, ByteBlocksCountTheWholeStatementInTheirCharacterSet) {
 }
 
 // The dataset path of the export wizard: blocks of a query dataset follow
-// the key, and CREATE TABLE holds the listed columns only.
+// the key (by offset where the key holds an ENUM), and CREATE TABLE holds the
+// listed columns only.
 TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
   TESSALY_REQUIRE_MYSQL(server);
   Source source(server);
@@ -545,6 +546,24 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
             700 - 2);
   EXPECT_EQ(sql.size(), 2);
 
+  // a key that holds an ENUM column sorts by its members' numbers: the
+  // blocks follow by their offsets, and every row is written once
+  ASSERT_EQ(source.Dump.Source->Exec(
+                "CREATE TABLE ek (e ENUM('z', 'a') NOT NULL, id INT NOT NULL, PRIMARY KEY (e, id));"
+                "INSERT INTO ek VALUES ('z', 1), ('z', 2), ('a', 1), ('a', 2), ('a', 3)"),
+            QString());
+  TMemoryStream byEnum;
+  query.Close();
+  query.SetSql(QStringLiteral("SELECT e, id FROM ek ORDER BY e, id LIMIT 0, 2"));
+  e.SetRecordBlockSize(2);
+  e.ExtractDataSet(&byEnum, &query, QString(), {QStringLiteral("e"), QStringLiteral("id")},
+                   QStringLiteral("ek"), QStringLiteral("ek"));
+  const QString enumRows =
+      QString::fromUtf8(static_cast<const char *>(byEnum.Memory()), int(byEnum.Size()));
+  for (const char *row : {"('z',1)", "('z',2)", "('a',1)", "('a',2)", "('a',3)"})
+    EXPECT_EQ(enumRows.count(QString::fromLatin1(row)), 1) << row << "\n" << enumRows.toStdString();
+  e.SetRecordBlockSize(500);
+
   QString create;
   e.GetCreateStatement(&query, {QStringLiteral("v")}, create, QStringLiteral("parts"),
                        QStringLiteral("parts_v"));
@@ -553,36 +572,6 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
   // no column, key or partitioning over the column left out
   EXPECT_FALSE(create.contains(QStringLiteral("id"))) << create.toStdString();
   EXPECT_EQ(source.Db->Tables()->FindByName(QStringLiteral("parts_v")), nullptr);
-}
-
-// Blocks of a table whose key holds an ENUM column, which sorts by its
-// members' numbers, follow one another by their offsets: every row is
-// written once.
-TEST(MySqlExtract, ADatasetOfATableWithAnEnumKeyGivesEveryRow) {
-  TESSALY_REQUIRE_MYSQL(server);
-  Source source(server);
-  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
-  ASSERT_EQ(source.Dump.Source->Exec(
-                "CREATE TABLE ek (e ENUM('z', 'a') NOT NULL, id INT NOT NULL, PRIMARY KEY (e, id));"
-                "INSERT INTO ek VALUES ('z', 1), ('z', 2), ('a', 1), ('a', 2), ('a', 3)"),
-            QString());
-  MySqlTestSession session(server, source.Name());
-  TZMySqlQuery query;
-  query.SetDatabase(session.Database.get());
-  query.SetTransaction(session.Transact.get());
-  query.SetSql(QStringLiteral("SELECT e, id FROM ek ORDER BY e, id LIMIT 0, 2"));
-  TMyMetaData e;
-  e.SetManagerDatabase(source.Db);
-  e.SetOutputCharset(ctUtf8);
-  e.SetInsertComments(false);
-  e.SetRecordBlockSize(2);
-  TMemoryStream stream;
-  e.ExtractDataSet(&stream, &query, QString(), {QStringLiteral("e"), QStringLiteral("id")},
-                   QStringLiteral("ek"), QStringLiteral("ek"));
-  const QString s =
-      QString::fromUtf8(static_cast<const char *>(stream.Memory()), int(stream.Size()));
-  for (const char *row : {"('z',1)", "('z',2)", "('a',1)", "('a',2)", "('a',3)"})
-    EXPECT_EQ(s.count(QString::fromLatin1(row)), 1) << row << "\n" << s.toStdString();
 }
 
 TEST(MySqlExtract, FederatedServersAreDroppedAndCreatedBeforeTheDefinitions) {
