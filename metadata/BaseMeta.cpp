@@ -364,6 +364,8 @@ void TMetaObject::SetBroken(bool value, const QString &reason) {
 void TMetaObject::MarkRefreshed() {
   FRefreshed = true;
   FRefreshTime = MetaNowMs();
+  // a collection's load marks again the object its loader refreshed: the
+  // finding of that load holds until the next load begins
   SetBroken(FLoadedBroken.has_value(), FLoadedBroken.value_or(QString()));
 }
 
@@ -489,6 +491,7 @@ void TMetaObject::Refresh() {
     return;
   if (auto *c = qobject_cast<TRefreshableMetaCollection *>(Collection()); c && c->WorkOffline())
     return;
+  FLoadedBroken.reset();
   BeginLoading();
   try {
     DoRefresh();

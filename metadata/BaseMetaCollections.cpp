@@ -442,8 +442,10 @@ void TRefreshableMetaCollection::Refresh() {
       auto *obj = qobject_cast<TMetaObject *>(item);
       if (obj && obj->IsNew())
         continue;
-      if (obj)
+      if (obj) {
+        obj->FLoadedBroken.reset();
         obj->BeginLoading();
+      }
       try {
         FLoader->LoadObject(*this, *item);
         if (obj) {
