@@ -180,7 +180,8 @@ void TvDBDCustomModelPage::SelectInRect(const TRect &rectL) {
   for (int i = 0; i < FObjects.Count(); ++i) {
     TvDBDFloatObject *obj = GetObject(i);
     const TRect r = obj->ObjRectL();
-    if (!obj->Selected() && rectL.Contains(r.TopLeft()) && rectL.Contains(r.BottomRight()))
+    if (!obj->Selected() && obj->Visible() && rectL.Contains(r.TopLeft()) &&
+        rectL.Contains(r.BottomRight()))
       obj->SetSelected(true);
   }
 }

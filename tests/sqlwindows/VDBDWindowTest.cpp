@@ -747,10 +747,11 @@ TEST_F(Designer, FindInDiagramSelectsTheFirstMatchingTable) {
   EXPECT_EQ(Page()->GetSelection(0), Table("order_items"));
 }
 
-// Select All, by its command and by Ctrl+A on the page, leaves out a box
-// taken off the diagram: the alignment that follows moves the boxes in
-// sight only, and Undo of the removal shows the box where it stood.
-TEST_F(Designer, SelectAllLeavesOutABoxTakenOffTheDiagram) {
+// Select All, by its command and by Ctrl+A on the page, and a rubber band
+// leave out a box taken off the diagram: the alignment that follows moves
+// the boxes in sight only, and Undo of the removal shows the box where it
+// stood.
+TEST_F(Designer, SelectingLeavesOutABoxTakenOffTheDiagram) {
   ASSERT_TRUE(ReverseEngineer());
   TvDBDTable *orders = Table("orders");
   const QPoint place = orders->BasePointL();
@@ -777,6 +778,20 @@ TEST_F(Designer, SelectAllLeavesOutABoxTakenOffTheDiagram) {
   EXPECT_EQ(orders->BasePointL(), place);
   EXPECT_EQ(Table("products")->BasePointL().x(), Table("customers")->BasePointL().x());
   w->Action(QStringLiteral("aUndo"))->trigger();
+  // A rubber band over its place takes the boxes in sight there alone.
+  Page()->UnselectAll();
+  w->Main()->SetZoom(50);
+  QCoreApplication::processEvents();
+  QWidget *vp = w->Main()->viewport();
+  const QPoint from = w->Main()->Scale()->LP2DP(QPoint(5, 5)),
+               to = w->Main()->Scale()->LP2DP(QPoint(700, 150));
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(vp, (from + to) / 2);
+  QTest::mouseMove(vp, to);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Table("customers")->Selected());
+  EXPECT_EQ(hiddenSelected(), 0);
   w->Action(QStringLiteral("aUndo"))->trigger();
   EXPECT_TRUE(orders->Visible());
   EXPECT_EQ(orders->BasePointL(), place);
