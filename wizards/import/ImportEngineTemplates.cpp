@@ -331,9 +331,16 @@ void TImportEngine::ReadTemplate(TCustomIniFile &ini) {
   auto num = [&](const QString &sec, const char *key, int cur) {
     return ini.ReadInteger(sec, QLatin1String(key), cur);
   };
-  const int type = ImportTypeFromName(str(s, "ImportType", QString()));
+  // The type decides how every other setting is read: a template whose
+  // type is no type of this wizard is refused, not opened on another type.
+  const QString typeName = str(s, "ImportType", QString());
+  const int type = ImportTypeFromName(typeName);
   if (type >= 0)
     FImportType = TImportType(type);
+  else if (!typeName.trimmed().isEmpty())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sUnknownTemplateImportType"),
+                                        QStringLiteral("The template's import type %s is unknown."),
+                                        {typeName}));
   FFileName = str(s, "FileName", FFileName);
   FDelimiter = char(num(s, "Delimiter", quint8(FDelimiter)));
   FQuote = char(num(s, "Quote", quint8(FQuote)));

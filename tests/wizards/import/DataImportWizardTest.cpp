@@ -1772,15 +1772,25 @@ TEST_F(ImportWizardEnv, AFixedWidthImportSavedAsATemplateComesBackInAFreshWizard
                          "333\tgamma\t7.00\t2024-03-04"}));
   v->close();
 
-  // A template that is missing or is no import template says so and leaves
-  // a fresh wizard as it was.
+  // A template that is missing, is no import template or names a type the
+  // wizard has not says so and leaves a fresh wizard as it was. (The last
+  // opened on the wizard's own type with the template's file and map, and
+  // Next failed on the file: "The archive is truncated or not a ZIP
+  // archive.")
   const QString broken = Dir.filePath(QStringLiteral("broken.imt"));
   WriteFile(broken, "[Other]\nx=1\n");
+  QFile good(saved);
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray kept = good.readAll();
+  ASSERT_TRUE(kept.contains("ImportType=itTXT"));
+  const QString unknown = Dir.filePath(QStringLiteral("unknown-type.imt"));
+  WriteFile(unknown, QByteArray(kept).replace("ImportType=itTXT", "ImportType=itPDF"));
   const struct {
     QString File;
     const char *Message;
   } bad[] = {{Dir.filePath(QStringLiteral("missing.imt")), "Can't read the template file"},
-             {broken, "The file is no import template."}};
+             {broken, "The file is no import template."},
+             {unknown, "The template's import type itPDF is unknown."}};
   for (const auto &b : bad) {
     SCOPED_TRACE(S(b.File));
     auto *x = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
@@ -1796,6 +1806,7 @@ TEST_F(ImportWizardEnv, AFixedWidthImportSavedAsATemplateComesBackInAFreshWizard
     EXPECT_TRUE(files.Messages[0].contains(QLatin1String(b.Message))) << S(files.Messages[0]);
     EXPECT_EQ(x->ImportEngine()->ImportType(), before);
     EXPECT_TRUE(x->rgImportType()->button(before)->isChecked());
+    EXPECT_EQ(x->edSourceFileName()->text(), QString());
     EXPECT_EQ(x->pcWizard()->ActivePage(), x->tsBegin());
     x->close();
   }
