@@ -8,6 +8,7 @@
 
 namespace {
 TCompileWindowHook GCompileWindow;
+int GWaitingCommits = 0;
 
 bool ShowCompileWindow() {
   TMyAppSettings *settings = GetMyAppSettings();
@@ -25,12 +26,25 @@ bool ConfirmDDLCommit(IDDLBatchExecutor &batch, const QString &sql, TMetaDatabas
   const bool programThread = !QCoreApplication::instance() ||
                              QThread::currentThread() == QCoreApplication::instance()->thread();
   if (programThread && ShowCompileWindow() && GCompileWindow) {
-    if (GCompileWindow(batch, sql, database))
+    ++GWaitingCommits;
+    bool executed = false;
+    try {
+      executed = GCompileWindow(batch, sql, database);
+    } catch (...) {
+      --GWaitingCommits;
+      throw;
+    }
+    --GWaitingCommits;
+    if (executed)
       return true;
     throw ETransactionRollback(QString());
   }
   batch.ExecuteBatch(sql);
   return true;
+}
+
+bool IsDDLCommitWaiting() {
+  return GWaitingCommits > 0;
 }
 
 void InstallDDLCommitHook() {

@@ -26,6 +26,9 @@ void SetCompileWindowHook(TCompileWindowHook hook);
 // on. While no compile window is registered the text runs as with the
 // option off.
 bool ConfirmDDLCommit(IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *database);
+// True while the compile window shows a text the user has not answered: the
+// objects of the commit hold changes the server does not have yet.
+bool IsDDLCommitWaiting();
 
 // Start-up installs it as the metadata model's DDL execution hook; shut-down
 // clears it.

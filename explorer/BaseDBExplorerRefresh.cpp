@@ -4,6 +4,7 @@
 
 #include "explorer/BaseDBExplorerF.h"
 
+#include "appcore/DDLCommitHook.h"
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "frames/CommonFunx.h"
@@ -53,9 +54,10 @@ void TfmBaseDBExplorer::ChangeTimerTimer() {
   FChangeTimer->stop();
   if (QCoreApplication::closingDown())
     return;
-  if (FRenamingObject || FDroppingObjects) {
+  if (FRenamingObject || FDroppingObjects || IsDDLCommitWaiting()) {
     // The node's name is not the object's yet, or the object is out of its
-    // collection until its drop runs: looked up now it would seem gone.
+    // collection until its drop runs, or the compile window holds a rename
+    // an editor made: looked up now it would seem gone.
     FChangeTimer->start();
     return;
   }

@@ -3276,11 +3276,17 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorOrItsPropertiesKeepsTheExplorersFocu
   ASSERT_EQ(scratch.Exec("CREATE TABLE aaa (id INT); CREATE TABLE mmm (id INT);"
                          "CREATE TABLE nnn (id INT)"),
             QString());
-  // the properties dialog takes the new name; the compile window's Execute
+  // the properties dialog takes the new name; the compile window's Execute,
+  // while the explorer's panel is refreshed for its focused node
   QString typed;
-  SetDialogRunHook([&typed](QDialog *dialog) {
+  QStringList shown;
+  SetDialogRunHook([&typed, &shown](QDialog *dialog) {
     if (auto *props = qobject_cast<TfmTableProp *>(dialog))
       props->frmTableProp()->edTable()->setText(typed);
+    else if (auto *m = qobject_cast<TMessageForm *>(dialog))
+      shown << m->Model().Message;
+    else if (TfmBaseDBExplorer *e = DBExplorer())
+      e->ChangeTimerTimer();
     QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
   });
   QList<QStringList> folders;
@@ -3335,4 +3341,7 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorOrItsPropertiesKeepsTheExplorersFocu
   SetDialogRunHook(nullptr);
   EXPECT_EQ(folders, QList<QStringList>({{"aaa", "nnn", "zzz"}, {"aaa", "bbb", "nnn"}}));
   EXPECT_EQ(focused, QStringList({"zzz", "bbb"}));
+  // (the explorer's panel, refreshed meanwhile, took the renamed table for
+  // one gone behind its back and closed its editor under the compile window)
+  EXPECT_FALSE(shown.join('|').contains("unavailable")) << shown.join('|').toStdString();
 }
