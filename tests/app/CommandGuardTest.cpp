@@ -489,7 +489,12 @@ protected:
                  "CREATE FUNCTION f() RETURNS INT RETURN 1;"
                  "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.name = NEW.name;"
                  "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 1");
+    if (Scratch)
+      Target = std::make_unique<ScratchDatabase>(Sandbox);
   }
+  // The other end of the wizards that compare or copy: a copy refuses the
+  // source itself as its destination.
+  std::unique_ptr<ScratchDatabase> Target;
 
   // Opens each kind of window the program has and hands it to visit once it
   // shows (the main window first); modal dialogs that a command opens are
@@ -532,8 +537,8 @@ protected:
       main->show();
       TMyDatabase *db = RegisterConnected(QStringLiteral("guard"), Sandbox, *Scratch);
       ASSERT_NE(db, nullptr);
-      // The other end of the wizards that compare or copy.
-      ASSERT_NE(RegisterConnected(QStringLiteral("guard target"), Sandbox, *Scratch), nullptr);
+      ASSERT_NE(Target, nullptr);
+      ASSERT_NE(RegisterConnected(QStringLiteral("guard target"), Sandbox, *Target), nullptr);
       auto *host = qobject_cast<TMyHost *>(
           HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
       ASSERT_NE(host, nullptr);
