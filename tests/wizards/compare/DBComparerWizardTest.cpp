@@ -150,15 +150,24 @@ protected:
     RunAndWait(w);
     EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   }
-  // The wizard's script into a file, run on the target with the client:
-  // compared again, nothing differs, and the table reads back alike.
-  void SynchronizeAndExpectAlike(const QString &table) {
+  // The wizard's target-to-source script in a UTF-8 file, run on the
+  // target by the client; the script's bytes when asked.
+  void SynchronizeTargetByFile(QByteArray *script = nullptr) {
     TfmDBComparer *w = ShowDatabaseComparer(Src);
     QTemporaryDir dir;
     const QString file = dir.filePath("sync.sql");
     ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
     ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
               QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (script)
+      *script = f.readAll();
+  }
+  // The wizard's script into a file, run on the target with the client:
+  // compared again, nothing differs, and the table reads back alike.
+  void SynchronizeAndExpectAlike(const QString &table) {
+    ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
     EXPECT_EQ(Differences(dSource2Target), QStringList());
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + table;
     EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
@@ -386,11 +395,7 @@ TEST_F(DBComparerWizardTest, TableNamesThatDifferOnlyInCaseAreDifferentTables) {
   ASSERT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT @@lower_case_table_names"), "0\n");
   ASSERT_EQ(Source->Exec("CREATE TABLE `Mixed Case` (a INT)"), QString());
   ASSERT_EQ(Target->Exec("CREATE TABLE `mixed case` (a INT)"), QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString tables = "SELECT table_name FROM information_schema.tables WHERE "
                          "table_schema = DATABASE() AND table_name LIKE '%case' "
@@ -406,11 +411,7 @@ TEST_F(DBComparerWizardTest, AKeyOntoATableOfOtherLetterCaseIsDroppedFirst) {
                          "CREATE TABLE `gone` (id INT PRIMARY KEY, up INT, CONSTRAINT fk_up "
                          "FOREIGN KEY (up) REFERENCES `Gone` (id)) ENGINE=InnoDB"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
                         "SELECT COUNT(*) FROM information_schema.tables WHERE "
@@ -430,11 +431,7 @@ TEST_F(DBComparerWizardTest, ATriggerOnATableOfOtherLetterCaseIsMoved) {
             QString());
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   EXPECT_TRUE(before.contains("CREATE TRIGGER tr AFTER INSERT ON `Item`")) << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
                         "SELECT event_object_table FROM information_schema.triggers WHERE "
@@ -459,11 +456,7 @@ TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAli
             QString());
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   EXPECT_TRUE(before.contains("checked")) << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   // the same lines, the constraints perhaps in another order
   const auto lines = [this](const QString &database, const char *table) {
@@ -532,11 +525,8 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
   for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
                             "declared_gone", "hist", "fresh_v", "keyed"})
     EXPECT_TRUE(before.contains(table)) << table << "\n" << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  QByteArray script;
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile(&script));
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
                             "declared_gone", "hist", "fresh_v", "keyed"}) {
@@ -554,9 +544,6 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
       ClientQuery(Sandbox, Target->Name(), "SELECT k FROM keyed FOR SYSTEM_TIME ALL ORDER BY k"),
       "1\n2\n");
   // each switch of the session is undone
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QString script = QString::fromUtf8(f.readAll());
   EXPECT_GT(script.count("SET SESSION system_versioning_alter_history = KEEP;"), 0)
       << script.toStdString();
   EXPECT_EQ(script.count("SET SESSION system_versioning_alter_history = KEEP;"),
@@ -581,11 +568,7 @@ TEST_F(DBComparerWizardTest, RowStartAndEndColumnsOfOtherNamesAreRenamedWithTheH
                          "INSERT INTO two (id, a) VALUES (1, 1); UPDATE two SET a = 2; "
                          "INSERT INTO one (id, a) VALUES (1, 1); UPDATE one SET a = 2"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *name : {"two", "one"}) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(name);
@@ -625,11 +608,7 @@ TEST_F(DBComparerWizardTest, AGeneratedColumnThatTurnsVirtualOrStoredIsSynchroni
             "INSERT INTO gen (n, from_plain) VALUES (1, 10), (2, 20)";
   ASSERT_EQ(Source->Exec(source), QString());
   ASSERT_EQ(Target->Exec(target), QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString create = QStringLiteral("SHOW CREATE TABLE gen");
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1),
@@ -941,11 +920,7 @@ TEST_F(DBComparerWizardTest, ATableLeavingAriaLosesAriasOwnOptions) {
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   for (const Case &c : cases)
     EXPECT_TRUE(before.contains(QLatin1String(c.Name))) << c.Name << "\n" << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const Case &c : cases) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(c.Name);
@@ -995,11 +970,7 @@ TEST_F(DBComparerWizardTest, AKeysBlockSizeIsComparedAndSynchronized) {
     EXPECT_TRUE(before.contains(QStringLiteral("`%1`").arg(QLatin1String(table))))
         << table << "\n"
         << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : tables) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
@@ -1030,11 +1001,7 @@ TEST_F(DBComparerWizardTest, CommentsWithABackslashArriveWhereBackslashesAreNoEs
   ASSERT_EQ(Target->Exec(QString::fromLatin1(objects).arg("'before'")), QString());
   Src = Register(QStringLiteral("src_nbe"), Source->Name());
   Tgt = Register(QStringLiteral("tgt_nbe"), Target->Name());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   const QString comments =
       "SELECT routine_comment FROM information_schema.routines WHERE routine_schema = "
       "DATABASE() UNION ALL SELECT index_comment FROM information_schema.statistics WHERE "
@@ -1077,11 +1044,7 @@ TEST_F(DBComparerWizardTest, AnEventsStateIsComparedAndKeptByTheScript) {
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   for (const auto &c : cases)
     EXPECT_TRUE(before.contains(QLatin1String(c.name))) << c.name << "\n" << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   const QString states = "SELECT EVENT_NAME, STATUS FROM information_schema.EVENTS "
                          "WHERE EVENT_SCHEMA = DATABASE() ORDER BY EVENT_NAME";
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), states).toStdString(),
@@ -1112,11 +1075,8 @@ TEST_F(DBComparerWizardTest, AnEventsTimeZoneIsComparedAndKeptByTheScript) {
   for (const char *name : {"`zoned`", "`zoned_once`", "`new_zoned`"})
     EXPECT_TRUE(before.contains(QLatin1String(name))) << name << "\n" << before.toStdString();
   EXPECT_FALSE(before.contains("`plain`")) << before.toStdString();
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  QByteArray script;
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile(&script));
   const QString times = "SELECT EVENT_NAME, TIME_ZONE, STARTS, ENDS, EXECUTE_AT FROM "
                         "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() ORDER BY "
                         "EVENT_NAME";
@@ -1124,9 +1084,6 @@ TEST_F(DBComparerWizardTest, AnEventsTimeZoneIsComparedAndKeptByTheScript) {
             ClientQuery(Sandbox, Source->Name(), times).toStdString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   // each zoned event between its zone and the session's own again
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray script = f.readAll();
   EXPECT_EQ(script.count("SET SESSION time_zone = '+05:00';"), 3) << script.toStdString();
   EXPECT_EQ(script.count("SET SESSION time_zone = @saved_time_zone;"), 3) << script.toStdString();
 }
@@ -1152,11 +1109,7 @@ TEST_F(DBComparerWizardTest, ColumnsTakeTheirValuesFromTheSequenceOfTheirOwnData
                          "CREATE TABLE uses_both (id INT NOT NULL DEFAULT NEXT VALUE FOR both_s); "
                          "CREATE TABLE gains (id INT NOT NULL)"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const auto read = [this](const QString &database, const QString &sql) {
     return ClientQuery(Sandbox, database, sql).replace(database, "<db>").toStdString();
@@ -1231,11 +1184,7 @@ TEST_F(DBComparerWizardTest, AViewThatReadsASequenceIsMadeAfterTheSequence) {
                          "CREATE VIEW calls AS SELECT NEXTVAL(`s ``2`) AS n"),
             QString());
   ASSERT_EQ(Target->Exec("CREATE TABLE `s ``2` (id INT)"), QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   EXPECT_EQ(
       ClientQuery(Sandbox, Target->Name(), "SELECT n FROM as_table UNION ALL SELECT n FROM calls"),
@@ -1263,11 +1212,7 @@ TEST_F(DBComparerWizardTest, ProgramsThatCallASequenceFindItAfterTheScript) {
                     .arg(QuoteMySqlIdentifier(Source->Name()))),
             QString());
   ASSERT_EQ(Target->Exec("CREATE TABLE tt (id INT, v INT)"), QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString sequences = "SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
                             "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'SEQUENCE' ORDER BY 1";
@@ -1288,11 +1233,7 @@ TEST_F(DBComparerWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheSc
                                         "EACH ROW SET NEW.b = 8")
                              .arg(db)),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString triggers = "SELECT TRIGGER_SCHEMA = DATABASE(), TRIGGER_NAME FROM "
                            "information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA IN ('%1', '%2') "
@@ -1361,11 +1302,7 @@ TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
             QString());
   ASSERT_EQ(Target->Exec("CREATE TABLE sorted (a INT, b INT, KEY by_a (a, b), KEY by_b (b DESC))"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"sorted", "fresh"}) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
@@ -1390,11 +1327,7 @@ TEST_F(DBComparerWizardTest, AKeyKeepsTheMethodItWasDeclaredWith) {
                          "CREATE TABLE inno (p INT, q INT, KEY by_p (p), KEY by_q (q) USING HASH); "
                          "INSERT INTO mem VALUES (1, 2, 3)"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"mem", "inno", "fresh"}) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
@@ -1431,11 +1364,7 @@ TEST_F(DBComparerWizardTest, AForeignKeyIsMadeAgainAroundAChangeOfItsColumns) {
                          "INSERT INTO parent VALUES (1, 'a'), (2, 'b'); "
                          "INSERT INTO child VALUES (10, 1, 'b'), (11, 2, 'a')"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"parent", "child"}) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
@@ -1467,11 +1396,7 @@ TEST_F(DBComparerWizardTest, TablesThatReferenceEachOtherAreDropped) {
                    "INSERT INTO z_child VALUES (1, 1); INSERT INTO m_tree VALUES (1, NULL), "
                    "(2, 1); INSERT INTO m_uses VALUES (1, 1)"),
       QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeTargetByFile());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString tables = "SELECT table_name FROM information_schema.tables WHERE "
                          "table_schema = DATABASE() ORDER BY 1";
