@@ -451,7 +451,8 @@ void TQBSelectParser::CheckUnion() {
   FUnionAt = {1, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn(), QString()};
   NextToken();
   FUnionAll = TokIs("ALL");
-  if (FUnionAll)
+  // UNION DISTINCT is the UNION that drops repeated rows, as UNION alone.
+  if (FUnionAll || TokIs("DISTINCT"))
     NextToken();
   // The next part may stand in brackets of its own: "UNION (SELECT ...)".
   const bool bracketed =

@@ -4475,6 +4475,9 @@ TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
       "SELECT a FROM items UNION ALL SELECT a FROM v",
       "SELECT a FROM items UNION ALL SELECT a FROM v UNION SELECT c FROM v",
       "SELECT a FROM items UNION SELECT a FROM v UNION ALL SELECT c FROM v",
+      // UNION DISTINCT is UNION; after an ALL it drops the repeats of both.
+      "SELECT a FROM items UNION DISTINCT SELECT a FROM v",
+      "SELECT a FROM items UNION ALL SELECT a FROM v UNION DISTINCT SELECT c FROM v",
       "SELECT a, b FROM items WHERE b > 5 UNION SELECT c, a FROM v WHERE c < 20",
       "SELECT a AS lo FROM items UNION ALL SELECT c AS hi FROM v",
       "SELECT a FROM items UNION SELECT c FROM v ORDER BY 1 DESC LIMIT 2",
