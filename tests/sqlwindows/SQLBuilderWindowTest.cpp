@@ -3608,6 +3608,19 @@ struct DerivedTables : Builder {
     return ClientQuery(server, scratch->Name(), QStringLiteral("SELECT @@lower_case_table_names"))
                .trimmed() != QLatin1String("0");
   }
+  // The rows of the typed text through the builder, run in the window, in
+  // the order they come.
+  std::string OrderedRows(const QString &typed) {
+    SCOPED_TRACE(typed.toStdString());
+    if (!F()->SwitchToPage(1))
+      return "no edit page";
+    F()->smmEdit()->SetText(typed);
+    if (!F()->SwitchToPage(0))
+      return w->mmMessage()->toPlainText().toStdString();
+    if (!Run())
+      return "not run: " + qbwin::BuilderSQL(F()).toStdString();
+    return GridRows().toStdString();
+  }
   void RoundTrips(const QString &typed) {
     SCOPED_TRACE(typed.toStdString());
     QString error;
@@ -3933,12 +3946,8 @@ TEST_F(DerivedTables, AHashCommentEndsAtItsLine) {
            "SELECT a FROM items WHERE a IN (1, # one\n3)",
        })
     RoundTrips(QString::fromUtf8(c));
-  ASSERT_TRUE(F()->SwitchToPage(1));
-  F()->smmEdit()->SetText(QStringLiteral("SELECT a FROM items ORDER BY a # the last first\nDESC"));
-  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
-  const QString sql = qbwin::BuilderSQL(F());
-  ASSERT_TRUE(Run()) << sql.toStdString();
-  EXPECT_EQ(GridRows().toStdString(), "3\n2\n1") << sql.toStdString();
+  EXPECT_EQ(OrderedRows(QStringLiteral("SELECT a FROM items ORDER BY a # the last first\nDESC")),
+            "3\n2\n1");
 }
 
 // The server has no FULL JOIN: in "t full JOIN u" the word names t, and a
@@ -4131,13 +4140,9 @@ TEST_F(DerivedTables, ATestOfAValueIsPartOfIt) {
            "SELECT COUNT(*) AS n FROM items LEFT JOIN v ON v.a = items.a GROUP BY v.c IS NULL",
        })
     RoundTrips(QString::fromUtf8(c));
-  ASSERT_TRUE(F()->SwitchToPage(1));
-  F()->smmEdit()->SetText(QStringLiteral(
-      "SELECT items.a FROM items LEFT JOIN v ON v.a = items.a ORDER BY v.c IS NULL, items.a DESC"));
-  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
-  const QString sql = qbwin::BuilderSQL(F());
-  ASSERT_TRUE(Run()) << sql.toStdString();
-  EXPECT_EQ(GridRows().toStdString(), "3\n1\n2") << sql.toStdString();
+  EXPECT_EQ(OrderedRows(QStringLiteral("SELECT items.a FROM items LEFT JOIN v ON v.a = items.a "
+                                       "ORDER BY v.c IS NULL, items.a DESC")),
+            "3\n1\n2");
 }
 
 // DIV and MOD are the server's operators of whole division and remainder,
