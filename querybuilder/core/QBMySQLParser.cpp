@@ -49,8 +49,9 @@ bool TQBMySQLScanner::IsLineCommentAt(int Pos) const {
 bool TQBMySQLScanner::IsOperation(const QString &S) const {
   if (TQBSQLScanner::IsOperation(S))
     return true;
-  if (S.compare(QLatin1String("DIV"), Qt::CaseInsensitive) == 0)
-    return true;
+  for (const char *w : {"DIV", "REGEXP", "RLIKE"})
+    if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+      return true;
   if (S.compare(QLatin1String("MOD"), Qt::CaseInsensitive) != 0)
     return false;
   int next = Position();

@@ -57,8 +57,8 @@ public:
   bool IsCallWord(const QString &S) const override;
   bool HasFullJoin() const override { return false; }
   bool IsReservedWord(const QString &S) const override;
-  // Also the word operators DIV and MOD ("a DIV 2", "a MOD 2"); MOD before
-  // a bracket is the function.
+  // Also the word operators DIV, MOD, REGEXP and RLIKE ("a DIV 2", "a MOD
+  // 2", "s REGEXP '^x'"); MOD before a bracket is the function.
   bool IsOperation(const QString &S) const override;
   // A name in backquotes with every inner backquote doubled.
   static bool IsWellQuoted(const QString &S);

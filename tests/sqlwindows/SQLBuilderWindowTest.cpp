@@ -4160,6 +4160,17 @@ TEST_F(DerivedTables, DivAndModAreOperatorsInEveryClause) {
     RoundTrips(QString::fromUtf8(c));
 }
 
+// REGEXP and RLIKE match a text against a pattern in a condition, the
+// select list and a sorting, as the server reads them.
+TEST_F(DerivedTables, RegexpMatchesInEveryClause) {
+  for (const char *c : {
+           "SELECT a FROM items WHERE CONCAT(b) REGEXP '^[56]$'",
+           "SELECT a FROM items WHERE b > 6 OR CONCAT(a) RLIKE '1'",
+           "SELECT a, CONCAT(a, b) RLIKE '7' AS m FROM items ORDER BY CONCAT(b) REGEXP '6', a",
+       })
+    RoundTrips(QString::fromUtf8(c));
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
