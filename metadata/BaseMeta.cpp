@@ -491,7 +491,6 @@ void TMetaObject::Refresh() {
     return;
   if (auto *c = qobject_cast<TRefreshableMetaCollection *>(Collection()); c && c->WorkOffline())
     return;
-  FLoadedBroken.reset();
   BeginLoading();
   try {
     DoRefresh();

@@ -442,10 +442,8 @@ void TRefreshableMetaCollection::Refresh() {
       auto *obj = qobject_cast<TMetaObject *>(item);
       if (obj && obj->IsNew())
         continue;
-      if (obj) {
-        obj->FLoadedBroken.reset();
+      if (obj)
         obj->BeginLoading();
-      }
       try {
         FLoader->LoadObject(*this, *item);
         if (obj) {
