@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -541,19 +543,45 @@ void TfmInputProcParams::BuildRows() {
   FitRows();
 }
 
-// As large as the rows need, up to 600 pixels for the parameters; the
-// scroll area keeps the rows' height, so that a few rows show without a
-// scroll bar, and the history list takes the rest of the dialog's height.
-// Done again when shown: the program's font comes after the constructor
-// and makes the rows taller. The dialog takes the size its parts need, not
-// that of any new window.
+// As large as the rows need, up to 600 pixels for the parameters and what
+// the screen holds below the title bar; the scroll area keeps the rows'
+// height, so that the rows show whole without a scroll bar while they fit,
+// and the history list takes the rest of the dialog's height. The width is
+// that of the rows and the dialog's margins, with room for the scroll bar
+// when the rows scroll: narrower, a horizontal bar took part of the rows'
+// height and cut the last one. Done again when shown: the program's font
+// comes after the constructor and makes the rows taller. The dialog takes
+// the size its parts need, not that of any new window.
 void TfmInputProcParams::FitRows() {
   const int s = qMax(8, font().pointSize());
+  auto *box = qobject_cast<QBoxLayout *>(layout());
+  const QMargins margins = box ? box->contentsMargins() : QMargins();
+  // The history and the buttons at their least, with the gaps and margins.
+  int others = margins.top() + margins.bottom();
+  for (int i = 1; box && i < box->count(); ++i)
+    others += qMax(0, box->spacing()) + box->itemAt(i)->minimumSize().height();
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const int title = qMax(frameGeometry().height() - height(),
+                         style()->pixelMetric(QStyle::PM_TitleBarHeight) + frame);
+  const QRect screen =
+      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 4096, 4096);
+  const int screenHeight = screen.height() - title;
+  const int screenWidth = screen.width() - frame;
+
   const QSize rows = FpaParams->sizeHint();
-  const int area = qMin(rows.height(), 600) + 2 * FsbParams->frameWidth();
+  const int border = 2 * FsbParams->frameWidth();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FsbParams);
+  int area = qMin(qMin(rows.height(), 600), screenHeight - others - border);
+  area = qMax(area, qMin(rows.height(), 4 * s));
+  const int needed =
+      rows.width() + margins.left() + margins.right() + border + (rows.height() > area ? bar : 0);
+  const int width = qMin(qMax(needed, 420), qMin(900, screenWidth));
+  if (needed > width)
+    area = qMin(area + bar, qMax(area, screenHeight - others - border));
+  area += border;
   FsbParams->setFixedHeight(area);
-  const int width = qMin(qMax(rows.width() + 2 * s, 420), 900);
-  const int height = qMax(area + 220, layout() ? layout()->minimumSize().height() : 0);
+  const int height = qMax(qMin(area + 220, screenHeight),
+                          qMax(area + others, box ? box->minimumSize().height() : 0));
   setMinimumSize(qMin(width, 500), qMin(height, 500));
   resize(width, height);
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -656,4 +657,50 @@ TEST_F(ParamsDialog, TheHistoryIsSavedWhenFreedAndLoadedWhenMade) {
   EXPECT_EQ(item->Values()->GetItems(0)->ParamValue(), QStringLiteral("42"));
   EXPECT_FALSE(item->Values()->GetItems(0)->IsNull());
   EXPECT_TRUE(item->Values()->GetItems(1)->IsNull());
+}
+
+// Every row shows whole while the rows fit on the screen, at any number of
+// them: rows wider than the dialog's least width got a horizontal scroll bar,
+// which took part of the rows' height, cut the last row and brought a
+// vertical bar with it; and the dialog grew past a short screen.
+TEST_F(ParamsDialog, EveryRowShowsWholeWhileTheRowsFitOnTheScreen) {
+  for (const int count : {1, 4, 8, 20, 60}) {
+    SCOPED_TRACE(count);
+    TMyParameters params;
+    for (int i = 0; i < count; ++i)
+      AddParam(params, QStringLiteral("customer_name_%1").arg(i), i % 2 ? "int" : "varchar(255)");
+    TParams values;
+    DialogScript script([count](QDialog *dialog) {
+      QCoreApplication::processEvents(); // the dialog as it settles on the screen
+      auto *area = dialog->findChild<QScrollArea *>(QStringLiteral("sbParams"));
+      EXPECT_NE(area, nullptr);
+      if (!area)
+        return int(mrCancel);
+      const QWidget *viewport = area->viewport();
+      const QSize rows = area->widget()->sizeHint();
+      const QRect screen = dialog->screen()->availableGeometry();
+      EXPECT_LE(dialog->height(), screen.height());
+      // What the dialog would be with every row in view.
+      const int whole = dialog->height() - viewport->height() + rows.height();
+      const bool fits = rows.height() <= 600 && whole <= screen.height();
+      if (rows.width() + dialog->width() - viewport->width() <= screen.width()) {
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+      }
+      EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, !fits);
+      const auto *form = static_cast<TfmInputProcParams *>(dialog);
+      // Whole from top to bottom (a screen narrower than the rows cuts them
+      // at the side).
+      for (int row = 0; fits && row < form->EditControls().size(); ++row)
+        for (const QWidget *w :
+             {form->EditControls()[row], static_cast<QWidget *>(form->NullControls()[row])}) {
+          const int top = w->mapTo(viewport, QPoint()).y();
+          EXPECT_TRUE(top >= 0 && top + w->height() <= viewport->height()) << "row " << row;
+        }
+      EXPECT_TRUE(
+          tessaly::test::SaveScreenshots(dialog, QStringLiteral("RoutineParamsRows%1").arg(count)));
+      return int(mrCancel);
+    });
+    EXPECT_FALSE(ShowRoutineParamsDialog(params, values, nullptr, mpotProc, "p"));
+    EXPECT_EQ(script.Runs, 1);
+  }
 }
