@@ -151,6 +151,8 @@ public:
     const QColor plain =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
+    // a text wider than its column stays inside its cell, mark and all
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setFont(cell.font);
     const QFontMetrics metrics(cell.font);
     QRect rest = option.rect.adjusted(2, 0, 0, 0);

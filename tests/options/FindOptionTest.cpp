@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -190,6 +191,16 @@ TEST_F(FindOption, TheMatchInAFoundTextIsMarked) {
             highlight)
       << S(text);
   EXPECT_TRUE(image.save(PictureDir() + QStringLiteral("/find-option-marks.png")));
+
+  // A column too narrow for the match keeps the mark inside it: the next
+  // column's cell shows none of it.
+  list->setColumnWidth(0, 2 + metrics.horizontalAdvance(text.left(at)) + 2);
+  QApplication::processEvents();
+  const QImage narrow = list->viewport()->grab().toImage();
+  const int next = list->header()->sectionViewportPosition(1) + 3;
+  EXPECT_NE(narrow.pixelColor(next * narrow.devicePixelRatio(), y * narrow.devicePixelRatio()),
+            highlight)
+      << S(text);
 }
 
 TEST_F(FindOption, TypingSearchesOnceASecondAfterTheFirstKey) {
