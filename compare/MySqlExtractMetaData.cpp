@@ -274,10 +274,12 @@ bool TMyMetaData::OpenNextBlock(TDataSet *DataSet, const QString &Table, int Off
       for (const QString &k : keys) {
         TField *f = query->FindField(k);
         // an ENUM or SET key sorts by its members' numbers, which the
-        // dataset does not hold: its text compares otherwise
+        // dataset does not hold: its text compares otherwise; a FLOAT's text
+        // has six digits, alike for values that differ
         const TMyField *column = table->Fields()->FindByName(k);
         if (!f || f->IsNull() ||
-            (column && (column->FieldType() == myftEnum || column->FieldType() == myftSet))) {
+            (column && (column->FieldType() == myftEnum || column->FieldType() == myftSet ||
+                        column->FieldType() == myftFloat))) {
           keyed = false;
           break;
         }

@@ -17,12 +17,17 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-enum TLiteralKind { lkText, lkNumber, lkBinary, lkBit };
+// lkFloat: a FLOAT read as the DOUBLE of its stored value, written as the
+// shortest text that gives that value back
+enum TLiteralKind { lkText, lkNumber, lkFloat, lkBinary, lkBit };
 
 TLiteralKind LiteralKindOf(const TMyField *field) {
   const TMyFieldType type = field->FieldType();
@@ -44,12 +49,37 @@ TLiteralKind LiteralKindOf(const TMyField *field) {
     return lkBinary;
   case myftBit:
     return lkBit;
+  case myftFloat:
+    return lkFloat;
   case myftBoolean:
   case myftYear:
     return lkNumber;
   default:
     return IsNumericFieldType(type) ? lkNumber : lkText;
   }
+}
+
+// The server prints a FLOAT with six digits, which tells 1.0000001 from
+// 1.0000002 no more; read as a DOUBLE it comes exact. The shortest text of
+// the FLOAT goes back when the server, which reads a literal as a DOUBLE and
+// rounds that to the column, gets the same value from it (and not a DOUBLE
+// past the FLOAT's range, which it refuses); else the DOUBLE's.
+void AppendFloat(QByteArray &out, QByteArrayView exact) {
+  double d = 0;
+  const char *begin = exact.data();
+  const char *end = begin + exact.size();
+  const auto parsed = std::from_chars(begin, end, d);
+  const auto f = static_cast<float>(d);
+  char text[64];
+  const auto printed = std::to_chars(text, text + sizeof text, f);
+  double back = 0;
+  if (parsed.ec != std::errc() || parsed.ptr != end || static_cast<double>(f) != d ||
+      printed.ec != std::errc() || std::from_chars(text, printed.ptr, back).ec != std::errc() ||
+      std::abs(back) > std::numeric_limits<float>::max() || static_cast<float>(back) != f) {
+    out += exact;
+    return;
+  }
+  out.append(text, printed.ptr - text);
 }
 
 // The literal of one value as the server sent it (UTF-8 text, or the raw
@@ -64,6 +94,9 @@ void AppendLiteral(QByteArray &out, TLiteralKind kind, QByteArrayView bytes, boo
   switch (kind) {
   case lkNumber:
     out += bytes;
+    break;
+  case lkFloat:
+    AppendFloat(out, bytes);
     break;
   case lkText:
     AppendMySqlStringUtf8(out, bytes, mode);
@@ -104,6 +137,11 @@ void AppendLiteral(QByteArray &out, TLiteralKind kind, QByteArrayView bytes, boo
     break;
   }
   }
+}
+
+// The exact value of a FLOAT column in the DOUBLE's text.
+QString ExactFloat(const QString &QuotedName) {
+  return QuotedName + QStringLiteral(" * 1e0");
 }
 
 bool IsEnumOrSet(const TMyField *field) {
@@ -281,12 +319,13 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   QStringList names, selects;
   const TMyField *autoInc = nullptr;
   for (const TMyField *f : fields) {
-    names << QuoteMySqlIdentifier(f->Name());
+    const QString q = QuoteMySqlIdentifier(f->Name());
+    names << q;
     kinds.push_back(LiteralKindOf(f));
+    selects << (kinds.back() == lkFloat ? ExactFloat(q) : q);
     if (f->Flags() & myffAutoIncrement)
       autoInc = f;
   }
-  selects = names;
   const QStringList keyNames = KeyColumnsOf(Table);
   std::vector<int> keyColumns; // result columns; a key column not written is read beside
   std::vector<TLiteralKind> keyKinds;
@@ -304,13 +343,16 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
       selects << q + QStringLiteral("+0");
       keyKinds.push_back(lkNumber);
     } else {
+      // A FLOAT key compares on its exact value, as read: by its six digits
+      // "> 1" would give 1.0000001 again after 1.0000001, and "= 1" no row.
+      const bool isFloat = f && f->FieldType() == myftFloat;
       if (at != fields.end()) {
         keyColumns.push_back(int(at - fields.begin()));
       } else {
         keyColumns.push_back(int(selects.size()));
-        selects << q;
+        selects << (isFloat ? ExactFloat(q) : q);
       }
-      keyKinds.push_back(LiteralKindOf(f));
+      keyKinds.push_back(isFloat ? lkNumber : LiteralKindOf(f));
     }
     quotedKeys << q;
   }

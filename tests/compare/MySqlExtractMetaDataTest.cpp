@@ -495,12 +495,19 @@ TEST(MySqlExtract, ByteBlocksCountTheWholeStatementInTheirCharacterSet) {
 }
 
 // The dataset path of the export wizard: blocks of a query dataset follow
-// the key (by offset where the key holds an ENUM), and CREATE TABLE holds the
+// the key (by offset where the key holds an ENUM or a FLOAT), and CREATE TABLE holds the
 // listed columns only.
 TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
   TESSALY_REQUIRE_MYSQL(server);
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(
+                "CREATE TABLE ek (e ENUM('z', 'a') NOT NULL, id INT NOT NULL, PRIMARY KEY (e, id));"
+                "INSERT INTO ek VALUES ('z', 1), ('z', 2), ('a', 1), ('a', 2), ('a', 3);"
+                "CREATE TABLE fk (f FLOAT NOT NULL, id INT NOT NULL, PRIMARY KEY (f, id));"
+                "INSERT INTO fk VALUES (1.0000001, 1), (1.0000002, 2), (1.0000002, 3),"
+                " (1.0000003, 4), (1.0000003, 5), (1.0000004, 6)"),
+            QString());
   MySqlTestSession session(server, source.Name());
   TZMySqlQuery query;
   query.SetDatabase(session.Database.get());
@@ -546,22 +553,29 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
             700 - 2);
   EXPECT_EQ(sql.size(), 2);
 
-  // a key that holds an ENUM column sorts by its members' numbers: the
-  // blocks follow by their offsets, and every row is written once
-  ASSERT_EQ(source.Dump.Source->Exec(
-                "CREATE TABLE ek (e ENUM('z', 'a') NOT NULL, id INT NOT NULL, PRIMARY KEY (e, id));"
-                "INSERT INTO ek VALUES ('z', 1), ('z', 2), ('a', 1), ('a', 2), ('a', 3)"),
-            QString());
-  TMemoryStream byEnum;
-  query.Close();
-  query.SetSql(QStringLiteral("SELECT e, id FROM ek ORDER BY e, id LIMIT 0, 2"));
+  // a key that holds an ENUM column sorts by its members' numbers, and a
+  // FLOAT's text has six digits, alike for values that differ: the blocks
+  // follow by their offsets, and every row is written once
+  const struct {
+    const char *table, *key;
+    std::vector<const char *> rows;
+  } keyed[] = {
+      {"ek", "e", {"('z',1)", "('z',2)", "('a',1)", "('a',2)", "('a',3)"}},
+      {"fk", "f", {",1)", ",2)", ",3)", ",4)", ",5)", ",6)"}},
+  };
   e.SetRecordBlockSize(2);
-  e.ExtractDataSet(&byEnum, &query, QString(), {QStringLiteral("e"), QStringLiteral("id")},
-                   QStringLiteral("ek"), QStringLiteral("ek"));
-  const QString enumRows =
-      QString::fromUtf8(static_cast<const char *>(byEnum.Memory()), int(byEnum.Size()));
-  for (const char *row : {"('z',1)", "('z',2)", "('a',1)", "('a',2)", "('a',3)"})
-    EXPECT_EQ(enumRows.count(QString::fromLatin1(row)), 1) << row << "\n" << enumRows.toStdString();
+  for (const auto &c : keyed) {
+    const QString table = QString::fromLatin1(c.table), key = QString::fromLatin1(c.key);
+    TMemoryStream byKey;
+    query.Close();
+    query.SetSql(
+        QStringLiteral("SELECT %1, id FROM %2 ORDER BY %1, id LIMIT 0, 2").arg(key, table));
+    e.ExtractDataSet(&byKey, &query, QString(), {key, QStringLiteral("id")}, table, table);
+    const QString rows =
+        QString::fromUtf8(static_cast<const char *>(byKey.Memory()), int(byKey.Size()));
+    for (const char *row : c.rows)
+      EXPECT_EQ(rows.count(QString::fromLatin1(row)), 1) << row << "\n" << rows.toStdString();
+  }
   e.SetRecordBlockSize(500);
 
   QString create;

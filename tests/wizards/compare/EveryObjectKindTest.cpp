@@ -838,28 +838,43 @@ INSERT INTO vals (id, e) VALUES (5, 'not a member');
 }
 
 // Every row of a table read in many pages arrives, also where the key holds
-// ENUM and SET columns, which sort by their members' numbers: the table's
-// statistics say its rows are so long that each page holds one row.
+// ENUM and SET columns, which sort by their members' numbers, or FLOAT and
+// DOUBLE values whose short text is alike: the tables' statistics say their
+// rows are so long that each page holds one row.
 TEST_P(EveryObjectKindTest, EveryRowOfATableReadInPagesArrivesWhateverItsKey) {
   ASSERT_TRUE(MakeSource(R"sql(
 CREATE TABLE keyed (e ENUM('z', 'a', 'm') NOT NULL, s SET('y', 'b') NOT NULL, id INT NOT NULL,
   PRIMARY KEY (e, s, id)) ENGINE=InnoDB STATS_PERSISTENT=1 STATS_AUTO_RECALC=0;
 INSERT INTO keyed VALUES ('z', 'y', 1), ('z', 'y', 2), ('z', 'b', 1), ('z', 'y,b', 1),
   ('a', '', 1), ('a', 'y', 1), ('m', 'b', 2);
-ANALYZE TABLE keyed;
+CREATE TABLE fkeyed (f FLOAT NOT NULL, id INT NOT NULL, PRIMARY KEY (f, id))
+  ENGINE=InnoDB STATS_PERSISTENT=1 STATS_AUTO_RECALC=0;
+INSERT INTO fkeyed VALUES (1.0000001, 1), (1.0000002, 1), (1.0000002, 2), (1.0000003, 1),
+  (-3.4028234e38, 1), (1.5e-10, 1);
+CREATE TABLE dkeyed (d DOUBLE NOT NULL PRIMARY KEY, f FLOAT NOT NULL)
+  ENGINE=InnoDB STATS_PERSISTENT=1 STATS_AUTO_RECALC=0;
+INSERT INTO dkeyed VALUES (1.0000000000000002, 1.0000001), (1.0000000000000004, 1.0000002),
+  (1.0000000000000007, 1.0000003), (0.30000000000000004, 0.1);
+ANALYZE TABLE keyed, fkeyed, dkeyed;
 UPDATE mysql.innodb_table_stats SET n_rows = 7, clustered_index_size = 1000000
-  WHERE database_name = DATABASE() AND table_name = 'keyed';
-RENAME TABLE keyed TO keyed_reloaded;
-RENAME TABLE keyed_reloaded TO keyed;
+  WHERE database_name = DATABASE() AND table_name IN ('keyed', 'fkeyed', 'dkeyed');
+RENAME TABLE keyed TO keyed_reloaded, fkeyed TO fkeyed_reloaded, dkeyed TO dkeyed_reloaded;
+RENAME TABLE keyed_reloaded TO keyed, fkeyed_reloaded TO fkeyed, dkeyed_reloaded TO dkeyed;
 )sql"));
-  ASSERT_GT(Read(Source->Name(), "SELECT AVG_ROW_LENGTH FROM information_schema.TABLES WHERE "
-                                 "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'keyed'")
-                .toLongLong(),
-            52428800);
+  for (const char *table : {"keyed", "fkeyed", "dkeyed"})
+    ASSERT_GT(Read(Source->Name(),
+                   QStringLiteral("SELECT AVG_ROW_LENGTH FROM information_schema.TABLES WHERE "
+                                  "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'")
+                       .arg(QLatin1String(table)))
+                  .toLongLong(),
+              52428800)
+        << table;
   const QString target = WriteElsewhere();
   ASSERT_FALSE(target.isEmpty());
-  const char *rows = "SELECT e, s, id FROM keyed ORDER BY e, s, id";
-  EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString());
+  for (const char *rows : {"SELECT e, s, id FROM keyed ORDER BY e, s, id",
+                           "SELECT CAST(f AS DOUBLE), id FROM fkeyed ORDER BY f, id",
+                           "SELECT d, CAST(f AS DOUBLE) FROM dkeyed ORDER BY d"})
+    EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString()) << rows;
 }
 
 // A registration that talks latin1 to its server still writes elsewhere every
