@@ -118,6 +118,15 @@ QString TMyBaseService::QuoteText(const QString &text) const {
   return EscapeMySqlString(text, true, db ? db->EscapeMode() : emBackslashEscapes);
 }
 
+bool TMyBaseService::Stopped() {
+  if (!CanStop())
+    return false;
+  DoMessage(Failed() + QStringLiteral(": ") + Loc("sTerminatedByUser", "Terminated by user"),
+            smsError);
+  SetSuccess(false);
+  return true;
+}
+
 // --- TMyResultService --------------------------------------------------------
 
 void TMyResultService::DoBeforeExecute() {
@@ -229,8 +238,11 @@ void TMyTableService::RunResultStatement(const std::function<QString(const QStri
       const int perStatement = 2 + (flushBefore ? 2 : 0) + (flushAfter ? 2 : 0);
       OnMessageCount(this, 2 + 2 * perStatement + 4);
     }
-    if (!unlocked.isEmpty())
+    if (!unlocked.isEmpty()) {
       run(unlocked);
+      if (Stopped())
+        return;
+    }
     // A lock that was sent is released on every way out, also when a
     // later statement raises; a failing unlock after an earlier failure
     // does not hide that failure.
@@ -379,6 +391,8 @@ void TMyOptimizeService::DoExecute() {
   };
   if (!unlockedList.isEmpty())
     optimize(unlockedList, true);
+  if (!unlockedList.isEmpty() && !lockedList.isEmpty() && Stopped())
+    return;
   if (!lockedList.isEmpty()) {
     auto unlock = OnExit([this] {
       if (std::uncaught_exceptions() > 0) {
@@ -410,6 +424,8 @@ void TMyTruncateService::DoExecute() {
   SetSuccess(true);
   const QString op = Loc("sTruncatingTableOp", "Truncating table");
   for (const QString &name : FTableList) {
+    if (Stopped())
+      break;
     DoMessage(
         GetLocStr(QStringLiteral("sTruncatingTable"), QStringLiteral("Truncating table \"%s\"..."))
             .replace(QStringLiteral("%s"), name),
@@ -520,6 +536,8 @@ void TMySetTableEngineService::DoExecute() {
       GetLocStr(QStringLiteral("sChangingEngineTo"), QStringLiteral("Changing table engine to %s"))
           .replace(QStringLiteral("%s"), engine);
   for (const QString &name : FTableList) {
+    if (Stopped())
+      break;
     DoMessage(GetLocStr(QStringLiteral("sChangingEngineFor"),
                         QStringLiteral("Changing table engine for %s..."))
                   .replace(QStringLiteral("%s"), name),

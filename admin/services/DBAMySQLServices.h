@@ -93,6 +93,10 @@ protected:
   QString QuoteName(const QString &name) const;
   // A text as a string literal for this server.
   QString QuoteText(const QString &text) const;
+  // True when the user asked the run to stop: told as a failure, and the
+  // run fails. Asked before each further table or statement, so that a
+  // stopped run sends nothing more.
+  bool Stopped();
 
 private:
   TMySqlSupportedFeaturesPtr FFeatures;

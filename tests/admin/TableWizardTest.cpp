@@ -13,6 +13,7 @@
 #include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AppHelp.h"
@@ -124,6 +125,67 @@ TEST_F(TableWizardTest, ACheckRunShowsTheServersVerdictPerTable) {
   EXPECT_TRUE(w->ProgressFrame()->LogText().contains("LOCK TABLES") == false);
   EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Checking finished"));
   EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// Stop while a truncate waits on its first table (another session holds
+// it): the statement is cut short and the run ends there; the tables after
+// it keep their rows.
+TEST_F(TableWizardTest, AStoppedTruncateEmptiesNoFurtherTable) {
+  for (const char *sql : {"INSERT INTO i1 VALUES (1)", "INSERT INTO i2 VALUES (1)"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  // The wait must outlast the test's own, whatever the server's default.
+  Db->SetLockWaitTimeout(300);
+  QProcess holder;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
+  holder.setProcessEnvironment(env);
+  holder.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                Sandbox.User, Scratch->Name(), "-e", "LOCK TABLES i1 READ; SELECT SLEEP(300)"});
+  ASSERT_TRUE(holder.waitForStarted());
+  struct TEnd {
+    QProcess &Process;
+    ~TEnd() {
+      Process.kill();
+      Process.waitForFinished();
+    }
+  } end{holder};
+  const QString held = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "DB = '%1' AND INFO LIKE 'SELECT SLEEP(300)%%'")
+                           .arg(Scratch->Name());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Client(held) == "1"; }, 30000));
+
+  TfmTableWizard *w = ShowTruncateTablesWizard(Db);
+  Process();
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  for (const char *name : {"i1", "i2", "m"})
+    w->dlObjects()->MoveToRight(QString::fromUtf8(name));
+  ASSERT_EQ(w->SelectedTables().value(0), "i1");
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->buNext()->click();
+  const QString waiting =
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                     "INFO LIKE 'TRUNCATE TABLE%%i1%%'")
+          .arg(Scratch->Name());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Client(waiting) == "1"; }, 30000));
+  // The Run button has become Stop; its question is answered Yes.
+  ASSERT_EQ(w->buNext()->text(), "Stop");
+  Dialogs.Answers.push_back(mrYes);
+  w->buNext()->click();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
+  Process();
+  EXPECT_FALSE(w->ServiceSuccess());
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_TRUE(log.contains("Failed: Terminated by user")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Truncating table \"i2\"")) << log.toStdString();
+  EXPECT_EQ(Client(QStringLiteral("SELECT (SELECT COUNT(*) FROM `%1`.i1), (SELECT COUNT(*) FROM "
+                                  "`%1`.i2), (SELECT COUNT(*) FROM `%1`.m)")
+                       .arg(Scratch->Name())),
+            "1\t1\t2");
 }
 
 // The result's table names are read in full: the name column takes the

@@ -203,6 +203,51 @@ TEST_F(TableServices, EachOperationSendsItsStatementsAndLocksOnlyNonTransactiona
   EXPECT_EQ(rows.Rows.at(0), (QStringList{"2", "2"}));
 }
 
+// A stop asked for while a run works on its first table or statement ends
+// it there: nothing more reaches the server (a truncate empties no further
+// table), and the run fails saying so.
+TEST_F(TableServices, AStopEndsTheRunBeforeItsNextTableOrStatement) {
+  struct TCase {
+    const char *Name;
+    std::function<std::unique_ptr<TMyTableService>()> Make;
+    QStringList Statements;
+  };
+  const QList<TCase> cases = {
+      {"truncate", [] { return std::make_unique<TMyTruncateService>(); }, {"TRUNCATE TABLE `i1`;"}},
+      {"engine change",
+       [] {
+         auto s = std::make_unique<TMySetTableEngineService>();
+         s->SetTableEngine(TMyTableType::myttInnoDB);
+         return s;
+       },
+       {"ALTER TABLE `i1` ENGINE=InnoDB;"}},
+      {"check of both kinds",
+       [] { return std::make_unique<TMyCheckService>(); },
+       {"CHECK TABLE `i1`;"}},
+      {"optimize of both kinds",
+       [] { return std::make_unique<TMyOptimizeService>(); },
+       {"FLUSH TABLES;", "OPTIMIZE TABLE `i1`;", "FLUSH TABLES;"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Messages.clear();
+    std::unique_ptr<TMyTableService> service = c.Make();
+    // The user's stop arrives once the first statement has gone out.
+    service->OnCanStop = [this](TCoreService *, bool &stop) {
+      QMutexLocker locker(&Recorder->Lock);
+      stop = !Recorder->Texts.isEmpty();
+    };
+    Run(*service, {"i1", "m"});
+    EXPECT_EQ(Recorder->Texts, c.Statements);
+    EXPECT_FALSE(service->Success());
+    EXPECT_TRUE(MessageTexts().contains("Failed: Terminated by user"))
+        << MessageTexts().join(" | ").toStdString();
+  }
+  TMyRows rows = Db->ReadRows(QStringLiteral("SELECT COUNT(*) FROM m"));
+  ASSERT_EQ(rows.Count(), 1);
+  EXPECT_EQ(rows.Rows.at(0).at(0), "2");
+}
+
 TEST_F(TableServices, CheckGivesTheServersRowsAndCountsItsMessages) {
   TMyCheckService check;
   Run(check, {"m", "i1"});
