@@ -604,8 +604,13 @@ void BindMainEntryPoints() {
   };
   links.RenameObject = [](const QString &oldName, const QString &newName, int objectType,
                           TManagerDatabase *db) {
-    if (TfmBaseDBExplorer *explorer = DBExplorer())
+    if (TfmBaseDBExplorer *explorer = DBExplorer()) {
+      // the windows first: what the tree's change makes them look up has
+      // the new name
+      explorer->RenameNotification(db, oldName, newName, QString(),
+                                   GetObjectTypeImageIndex(objectType));
       explorer->RenameObjectInObjectsTree(oldName, newName, objectType, db);
+    }
   };
 
   // The editors of host-level objects by their kind's image (65

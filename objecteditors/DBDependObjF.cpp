@@ -954,6 +954,19 @@ bool TfmDBDependObj::event(QEvent *event) {
     ManipulateData(int(static_cast<TWindowMessageEvent *>(event)->WParam()));
     return true;
   }
+  if (TWindowMessageEvent::Is(event, wmObjectRenamed)) {
+    // Renamed outside the window (in the table's properties dialog), the
+    // object keeps its window: the refresh that follows finds it by its
+    // new name.
+    auto *message = static_cast<TWindowMessageEvent *>(event);
+    const auto *oldObject = reinterpret_cast<const TExplorerObject *>(message->WParam());
+    const auto *newObject = reinterpret_cast<const TExplorerObject *>(message->LParam());
+    if (oldObject && newObject && IsEditMode() && ManagerDatabase() &&
+        oldObject->Database() == ManagerDatabase() &&
+        oldObject->ObjType() == GetObjectTypeImageIndex(ObjectType()) &&
+        oldObject->GetDisplayName() == ObjectName() && newObject->GetDisplayName() != ObjectName())
+      RenameKeepingPlacement(newObject->GetDisplayName());
+  }
   return TfmBaseDBDependObject::event(event);
 }
 

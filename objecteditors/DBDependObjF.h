@@ -172,7 +172,7 @@ public:
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> AddObject;
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> RemoveObject;
     // The object was renamed: the explorer shows it under its new name,
-    // focused when it was.
+    // focused when it was, and every window hears of the new name.
     std::function<void(const QString &oldName, const QString &newName, int objectType,
                        TManagerDatabase *db)>
         RenameObject;

@@ -6,6 +6,7 @@
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/TablePropFm.h"
 #include "shell/OkCancelFr.h"
+#include "shell/WinManager.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -36,6 +37,7 @@ bool TfmTableProp::EditTable(const QString &tableName) {
   setWindowTitle(QStringLiteral("Table '%1' properties").arg(tableName));
   if (FDatabase)
     FDatabase->Tables()->RefreshNamesIfNeed();
+  FTableName = tableName;
   FTableInfo = FDatabase ? FDatabase->Tables()->FindByName(tableName) : nullptr;
   if (!FTableInfo)
     return false;
@@ -61,8 +63,20 @@ void TfmTableProp::done(int result) {
       }
       return;
     }
-    if (TfmDBDependObj::ExplorerLinks().RefreshSubObjects)
-      TfmDBDependObj::ExplorerLinks().RefreshSubObjects(FTableInfo->Name(), FDatabase);
+    // A new name reaches the explorer and the table's open editor before
+    // anything looks the table up again.
+    const QString newName = FTableInfo->Name();
+    TfmDBDependObj::TExplorerLinks &links = TfmDBDependObj::ExplorerLinks();
+    if (newName != FTableName && links.RenameObject) {
+      links.RenameObject(FTableName, newName, 1, FDatabase);
+    } else if (newName != FTableName) {
+      if (links.RemoveObject)
+        links.RemoveObject(FTableName, 1, FDatabase);
+      if (links.AddObject)
+        links.AddObject(newName, 1, FDatabase);
+    }
+    if (links.RefreshSubObjects)
+      links.RefreshSubObjects(newName, FDatabase);
   }
   TfmDialog::done(result);
 }
@@ -71,6 +85,12 @@ bool ShowTablePropertiesDialog(const QString &tableName, TManagerDatabase *datab
   auto *db = qobject_cast<TMyDatabase *>(database);
   if (!db)
     return false;
+  // What the dialog commits is read into the table's open editor again:
+  // edits there not yet saved are asked about first.
+  if (auto *editor =
+          qobject_cast<TfmBaseDBDependObject *>(FindObjectWindow(tableName, 1, db, false)))
+    if (!editor->CheckSaveBeforeSwitch(false))
+      return false;
   std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>(QApplication::activeWindow()));
   dialog->SetDatabase(db);
   try {
@@ -82,17 +102,8 @@ bool ShowTablePropertiesDialog(const QString &tableName, TManagerDatabase *datab
   }
   if (RunModalDialog(dialog.get()) != mrOk)
     return false;
-  const QString newName = dialog->TableInfo()->Name();
-  TfmDBDependObj::TExplorerLinks &links = TfmDBDependObj::ExplorerLinks();
-  if (newName != tableName && links.RenameObject) {
-    links.RenameObject(tableName, newName, 1, db);
-  } else if (newName != tableName) {
-    if (links.RemoveObject)
-      links.RemoveObject(tableName, 1, db);
-    if (links.AddObject)
-      links.AddObject(newName, 1, db);
-  } else if (links.CascadeRefreshSubObject) {
-    links.CascadeRefreshSubObject(tableName, QString(), -1, nullptr, db);
-  }
+  if (TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject)
+    TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject(dialog->TableInfo()->Name(), QString(),
+                                                            -1, nullptr, db);
   return true;
 }

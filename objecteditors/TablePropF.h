@@ -34,6 +34,7 @@ private:
   TOkCancelFrame *FfrmOkCancel;
   TMyDatabase *FDatabase = nullptr;
   TMyTable *FTableInfo = nullptr;
+  QString FTableName; // as loaded
 };
 
 // True on OK; the explorer is asked to refresh the table (and told of a

@@ -22,6 +22,7 @@
 #include "shell/FindOptionF.h"
 #include "platform/ui/PageControl.h"
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QScopeGuard>
 #include <QTreeWidget>
 #include "shell/AppHelp.h"
@@ -3344,4 +3345,108 @@ TEST_F(EntryPoints, ATableRenamedInItsEditorOrItsPropertiesKeepsTheExplorersFocu
   // (the explorer's panel, refreshed meanwhile, took the renamed table for
   // one gone behind its back and closed its editor under the compile window)
   EXPECT_FALSE(shown.join('|').contains("unavailable")) << shown.join('|').toStdString();
+}
+
+// Table Properties that rename a table whose editor holds edits not yet
+// saved ask about them first, as a refresh of the editor would: Yes saves
+// them, No drops them, Cancel keeps the dialog, the name and the edits.
+// Either way the editor stays open under the table's name (it closed
+// without a word, its edits lost, when the name changed under it).
+TEST_F(EntryPoints, TablePropertiesAskAboutAnOpenEditorsEditsAndTheEditorFollowsTheRename) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  struct Case {
+    int Answer;
+    const char *Name; // the table's name afterwards
+    bool Saved;       // the editor's MIN_ROWS reached the server
+  } cases[] = {{mrYes, "bbb", true}, {mrNo, "bbb", false}, {mrCancel, "mmm", false}};
+  const auto server = [&](const QString &sql) {
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {"--no-defaults", "-h", sandbox.Host, "-P", QString::number(sandbox.Port), "-u",
+                  sandbox.User, "-p" + sandbox.Password, "-N", "-B", "-D", scratch.Name(), "-e",
+                  sql});
+    client.waitForFinished(30000);
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  };
+  QStringList shown;
+  int answer = mrCancel;
+  SetDialogRunHook([&shown, &answer](QDialog *dialog) {
+    if (auto *props = qobject_cast<TfmTableProp *>(dialog)) {
+      props->frmTableProp()->edTable()->setText(QStringLiteral("bbb"));
+      QTimer::singleShot(0, dialog, [dialog] {
+        dialog->done(mrOk);
+        if (dialog->isVisible())
+          dialog->done(mrCancel);
+      });
+      return;
+    }
+    // a question is answered; the compile window executes
+    auto *m = qobject_cast<TMessageForm *>(dialog);
+    if (m)
+      shown << m->Model().Message;
+    const int result = m ? answer : mrOk;
+    QTimer::singleShot(0, dialog, [dialog, result] { dialog->done(result); });
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("ren"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.Answer);
+      ASSERT_EQ(scratch.Exec("DROP TABLE IF EXISTS mmm, bbb; CREATE TABLE mmm (id INT)"),
+                QString());
+      explorer->RefreshObjects(1, db, false, true, true, true);
+      TTreeListNode *folder = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
+      ASSERT_NE(folder, nullptr);
+      if (!explorer->IsNodeFilled(folder))
+        explorer->LoadNodeChildren(folder);
+      TTreeListNode *node = explorer->FindObjectInObjectsTree(QStringLiteral("mmm"), 2, db);
+      ASSERT_NE(node, nullptr);
+      explorer->FocusAndSelectNode(node);
+      QPointer<TfmTableView> table = ShowTableEditorWindow(QStringLiteral("mmm"), db);
+      ASSERT_FALSE(table.isNull());
+      table->SetCloseWithoutQuestions(false);
+      table->cxPages()->SetActivePage(table->tsEdit());
+      QCoreApplication::processEvents();
+      table->TablePropFrame()->edMinRows()->setValue(7);
+      ASSERT_TRUE(table->IsObjectChanged());
+      shown.clear();
+      answer = c.Answer;
+      explorer->SetCurrentTree(explorer->MainTree());
+      explorer->UpdateActions();
+      QAction *props = explorer->Action(QStringLiteral("aObjProps"));
+      ASSERT_TRUE(props->isEnabled());
+      props->trigger();
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+      EXPECT_TRUE(shown.at(0).contains(QStringLiteral("has been changed")))
+          << shown.at(0).toStdString();
+      ASSERT_FALSE(table.isNull());
+      EXPECT_TRUE(table->isVisible());
+      EXPECT_EQ(table->ObjectName(), QLatin1String(c.Name));
+      EXPECT_EQ(FindObjectWindow(QLatin1String(c.Name), 1, db, false), table.data());
+      EXPECT_EQ(server("SHOW TABLES"), QLatin1String(c.Name));
+      EXPECT_EQ(server(QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(c.Name))
+                    .contains(QStringLiteral("MIN_ROWS=7")),
+                c.Saved);
+      // the edit stays while it was neither saved nor dropped
+      EXPECT_EQ(table->TablePropFrame()->edMinRows()->value(),
+                c.Saved || c.Answer == mrCancel ? 7 : 0);
+      EXPECT_EQ(table->IsObjectChanged(), c.Answer == mrCancel);
+      table->SetCloseWithoutQuestions(true);
+      table->close();
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  });
+  SetDialogRunHook(nullptr);
 }
