@@ -64,14 +64,46 @@ TMyTable *TfmMyExportSQLScriptWizard::SourceTable() const {
   return MyExportSourceTable(ManagerDatabase(), FullTableName());
 }
 
+namespace {
+
+// The columns of a table's rows as * and its invisible columns name them,
+// a FLOAT read as the DOUBLE of its stored value: the server shows a FLOAT
+// with six digits, which tells 1.0000001 from 1.0000002 no more and gives
+// 16777216 back as 16777200. Empty where the table holds no FLOAT.
+QStringList ExactRowColumns(TMyTable *table) {
+  QStringList visible, invisible;
+  bool anyFloat = false;
+  const QStringList hidden = MyExportInvisibleColumns(table);
+  for (int i = 0; table && i < table->Fields()->Count(); ++i) {
+    const TMyField *field = table->Fields()->GetItems(i);
+    const QString name = QuoteMySqlIdentifier(field->Name());
+    const bool shown = !field->Invisible();
+    if (!shown && !hidden.contains(name))
+      continue;
+    QString column = name;
+    if (field->FieldType() == myftFloat) {
+      column = name + QStringLiteral(" * 1e0 AS ") + name;
+      anyFloat = true;
+    }
+    (shown ? visible : invisible) << column;
+  }
+  return anyFloat ? visible + invisible : QStringList();
+}
+
+} // namespace
+
 QString TfmMyExportSQLScriptWizard::GetDataSQL(bool structureOnly) const {
   const QString table = FullTableName().isEmpty() ? QString() : QuoteMySqlIdentifier(FullTableName());
   // the invisible columns hold values of the table too; a versioned
   // table's row start and end go into its definition by themselves
   const QStringList invisible =
       table.isEmpty() ? QStringList() : MyExportInvisibleColumns(SourceTable());
-  return structureOnly ? MyScriptStructureSQL(table, SQL(), invisible)
-                       : MyScriptDataSQL(table, SQL(), invisible);
+  if (structureOnly)
+    return MyScriptStructureSQL(table, SQL(), invisible);
+  const QStringList exact = table.isEmpty() ? QStringList() : ExactRowColumns(SourceTable());
+  if (!exact.isEmpty())
+    return QStringLiteral("SELECT %1 FROM %2").arg(exact.join(QStringLiteral(", ")), table);
+  return MyScriptDataSQL(table, SQL(), invisible);
 }
 
 TDataSet *TfmMyExportSQLScriptWizard::CreateSourceDataSet(const QString &sql) const {

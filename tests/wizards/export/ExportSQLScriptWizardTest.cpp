@@ -367,6 +367,37 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesBitValuesAsTheirUnsignedNum
   EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows);
 }
 
+// A FLOAT goes into the script as the value the table holds, not as the
+// six digits the server shows of it: 1.0000001 and 1.0000002 stay apart,
+// and the client makes the same values of the script in an empty table, an
+// invisible FLOAT too.
+TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesAFloatAsStored) {
+  const QString table = QStringLiteral(
+      "CREATE TABLE fl (id INT PRIMARY KEY, f FLOAT, fu FLOAT UNSIGNED, f4 FLOAT(7,4), "
+      "s VARCHAR(5), hid FLOAT INVISIBLE)");
+  ASSERT_EQ(Scratch->Exec(table), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO fl (id, f, fu, f4, s, hid) VALUES (1, 1.0000001, 16777216, 1.2345, "
+                "'a', 0.1), (2, 1.0000002, 3.4028234e38, -999.9999, NULL, -1.17549435e-38), "
+                "(3, NULL, NULL, NULL, 'c', NULL), (4, -123456.79, 0, 0, '', 7.0000005)")),
+            QString());
+  TfmMyExportSQLScriptWizard *w = Open("fl");
+  ASSERT_NE(w, nullptr);
+  w->chMultiInsert()->setChecked(false);
+  QByteArray bytes;
+  ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
+  ScratchDatabase empty(Sandbox);
+  ASSERT_EQ(empty.Exec(table), QString());
+  ASSERT_EQ(
+      export_test::ReplayScript(Sandbox, empty.Name(), bytes, QStringLiteral("STRICT_ALL_TABLES")),
+      QString());
+  const QString all =
+      QStringLiteral("SELECT id, f * 1e0, fu * 1e0, f4 * 1e0, s, hid * 1e0 FROM fl ORDER BY id");
+  const QStringList rows = export_test::ClientRows(Sandbox, Scratch->Name(), all);
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows) << bytes.constData();
+}
+
 } // namespace
 
 namespace {
