@@ -199,9 +199,7 @@ int TOutfeed4DBF::ChooseCodePage() {
     const TOutfeedColumn *column = Columns()->Items(i);
     take(column->Caption());
     if ((IsMemoColumn(column) && (column->IsMemo() || !column->IsBlob())) ||
-        column->ColType() == ectString || column->ColType() == ectUnknown ||
-        (FExportTimeAsStr &&
-         (column->ColType() == ectTime || column->ColType() == ectDateTime)))
+        column->ColType() == ectString || column->ColType() == ectUnknown || TimeAsText(column))
       textColumns.push_back(i);
   }
   // Every record from the first one (the run's own start is kept).
@@ -260,10 +258,46 @@ QByteArray TOutfeed4DBF::Encode(const QString &text, const QString &what) const 
   return bytes;
 }
 
+// The length of each column whose times go as texts: the longest text of
+// the run, at least 25 (a DATETIME(6) with its fraction is 26 characters,
+// and a format may name the month and the day); other columns 0.
+std::vector<int> TOutfeed4DBF::TimeTextLengths() {
+  std::vector<int> lengths(size_t(Columns()->Count()), 0);
+  std::vector<int> timeColumns;
+  for (int i = 0; i < Columns()->Count(); ++i)
+    if (!IsMemoColumn(Columns()->Items(i)) && TimeAsText(Columns()->Items(i))) {
+      timeColumns.push_back(i);
+      lengths[size_t(i)] = 25;
+    }
+  const TOutfeedSourceRef src = SourceRef();
+  if (timeColumns.empty() || src.Empty())
+    return lengths;
+  const TOutfeedSourcePass pass(src);
+  src.First();
+  int counter = 0;
+  for (int k = 0; k < SkipRecCount(); ++k)
+    src.Next(counter);
+  counter = 0;
+  while (!src.Eof(SkipRecCount(), ExportRecCount(), counter) &&
+         (ExportRecCount() == 0 || counter < ExportRecCount())) {
+    for (const int i : timeColumns) {
+      QString text;
+      QVariant data;
+      GetColumnValue(src, Formats(), Columns(), i, SkipRecCount(), counter, RunSettings(), text,
+                     data);
+      const int bytes = int(Encode(text, QStringLiteral("A time")).size());
+      lengths[size_t(i)] = std::min(254, std::max(lengths[size_t(i)], bytes));
+    }
+    src.Next(counter);
+  }
+  return lengths;
+}
+
 void TOutfeed4DBF::BeginExport() {
   TOutfeed4Text::BeginExport();
   CheckCharset();
   FUsedCodePage = ChooseCodePage();
+  const std::vector<int> timeLengths = TimeTextLengths();
   FFields.clear();
   FAsText.clear();
   FRecCount = 0;
@@ -313,9 +347,9 @@ void TOutfeed4DBF::BeginExport() {
         break;
       case ectTime:
       case ectDateTime:
-        if (FExportTimeAsStr) {
+        if (TimeAsText(column)) {
           def.Type = 'C';
-          def.Length = 25;
+          def.Length = timeLengths[size_t(i)];
           asText = true;
         } else {
           def.Type = 'D';
@@ -372,6 +406,13 @@ void TOutfeed4DBF::BeginExport() {
   w->WriteBytes(QByteArray(1, '\x0D'));
 }
 
+// A time of day, or a TIME of the server (up to 838 hours, negative ones
+// too), has no day for a date field to hold: it goes as its text. A
+// date-time keeps its day alone unless the times go as texts.
+bool TOutfeed4DBF::TimeAsText(const TOutfeedColumn *column) const {
+  return column->ColType() == ectTime || (FExportTimeAsStr && column->ColType() == ectDateTime);
+}
+
 void TOutfeed4DBF::BeforeExportRows() {
   FSavedFormats = std::make_unique<TOutfeedFormats>();
   FSavedFormats->Assign(*Formats());
@@ -380,10 +421,9 @@ void TOutfeed4DBF::BeforeExportRows() {
   f->SetIntegerFormat(QStringLiteral("0"));
   f->SetFloatFormat(QStringLiteral("0.#"));
   f->SetDateFormat(system.ShortDateFormat);
-  if (!FExportTimeAsStr) {
-    f->SetTimeFormat(system.ShortTimeFormat);
+  // (a time goes as the text of the export's own time format)
+  if (!FExportTimeAsStr)
     f->SetDateTimeFormat(system.ShortDateFormat + u' ' + system.ShortTimeFormat);
-  }
   f->SetCurrencyFormat(f->FloatFormat());
   f->SetBooleanTrue(QStringLiteral("TRUE"));
   f->SetBooleanFalse(QStringLiteral("FALSE"));

@@ -94,6 +94,8 @@ public:
 
 private:
   void CheckCharset() const;
+  bool TimeAsText(const TOutfeedColumn *column) const;
+  std::vector<int> TimeTextLengths();
   int ChooseCodePage();
   QByteArray Encode(const QString &text, const QString &what) const;
   void Precision(const TOutfeedColumn *column, int &size, int &decimals) const;

@@ -960,6 +960,12 @@ void TExportEngine::SetDBFCodePage(int v) {
   FDBFExport->SetCharsetType(utf8 ? ectUTF8 : ectLocalANSI);
   FDBFExport->SetCodePage(utf8 || !DBFLanguageDriver(v) ? 0 : v);
 }
+bool TExportEngine::DBFTimeAsText() const {
+  return FDBFExport->ExportTimeAsStr();
+}
+void TExportEngine::SetDBFTimeAsText(bool v) {
+  FDBFExport->SetExportTimeAsStr(v);
+}
 
 TOutfeed4 *TExportEngine::CurrentExport() const {
   switch (FExportType) {

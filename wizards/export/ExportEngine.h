@@ -532,6 +532,7 @@ class TExportEngine : public TUniStoringPersistent {
   Q_PROPERTY(TSQLOptions *SQLOptions READ SQLOptions)
   Q_PROPERTY(TPDFOptionsView *PDFOptions READ PDFOptions)
   Q_PROPERTY(int DBFCodePage READ DBFCodePage WRITE SetDBFCodePage)
+  Q_PROPERTY(bool DBFTimeAsText READ DBFTimeAsText WRITE SetDBFTimeAsText)
 public:
   using TNotifyEvent = std::function<void(TOutfeed4 *Sender)>;
   using TExportedRecordEvent = std::function<void(TOutfeed4 *Sender, int RecNo)>;
@@ -596,6 +597,10 @@ public:
   static constexpr int DBFUtf8 = 65001;
   int DBFCodePage() const;
   void SetDBFCodePage(int v);
+  // A DBF table's date-times as their texts, where a date field keeps
+  // their day alone.
+  bool DBFTimeAsText() const;
+  void SetDBFTimeAsText(bool v);
   TMDBOptions *MDBOptions() const { return FMDBOptions.get(); }
   THTMLOptionsEx *HTMLOptions() const { return FHTMLOptions.get(); }
   TASCIIOptions *ASCIIOptions() const { return FASCIIOptions.get(); }

@@ -257,16 +257,30 @@ TExportDBFPage::TExportDBFPage(TExportEngine *engine, QWidget *parent)
       ExportMessage("sDBFCodePageHint", "A value the code page cannot hold stops the export with "
                                         "its column and record."));
   AddRow(form, "laDBFCodePage", ExportMessage("sCodePage", "Code page"), FcbDBFCodePage);
+  // a date field holds the day alone
+  FchDBFTimeAsText =
+      Named(new QCheckBox(ExportMessage("sDBFTimeAsText", "Date-times as texts, with their times"),
+                          group),
+            "chDBFTimeAsText");
+  FchDBFTimeAsText->setToolTip(ExportMessage(
+      "sDBFTimeAsTextHint", "Unchecked, a date-time goes into a date field, which keeps its day "
+                            "only. Times always go as texts."));
+  form->addRow(FchDBFTimeAsText);
   page->addWidget(group);
   page->addStretch(1);
   connect(FcbDBFCodePage, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!Filling() && index >= 0)
       Engine()->SetDBFCodePage(FcbDBFCodePage->itemData(index).toInt());
   });
+  connect(FchDBFTimeAsText, &QCheckBox::toggled, this, [this](bool on) {
+    if (!Filling())
+      Engine()->SetDBFTimeAsText(on);
+  });
 }
 
 void TExportDBFPage::DoFillFromEngine() {
   FcbDBFCodePage->setCurrentIndex(std::max(0, FcbDBFCodePage->findData(Engine()->DBFCodePage())));
+  FchDBFTimeAsText->setChecked(Engine()->DBFTimeAsText());
 }
 
 // --- TExportSQLPage ---------------------------------------------------------

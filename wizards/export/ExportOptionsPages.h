@@ -117,12 +117,14 @@ class TExportDBFPage : public TExportOptionsPage {
 public:
   TExportDBFPage(TExportEngine *engine, QWidget *parent);
   QComboBox *cbDBFCodePage() const { return FcbDBFCodePage; }
+  QCheckBox *chDBFTimeAsText() const { return FchDBFTimeAsText; }
 
 protected:
   void DoFillFromEngine() override;
 
 private:
   QComboBox *FcbDBFCodePage;
+  QCheckBox *FchDBFTimeAsText;
 };
 
 // "tsMDB": the Access table (reached from templates only: nothing on this

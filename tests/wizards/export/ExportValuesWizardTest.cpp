@@ -53,6 +53,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,114 @@ TEST_F(ExportValuesEnv, ADbfNamesAndHoldsItsCodePage) {
     QStringDecoder decode(c.Decoder);
     ASSERT_TRUE(decode.isValid());
     EXPECT_EQ(S(QString(decode(name)).trimmed()), c.Text) << bytes.toHex(' ').toStdString();
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The fields of a DBF table's records, by name, as the file holds them.
+std::vector<std::map<QByteArray, QByteArray>> DbfRecords(const QByteArray &bytes,
+                                                         std::map<QByteArray, char> &types) {
+  std::vector<std::map<QByteArray, QByteArray>> records;
+  if (bytes.size() < 33)
+    return records;
+  const int count = quint8(bytes[4]) | quint8(bytes[5]) << 8;
+  const int headerSize = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+  const int recordSize = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+  std::vector<std::pair<QByteArray, int>> fields;
+  for (int at = 32; at + 32 <= headerSize && bytes[at] != '\x0D'; at += 32) {
+    const QByteArray name = bytes.mid(at, 11).split('\0').first();
+    types[name] = bytes[at + 11];
+    fields.emplace_back(name, quint8(bytes[at + 16]));
+  }
+  for (int r = 0; r < count; ++r) {
+    int at = headerSize + r * recordSize + 1;
+    std::map<QByteArray, QByteArray> record;
+    for (const auto &[name, length] : fields) {
+      record[name] = bytes.mid(at, length).trimmed();
+      at += length;
+    }
+    records.push_back(record);
+  }
+  return records;
+}
+
+// A TIME goes into a DBF table as its text, a date field holding no time of
+// day (nor 838 hours): it went as an empty date. A date-time keeps its day
+// in a date field, or goes whole as its text when the DBF page says so,
+// which a template keeps.
+TEST_F(ExportValuesEnv, ADbfKeepsItsTimesAsTexts) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE tm (id INT PRIMARY KEY, t TIME(3), dt DATETIME(6), d DATE)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO tm VALUES (1, '-12:34:56.789', '2024-02-29 13:14:15.678901', "
+                "'2024-02-29'), (2, '838:59:59', '1000-01-01 00:00:00.000001', NULL), "
+                "(3, '08:00:00.5', NULL, '1999-12-31'), (4, NULL, NULL, NULL)")),
+            QString());
+  const QString templateFile = Dir.filePath(QStringLiteral("dbf.exp"));
+  auto choose = [&](const QString &name) {
+    SetDialogRunHook([name](QDialog *dialog) {
+      if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->selectFile(name);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
+    });
+  };
+  const struct {
+    bool DateTimeAsText;
+    char DateTimeType;
+    const char *DateTimes[4];
+  } cases[] = {
+      {false, 'D', {"20240229", "10000101", "", ""}},
+      {true, 'C', {"13:14:15.678901", "00:00:00.000001", "", ""}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.DateTimeAsText);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("tm"), aeDBF);
+    ASSERT_TRUE(w);
+    auto *page = w->findChild<TExportDBFPage *>(QStringLiteral("tsDBF"));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->chDBFTimeAsText()->isChecked()) << "a date field by default";
+    page->chDBFTimeAsText()->setChecked(c.DateTimeAsText);
+    if (c.DateTimeAsText) {
+      // kept by a template, which a fresh wizard loads onto the page
+      choose(templateFile);
+      w->aSaveTemplate()->trigger();
+      SetDialogRunHook(nullptr);
+      w->Free();
+      QCoreApplication::processEvents();
+      w = Wizard(QStringLiteral("tm"), aeCSV);
+      ASSERT_TRUE(w);
+      choose(templateFile);
+      w->aLoadTemplate()->trigger();
+      SetDialogRunHook(nullptr);
+      ASSERT_EQ(w->ExportEngine()->ExportType(), aeDBF);
+      page = w->findChild<TExportDBFPage *>(QStringLiteral("tsDBF"));
+      EXPECT_TRUE(page->chDBFTimeAsText()->isChecked());
+    }
+    const QString file = w->edFileName()->text();
+    QFile::remove(file);
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    std::map<QByteArray, char> types;
+    const auto records = DbfRecords(ReadFile(file), types);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(types["T"], 'C');
+    EXPECT_EQ(types["DT"], c.DateTimeType);
+    EXPECT_EQ(types["D"], 'D');
+    const char *const times[] = {"-12:34:56.789", "838:59:59.000", "08:00:00.500", ""};
+    const char *const dates[] = {"20240229", "", "19991231", ""};
+    for (size_t r = 0; r < records.size(); ++r) {
+      SCOPED_TRACE(r);
+      auto record = records[r];
+      EXPECT_EQ(record["T"].toStdString(), times[r]);
+      EXPECT_EQ(record["D"].toStdString(), dates[r]);
+      if (c.DateTimeAsText)
+        EXPECT_TRUE(record["DT"].endsWith(c.DateTimes[r])) << record["DT"].toStdString();
+      else
+        EXPECT_EQ(record["DT"].toStdString(), c.DateTimes[r]);
+    }
     w->Free();
     QCoreApplication::processEvents();
   }
