@@ -85,6 +85,10 @@ TfmMySQLShow::TfmMySQLShow(QWidget *owner)
     item->SetAction(a);
     (IsDatabaseShowCommand(command) ? db : host)->CreateLink(item);
   }
+  // The base filled its lists before it could ask this window whether to
+  // offer databases that are not connected: without them the lists could
+  // not show the current database, on which the window already works.
+  FillConnectionLists();
   UpdateShowActions();
 }
 

@@ -1600,6 +1600,32 @@ TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
   EXPECT_TRUE(Dialogs.Shown.contains("Please, select host or database")) << S(Dialogs.Shown.join('\n'));
 }
 
+// The window opened on a database the explorer has not connected (the
+// current one, or the one its command names) shows that database in its
+// "Host or Database" lists, where the command's rows come from; the lists
+// showed "(Select Host or Database)" over that database's tables.
+TEST_F(ServerToolsTest, TheShowWindowsListsNameTheDatabaseItOpensOn) {
+  tessaly::test::ScratchDatabase scratch(Sandbox);
+  TMyDatabase *current = Register(QStringLiteral("idle current"), scratch.Name());
+  TMyDatabase *named = Register(QStringLiteral("idle named"), scratch.Name());
+  for (TMyDatabase *db : {current, named}) {
+    SCOPED_TRACE(S(db->Alias()));
+    ASSERT_FALSE(db->Active());
+    ShellHooks().SetCurrentDatabase(db == current ? current : nullptr);
+    MainEntryPoints().ShowMySQLShowWindow(sscShowTables, db);
+    Process();
+    auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->DataFm(), nullptr);
+    EXPECT_EQ(w->GetDatabaseAlias(), db->Alias());
+    ASSERT_NE(w->tlcConnect()->ItemNode(), nullptr);
+    EXPECT_EQ(w->tlcConnect()->ItemNode()->Text(), db->Alias());
+    EXPECT_EQ(w->btvConnect()->Text(), db->Alias());
+    w->Free();
+    Process();
+  }
+}
+
 // The grid shows a SHOW result as the server sent it: the fraction digits of
 // a DATETIME(n) and the scale of a DECIMAL.
 TEST_F(ServerToolsTest, ShowResultsKeepFractionsAndScale) {
