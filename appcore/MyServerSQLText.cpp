@@ -96,7 +96,7 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
     const QString prefix = !alias.isEmpty() && (SqlType == gtSelect || SqlType == gtUpdate)
                                ? alias + QLatin1Char('.')
                                : QString();
-    QStringList columns, params, keyEntries, setEntries, nameAndType;
+    QStringList columns, insertColumns, params, keyEntries, setEntries, nameAndType;
     for (int i = 0; i < fields->Count(); ++i) {
       const TMyField *field = fields->GetItems(i);
       const QString quoted = FormatIdentifier(field->Name(), DB);
@@ -105,11 +105,16 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
       // blank, a reserved word) is quoted, so that it stays one parameter.
       const QString param =
           QLatin1Char(':') + QuoteMySqlIdentifierIfNeeded(VarPrefix + field->Name(), false);
-      params.append(param);
       const QString entry = prefix + quoted + QStringLiteral(" = ") + param;
+      // The server computes a generated column and refuses a value for it.
+      const bool generated = field->GeneratedType() != mgftUnknown;
+      if (!generated) {
+        insertColumns.append(quoted);
+        params.append(param);
+      }
       if (field->Flags() & myffPriKey)
         keyEntries.append(entry);
-      else
+      else if (!generated)
         setEntries.append(entry);
       nameAndType.append(quoted + QLatin1Char(' ') + field->TypeAsString().toUpper() +
                          field->GetDimension());
@@ -126,14 +131,10 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
           .arg(JoinLines(columns, QStringLiteral(",")),
                CRLF + QStringLiteral("  ") + objName +
                    (alias.isEmpty() ? QString() : QLatin1Char(' ') + alias));
-    case gtInsert: {
-      QStringList unprefixed;
-      for (int i = 0; i < fields->Count(); ++i)
-        unprefixed.append(FormatIdentifier(fields->GetItems(i)->Name(), DB));
+    case gtInsert:
       return QStringLiteral("INSERT INTO %1\r\n(%2) \r\nVALUE (%3);")
-          .arg(objName, JoinLines(unprefixed, QStringLiteral(",")),
+          .arg(objName, JoinLines(insertColumns, QStringLiteral(",")),
                JoinLines(params, QStringLiteral(",")));
-    }
     case gtUpdate:
       return QStringLiteral("UPDATE %1 \r\nSET %2 \r\nWHERE %3;")
           .arg(objName + (alias.isEmpty() ? QString() : QLatin1Char(' ') + alias),

@@ -1034,6 +1034,9 @@ public:
   // character set's default. The parameter dialog drops it with a change of
   // the character set.
   QString Collation;
+  // A type this model does not know (INET6, UUID), as the server writes it:
+  // the declaration of a parameter made after a column of that type.
+  QString TypeText;
   virtual void Assign(const TMyBaseParameter &source);
   // Fills the type fields from a declaration such as
   // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin". False when the

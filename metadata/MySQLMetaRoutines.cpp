@@ -113,6 +113,7 @@ void TMyBaseParameter::Assign(const TMyBaseParameter &source) {
   Flags = source.Flags;
   Charset = source.Charset;
   Collation = source.Collation;
+  TypeText = source.TypeText;
 }
 
 namespace {
@@ -212,6 +213,7 @@ bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
   }
   const QString core = (head + tail).trimmed();
   const TMyColumnType parsed = ParseMyColumnType(core);
+  TypeText.clear();
   DataType = parsed.FieldType;
   DataSize = parsed.Size;
   DataPrec = parsed.Precision;
@@ -289,6 +291,8 @@ QString TMyBaseParameter::TypeDefinition() const {
   // The parameter dialog keeps the size and precision boxes' values whatever
   // the type; only what the type takes is written, the precision (the scale)
   // only for FLOAT, DOUBLE and DECIMAL.
+  if (DataType == myftUnknown && !TypeText.isEmpty())
+    return TypeText;
   QString text = TMyField::GetFieldTypeAsString(DataType);
   if (DataType == myftEnum || DataType == myftSet)
     text += DataEnum;

@@ -366,7 +366,11 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
     hasKey = hasKey || (table.Fields()->GetItems(i)->Flags() & myffPriKey);
   for (int i = 0; i < table.Fields()->Count(); ++i) {
     const TMyField *field = table.Fields()->GetItems(i);
-    if (operation == coDelete && hasKey && !(field->Flags() & myffPriKey))
+    const bool key = hasKey && (field->Flags() & myffPriKey);
+    if (operation == coDelete && hasKey && !key)
+      continue;
+    // A generated column takes no value; it only tells a row by its key.
+    if (field->GeneratedType() != mgftUnknown && (operation == coInsert || !key))
       continue;
     TMyParameter *p = params.Add();
     p->Name = QLatin1String(ProcParamPrefix) + field->Name();
@@ -375,6 +379,8 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
     p->DataSize = field->Size();
     p->DataPrec = field->Precision();
     p->DataEnum = field->Values();
+    if (field->FieldType() == myftUnknown)
+      p->TypeText = field->TypeAsIs().trimmed();
     if (field->Flags() & myffUnsigned)
       p->Flags |= mypfUnsigned;
     if (field->Flags() & myffZeroFill)

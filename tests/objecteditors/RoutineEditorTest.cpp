@@ -1340,3 +1340,51 @@ TEST_F(RoutineEditorTest, RoutinesWithDoubleQuotesCompileOnASessionUnderAnsiQuot
     }
   }
 }
+
+// A procedure made from a table through the editor's Create from table
+// declares a parameter of every column type, the ones this program does not
+// know among them, and leaves the generated columns to the server: the
+// procedures are created and their CALLs run.
+TEST_F(RoutineEditorTest, ProceduresFromATableOfEveryColumnKindRun) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE `it``s \"t\"` (id INT PRIMARY KEY, y INT, "
+                    "gen INT AS (y * 2) VIRTUAL, st INT AS (y + 1) STORED, ip INET6, u UUID)"),
+      "");
+  Db->Tables()->RefreshNames();
+  struct {
+    int Operation;
+    const char *Call;
+    const char *Rows;
+  } const cases[] = {
+      {coInsert, "CALL p_ins(1, 20, '::1', '123e4567-e89b-12d3-a456-426655440000')",
+       "1\t20\t40\t21\t::1\t123e4567-e89b-12d3-a456-426655440000"},
+      {coUpdate, "CALL p_upd(1, 3, '::2', NULL)", "1\t3\t6\t4\t::2\tNULL"},
+      {coDelete, "CALL p_del(1)", ""},
+  };
+  const char *names[] = {"p_ins", "p_upd", "p_del"};
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(names[n]);
+    TfmProcedureView *w = Track(NewProcedureEditor(Db));
+    ASSERT_TRUE(w);
+    Dialogs.Special = [&](QDialog *d) {
+      auto *chooser = qobject_cast<TfmCreateFromTable *>(d);
+      if (!chooser)
+        return false;
+      chooser->SetTable(Db->Tables()->FindByName(QStringLiteral("it`s \"t\"")));
+      chooser->Operations()->button(c.Operation)->click();
+      QMetaObject::invokeMethod(
+          chooser, [chooser] { chooser->done(mrOk); }, Qt::QueuedConnection);
+      return true;
+    };
+    w->aCreateFromTable()->trigger();
+    Process();
+    Dialogs.Special = {};
+    w->edName()->setText(QString::fromLatin1(names[n++]));
+    ASSERT_TRUE(w->Compile()) << Shown().toStdString() << w->DefinitionFm()->Text().toStdString();
+    ASSERT_EQ(Scratch->Exec(QString::fromLatin1(c.Call)), "");
+    EXPECT_EQ(Client("SELECT * FROM `it``s \"t\"`"), QString::fromLatin1(c.Rows));
+  }
+  EXPECT_EQ(Parameters("p_ins"), "IN\tparam_id\tint(11)\nIN\tparam_y\tint(11)\n"
+                                 "IN\tparam_ip\tinet6\nIN\tparam_u\tuuid");
+}
