@@ -228,7 +228,17 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
       listDepth = -1;
       continue;
     }
-    if (IsAnyKeyword(tok, {"JOIN", "STRAIGHT_JOIN", "INTO", "TABLE", "TABLES", "REFERENCES"})) {
+    // DROP TABLE, LOCK TABLES and RENAME TABLE name a list of tables, with
+    // IF [NOT] EXISTS before it
+    if (IsAnyKeyword(tok, {"TABLE", "TABLES"})) {
+      while (i + 1 < t.size() && IsAnyKeyword(t.at(i + 1), {"IF", "NOT", "EXISTS"}))
+        ++i;
+      armed = true;
+      listDepth = depth;
+      afterInsert = false;
+      continue;
+    }
+    if (IsAnyKeyword(tok, {"JOIN", "STRAIGHT_JOIN", "INTO", "REFERENCES"})) {
       armed = true;
       afterInsert = false;
       continue;

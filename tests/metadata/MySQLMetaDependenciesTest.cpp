@@ -113,6 +113,12 @@ TEST(MySqlReferences, FindsTablesViewsAndCallsInStatementTexts) {
       {"SELECT id, cust FROM orders INTO log, customer", "table:shop.orders"},
       {"SELECT INSERT(customer, 1, 2, 'x'), REPLACE(log, 'a', 'b') FROM orders",
        "table:shop.orders"},
+      {"DROP TABLE IF EXISTS log", "table:shop.log"},
+      {"CREATE TEMPORARY TABLE IF NOT EXISTS customer (id INT, orders INT)", "table:shop.customer"},
+      {"DROP TABLE orders, `order items`", "table:shop.order items table:shop.orders"},
+      {"LOCK TABLES orders READ, log AS l WRITE", "table:shop.log table:shop.orders"},
+      {"RENAME TABLE orders TO o2, log TO customer", "table:shop.log table:shop.orders"},
+      {"ALTER TABLE log ADD COLUMN orders INT, ADD customer INT", "table:shop.log"},
   };
   for (const auto &[sql, expected] : cases)
     EXPECT_EQ(S(Text(ExtractMyTextReferences(QString::fromUtf8(sql), ShopNames()))), expected)
