@@ -816,6 +816,16 @@ void TfmBaseDBExplorer::FormShow() {
     button->setChecked(true);
 }
 
+void TfmBaseDBExplorer::keyPressEvent(QKeyEvent *event) {
+  // The dialog base would reject (hide) the explorer on an Escape that no
+  // control took: one pressed in the search field or in a tree.
+  if (event->key() == Qt::Key_Escape && !isModal()) {
+    event->accept();
+    return;
+  }
+  TBaseForm::keyPressEvent(event);
+}
+
 void TfmBaseDBExplorer::hideEvent(QHideEvent *event) {
   TBaseForm::hideEvent(event);
   // Only the explorer hidden itself: when the window around it goes (the

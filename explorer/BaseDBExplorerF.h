@@ -1043,6 +1043,7 @@ protected:
   void LocalizerLanguageChanged() override;
   bool event(QEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;
   static QColor CountColorFor(const QPalette &palette);
   void resizeEvent(QResizeEvent *event) override;

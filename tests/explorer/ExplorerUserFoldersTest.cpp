@@ -166,6 +166,27 @@ TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
   EXPECT_EQ(Tree()->FocusedNode(), focused);
 }
 
+// Escape in the search field or in the tree is no command of the explorer:
+// it stays shown, with the text and the node found.
+TEST_F(ExplorerUserFoldersTest, EscapeLeavesTheExplorerShown) {
+  ShowAndConnect(Shop());
+  Explorer()->SearchPanel()->SetVisible(true);
+  Process();
+  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  ASSERT_NE(edit, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  QTest::keyClicks(edit, "orders");
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  for (QWidget *target : {static_cast<QWidget *>(edit), static_cast<QWidget *>(Tree())}) {
+    QTest::keyClick(target, Qt::Key_Escape);
+    Process();
+    EXPECT_TRUE(Explorer()->isVisible()) << S(target->objectName());
+    Explorer()->show();
+  }
+  EXPECT_EQ(S(edit->text()), "orders");
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+}
+
 // The match is drawn highlighted in the focused caption; a text that matches
 // nothing leaves the focus where it was and no highlight on the screen (what
 // the window shows, not a fresh drawing of it).
