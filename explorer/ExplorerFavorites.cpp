@@ -247,9 +247,12 @@ TTreeListNode *TExplorerFavorites::CreateFavorite(TTreeListNode *parent, QString
       SetNodeImage(node, fvRegistryQuery);
       object->SetName(node->Text());
       FExplorer->NodeChanged(node, old, fvDatabaseQuery);
+      FExplorer->ShowChangedFavoriteDetails();
       throw;
     }
   }
+  // The panel under the tree lists the folder's queries while it is focused.
+  FExplorer->ShowChangedFavoriteDetails();
   return node;
 }
 

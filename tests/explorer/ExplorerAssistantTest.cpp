@@ -236,6 +236,36 @@ TEST_F(ExplorerAssistantTest, ARenamedFavoriteQueryTakesItsNewNameInThePanel) {
   Dialogs.Install();
 }
 
+// New Favorite Query on the focused folder of the queries lists the new
+// query at once in the panel under the tree, which lists that folder.
+TEST_F(ExplorerAssistantTest, ANewFavoriteQueryIsListedInThePanelOfItsFolder) {
+  ShowAndConnect(Shop());
+  OpenPanel();
+  TTreeListNode *root = Folder(Shop(), 111);
+  ASSERT_NE(root, nullptr);
+  Tree()->setFocus();
+  Focus(root);
+  ASSERT_TRUE(Rows().isEmpty()) << S(Rows().join(','));
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog))
+      editor->edName()->setText("daily");
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  QMenu *popup = RightClick(Tree()->viewport(), Center(root));
+  ASSERT_NE(popup, nullptr);
+  QString why;
+  QAction *item = FollowMenu(popup, {"New Favorite Query"}, &why);
+  ASSERT_NE(item, nullptr) << S(why);
+  item->trigger();
+  ClosePopups();
+  Process();
+  Dialogs.Install();
+  ASSERT_EQ(root->Count(), 1);
+  EXPECT_EQ(Tree()->FocusedNode(), root);
+  EXPECT_EQ(Rows(), QStringList{"daily"});
+}
+
 TEST_F(ExplorerAssistantTest, AnObjectDroppedElsewhereLosesItsNodeAndItsEditor) {
   ASSERT_TRUE(ClientQuery(Server, "CREATE TABLE brief (id INT)", Schema->Main.Name()).isEmpty());
   ShowAndConnect(Shop());
