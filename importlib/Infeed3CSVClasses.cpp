@@ -23,7 +23,8 @@ QString Msg(int ID) {
 // The text of a file. A byte-order mark decides the Unicode form; the
 // decoding stream of the core reads the rest block by block, so a file of
 // any size is read in constant memory. UTF-32, which that stream does not
-// decode, goes through Qt's decoder.
+// decode, and big-endian UTF-16 without a mark, whose order that stream
+// knows only from the mark, go through Qt's decoder.
 class TCSVFileTextStream : public TCSVTextStream {
 public:
   TCSVFileTextStream(const QString &FileName, TCharsetType Encoding) {
@@ -34,15 +35,20 @@ public:
     FFileSize = probe.size();
     const QByteArray head = probe.peek(4);
     auto starts = [&](const char *bom, int n) { return head.startsWith(QByteArray(bom, n)); };
+    const bool marked = starts("\xEF\xBB\xBF", 3) || starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2);
+    bool unmarkedBe = false;
+    if (Encoding == ctUtf16 && !marked)
+      UnicodeFormOfText(probe.peek(4096), &unmarkedBe);
     if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4) ||
-        (Encoding == ctUtf32 && !starts("\xEF\xBB\xBF", 3) && !starts("\xFF\xFE", 2) &&
-         !starts("\xFE\xFF", 2))) {
-      const bool be = starts("\x00\x00\xFE\xFF", 4);
-      if (starts("\xFF\xFE\x00\x00", 4) || be)
+        (Encoding == ctUtf32 && !marked) || unmarkedBe) {
+      const bool be = starts("\x00\x00\xFE\xFF", 4) || unmarkedBe;
+      if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4))
         probe.read(4);
-      FUtf32Be = be;
-      FUtf32 = std::make_unique<QStringDecoder>(be ? QStringConverter::Utf32BE
-                                                   : QStringConverter::Utf32LE);
+      FUnitBe = be;
+      FUnit = unmarkedBe ? 2 : 4;
+      FDecoder = std::make_unique<QStringDecoder>(
+          unmarkedBe ? QStringConverter::Utf16BE
+                     : (be ? QStringConverter::Utf32BE : QStringConverter::Utf32LE));
       FFile = std::make_unique<QFile>(FileName);
       FFile->open(QIODevice::ReadOnly);
       FFile->seek(probe.pos());
@@ -97,8 +103,10 @@ public:
         throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
       QByteArray bytes = FFile->read(1 << 16);
       if (bytes.isEmpty()) {
-        if (FUtf32->hasError())
+        if (FDecoder->hasError())
           throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+        if (FUnit == 2 && FFileSize % 2)
+          throw Exception(QStringLiteral("The file ends inside a character"));
         return 0;
       }
       // Qt's decoder takes a unit beyond the last code point, or a
@@ -106,18 +114,18 @@ public:
       // the characters before it go first, as above. (Blocks are read from
       // a unit's start: the mark and the block size are whole units.)
       const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-      for (qsizetype k = 0; k + 4 <= bytes.size(); k += 4) {
+      for (qsizetype k = 0; FUnit == 4 && k + 4 <= bytes.size(); k += 4) {
         const quint32 u =
-            FUtf32Be ? qFromBigEndian<quint32>(p + k) : qFromLittleEndian<quint32>(p + k);
+            FUnitBe ? qFromBigEndian<quint32>(p + k) : qFromLittleEndian<quint32>(p + k);
         if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
           FBadBytes = true;
           bytes.truncate(k);
           break;
         }
       }
-      FText = FUtf32->decode(bytes);
+      FText = FDecoder->decode(bytes);
       FTextPos = 0;
-      if (FUtf32->hasError())
+      if (FDecoder->hasError())
         throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
     }
     const qint64 n = std::min<qint64>(MaxCount, FText.size() - FTextPos);
@@ -129,8 +137,9 @@ public:
 private:
   std::unique_ptr<TEncoderStream> FStream;
   std::unique_ptr<QFile> FFile;
-  std::unique_ptr<QStringDecoder> FUtf32;
-  bool FUtf32Be = false;
+  std::unique_ptr<QStringDecoder> FDecoder;
+  int FUnit = 4; // bytes of a unit of FDecoder's form
+  bool FUnitBe = false;
   bool FBadBytes = false; // met; the next read reports them
   QString FText;
   qint64 FTextPos = 0;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -78,6 +79,41 @@ TCharsetType ZfdCharsetToEncoding(TZfdCharsetType Charset) {
   if (index < 0 || index >= ZfdCharsetTypeCount)
     return ctUndefined;
   return ZfdEncodings[index];
+}
+
+TZfdCharsetType UnicodeMarkOfText(const QByteArray &Head, bool *BigEndian) {
+  bool be = false;
+  TZfdCharsetType form = TZfdCharsetType::ctWinDefined;
+  if (Head.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) ||
+      Head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+    form = TZfdCharsetType::ctUtf32;
+    be = Head.startsWith('\0');
+  } else if (Head.startsWith("\xEF\xBB\xBF")) {
+    form = TZfdCharsetType::ctUtf8;
+  } else if (Head.startsWith("\xFF\xFE") || Head.startsWith("\xFE\xFF")) {
+    form = TZfdCharsetType::ctUtf16;
+    be = Head.startsWith('\xFE');
+  }
+  if (BigEndian)
+    *BigEndian = be;
+  return form;
+}
+
+TZfdCharsetType UnicodeFormOfText(const QByteArray &Head, bool *BigEndian) {
+  const TZfdCharsetType marked = UnicodeMarkOfText(Head, BigEndian);
+  if (marked != TZfdCharsetType::ctWinDefined)
+    return marked;
+  // Zeros counted by their place in the pairs; UTF-32 without a mark has
+  // them in both places and is not taken for UTF-16.
+  qsizetype zeros[2] = {0, 0};
+  for (qsizetype i = 0; i + 1 < Head.size(); i += 2) {
+    zeros[0] += Head[i] == '\0';
+    zeros[1] += Head[i + 1] == '\0';
+  }
+  if (BigEndian)
+    *BigEndian = zeros[0] > zeros[1];
+  const qsizetype more = std::max(zeros[0], zeros[1]), fewer = std::min(zeros[0], zeros[1]);
+  return more > 0 && fewer * 8 <= more ? TZfdCharsetType::ctUtf16 : TZfdCharsetType::ctWinDefined;
 }
 
 TCharsetType SystemOemEncoding() {

@@ -95,6 +95,16 @@ int CharsetCodePage(TZfdCharsetType Charset);
 // the one of the same name (the system ANSI code page for ctWinDefined).
 TCharsetType ZfdCharsetToEncoding(TZfdCharsetType Charset);
 
+// The Unicode form the byte-order mark of a text names (UTF-8, UTF-16 or
+// UTF-32), ctWinDefined without one; BigEndian tells the byte order of
+// UTF-16 and UTF-32.
+TZfdCharsetType UnicodeMarkOfText(const QByteArray &Head, bool *BigEndian = nullptr);
+// The Unicode form the first bytes of a text file show: its mark, or,
+// without one, zero bytes in one byte of nearly every pair that holds one,
+// as UTF-16 gives them for the digits, Latin letters and separators of a
+// text (a text of eight-bit characters holds no zero byte).
+TZfdCharsetType UnicodeFormOfText(const QByteArray &Head, bool *BigEndian = nullptr);
+
 // The character set standing in for the system OEM code page.
 TCharsetType SystemOemEncoding();
 inline QByteArray TextToAnsi(const QString &Text) {

@@ -60,15 +60,29 @@ QString TInfeed3TXTViewer::DecodeText(const QByteArray &Bytes) {
   // A byte order mark decides; then the code page set; then UTF-8 when the
   // bytes are valid UTF-8, else the system ANSI code page (the detected
   // code page is kept).
-  if (Bytes.startsWith("\xEF\xBB\xBF")) {
+  bool be = false;
+  switch (UnicodeMarkOfText(Bytes, &be)) {
+  case TZfdCharsetType::ctUtf8:
     FCodePage = 65001;
     return QString::fromUtf8(Bytes.mid(3));
+  case TZfdCharsetType::ctUtf16:
+    FCodePage = be ? 1201 : 1200;
+    return QStringDecoder(be ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE)
+        .decode(Bytes.mid(2));
+  case TZfdCharsetType::ctUtf32:
+    FCodePage = be ? 12001 : 12000;
+    return QStringDecoder(be ? QStringDecoder::Utf32BE : QStringDecoder::Utf32LE)
+        .decode(Bytes.mid(4));
+  default:
+    break;
   }
-  if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-    FCodePage = Bytes.startsWith("\xFF\xFE") ? 1200 : 1201;
-    QStringDecoder utf16(FCodePage == 1200 ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    return utf16.decode(Bytes.mid(2));
-  }
+  // A Unicode form chosen for a text without its mark.
+  if (FCodePage == 1200 || FCodePage == 1201)
+    return QStringDecoder(FCodePage == 1201 ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE)
+        .decode(Bytes);
+  if (FCodePage == 12000 || FCodePage == 12001)
+    return QStringDecoder(FCodePage == 12001 ? QStringDecoder::Utf32BE : QStringDecoder::Utf32LE)
+        .decode(Bytes);
   if (FCodePage == 65001)
     return QString::fromUtf8(Bytes);
   if (FCodePage > 0)

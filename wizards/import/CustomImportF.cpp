@@ -742,6 +742,7 @@ void TfmCustomImport::BuildPages() {
       try {
         TImportPreview preview;
         if (ReadPreview(preview)) {
+          FollowTextForm(preview);
           map->SetPreview(preview);
           map->Refresh();
         }
@@ -1460,6 +1461,15 @@ bool TfmCustomImport::ReadPreview(TImportPreview &preview) {
   return true;
 }
 
+void TfmCustomImport::FollowTextForm(const TImportPreview &preview) {
+  if (preview.TextForm == TZfdCharsetType::ctWinDefined)
+    return;
+  FImportEngine->TextEncoding = preview.TextForm;
+  for (const TImportType text : {itTXT, itCSV})
+    if (TImportMapPage *map = MapPage(text))
+      map->SetCharset(preview.TextForm);
+}
+
 bool TfmCustomImport::LoadSourceFile() {
   TImportEngine *e = FImportEngine.get();
   TImportMapPage *map = CurrentMapPage();
@@ -1472,6 +1482,7 @@ bool TfmCustomImport::LoadSourceFile() {
   TImportPreview preview;
   if (!ReadPreview(preview))
     return false;
+  FollowTextForm(preview);
   const QStringList kept = e->Map();
   if (e->ImportType() == itACCDB || e->ImportType() == itMDB)
     FillMDBTables(preview);

@@ -177,6 +177,9 @@ public:
   // "Loading..." window with its Cancel; false when cancelled. Raises what
   // the reader raised.
   bool ReadPreview(TImportPreview &preview);
+  // The Unicode form a text showed (TImportPreview::TextForm) becomes the
+  // engine's set and both charset boxes show it.
+  void FollowTextForm(const TImportPreview &preview);
   // The reading itself, run on the worker with a copy of the engine.
   std::function<TImportPreview(const TImportEngine &)> PreviewReader = LoadImportPreview;
   // The loading window while a reading runs (tests press its Cancel).

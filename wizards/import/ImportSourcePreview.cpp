@@ -52,7 +52,25 @@ void LoadCsvIn(const TImportEngine &e, TCharsetType encoding, TImportPreview &p)
   p.Sheets.push_back(std::move(sheet));
 }
 
+// The Unicode form the file's first bytes show (UnicodeFormOfText), and
+// its byte order.
+TZfdCharsetType TextFormOfFile(const QString &name, bool &bigEndian) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly))
+    return TZfdCharsetType::ctWinDefined;
+  return UnicodeFormOfText(file.read(4096), &bigEndian);
+}
+
 void LoadCsv(const TImportEngine &e, TImportPreview &p) {
+  // Zero bytes between the characters are no text of an eight-bit set: a
+  // file showing its Unicode form is read in it.
+  bool bigEndian = false;
+  if (const TZfdCharsetType form = TextFormOfFile(e.FileName(), bigEndian);
+      form != TZfdCharsetType::ctWinDefined) {
+    LoadCsvIn(e, ZfdCharsetToEncoding(form), p);
+    p.TextForm = form;
+    return;
+  }
   try {
     LoadCsvIn(e, ZfdCharsetToEncoding(e.TextEncoding), p);
   } catch (...) {
@@ -145,7 +163,18 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
     TInfeed3TXTViewer viewer;
     viewer.SetLineCount(FixedWidthPreviewLines);
     // The charset box's choice; "Windows default" is the system's ANSI page.
-    viewer.SetCodePage(CharsetCodePage(e.TextEncoding));
+    bool bigEndian = false;
+    p.TextForm = TextFormOfFile(e.FileName(), bigEndian);
+    const int unicodePages[3][2] = {{65001, 65001}, {1200, 1201}, {12000, 12001}};
+    switch (p.TextForm) {
+    case TZfdCharsetType::ctUtf8:
+    case TZfdCharsetType::ctUtf16:
+    case TZfdCharsetType::ctUtf32:
+      viewer.SetCodePage(unicodePages[int(p.TextForm) - int(TZfdCharsetType::ctUtf8)][bigEndian]);
+      break;
+    default:
+      viewer.SetCodePage(CharsetCodePage(e.TextEncoding));
+    }
     viewer.LoadFromFile(e.FileName());
     p.Lines = viewer.Lines();
     break;

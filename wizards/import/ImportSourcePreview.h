@@ -28,6 +28,10 @@ struct TImportPreview {
   // (the engine's when the file has it, else the first).
   QStringList Tables;
   QString Table;
+  // The Unicode form a CSV or fixed-width text shows by its mark or its
+  // zero bytes, which it was read in whatever set was chosen;
+  // ctWinDefined when it shows none.
+  TZfdCharsetType TextForm = TZfdCharsetType::ctWinDefined;
 };
 
 // Reads the engine's file for the preview of its type. Raises "File %s does

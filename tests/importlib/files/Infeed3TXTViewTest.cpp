@@ -33,6 +33,35 @@ TEST_F(Infeed3TXTView, LoadsTheFirstLinesWithTabsExpanded) {
               }).contains(FDir.filePath("none.txt")));
 }
 
+// A Unicode text is shown whole: by its mark, which names its code page, or,
+// without one, in the code page chosen for it.
+TEST_F(Infeed3TXTView, AUnicodeTextIsReadByItsMarkOrItsChosenCodePage) {
+  const QString text = QString::fromUtf8("ab \xD0\x9F\n2 \xF0\x9F\x98\x80\n");
+  QByteArray le16, be16, le32;
+  for (const QChar c : text) {
+    le16 += char(c.unicode() & 0xFF), le16 += char(c.unicode() >> 8);
+    be16 += char(c.unicode() >> 8), be16 += char(c.unicode() & 0xFF);
+  }
+  for (const uint c : text.toUcs4())
+    for (int k = 0; k < 4; ++k)
+      le32 += char((c >> (8 * k)) & 0xFF);
+  const struct {
+    QByteArray Bytes;
+    int Chosen, Read;
+  } cases[] = {{QByteArray("\xFF\xFE\x00\x00", 4) + le32, -1, 12000},
+               {"\xFF\xFE" + le16, -1, 1200},
+               {"\xFE\xFF" + be16, -1, 1201},
+               {le16, 1200, 1200},
+               {be16, 1201, 1201}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Read);
+    viewer.SetCodePage(c.Chosen);
+    viewer.LoadFromFile(Write("u.txt", c.Bytes));
+    EXPECT_EQ(viewer.Lines(), text.trimmed().split(u'\n'));
+    EXPECT_EQ(viewer.CodePage(), c.Read);
+  }
+}
+
 TEST_F(Infeed3TXTView, MarkersAndTheSelectionBetweenThem) {
   int pos = 0, size = 0;
   viewer.GetSelection(pos, size);

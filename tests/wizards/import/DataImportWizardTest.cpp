@@ -2198,6 +2198,77 @@ TEST_F(ImportWizardEnv, TheCharsetBoxesReadTheTextInTheirCharacterSet) {
   EXPECT_EQ(ClippedTexts(t), QStringList());
 }
 
+// A file in a Unicode form, with or without its byte-order mark, opens on
+// the CSV page with the charset box showing that form, and its quoted
+// values arrive as they were.
+TEST_F(ImportWizardEnv, AUnicodeCsvOpensInItsFormAndItsBoxShowsIt) {
+  const QString text = QString::fromUtf8("1;\"a;b\";1.5;2024-01-02\n"
+                                         "2;\"Gr\xC3\xBC\xC3\x9F\x65 \xD0\x9F\";2.5;2024-01-03\n");
+  const auto utf16 = [&](bool be) {
+    QByteArray b;
+    for (const QChar c : text) {
+      const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+      b += be ? QByteArray(1, hi) + lo : QByteArray(1, lo) + hi;
+    }
+    return b;
+  };
+  QByteArray utf32("\xFF\xFE\x00\x00", 4);
+  for (const uint c : text.toUcs4())
+    utf32 += QByteArray(1, char(c & 0xFF)) + char((c >> 8) & 0xFF) + QByteArray(2, '\0');
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TZfdCharsetType Shown;
+  } cases[] = {
+      {"UTF-16LE", utf16(false), TZfdCharsetType::ctUtf16},
+      {"UTF-16BE", utf16(true), TZfdCharsetType::ctUtf16},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16(false), TZfdCharsetType::ctUtf16},
+      {"UTF-16BE with its mark", "\xFE\xFF" + utf16(true), TZfdCharsetType::ctUtf16},
+      {"UTF-32LE with its mark", utf32, TZfdCharsetType::ctUtf32},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), TZfdCharsetType::ctUtf8},
+  };
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    shown.clear();
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString file = Dir.filePath(QString::fromLatin1(c.Name).replace(u' ', u'_') + ".csv");
+    WriteFile(file, c.Bytes);
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), file);
+    ASSERT_TRUE(w);
+    // The box stands on another set before the file is read.
+    w->ImportEngine()->TextEncoding = TZfdCharsetType::ctCp1251;
+    TImportEngine *e = w->ImportEngine();
+    e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    e->Formats().Settings.DateSeparator = u'-';
+    e->Formats().Settings.DecimalSeparator = u'.';
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    EXPECT_EQ(shown, QStringList());
+    if (!page) {
+      delete w;
+      continue;
+    }
+    EXPECT_EQ(page->findChild<QComboBox *>(QStringLiteral("cbCsvCharset"))->currentIndex(),
+              ImportCharsetItemIndex(c.Shown));
+    EXPECT_EQ(w->MapPage(itTXT)->cbCharset()->currentIndex(), ImportCharsetItemIndex(c.Shown));
+    EXPECT_EQ(S(page->grPreview()->model()->index(0, 1).data().toString()), "a;b");
+    page->AutoFill();
+    RunToTheEndAndSucceed(w);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, amount FROM t ORDER BY id")),
+              QStringList({QStringLiteral("1\ta;b\t1.50"),
+                           QString::fromUtf8("2\tGr\xC3\xBC\xC3\x9F\x65 \xD0\x9F\t2.50")}));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // The XLS page's edits of a field's range list.
 TEST(ImportWizardRules, XlsRangeListsFillPaintMoveAndDelete) {
   EXPECT_EQ(S(XlsWholeColumnText(QStringLiteral("Data"), 28)), "[Data]AB-COLFINISH;");
