@@ -247,13 +247,11 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
       for (const THTMLRow &r : t.Rows) {
         if (int(sheet.Rows.size()) >= DocumentPreviewRows)
           break;
+        // The cells as the run reads them: the page is decoded in its own
+        // set, so a text beginning with the Cyrillic letter Ve is that text.
         QStringList row;
-        for (const THTMLCell &c : r.Cells) {
-          QString text = c.Text;
-          while (text.size() >= 2 && text[0] == QChar(0x0412))
-            text.remove(0, 2);
-          row << text;
-        }
+        for (const THTMLCell &c : r.Cells)
+          row << c.Text;
         sheet.Rows.push_back(row);
       }
       p.Sheets.push_back(std::move(sheet));

@@ -5165,3 +5165,84 @@ TEST_F(ImportWizardEnv, ATemplatesTableOfAnHtmlPageOrADocumentComesBack) {
     delete w;
   }
 }
+
+// One page's second table read from the page itself and from the text
+// documents LibreOffice makes of it: the preview shows the cells as the run
+// reads them (a Cyrillic text that begins with its letter Ve too), and the
+// rows arrive with their entities, paragraphs, spans and emoji.
+TEST_F(ImportWizardEnv, ADocumentsTableShowsAndArrivesAsItsCellsHoldIt) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE doc (id INT PRIMARY KEY, name VARCHAR(100), amount DECIMAL(12,2), "
+                "d DATE, note TEXT) CHARACTER SET utf8mb4")),
+            QString());
+  const QString water = QString::fromUtf8("\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0");
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80 \xC3\xBC");
+  const QByteArray html =
+      "<html><head><meta charset=\"utf-8\"></head><body>"
+      "<table border=1><tr><td>first table</td></tr></table>"
+      "<table border=1><tr><th>id</th><th>name</th><th>amount</th><th>d</th><th>note</th></tr>"
+      "<tr><td>1</td><td>" +
+      water.toUtf8() +
+      "</td><td>1,234.50</td><td>2024-01-02</td>"
+      "<td>a &amp; b &lt;c&gt; &quot;q&quot; &amp;lt;</td></tr>"
+      "<tr><td>2</td><td colspan=\"2\">wide</td><td>2024-02-29</td>"
+      "<td><p>para one</p><p>para two</p></td></tr>"
+      "<tr><td>3</td><td>x</td><td>-7.25</td><td></td><td>" +
+      emoji.toUtf8() + "</td></tr></table></body></html>";
+  const QString page = Dir.filePath(QStringLiteral("tables.html"));
+  WriteFile(page, html);
+  const auto converted = [&](const char *filter, const char *ext) {
+    QString error;
+    const QByteArray bytes = ConvertWithLibreOffice(page, QLatin1String(filter), QLatin1String(ext),
+                                                    error, QStringLiteral("HTML (StarWriter)"));
+    EXPECT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("tables.") + QLatin1String(ext));
+    WriteFile(file, bytes);
+    return file;
+  };
+  // The paragraphs of a cell, joined as each reader joins them.
+  const struct {
+    TImportType Type;
+    QString File, Paragraphs;
+  } cases[] = {{itHTML, page, QStringLiteral("\n")},
+               {itDocx, converted("docx:MS Word 2007 XML", "docx"), QStringLiteral("\r")},
+               {itODT, converted("odt", "odt"), QStringLiteral("\r\n")}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM doc")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("doc")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(c.File);
+    TImportEngine *e = w->ImportEngine();
+    e->Options().CommitType = ctCommitWhenDone;
+    e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    e->Formats().Settings.DateSeparator = u'-';
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->Formats().Settings.ThousandSeparator = u',';
+    e->HTMLSkipLines = e->DocxSkipLines = e->ODTSkipLines = 1;
+    TImportMapPage *map = ToMapPage(w, c.Type);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->tbSheets()->count(), 2);
+    map->tbSheets()->setCurrentIndex(1);
+    QAbstractItemModel *preview = map->grPreview()->model();
+    EXPECT_EQ(S(preview->index(1, 1).data().toString()), S(water));
+    EXPECT_EQ(S(preview->index(3, 4).data().toString()), S(emoji));
+    QTest::mouseClick(map->findChild<QPushButton *>(QStringLiteral("btnAutoFill")), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    QStringList notes;
+    for (const QString &hex : Rows(QStringLiteral("SELECT HEX(note) FROM doc ORDER BY id")))
+      notes << QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+    EXPECT_EQ(notes,
+              QStringList({QStringLiteral("a & b <c> \"q\" &lt;"),
+                           QStringLiteral("para one") + c.Paragraphs + QStringLiteral("para two"),
+                           emoji}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, amount, d FROM doc ORDER BY id")),
+              QStringList({QStringLiteral("1\t") + water + QStringLiteral("\t1234.50\t2024-01-02"),
+                           QStringLiteral("2\twide\tNULL\t2024-02-29"),
+                           QStringLiteral("3\tx\t-7.25\tNULL")}));
+    w->WaitThread();
+    delete w;
+  }
+}
