@@ -1197,7 +1197,11 @@ void TfmCustomImport::EngineToControls() {
   FrgImportMode->button(int(e->Options().ImportMode))->setChecked(true);
   FedCommitRecCount->setValue(e->Options().CommitRecCount);
   (e->Options().ImportAllRecords ? FrbImportAll : FrbImportOnly)->setChecked(true);
-  FedImportRecCount->setValue(std::max(1, e->Options().ImportRecCount));
+  FedImportRecCount->setValue(e->Options().ImportRecCount);
+  // A count the boxes cannot show (a template's 0) becomes the one they
+  // show: the run and a template saved again go by what the page says.
+  e->Options().CommitRecCount = FedCommitRecCount->value();
+  e->Options().ImportRecCount = FedImportRecCount->value();
   FrbCommit[e->Options().CommitType]->setChecked(true);
   FedImportRecCount->setEnabled(!e->Options().ImportAllRecords);
   FlaImportRecCount->setEnabled(!e->Options().ImportAllRecords);

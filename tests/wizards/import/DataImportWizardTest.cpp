@@ -5246,3 +5246,88 @@ TEST_F(ImportWizardEnv, ADocumentsTableShowsAndArrivesAsItsCellsHoldIt) {
     delete w;
   }
 }
+
+// A template's block size or record count of 0, which the boxes cannot
+// show, runs and is saved again as the 1 they show, in every mode type.
+TEST_F(ImportWizardEnv, ATemplatesCountOfNoneRunsAsTheBoxShowsIt) {
+  const QString csv = Csv(3);
+  const QString saved = Dir.filePath(QStringLiteral("zero.imt"));
+  {
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), csv);
+    ASSERT_TRUE(w);
+    w->ImportEngine()->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    w->ImportEngine()->Formats().Settings.DateSeparator = u'-';
+    w->ImportEngine()->Formats().Settings.DecimalSeparator = u'.';
+    MapByName(w);
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    TTemplateFiles files;
+    files.File = saved;
+    w->UpdateActions();
+    w->aSaveTemplate()->trigger();
+    EXPECT_EQ(files.Messages, QStringList());
+    w->close();
+  }
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString kept = QString::fromUtf8(file.readAll());
+  file.close();
+  const struct {
+    const char *Key, *Value, *Button;
+    const char *Mode;
+    QStringList Arrived;
+  } cases[] = {
+      {"CommitRecCount", "0", nullptr, "Single commands", {"1", "2", "3"}},
+      {"CommitRecCount", "0", nullptr, "Universal mode", {"1", "2", "3"}},
+      {"CommitRecCount", "0", nullptr, "Batch insert", {"1", "2", "3"}},
+      {"ImportRecCount", "0", "ImportAllRecords", "Single commands", {"1"}},
+      {"ImportRecCount", "0", "ImportAllRecords", "Universal mode", {"1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Mode);
+    SCOPED_TRACE(c.Key);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    QString text = kept;
+    text.replace(QRegularExpression(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(c.Key))),
+                 QStringLiteral("%1=%2").arg(QLatin1String(c.Key), QLatin1String(c.Value)));
+    text.replace(QRegularExpression(QStringLiteral("(?m)^CommitType=.*$")),
+                 QStringLiteral("CommitType=ctCommitEachBlock"));
+    if (c.Button)
+      text.replace(QRegularExpression(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(c.Button))),
+                   QStringLiteral("%1=False").arg(QLatin1String(c.Button)));
+    ASSERT_TRUE(text.contains(QStringLiteral("%1=%2").arg(QLatin1String(c.Key), c.Value)));
+    WriteFile(saved, text.toUtf8());
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    {
+      TTemplateFiles files;
+      files.File = saved;
+      w->UpdateActions();
+      w->aLoadTemplate()->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(files.Messages, QStringList());
+    }
+    ChooseModeType(w, c.Mode);
+    QSpinBox *box = QLatin1String(c.Key) == QLatin1String("CommitRecCount") ? w->edCommitRecCount()
+                                                                            : w->edImportRecCount();
+    EXPECT_EQ(box->value(), 1);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM t ORDER BY id")), c.Arrived);
+    // Saved again, the template holds what the box showed.
+    const QString again = Dir.filePath(QStringLiteral("again.imt"));
+    {
+      TTemplateFiles files;
+      files.File = again;
+      w->UpdateActions();
+      w->aSaveTemplate()->trigger();
+      EXPECT_EQ(files.Messages, QStringList());
+    }
+    QFile resaved(again);
+    ASSERT_TRUE(resaved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(resaved.readAll())
+                    .contains(QRegularExpression(
+                        QStringLiteral("(?m)^%1=1\\r?$").arg(QLatin1String(c.Key)))));
+    w->WaitThread();
+    delete w;
+  }
+}
