@@ -826,6 +826,7 @@ void TInfeed3::BeforeImportRun() {
   FLastAction = TInfeedAction::None;
   FPrevAction = TInfeedAction::None;
   FImportedRecs = 0;
+  FProcessedRecs = 0;
   FRowErrorCount = 0;
   FValueErrorCount = 0;
   FErrors.clear();
@@ -1075,7 +1076,10 @@ TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
     HandleImportError(e, TInfeedStage::Import);
     result = rrPassed;
   }
-  const int processed = ErrorRecs() + FImportedRecs;
+  // Every row tried counts, imported or refused: a refusal met at once (a
+  // single statement) and one met when a batch is written later count
+  // alike.
+  const int processed = ++FProcessedRecs;
   if (!FIsCSV && FCommitRecCount > 0 && !FCommitAfterDone && processed > 0 &&
       processed % FCommitRecCount == 0)
     FireNeedCommit();
@@ -1090,7 +1094,7 @@ TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
 void TInfeed3::RequestFinalCommit() {
   if (Canceled() || FIsCSV || FReadFailed)
     return;
-  const int processed = ErrorRecs() + FImportedRecs;
+  const int processed = FProcessedRecs;
   if (FCommitAfterDone)
     FireNeedCommit();
   else if (FCommitRecCount > 0 && processed % FCommitRecCount > 0)

@@ -639,6 +639,7 @@ private:
 
   QStringList FErrors;
   int FImportedRecs = 0;
+  int FProcessedRecs = 0; // rows tried by the common pattern, refused ones too
   int FRowErrorCount = 0;
   int FValueErrorCount = 0;
   // Why a key of the row last searched for is no value of its column;

@@ -5331,3 +5331,27 @@ TEST_F(ImportWizardEnv, ATemplatesCountOfNoneRunsAsTheBoxShowsIt) {
     delete w;
   }
 }
+
+// "Import only N record(s)" reads N records of the file, a refused one
+// among them, in every mode type.
+TEST_F(ImportWizardEnv, ImportOnlyReadsThatManyRecordsARefusedOneAmongThemInEveryModeType) {
+  const QString csv = Csv(6, 2);
+  for (const char *button : {"Single commands", "Universal mode", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TfmMyDataImport *w = Wizard(csv, imtSingleCommands, ctCommitWhenDone);
+    QAbstractButton *mode = nullptr;
+    for (QAbstractButton *b : w->rgImportModeType()->buttons())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
+        mode = b;
+    ASSERT_TRUE(mode);
+    mode->click();
+    w->rbImportOnly()->click();
+    w->edImportRecCount()->setValue(3);
+    Run(w);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM t ORDER BY id")), QStringList({"1", "3"}));
+    EXPECT_EQ(w->ProgressFrame()->Progress().ErrorsValue(), 1);
+    w->WaitThread();
+    delete w;
+  }
+}
