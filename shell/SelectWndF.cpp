@@ -51,24 +51,46 @@ void TfmSelectWnd::Prepare(TBar *bar, int startIndex, bool backwards) {
   // The entries are the window bar's captions, whose ampersands are doubled.
   for (int i = 0; i < FWndCount; ++i)
     width = std::max(width, metrics.size(Qt::TextShowMnemonic, EntryCaption(i)).width());
-  setFixedSize(std::max(150, width + 28), kRowHeight * FWndCount + 4);
+  width = std::max(150, width + 28);
+  FRowCount = FWndCount;
+  QScreen *screen = this->screen();
+  if (screen) {
+    // Room for the title bar and the frame around the rows.
+    const QRect room = screen->availableGeometry();
+    const int chrome = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                       2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    FRowCount = std::clamp((room.height() - chrome - 4) / kRowHeight, 1, std::max(1, FWndCount));
+    width = std::min(width, std::max(150, room.width() - chrome));
+  }
+  setFixedSize(width, kRowHeight * FRowCount + 4);
+  FTopIndex = 0;
   if (backwards)
     MovePrev();
   else
     MoveNext();
-  if (QScreen *screen = this->screen())
+  if (screen)
     move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfmSelectWnd::ScrollToSelection() {
+  if (FWndIndex < FTopIndex)
+    FTopIndex = FWndIndex;
+  else if (FWndIndex >= FTopIndex + FRowCount)
+    FTopIndex = FWndIndex - FRowCount + 1;
+  FTopIndex = std::clamp(FTopIndex, 0, std::max(0, FWndCount - FRowCount));
 }
 
 void TfmSelectWnd::MoveNext() {
   if (FWndCount > 0)
     FWndIndex = (FWndIndex + 1) % FWndCount;
+  ScrollToSelection();
   update();
 }
 
 void TfmSelectWnd::MovePrev() {
   if (FWndCount > 0)
     FWndIndex = (FWndIndex + FWndCount - 1) % FWndCount;
+  ScrollToSelection();
   update();
 }
 
@@ -102,12 +124,15 @@ void TfmSelectWnd::paintEvent(QPaintEvent *) {
                    FControlColor.isValid() ? FControlColor : palette().color(QPalette::Base));
   painter.setPen(FTextColor.isValid() ? FTextColor : palette().color(QPalette::Text));
   const QFontMetrics metrics(font());
-  for (int i = 0; i < FWndCount; ++i) {
-    const int y = kRowHeight * i + 4;
+  const int last = std::min(FWndCount, FTopIndex + FRowCount);
+  for (int i = FTopIndex; i < last; ++i) {
+    const int row = i - FTopIndex;
+    const int y = kRowHeight * row + 4;
     if (i == FWndIndex) {
       QStyleOptionFrame frame;
       frame.initFrom(this);
-      frame.rect = QRect(QPoint(1, kRowHeight * i + 1), QPoint(width() - 2, kRowHeight * i + 21));
+      frame.rect =
+          QRect(QPoint(1, kRowHeight * row + 1), QPoint(width() - 2, kRowHeight * row + 21));
       frame.lineWidth = 1;
       frame.state |= QStyle::State_Raised;
       painter.fillRect(frame.rect, palette().color(QPalette::Highlight));
@@ -117,8 +142,11 @@ void TfmSelectWnd::paintEvent(QPaintEvent *) {
       painter.setPen(FTextColor.isValid() ? FTextColor : palette().color(QPalette::Text));
     }
     SharedMenuImages()->Draw(&painter, 4, y, EntryImage(i));
+    // A caption wider than the screen's room ends in an ellipsis.
+    const QString caption =
+        metrics.elidedText(EntryCaption(i), Qt::ElideRight, width() - 27, Qt::TextShowMnemonic);
     painter.drawText(QRect(25, y, width() - 27, 16),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, EntryCaption(i));
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
   }
 }
 

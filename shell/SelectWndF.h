@@ -17,10 +17,14 @@ public:
   explicit TfmSelectWnd(QWidget *owner = nullptr);
 
   // Takes the entries of the bar and the start index, then moves once
-  // (backwards or forwards) and sizes itself to the entries.
+  // (backwards or forwards) and sizes itself to the entries, or to as many
+  // rows as the screen holds, which then scroll with the selection.
   void Prepare(TBar *bar, int startIndex, bool backwards);
   int WndIndex() const { return FWndIndex; }
   int WndCount() const { return FWndCount; }
+  // The first entry shown and how many rows show.
+  int TopIndex() const { return FTopIndex; }
+  int RowCount() const { return FRowCount; }
   void MoveNext();
   void MovePrev();
   QString EntryCaption(int index) const;
@@ -35,7 +39,11 @@ protected:
   void ApplyActiveScheme(QObject *component) override;
 
 private:
+  void ScrollToSelection();
+
   int FWndIndex = 0;
+  int FTopIndex = 0;
+  int FRowCount = 0;
   int FWndCount = 0;
   QPointer<TBar> FBar;
   QColor FControlColor;

@@ -30,6 +30,7 @@
 #include <QPaintDevice>
 #include <QTest>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -618,6 +619,59 @@ TEST_F(MainWindowTest, TheSwitcherShowsAnAmpersandOfACaptionAsItself) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.isEmpty(); }, 5000));
   EXPECT_EQ(painted, QStringList({"R&D && more", "Tom & Jerry"}));
   EXPECT_GE(width, 150);
+}
+
+// More windows than the screen has room for: the switcher stays on the
+// screen and scrolls its list so that the selected window shows; a caption
+// wider than the screen is cut short.
+TEST_F(MainWindowTest, TheSwitcherKeepsToTheScreenWithManyWindows) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(60);
+  w[59]->setWindowTitle(QString(400, QLatin1Char('x')) + QStringLiteral(" end"));
+  ProcessEvents();
+  const QRect screen = Main->screen()->availableGeometry();
+  ASSERT_GT(TfmSelectWnd::kRowHeight * 60, screen.height());
+  Main->WindowsManager()->SetActiveWindow(w[58]);
+  ProcessEvents();
+  struct Step {
+    bool Backwards;
+    int Selected;
+  };
+  // From the window before the last: forwards to the last, round to the
+  // first, and back to the last.
+  const Step steps[] = {{false, 59}, {false, 0}, {true, 59}, {true, 58}};
+  QList<QStringList> painted;
+  QList<int> selected;
+  QRect frame;
+  WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+    frame = switcher->frameGeometry();
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+      if (i > 0)
+        QTest::keyPress(switcher, Qt::Key_Tab,
+                        steps[i].Backwards ? Qt::ControlModifier | Qt::ShiftModifier
+                                           : Qt::ControlModifier);
+      selected << switcher->WndIndex();
+      TTextRecorder recorder;
+      switcher->render(&recorder);
+      painted << recorder.Texts;
+    }
+    tessaly::test::SaveScreenshots(switcher, QStringLiteral("window-switcher-many"));
+    QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+  });
+  QTest::keyPress(w[58], Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return painted.size() == int(std::size(steps)); }, 5000));
+  EXPECT_TRUE(screen.contains(frame)) << frame.height() << " " << frame.width();
+  for (int i = 0; i < int(std::size(steps)); ++i) {
+    EXPECT_EQ(selected[i], steps[i].Selected) << i;
+    const QString caption = w[steps[i].Selected]->windowTitle();
+    const bool shown = std::any_of(painted[i].begin(), painted[i].end(), [&](const QString &text) {
+      return text == caption || (caption.endsWith(QStringLiteral(" end")) &&
+                                 text.startsWith(QStringLiteral("xxx")) && text.size() < 400);
+    });
+    EXPECT_TRUE(shown) << i << " " << painted[i].join('|').left(300).toStdString();
+    EXPECT_LT(painted[i].size(), 60) << i;
+  }
+  EXPECT_EQ(Main->WindowsManager()->ActiveWindow(), w[58]);
 }
 
 TEST_F(MainWindowTest, CtrlTabWithOneWindowDoesNothing) {
