@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
@@ -1099,8 +1100,24 @@ void TBarManager::PlaceFloating(TBar *bar) {
   bar->FFloatWindow->layout()->addWidget(bar->FControl);
   bar->FControl->show();
   if (bar->FFloatRect.isValid())
-    bar->FFloatWindow->setGeometry(bar->FFloatRect);
+    bar->FFloatWindow->setGeometry(OnSomeScreen(bar->FFloatRect));
   bar->FFloatWindow->setVisible(bar->Visible());
+}
+
+QRect TBarManager::OnSomeScreen(const QRect &rect) const {
+  // A place on a screen that is gone (a second monitor, another
+  // resolution) would leave the bar out of reach.
+  for (QScreen *screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(rect))
+      return rect;
+  QScreen *screen = FForm ? FForm->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return rect;
+  const QRect room = screen->availableGeometry();
+  QRect placed(rect.topLeft(), rect.size().boundedTo(room.size()));
+  placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - placed.width() + 1));
+  placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height() + 1));
+  return placed;
 }
 
 void TBarManager::SetCustomizing(bool value) {
@@ -1168,6 +1185,14 @@ TBar *TBarManager::BarAtGlobalPos(const QPoint &globalPos) const {
 bool TBarManager::eventFilter(QObject *watched, QEvent *event) {
   if (FDestroying)
     return false;
+  // A float window moved or sized by its frame keeps that place: the docks
+  // laid out again and the stored layout take it from here.
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    for (TBar *bar : FBars)
+      if (bar->FFloatWindow == watched && bar->FFloatWindow->isVisible())
+        bar->FFloatRect = bar->FFloatWindow->geometry();
+    return false;
+  }
   // The float window's close box hides the bar (when the user may hide it).
   if (event->type() == QEvent::Close) {
     for (TBar *bar : FBars)

@@ -598,6 +598,8 @@ private:
   void ApplyLinks(TBarItemLinks *links, const QList<TBarLayoutLinkData> &data);
   void ShowBarsMenu(const QPoint &globalPos);
   void PlaceFloating(TBar *bar);
+  // The rect itself when it shows on a screen; else moved onto the form's screen.
+  QRect OnSomeScreen(const QRect &rect) const;
 
   QPointer<QWidget> FForm;
   QList<TBarItem *> FItems;

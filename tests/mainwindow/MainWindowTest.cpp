@@ -1131,6 +1131,51 @@ TEST_F(MainWindowTest, AToolbarHiddenFromTheToolbarsMenuStaysHiddenAndUntickedAf
   EXPECT_TRUE(Main->bmMain()->BarByOldName(QStringLiteral("Services"))->Visible());
 }
 
+// A bar dragged off its dock floats; moved by its title, it stays where it
+// was put when the docks are laid out again and after a restart, and one
+// stored off every screen comes back onto the screen.
+TEST_F(MainWindowTest, AFloatingToolbarStaysWhereItWasMovedAndOnTheScreen) {
+  Open();
+  auto services = [this] { return Main->bmMain()->BarByOldName(QStringLiteral("Services")); };
+  ASSERT_NE(services(), nullptr);
+  QToolBar *strip = services()->ToolBar();
+  ASSERT_NE(strip, nullptr);
+  // The empty end of the bar, dragged into the middle of the window.
+  const QPoint grip(strip->width() - 3, strip->height() / 2);
+  const QPoint drop = strip->mapFromGlobal(Main->mapToGlobal(Main->rect().center()));
+  QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent moveEvent(QEvent::MouseMove, QPointF(drop), QPointF(strip->mapToGlobal(drop)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(strip, &moveEvent);
+  QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, drop);
+  ProcessEvents();
+  ASSERT_EQ(services()->DockingStyle(), dsNone);
+  QWidget *floating = services()->Control()->window();
+  ASSERT_NE(floating, Main.data());
+  const QRect screen = Main->screen()->availableGeometry();
+  const QPoint moved = screen.topLeft() + QPoint(37, 53);
+  floating->move(moved); // as the title bar moves it
+  ProcessEvents();
+  EXPECT_EQ(floating->pos(), moved);
+  Main->bmMain()->RearrangeDocks(); // another bar shown or docked
+  ProcessEvents();
+  EXPECT_EQ(services()->Control()->window()->pos(), moved);
+  Main->close();
+  ProcessEvents();
+  Open();
+  ASSERT_EQ(services()->DockingStyle(), dsNone);
+  EXPECT_EQ(services()->Control()->window()->pos(), moved);
+  // A place on a screen that is gone.
+  services()->Control()->window()->move(screen.right() + 5000, screen.bottom() + 5000);
+  ProcessEvents();
+  Main->close();
+  ProcessEvents();
+  Open();
+  ASSERT_EQ(services()->DockingStyle(), dsNone);
+  EXPECT_TRUE(screen.contains(services()->Control()->window()->geometry()))
+      << services()->Control()->window()->x() << "," << services()->Control()->window()->y();
+}
+
 TEST_F(MainWindowTest, TheNewsPollRunsOnceOnlineAndDue) {
   QList<bool> polls;
   MainEntryPoints().ShowNews = [&polls](bool force) { polls << force; };
