@@ -91,20 +91,26 @@ protected:
   QString Client(const QString &sql, const QString &user = QString(),
                  const QString &password = QString(), int *exitCode = nullptr) {
     QProcess client;
-    QStringList args{"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port),
-                     "-u", user.isEmpty() ? Sandbox.User : user, "-N", "-B", "-r", "-e", sql};
-    const QString pass = user.isEmpty() ? Sandbox.Password : password;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes through the environment, never the command line.
-    env.insert(QStringLiteral("MYSQL_PWD"), pass);
-    client.setProcessEnvironment(env);
-    client.start(QStringLiteral("mariadb"), args);
+    StartClient(client, {"-N", "-B", "-r", "-e", sql}, user, password);
     EXPECT_TRUE(client.waitForFinished(30000));
     if (exitCode)
       *exitCode = client.exitCode();
     else
       EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  }
+  // Starts the mariadb client on the sandbox, as the given account or the
+  // sandbox's own, with the arguments after those of the connection.
+  void StartClient(QProcess &client, const QStringList &args, const QString &user = QString(),
+                   const QString &password = QString()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment, never the command line.
+    env.insert(QStringLiteral("MYSQL_PWD"), user.isEmpty() ? Sandbox.Password : password);
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral("mariadb"), QStringList{"--no-defaults", "-h", Sandbox.Host, "-P",
+                                                        QString::number(Sandbox.Port), "-u",
+                                                        user.isEmpty() ? Sandbox.User : user} +
+                                                args);
   }
   // SHOW GRANTS of an account, one line per grant, sorted.
   QStringList Grants(const QString &account) {

@@ -1550,12 +1550,7 @@ TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
     const QString statement = SQLShowStatement(command, scratch.Name());
     int code = -1;
     QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
-    client.setProcessEnvironment(env);
-    client.start(QStringLiteral("mariadb"),
-                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
-                  Sandbox.User, "-N", "-B", "-e", statement, scratch.Name()});
+    StartClient(client, {"-N", "-B", "-e", statement, scratch.Name()});
     ASSERT_TRUE(client.waitForFinished(30000));
     code = client.exitCode();
     w->SetSQLShowCmd(command);

@@ -136,12 +136,7 @@ TEST_F(TableWizardTest, AStoppedTruncateEmptiesNoFurtherTable) {
   // The wait must outlast the test's own, whatever the server's default.
   Db->SetLockWaitTimeout(300);
   QProcess holder;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
-  holder.setProcessEnvironment(env);
-  holder.start(QStringLiteral("mariadb"),
-               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
-                Sandbox.User, Scratch->Name(), "-e", "LOCK TABLES i1 READ; SELECT SLEEP(300)"});
+  StartClient(holder, {Scratch->Name(), "-e", "LOCK TABLES i1 READ; SELECT SLEEP(300)"});
   ASSERT_TRUE(holder.waitForStarted());
   struct TEnd {
     QProcess &Process;
