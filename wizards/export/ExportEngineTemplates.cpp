@@ -96,6 +96,21 @@ int ExportTypeFromText(const QString &text) {
   return ok && IsValidExportType(n) ? n : -1;
 }
 
+// The type a template names, by its name or its number; a type that no
+// export has is refused: every other setting is read for the type, and
+// the template would open on another one.
+int TemplateExportType(TCustomIniFile *ini, const QString &section) {
+  const QString text = ini->ReadString(section, QStringLiteral("ExportType"), QString()).trimmed();
+  if (text.isEmpty())
+    return -1;
+  const int type = ExportTypeFromText(text);
+  if (type < 0)
+    throw Exception(GetMessageStringFmt(QStringLiteral("sUnknownTemplateExportType"),
+                                        QStringLiteral("The template's export type %s is unknown."),
+                                        {text}));
+  return type;
+}
+
 QChar CharFromText(const QString &text) {
   return QChar(char16_t(TextToCharCode(text)));
 }
@@ -153,11 +168,11 @@ void TExportEngine::DoLoadIniFile() {
   if (!ini.SectionExists(kRoot))
     throw Exception(GetMessageString(QStringLiteral("sWrongTemplateFile"),
                                      QStringLiteral("The file is no export template.")));
+  const int type = TemplateExportType(&ini, kRoot);
   // Templates kept the choices of a list by their numbers before they named
   // them; those files load as they did.
   IniStorage().SetReadEnumNumbers(true);
   IniStorage().ReadFromIniObject(&ini);
-  const int type = ExportTypeFromText(ini.ReadString(kRoot, QStringLiteral("ExportType"), {}));
   if (type >= 0)
     FExportType = TAllowedExport(type);
   const std::pair<const char *, QStringList *> lists[] = {{"ExportedFields", &FExportedFields},
@@ -172,10 +187,10 @@ void TExportEngine::DoLoadIniFile() {
 
 void TExportEngine::LoadSectionedTemplate(TCustomIniFile *ini) {
   const QString g = QStringLiteral("GENERAL");
+  // (the older form without a type meant the first one)
+  const int type = std::max(0, TemplateExportType(ini, g));
   FFileName = ini->ReadString(g, QStringLiteral("FileName"), QString());
-  const int type = ini->ReadInteger(g, QStringLiteral("ExportType"), 0);
-  if (IsValidExportType(type))
-    FExportType = TAllowedExport(type);
+  FExportType = TAllowedExport(type);
   FOptions->SetShowFile(ini->ReadBool(g, QStringLiteral("ShowFile"), false));
   FOptions->SetPrintFile(ini->ReadBool(g, QStringLiteral("PrintFile"), false));
   FOptions->SetExportEmpty(ini->ReadBool(g, QStringLiteral("ExportEmpty"), true));

@@ -585,10 +585,12 @@ TEST(ExportTemplates, TheSectionedFormIsRead) {
   engine.LoadTemplateFile(html);
   EXPECT_FALSE(engine.HTMLOptions()->UseMultiFile());
 
-  // A type that no export has is not taken.
-  WriteText(html, "[GENERAL]\nExportType=77\n");
-  engine.LoadTemplateFile(html);
+  // A type that no export has is refused, and nothing of the file taken.
+  const QString fileName = engine.FileName();
+  WriteText(html, "[GENERAL]\nExportType=77\nFileName=other.xls\n");
+  EXPECT_THROW(engine.LoadTemplateFile(html), Exception);
   EXPECT_EQ(engine.ExportType(), aeHTML);
+  EXPECT_EQ(engine.FileName(), fileName);
 }
 
 } // namespace

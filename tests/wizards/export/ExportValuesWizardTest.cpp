@@ -808,6 +808,56 @@ TEST_F(ExportValuesEnv, ATemplateLoadsBackWhatItSaved) {
     EXPECT_EQ(S(second[i]), S(first[i])) << i;
 }
 
+// A template of a type that no export has, by its name or its number and in
+// the older sectioned form too, is refused with its type, and the wizard
+// stays as it was: it opened on MS Excel (or kept its type) with the
+// template's other settings.
+TEST_F(ExportValuesEnv, ATemplateOfAnUnknownTypeIsRefused) {
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8(kValuesTable)), QString());
+  const struct {
+    const char *Text;
+    const char *Type;
+  } cases[] = {
+      {"[ExportOptions]\r\nExportType=aeNothing\r\nExportedFields=title\r\n", "aeNothing"},
+      {"[ExportOptions]\r\nExportType=99\r\nExportedFields=title\r\n", "99"},
+      {"[GENERAL]\r\nExportType=abc\r\nFileName=x.xls\r\n[FIELDS]\r\nf1=title\r\n", "abc"},
+      {"[GENERAL]\r\nExportType=-1\r\nFileName=x.xls\r\n", "-1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString file = Dir.filePath(QStringLiteral("unknown.exp"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.Text);
+    f.close();
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), aeCSV);
+    ASSERT_TRUE(w);
+    const QString fileName = w->edFileName()->text();
+    const QStringList fields = w->ExportEngine()->ExportedFields();
+    QStringList shown;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->selectFile(file);
+      else
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+          shown << label->text();
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
+    });
+    w->aLoadTemplate()->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("The template's export type %1 is unknown.").arg(QLatin1String(c.Type))))
+        << S(shown.join(QStringLiteral(" | ")));
+    EXPECT_EQ(w->ExportEngine()->ExportType(), aeCSV);
+    EXPECT_TRUE(w->rgDestFormat()->button(aeCSV)->isChecked());
+    EXPECT_EQ(w->edFileName()->text(), fileName);
+    EXPECT_EQ(w->ExportEngine()->ExportedFields(), fields);
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // A worksheet holds 1048576 rows. A longer table stops the run on the last
 // record that leaves room for the footer, and the log says why; the file
 // holds those rows and the footer and opens whole.
