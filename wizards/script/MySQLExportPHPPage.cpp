@@ -774,22 +774,52 @@ void TExportPHPPage::WriteGetRecCountFunc() {
 
 namespace {
 
-// The statement ends in a LIMIT of its own (one inside brackets does not
-// count): the page's own LIMIT then goes around it.
-bool HasOwnLimit(const QString &Sql) {
+// The clauses of the statement itself (those inside brackets do not count):
+// a LIMIT of its own, which the page's own LIMIT then goes around, and an
+// ORDER BY, which is its last clause when nothing follows it.
+struct TOwnClauses {
+  bool Limit = false;
+  bool OrderBy = false;
+  bool OrderByLast = false;
+};
+
+TOwnClauses OwnClauses(const QString &Sql) {
+  TOwnClauses own;
   TSimpleSqlParser parser;
   parser.SetText(Sql);
-  while (parser.NextRec())
-    if (parser.Token().Section == tsLimit)
-      return true;
-  return false;
+  while (parser.NextRec()) {
+    const TTokenSection section = parser.Token().Section;
+    own.Limit = own.Limit || section == tsLimit;
+    own.OrderBy = own.OrderBy || section == tsOrderBy;
+    own.OrderByLast = section == tsOrderBy;
+  }
+  return own;
 }
 
 } // namespace
 
+// The rows of one page in an order that every page and every record
+// position shares: the statement's own ORDER BY (a derived table would
+// drop it), the table's key after it, else the key alone. Without one,
+// the server may give a row on two pages and another on none.
+QString TExportPHPPage::PageSelectSQL() const {
+  // (each clause on a line of its own: a comment at the end of the
+  // statement ends with its line)
+  const QString derived = QStringLiteral("SELECT * FROM (%1\n) tbl").arg(FSQL);
+  const TOwnClauses own = OwnClauses(FSQL);
+  QStringList keys;
+  for (const QString &k : FKeyFields)
+    keys << Quoted(k);
+  const QString order = keys.join(QStringLiteral(", "));
+  if (own.Limit || (own.OrderBy && !own.OrderByLast) || order.isEmpty())
+    return derived + u'\n';
+  if (own.OrderBy)
+    return FSQL + (IsQuery() ? QString() : QStringLiteral("\n, ") + order) + u'\n';
+  return (IsQuery() ? derived : FSQL) + QStringLiteral("\nORDER BY ") + order + u'\n';
+}
+
 void TExportPHPPage::WriteSelectFunc() {
-  const QString sql =
-      IsQuery() || HasOwnLimit(FSQL) ? QStringLiteral("SELECT * FROM (%1) tbl").arg(FSQL) : FSQL;
+  const QString sql = PageSelectSQL();
   L("function sql_select($offset, $limit)");
   L("{");
   // a position before the first record reads none, as one past the last does

@@ -193,6 +193,7 @@ private:
   bool LoginRequired() const { return Options.Security.SecurityType != stNoSecurity; }
   QString Link(const QString &Query = QString()) const;
   QString Quoted(const QString &Name) const;
+  QString PageSelectSQL() const;
   bool IsBinary(const QString &Name) const;
   // The placeholder of a field's value in a statement.
   QString Mark(const TPageField &Field) const;

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -353,6 +355,58 @@ TEST_F(PHPPageTest, AStatementThatReadsPartOfItsTableCountsItsOwnRows) {
   EXPECT_TRUE(last.contains("item250")) << last.toStdString();
   EXPECT_TRUE(last.contains("Prior Record"));
   EXPECT_FALSE(last.contains("Next Record"));
+}
+
+// Every row of the statement is on one page and at one record position, in
+// the statement's own order: a query's ORDER BY was dropped by the derived
+// table around it (item1 came first for "ORDER BY i.id DESC"), rows that
+// tie in the order came on two pages or none, and a comment at the end of
+// the statement took the page's LIMIT with it (every row on the first page).
+TEST_F(PHPPageTest, EveryRowIsOnOnePageInTheStatementsOrder) {
+  const struct {
+    const char *File;
+    const char *Sql;
+    bool Descending; // by id; else every id once, in any order
+  } cases[] = {
+      {"desc.php",
+       "SELECT i.id, i.name, c.title FROM items i JOIN cats c ON c.id = i.cat_id "
+       "ORDER BY i.id DESC",
+       true},
+      {"ties.php", "SELECT * FROM items ORDER BY cat_id", false},
+      {"comment.php", "SELECT * FROM items -- every item", false},
+      {"nokeyjoin.php", "SELECT i.name, c.title FROM items i JOIN cats c ON c.id = i.cat_id",
+       false},
+  };
+  Browser b(Base());
+  const QRegularExpression item(QStringLiteral(">item(\\d+)</td>"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    TExportPHPPage page;
+    page.Options.RecordsPerPage = 40;
+    ASSERT_NO_FATAL_FAILURE(Generate(page, c.File, c.Sql));
+    QList<int> ids;
+    for (int p = 1; p <= 12; ++p) {
+      const QString list = b.Get(QStringLiteral("/%1?page=%2").arg(c.File).arg(p));
+      ASSERT_EQ(b.Status, 200) << list.left(2000).toStdString();
+      int onPage = 0;
+      for (const QRegularExpressionMatch &m : item.globalMatch(list)) {
+        ids << m.captured(1).toInt();
+        ++onPage;
+      }
+      EXPECT_EQ(onPage, p < 12 ? 40 : 10) << p;
+    }
+    ASSERT_EQ(ids.size(), 450);
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 450; ++i)
+      ASSERT_EQ(sorted[i], i + 1) << "each row once";
+    if (c.Descending) {
+      EXPECT_EQ(ids.first(), 450);
+      EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
+      // the record position follows the list
+      EXPECT_TRUE(b.Get(QStringLiteral("/%1?a=view&recid=0").arg(c.File)).contains(">item450<"));
+    }
+  }
 }
 
 // A statement of one table with a LIMIT of its own lists its rows in its
