@@ -258,19 +258,33 @@ QByteArray TOutfeed4DBF::Encode(const QString &text, const QString &what) const 
   return bytes;
 }
 
-// The length of each column whose times go as texts: the longest text of
-// the run, at least 25 (a DATETIME(6) with its fraction is 26 characters,
-// and a format may name the month and the day); other columns 0.
-std::vector<int> TOutfeed4DBF::TimeTextLengths() {
+// The lengths of the text fields, by column (0 for the others): the
+// column's own (its declared length, 25 for a time, 50 for a value of no
+// known type), grown to the bytes of its longest text in the run's
+// encoding, 254 at most. A declared length counts characters, and a
+// character of UTF-8 or of a double-byte code page takes more than one
+// byte; a DATETIME(6) with its fraction is 26 characters.
+std::vector<int> TOutfeed4DBF::TextLengths() {
   std::vector<int> lengths(size_t(Columns()->Count()), 0);
-  std::vector<int> timeColumns;
-  for (int i = 0; i < Columns()->Count(); ++i)
-    if (!IsMemoColumn(Columns()->Items(i)) && TimeAsText(Columns()->Items(i))) {
-      timeColumns.push_back(i);
-      lengths[size_t(i)] = 25;
+  std::vector<int> textColumns;
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    if (IsMemoColumn(column))
+      continue;
+    int length = 0;
+    if (TimeAsText(column))
+      length = 25;
+    else if (column->ColType() == ectString)
+      length = column->Length() > 0 && column->Length() < 255 ? column->Length() : 254;
+    else if (column->ColType() == ectUnknown)
+      length = 50;
+    if (length > 0) {
+      lengths[size_t(i)] = length;
+      textColumns.push_back(i);
     }
+  }
   const TOutfeedSourceRef src = SourceRef();
-  if (timeColumns.empty() || src.Empty())
+  if (textColumns.empty() || src.Empty())
     return lengths;
   const TOutfeedSourcePass pass(src);
   src.First();
@@ -280,12 +294,19 @@ std::vector<int> TOutfeed4DBF::TimeTextLengths() {
   counter = 0;
   while (!src.Eof(SkipRecCount(), ExportRecCount(), counter) &&
          (ExportRecCount() == 0 || counter < ExportRecCount())) {
-    for (const int i : timeColumns) {
+    for (const int i : textColumns) {
       QString text;
       QVariant data;
       GetColumnValue(src, Formats(), Columns(), i, SkipRecCount(), counter, RunSettings(), text,
                      data);
-      const int bytes = int(Encode(text, QStringLiteral("A time")).size());
+      if (text.size() <= lengths[size_t(i)] / 4 || lengths[size_t(i)] >= 254)
+        continue; // fits whatever its characters
+      int bytes = 0;
+      try {
+        bytes = int(Encode(text, QString()).size());
+      } catch (const EOutfeedError &) {
+        continue; // its record fails the run, naming its column
+      }
       lengths[size_t(i)] = std::min(254, std::max(lengths[size_t(i)], bytes));
     }
     src.Next(counter);
@@ -297,7 +318,8 @@ void TOutfeed4DBF::BeginExport() {
   TOutfeed4Text::BeginExport();
   CheckCharset();
   FUsedCodePage = ChooseCodePage();
-  const std::vector<int> timeLengths = TimeTextLengths();
+  const std::vector<int> textLengths = TextLengths();
+  FCutTexts = 0;
   FFields.clear();
   FAsText.clear();
   FRecCount = 0;
@@ -349,7 +371,7 @@ void TOutfeed4DBF::BeginExport() {
       case ectDateTime:
         if (TimeAsText(column)) {
           def.Type = 'C';
-          def.Length = timeLengths[size_t(i)];
+          def.Length = textLengths[size_t(i)];
           asText = true;
         } else {
           def.Type = 'D';
@@ -358,7 +380,7 @@ void TOutfeed4DBF::BeginExport() {
         break;
       case ectString:
         def.Type = 'C';
-        def.Length = column->Length() > 0 && column->Length() < 255 ? column->Length() : 254;
+        def.Length = textLengths[size_t(i)];
         break;
       case ectBoolean:
         def.Type = 'L';
@@ -366,7 +388,7 @@ void TOutfeed4DBF::BeginExport() {
         break;
       default:
         def.Type = 'C';
-        def.Length = 50;
+        def.Length = textLengths[size_t(i)] > 0 ? textLengths[size_t(i)] : 50;
       }
     }
     def.Length = qBound(1, def.Length, 255);
@@ -445,6 +467,8 @@ QByteArray TOutfeed4DBF::FieldBytes(const TDBFFieldDef &def, const QString &text
         .arg(FRecCount);
   };
   QByteArray bytes = Encode(text, what());
+  if (bytes.size() > def.Length && def.Type == 'C')
+    ++FCutTexts;
   if (FUsedCodePage == 0) {
     bytes = CutUtf8(bytes, def.Length);
   } else if (bytes.size() > def.Length) {

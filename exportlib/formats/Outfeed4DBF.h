@@ -80,6 +80,8 @@ public:
   void SetCodePage(int value) { FCodePage = value; }
   // The code page of the last run's text; 0 for UTF-8.
   int UsedCodePage() const { return FUsedCodePage; }
+  // The texts of the last run cut to the 254 bytes of a text field.
+  int CutTexts() const { return FCutTexts; }
 
   const std::vector<TDBFFieldDef> &FieldDefs() const { return FFields; }
 
@@ -95,7 +97,7 @@ public:
 private:
   void CheckCharset() const;
   bool TimeAsText(const TOutfeedColumn *column) const;
-  std::vector<int> TimeTextLengths();
+  std::vector<int> TextLengths();
   int ChooseCodePage();
   QByteArray Encode(const QString &text, const QString &what) const;
   void Precision(const TOutfeedColumn *column, int &size, int &decimals) const;
@@ -113,6 +115,7 @@ private:
   bool FExportTimeAsStr = false;
   int FCodePage = 0;
   int FUsedCodePage = 0;
+  mutable int FCutTexts = 0; // counted as the fields are written
 
   std::vector<TDBFFieldDef> FFields;
   std::vector<bool> FAsText; // a time column written as text

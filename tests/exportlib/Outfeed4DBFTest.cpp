@@ -117,15 +117,23 @@ TEST(DbfTable, FaultsOfTheFormatAreRefusedWithoutCuttingData) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
   }
   {
-    // UTF-8 is cut between characters
+    // UTF-8: the field takes the bytes of four characters, and a text past
+    // the 254 bytes of a field is cut between characters
     MemoryDataSet ds;
     ds.AddField(QStringLiteral("s"), TOutfeedFieldType::ftString, 4);
     ds.AppendRow({QStringLiteral("aéé")}); // 5 bytes
     TOutfeed4DBF exporter;
     exporter.SetDataSet(&ds);
     exporter.SetCharsetType(ectUTF8);
-    const QByteArray dbf = Export(exporter);
-    EXPECT_EQ(dbf.mid(32 + 33 + 1, 4), QByteArray("a\xC3\xA9 "));
+    QByteArray dbf = Export(exporter);
+    EXPECT_EQ(int(quint8(dbf[32 + 16])), 5);
+    EXPECT_EQ(dbf.mid(32 + 33 + 1, 5), QByteArray("a\xC3\xA9\xC3\xA9"));
+    EXPECT_EQ(exporter.CutTexts(), 0);
+    ds.AppendRow({QString(253, u'a') + QStringLiteral("é")}); // 255 bytes
+    dbf = Export(exporter);
+    EXPECT_EQ(int(quint8(dbf[32 + 16])), 254);
+    EXPECT_EQ(dbf.mid(32 + 33 + 1 + 255, 254), QByteArray(253, 'a') + ' ');
+    EXPECT_EQ(exporter.CutTexts(), 1);
   }
   {
     // a BLOB column written to a stream: no memo file, the field still 10 blanks

@@ -597,6 +597,8 @@ void TExportDataThread::Execute() {
       Progress(14, dates);
     if (const int missed = FExportEngine->PdfMissedCharacters(); missed > 0)
       Progress(15, missed);
+    if (const int cut = FExportEngine->DBFCutTexts(); cut > 0)
+      Progress(16, cut);
   } catch (...) {
     FWizardForm->SetFinishedWithErrors(true);
     Progress(10, 0,

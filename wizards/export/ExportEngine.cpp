@@ -921,6 +921,9 @@ int TExportEngine::CutTexts() const {
     return FXlsxExport->CutTexts();
   return FExportType == aeXLS ? FXLSExport->CutTexts() : 0;
 }
+int TExportEngine::DBFCutTexts() const {
+  return FExportType == aeDBF ? FDBFExport->CutTexts() : 0;
+}
 int TExportEngine::PdfMissedCharacters() const {
   return FExportType == aePDF ? FPDFExport->MissedCharacters() : 0;
 }

@@ -600,6 +600,8 @@ public:
   // A DBF table's date-times as their texts, where a date field keeps
   // their day alone.
   bool DBFTimeAsText() const;
+  // The texts the last DBF run cut to the 254 bytes of a text field.
+  int DBFCutTexts() const;
   void SetDBFTimeAsText(bool v);
   TMDBOptions *MDBOptions() const { return FMDBOptions.get(); }
   THTMLOptionsEx *HTMLOptions() const { return FHTMLOptions.get(); }

@@ -121,6 +121,14 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
                                    {int(value)}),
                true);
     return 0;
+  case 16:
+    // The table holds every row; a text field holds no more.
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sDbfTextsCutInfo"),
+                                   QStringLiteral("%d text(s) longer than 254 bytes, the most a "
+                                                  "DBF text field holds, were cut to that length."),
+                                   {int(value)}),
+               true);
+    return 0;
   default:
     return 0;
   }

@@ -494,6 +494,63 @@ std::vector<std::map<QByteArray, QByteArray>> DbfRecords(const QByteArray &bytes
   return records;
 }
 
+// A DBF text field holds the whole text of its column in the table's
+// encoding: the column's length counts characters, which UTF-8 or a
+// double-byte code page writes in more bytes (VARCHAR(5) "Ωμέγα" went as
+// "Ωμ"). A text longer than the 254 bytes a field holds is cut, and the
+// log says so.
+TEST_F(ExportValuesEnv, ADbfTextFieldHoldsTheWholeTextOfItsColumn) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE w5 (id INT PRIMARY KEY, s VARCHAR(5), "
+                                         "l VARCHAR(300)) CHARACTER SET utf8mb4")),
+            QString());
+  const struct {
+    const char *Text;
+    int Choice;
+    const char *Decoder;
+    int Length; // of the field S
+  } cases[] = {
+      {"Ωμέγα", TExportEngine::DBFUtf8, "UTF-8", 10},
+      {"漢字テスト", 932, "Shift_JIS", 10},
+      {"漢字テスト", TExportEngine::DBFUtf8, "UTF-8", 15},
+      {"abc", TExportEngine::DBFUtf8, "UTF-8", 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM w5")), QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO w5 VALUES (1, '%1', REPEAT('x', 300)), "
+                                           "(2, 'a', 'short'), (3, NULL, NULL)")
+                                .arg(QString::fromUtf8(c.Text))),
+              QString());
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("w5"), aeDBF);
+    ASSERT_TRUE(w);
+    QComboBox *box = w->findChild<TExportDBFPage *>(QStringLiteral("tsDBF"))->cbDBFCodePage();
+    box->setCurrentIndex(box->findData(c.Choice));
+    const QString file = w->edFileName()->text();
+    QFile::remove(file);
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QStringList cut;
+    for (const auto &line : p.Log())
+      if (line.Text.contains(QLatin1String("254 bytes")))
+        cut << line.Text;
+    EXPECT_EQ(cut, QStringList{QStringLiteral("1 text(s) longer than 254 bytes, the most a DBF "
+                                              "text field holds, were cut to that length.")});
+    std::map<QByteArray, char> types;
+    const QByteArray bytes = ReadFile(file);
+    auto records = DbfRecords(bytes, types);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(types["S"], 'C');
+    EXPECT_EQ(int(quint8(bytes[32 + 32 + 16])), c.Length);
+    QStringDecoder decode(c.Decoder);
+    EXPECT_EQ(S(decode(records[0]["S"])), c.Text);
+    EXPECT_EQ(S(QString::fromLatin1(records[1]["S"])), "a");
+    EXPECT_EQ(records[0]["L"], QByteArray(254, 'x'));
+    EXPECT_EQ(records[1]["L"], QByteArray("short"));
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // A TIME goes into a DBF table as its text, a date field holding no time of
 // day (nor 838 hours): it went as an empty date. A date-time keeps its day
 // in a date field, or goes whole as its text when the DBF page says so,
