@@ -45,11 +45,15 @@ void TfmThreadedSQLEditor::UpdateEditorActions() {
   Action(QStringLiteral("aRollback"))->setEnabled(tran);
   FaCancel->setEnabled(executing && frame->CancelSupported());
   const bool run = !executing;
-  Action(QStringLiteral("aRunQuery"))->setEnabled(run);
-  Action(QStringLiteral("aRunSelected"))->setEnabled(run && smmEdit()->HasSelection());
+  // A window without a database (the one it had was disconnected) has no
+  // session to run or explain on: those commands wait until one is chosen.
+  const bool session = run && frame;
+  Action(QStringLiteral("aRunQuery"))->setEnabled(session);
+  Action(QStringLiteral("aRunSelected"))->setEnabled(session && smmEdit()->HasSelection());
   Action(QStringLiteral("aRunUnderCursor"))
-      ->setEnabled(run && ParserThread() && !ParserThread()->Terminated());
-  for (const char *name : {"aDeleteQuery", "aClearHistory", "aExplainQuery"})
+      ->setEnabled(session && ParserThread() && !ParserThread()->Terminated());
+  Action(QStringLiteral("aExplainQuery"))->setEnabled(session);
+  for (const char *name : {"aDeleteQuery", "aClearHistory"})
     Action(QString::fromLatin1(name))->setEnabled(run);
   // The export commands take the result the user sees: after a batch that
   // ended with a statement without rows the results are hidden, and the

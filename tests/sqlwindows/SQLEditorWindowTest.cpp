@@ -316,10 +316,51 @@ TEST(EditorRules, SaveAllWritesEveryTab) {
                                  "/*  Page two  */\r\n\r\nSELECT 2\r\n\r\n"));
 }
 
-TEST_F(Editor, AWindowWithoutADatabaseHasEmptyBrackets) {
+// A window without a database (as the disconnect of its database leaves
+// it) has empty brackets in its caption and nothing to run or explain on:
+// Execute, Execute under Cursor and Explain Query wait for a database, where
+// F9 and their buttons did nothing without a word.
+TEST_F(Editor, AWindowWithoutADatabaseHasEmptyBracketsAndWaitsForOneToRun) {
+  const char *const commands[] = {"aRunQuery", "aRunUnderCursor", "aExplainQuery"};
+  const auto state = [&] {
+    w->UpdateActions();
+    QStringList enabled;
+    for (const char *name : commands) {
+      const QString n = QLatin1String(name + 1);
+      auto *button = w->findChild<TBarItem *>(QStringLiteral("bb") + n);
+      enabled << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(name))
+                     .arg(w->Action(QLatin1String(name))->isEnabled())
+                     .arg(button ? button->Enabled() : -1);
+    }
+    if (auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbiRunQuery")))
+      enabled << QStringLiteral("nbiRunQuery %1").arg(item->Visible());
+    return enabled.join(QStringLiteral(", ")).toStdString();
+  };
+  const std::string off = "aRunQuery 0 0, aRunUnderCursor 0 -1, aExplainQuery 0 0, nbiRunQuery 0";
+  const std::string on = "aRunQuery 1 1, aRunUnderCursor 1 -1, aExplainQuery 1 1, nbiRunQuery 1";
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   EXPECT_EQ(w->windowTitle(), QStringLiteral("SQL Editor - []"));
+  SetText(QStringLiteral("SELECT 1 AS a"));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
+  EXPECT_EQ(state(), off);
   Open();
   EXPECT_EQ(w->windowTitle(), QStringLiteral("SQL Editor - [%1]").arg(scratch->Name()));
+  SetText(QStringLiteral("SELECT 1 AS a"));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
+  EXPECT_EQ(state(), on);
+  w->smmEdit()->setFocus();
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+  // The database disconnected, the window stays without one.
+  w->SetManagerDatabase(nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("SQL Editor - []"));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
+  EXPECT_EQ(state(), off);
+  Pump(300); // the navigation bar lays its groups out again
+  Shoot(w, QStringLiteral("sqleditor-without-database"));
 }
 
 TEST_F(Editor, ShowEachResultPausesAfterASelect) {
