@@ -4,6 +4,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLParser.h"
+#include "sqllang/MyLexer.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QLocale>
@@ -118,7 +119,10 @@ QString FileNameFromTabCaption(const QString &caption) {
 QString RunResultCaption(int statement, int resultSet, const QString &sql) {
   // Long enough to tell statements apart, short enough for a row of tabs.
   constexpr int MaxText = 30;
-  QString text = sql.simplified();
+  // The comments before the statement are no part of its name.
+  TMyLexer lexer;
+  lexer.Start(sql);
+  QString text = (lexer.Get() == LEX_EOF ? QString() : sql.mid(lexer.TokStart() - 1)).simplified();
   if (text.size() > MaxText)
     text = text.left(MaxText - 3).trimmed() + QStringLiteral("...");
   const QString number = resultSet > 1 ? QStringLiteral("%1.%2").arg(statement).arg(resultSet)

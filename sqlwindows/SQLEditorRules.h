@@ -46,8 +46,9 @@ QString FileNameFromTabCaption(const QString &caption);
 
 // The tab of a result of a run: the number of its statement among the run's
 // statements with results and the start of the statement's text on one
-// line, "2: SELECT * FROM orders"; a further result set of the same
-// statement adds its own number, "2.2: CALL p()".
+// line without the comments before it, "2: SELECT * FROM orders"; a
+// further result set of the same statement adds its own number,
+// "2.2: CALL p()".
 QString RunResultCaption(int statement, int resultSet, const QString &sql);
 
 // The explorer object type a MySQL statement kind refreshes, -1 for none.

@@ -606,15 +606,18 @@ TEST_F(Editor, TheResultTabsOfARunAreNamedByTheirStatements) {
   for (bool async : {false, true}) {
     SCOPED_TRACE(async);
     db->setProperty("AsyncQueryExecution", async);
-    SetText(QStringLiteral("SELECT 1 AS a;\nDO 0;\nSELECT   2 AS b,\n 'a long text to cut' AS c;\n"
-                           "CALL two()"));
+    // The comments before a statement are not in its name; those inside are.
+    SetText(QStringLiteral("-- the first; with a semicolon\nSELECT 1 AS a;\nDO 0;\n# the second\n"
+                           "/* b and c */ SELECT   2 AS b,\n 'a long text to cut' AS c;\n"
+                           "CALL /* two sets */ two()"));
     Run();
     QStringList captions;
     TDataGrid *grid = w->DataFrame()->dgData();
     for (int i = 0; i < grid->LevelCount(); ++i)
       captions << grid->Levels(i)->Caption();
-    EXPECT_EQ(captions, QStringList({"1: SELECT 1 AS a", "2: SELECT 2 AS b, 'a long text...",
-                                     "3: CALL two()", "3.2: CALL two()"}))
+    EXPECT_EQ(captions.join(QStringLiteral(" | ")).toStdString(),
+              "1: SELECT 1 AS a | 2: SELECT 2 AS b, 'a long text... | "
+              "3: CALL /* two sets */ two() | 3.2: CALL /* two sets */ two()")
         << Messages().toStdString();
   }
 }
