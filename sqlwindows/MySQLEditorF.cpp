@@ -102,7 +102,7 @@ bool TfmMySQLEditor::GetQueryPlan(const QString &sql) {
     FQuery->SetParamCheck(params);
     FQuery->SetOptions(params ? FQuery->Options() & ~ZOpt(doParamsAsIs)
                               : FQuery->Options() | ZOpt(doParamsAsIs));
-    FQuery->SetSql(QStringLiteral("EXPLAIN ") + WithoutDelimiter(sql));
+    FQuery->SetSql(PlanStatement(WithoutDelimiter(sql)));
     if (FQuery->ParamCount() > 0) {
       // The values the statement ran with; asked for when explained alone.
       if (auto *frame = dynamic_cast<TZDataset *>(DataFrame() ? DataFrame()->Query() : nullptr))

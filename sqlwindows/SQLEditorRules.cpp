@@ -130,6 +130,20 @@ QString RunResultCaption(int statement, int resultSet, const QString &sql) {
   return text.isEmpty() ? number : number + QStringLiteral(": ") + text;
 }
 
+QString PlanStatement(const QString &sql) {
+  TMyLexer lexer;
+  lexer.Start(sql);
+  if (lexer.Get() == LEX_KEYWORD) {
+    const QString first = lexer.Value().toUpper();
+    if ((first == QLatin1String("EXPLAIN") || first == QLatin1String("DESCRIBE") ||
+         first == QLatin1String("DESC")) &&
+        (lexer.Get() == LEX_EOF ||
+         lexer.Value().compare(QLatin1String("ANALYZE"), Qt::CaseInsensitive) != 0))
+      return sql;
+  }
+  return QStringLiteral("EXPLAIN ") + sql;
+}
+
 bool WaitsForTableReaders(int statementType, const QString &sql) {
   using T = TMyStatementType;
   switch (T(statementType & 0x7F)) {

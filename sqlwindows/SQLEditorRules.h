@@ -51,6 +51,12 @@ QString FileNameFromTabCaption(const QString &caption);
 // "2.2: CALL p()".
 QString RunResultCaption(int statement, int resultSet, const QString &sql);
 
+// The statement that gives the plan of a statement: "EXPLAIN " before it,
+// or the statement itself when it already asks for its plan (EXPLAIN,
+// DESCRIBE or DESC before it). EXPLAIN ANALYZE, which runs what it
+// explains, gets the prefix all the same, which the server refuses.
+QString PlanStatement(const QString &sql);
+
 // The explorer object type a MySQL statement kind refreshes, -1 for none.
 int MyStatementTypeToObjectType(int statementType);
 // A statement that takes a table's metadata lock for itself (a change of

@@ -2315,6 +2315,42 @@ TEST_F(Editor, ThePlanShowsNull) {
   EXPECT_TRUE(w->PlanVisible());
 }
 
+// Explain Query on a statement that asks for its plan itself shows that
+// plan, where the prefix made "EXPLAIN EXPLAIN ...", which the server
+// refused; EXPLAIN ANALYZE, which would run its statement, runs nothing.
+TEST_F(Editor, ExplainQueryOnAStatementThatAsksForItsPlanShowsThatPlan) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  scratch->Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+  const struct {
+    const char *text;
+    const char *firstColumn; // empty: no plan, an error
+  } cases[] = {
+      {"SELECT * FROM t", "id"},
+      {"EXPLAIN SELECT * FROM t;", "id"},
+      {"/* mine */ explain extended SELECT * FROM t", "id"},
+      {"DESCRIBE DELETE FROM t", "id"},
+      {"DESC FORMAT=JSON SELECT * FROM t", "EXPLAIN"},
+      {"EXPLAIN ANALYZE DELETE FROM t", ""},
+      {"SELEC * FROM t", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    SetText(QLatin1String(c.text));
+    w->smmEdit()->selectAll();
+    w->Action(QStringLiteral("aExplainQuery"))->trigger();
+    const bool plan = *c.firstColumn != 0;
+    EXPECT_EQ(w->PlanVisible(), plan) << Messages().toStdString();
+    EXPECT_EQ(Messages().startsWith(QStringLiteral("Error on getting execution plan:")), !plan)
+        << Messages().toStdString();
+    if (plan) {
+      ASSERT_GE(w->tlPlan()->topLevelItemCount(), 1);
+      EXPECT_EQ(w->tlPlan()->headerItem()->text(0), QLatin1String(c.firstColumn));
+    }
+  }
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+}
+
 // Execute drops down the other runs and the run's switches; Explain Query
 // on Execution there follows the option and sets it, and a run with it on
 // shows the plan of its first statement that returns rows, once.
