@@ -991,19 +991,41 @@ void TfmBaseMain::RunExternalTool(TBarButton *button) {
   const QString params = button->property("Params").toString();
   const QString folder = button->property("WorkDir").toString();
   bool started = false;
+  // Why it did not start, where that is known: the message names the file
+  // or folder to mend.
+  QString reason;
   if (!program.isEmpty()) {
     const QFileInfo info(program);
-    if (info.isExecutable() || !QStandardPaths::findExecutable(program).isEmpty()) {
+    const bool runnable =
+        (info.isFile() && info.isExecutable()) ||
+        (!program.contains(QLatin1Char('/')) && !QStandardPaths::findExecutable(program).isEmpty());
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+      reason =
+          GetMessageStringFmt(QStringLiteral("sToolFolderNotFound"),
+                              QStringLiteral("The working folder '%s' does not exist."), {folder});
+    } else if (runnable) {
       started = QProcess::startDetached(program, QProcess::splitCommand(params),
                                         folder.isEmpty() ? QString() : folder);
-    } else if (info.exists() && params.isEmpty()) {
+    } else if (info.isFile() && params.isEmpty()) {
       // A document opens with the program the desktop gives it.
       started = QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    } else if (info.isFile()) {
+      reason = GetMessageStringFmt(
+          QStringLiteral("sToolNotAProgram"),
+          QStringLiteral("The file '%s' is not a program: it cannot be given parameters."),
+          {program});
+    } else {
+      reason = GetMessageStringFmt(QStringLiteral("sFileNotFound"),
+                                   QStringLiteral("File is not found: %s."), {program});
     }
   }
-  if (!started)
-    ShowErrorMessage(GetMessageString(QStringLiteral("sCannotStartExternalTool"),
-                                      QStringLiteral("Cannot start the tool.")));
+  if (!started) {
+    QString message = GetMessageString(QStringLiteral("sCannotStartExternalTool"),
+                                       QStringLiteral("Cannot start the tool."));
+    if (!reason.isEmpty())
+      message += QLatin1Char('\n') + reason;
+    ShowErrorMessage(message);
+  }
 }
 
 void TfmBaseMain::FillRecentScripts() {

@@ -20,6 +20,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1057,7 +1060,8 @@ TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
   HelpAddressOpener() = nullptr;
   EXPECT_EQ(dialogs.Texts,
             (QStringList{QStringLiteral("The file '/nonexistent/a.sql' does not exist."),
-                         QStringLiteral("Cannot start the tool."),
+                         QStringLiteral("Cannot start the tool.\nFile is not found: "
+                                        "/nonexistent/tool."),
                          QStringLiteral("No help page describes topic 424242.")}));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], HelpTopicAddress(1000));
@@ -1066,6 +1070,48 @@ TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
   ASSERT_EQ(Settings->ExtTools()->Items()->Count(), 2);
   EXPECT_EQ(Settings->ExtTools()->Items()->GetItems(0)->ProgramFile(),
             QStringLiteral("/nonexistent/tool"));
+}
+
+// A tool that cannot start says why, naming the file or folder to mend;
+// nothing starts.
+TEST_F(MainWindowTest, AToolThatCannotStartNamesWhatIsMissing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString marker = dir.filePath(QStringLiteral("started"));
+  const QString script = dir.filePath(QStringLiteral("tool.sh"));
+  const QString text = dir.filePath(QStringLiteral("notes.txt"));
+  for (const QString &file : {script, text}) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("#!/bin/sh\ntouch \"$1\"\n");
+  }
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString gone = dir.filePath(QStringLiteral("gone"));
+  const struct {
+    QString Program, Folder, Params, Message;
+  } cases[] = {
+      {gone + QStringLiteral("/tool"), QString(), QString(),
+       QStringLiteral("File is not found: %1/tool.").arg(gone)},
+      {script, gone, marker, QStringLiteral("The working folder '%1' does not exist.").arg(gone)},
+      {text, QString(), marker,
+       QStringLiteral("The file '%1' is not a program: it cannot be given parameters.").arg(text)},
+      {dir.path(), QString(), marker, QStringLiteral("File is not found: %1.").arg(dir.path())},
+  };
+  Open();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Program.toStdString());
+    Settings->ExtTools()->Items()->Clear();
+    TExtTool *tool = Settings->ExtTools()->Items()->Add();
+    tool->SetName(QStringLiteral("Tool"));
+    tool->SetProgramFile(c.Program);
+    tool->SetWorkDir(c.Folder);
+    tool->SetParams(c.Params);
+    Main->RebuildExternalTools();
+    TDialogRecorder dialogs;
+    Main->bbExternalTools()->ItemLinks()->Items(0)->Item()->Click();
+    EXPECT_EQ(dialogs.Texts, QStringList{QStringLiteral("Cannot start the tool.\n") + c.Message});
+    EXPECT_FALSE(QFileInfo::exists(marker));
+  }
 }
 
 TEST_F(MainWindowTest, TheCaptionNamesTheCurrentDatabaseUnlessChildrenAreMaximized) {
