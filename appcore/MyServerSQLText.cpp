@@ -96,7 +96,7 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
     const QString prefix = !alias.isEmpty() && (SqlType == gtSelect || SqlType == gtUpdate)
                                ? alias + QLatin1Char('.')
                                : QString();
-    QStringList columns, insertColumns, params, keyEntries, setEntries, nameAndType;
+    QStringList columns, insertColumns, params, keyEntries, setEntries, rowEntries, nameAndType;
     for (int i = 0; i < fields->Count(); ++i) {
       const TMyField *field = fields->GetItems(i);
       const QString quoted = FormatIdentifier(field->Name(), DB);
@@ -112,17 +112,20 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
         insertColumns.append(quoted);
         params.append(param);
       }
-      if (field->Flags() & myffPriKey)
+      if (field->Flags() & myffPriKey) {
         keyEntries.append(entry);
-      else if (!generated)
+      } else if (!generated) {
         setEntries.append(entry);
+        // NULL is equal to no value: "<=>" tells a row that holds one
+        rowEntries.append(prefix + quoted + QStringLiteral(" <=> ") + param);
+      }
       nameAndType.append(quoted + QLatin1Char(' ') + field->TypeAsString().toUpper() +
                          field->GetDimension());
     }
     // A row of a table without a primary key is told by all its columns,
     // and a table of key columns alone sets those: the statements run.
     if (keyEntries.isEmpty())
-      keyEntries = setEntries;
+      keyEntries = rowEntries;
     else if (setEntries.isEmpty())
       setEntries = keyEntries;
     switch (SqlType) {

@@ -183,12 +183,13 @@ TEST_F(ServerKindOnServer, GeneratedTextsAreByteExact) {
             "UPDATE `orders` `o` \r\nSET \r\n  `o`.`customer` = :p_customer,\r\n  `o`.`total` = "
             ":p_total \r\nWHERE \r\n  `o`.`id` = :p_id;");
   EXPECT_EQ(S(Text(2, "orders", gtDelete)), "DELETE FROM `orders` \r\nWHERE \r\n  `id` = :id;");
-  // Without a primary key a row is told by all its columns.
+  // Without a primary key a row is told by all its columns, a NULL in them
+  // as well.
   EXPECT_EQ(S(Text(2, "nokey", gtUpdate)),
-            "UPDATE `nokey` \r\nSET \r\n  `a` = :a,\r\n  `b` = :b \r\nWHERE \r\n  `a` = :a "
-            "AND \r\n  `b` = :b;");
+            "UPDATE `nokey` \r\nSET \r\n  `a` = :a,\r\n  `b` = :b \r\nWHERE \r\n  `a` <=> :a "
+            "AND \r\n  `b` <=> :b;");
   EXPECT_EQ(S(Text(2, "nokey", gtDelete)),
-            "DELETE FROM `nokey` \r\nWHERE \r\n  `a` = :a AND \r\n  `b` = :b;");
+            "DELETE FROM `nokey` \r\nWHERE \r\n  `a` <=> :a AND \r\n  `b` <=> :b;");
   EXPECT_EQ(S(Text(2, "orders", gtFields)), "`id`,\r\n`customer`,\r\n`total`");
   EXPECT_EQ(S(Text(2, "orders", gtNameAndType)),
             "`id` INTEGER(11),\r\n`customer` VARCHAR(40),\r\n`total` DECIMAL(10,2)");

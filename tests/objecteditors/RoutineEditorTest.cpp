@@ -705,9 +705,11 @@ TEST_F(RoutineEditorTest, ProceduresFromATable) {
   EXPECT_EQ(params.GetItems(1)->Name, "param_v w");
   d->edName()->setText("del_loose");
   ASSERT_TRUE(d->Compile()) << Shown().toStdString() << d->DefinitionFm()->Text().toStdString();
-  ASSERT_EQ(Scratch->Exec("INSERT INTO loose VALUES (1, 1), (2, 1), (2, 2); CALL del_loose(2, 2)"),
+  ASSERT_EQ(Scratch->Exec("INSERT INTO loose VALUES (1, 1), (2, 1), (2, 2), (3, NULL); "
+                          "CALL del_loose(2, 2); CALL del_loose(3, NULL)"),
             "");
-  EXPECT_EQ(Client("SELECT GROUP_CONCAT(v, '.', `v w` ORDER BY v) FROM loose"), "1.1,2.1");
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(v, '.', IFNULL(`v w`, '-') ORDER BY v) FROM loose"),
+            "1.1,2.1");
   TfmProcedureView *s = Track(NewProcedureFromTable(items, coSelect));
   s->ListParams(params);
   EXPECT_EQ(params.Count(), 0);
