@@ -589,7 +589,20 @@ void TMyMetaItem::GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &depe
     if (r.Object == this)
       continue;
     TMyDepInfoList refs;
-    ExtractObjectReferences(refs, r.Object, db);
+    // Another table's key onto this one is shown as that key, under its table.
+    if (auto *table = qobject_cast<TMyTable *>(r.Object)) {
+      TMyDepInfoList targets;
+      TMyForeignKeys *fks = table->ForeignKeys();
+      for (int i = 0; fks && i < fks->Count(); ++i) {
+        TMyForeignKey *fk = fks->GetItems(i);
+        const QString refDb = fk->RefDatabaseName().isEmpty() ? db->Name() : fk->RefDatabaseName();
+        if (SameObject(TMyDepInfo(mdotTable, fk->RefTableName(), refDb), self, ci))
+          Append(dependents, TMyDepInfo(mdotForeignKey, fk->Name(), db->Name(), table->Name()), ci);
+      }
+      AppendAll(refs, ExtractMyTableOptionReferences(table->CreateText(), db->Name()), ci);
+    } else {
+      ExtractObjectReferences(refs, r.Object, db);
+    }
     for (const auto &ref : refs)
       if (SameObject(*ref, self, ci)) {
         Append(dependents, r.Info, ci);

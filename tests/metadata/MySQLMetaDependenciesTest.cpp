@@ -228,7 +228,8 @@ TEST_F(DependencyFixture, EveryKindSaysWhatItDependsOnAndWhatDependsOnIt) {
   TMyTable *customer = db->Tables()->FindByName(QStringLiteral("customer"));
   TMyTable *orders = db->Tables()->FindByName(QStringLiteral("order s"));
   ASSERT_TRUE(customer && orders);
-  EXPECT_EQ(Deps(customer, true), q("table:DB.order s trigger:DB.customer/tr_cust view:DB.v_big"));
+  EXPECT_EQ(Deps(customer, true),
+            q("fk:DB.order s/fk_cust trigger:DB.customer/tr_cust view:DB.v_big"));
   EXPECT_EQ(Deps(orders, false), q("table:DB.customer"));
   EXPECT_EQ(Deps(db->Views()->FindByName(QStringLiteral("v_top")), false), q("view:DB.v_big"));
   EXPECT_EQ(Deps(db->Views()->FindByName(QStringLiteral("v_top")), true), q("proc:DB.archive"));

@@ -154,7 +154,8 @@ TEST_F(DependencyFrameTest, ColumnsAndKeysSitUnderTheirTableAndTriggersInTheirCa
             "");
   TDependencyFrame *f = Frame();
   ASSERT_TRUE(Analyse(f, "parent", 1, Db));
-  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{child},Triggers{tr_parent on parent}");
+  // the key of another table onto this one, under that table
+  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{child{fk_p}},Triggers{tr_parent on parent}");
   ASSERT_TRUE(Analyse(f, "tr_parent", 39, Db));
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{audit,parent}");
 }
@@ -741,7 +742,7 @@ TEST_F(DependencyFrameTest, TablesWhoseNamesDifferInCaseAreDependenciesOfTheirOw
     EXPECT_EQ(Dump(f->tlObjOn()), c.DependsOn) << c.Name;
   }
   ASSERT_TRUE(Analyse(f, "item", 1, Db));
-  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{Item},Views{ITEM,both_items}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{Item{fk_up}},Views{ITEM,both_items}");
   ASSERT_TRUE(Analyse(f, "Item", 1, Db));
   EXPECT_EQ(Dump(f->tlOnObj()), "Views{both_items}");
 }
