@@ -57,8 +57,12 @@ TCountedValues ReadTemplateTables(TCustomIniFile &ini) {
 
 void WriteTemplateTables(TCustomIniFile &ini, const QStringList &tables) {
   ini.WriteInteger(QStringLiteral("General"), QStringLiteral("Count"), int(tables.size()));
+  // Reading takes the blanks around a value and a pair of quotes round it
+  // away: a name such as " a" or 'a' goes in quotes, so that it comes back
+  // as itself and not as the table a.
   for (int i = 0; i < tables.size(); ++i)
-    ini.WriteString(QStringLiteral("Tables"), QStringLiteral("Table_%1").arg(i), tables.at(i));
+    ini.WriteString(QStringLiteral("Tables"), QStringLiteral("Table_%1").arg(i),
+                    IniQuote(tables.at(i)));
 }
 
 QStringList TemplateTablesPresent(const QStringList &offered, const QStringList &templateTables) {

@@ -337,12 +337,20 @@ TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
 
   // The server keeps the letter case of names: a truncate template of table
   // m chooses m alone, not M beside it, whose rows stay; a name in another
-  // case stands for the one table of it.
-  ASSERT_EQ(Scratch->Exec("CREATE TABLE M (id INT PRIMARY KEY) ENGINE=InnoDB"), QString());
-  ASSERT_EQ(Scratch->Exec("CREATE TABLE Up (id INT PRIMARY KEY) ENGINE=InnoDB"), QString());
+  // case stands for the one table of it. A name in quotes or with a blank
+  // in front is that very name, not the table of the bare one.
+  for (const char *sql :
+       {"CREATE TABLE M (id INT PRIMARY KEY) ENGINE=InnoDB",
+        "CREATE TABLE Up (id INT PRIMARY KEY) ENGINE=InnoDB", "CREATE TABLE `'x'` (id INT)",
+        "CREATE TABLE x (id INT)", "CREATE TABLE `\"y\"` (id INT)", "CREATE TABLE y (id INT)",
+        "CREATE TABLE ` lead` (id INT)", "CREATE TABLE `lead` (id INT)"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
   const struct {
     QStringList Names, Chosen;
-  } cases[] = {{{"m"}, {"m"}}, {{"M"}, {"M"}}, {{"UP", "I1"}, {"Up", "i1"}}};
+  } cases[] = {{{"m"}, {"m"}},
+               {{"M"}, {"M"}},
+               {{"UP", "I1"}, {"Up", "i1"}},
+               {{"'x'", "\"y\"", " lead"}, {" lead", "\"y\"", "'x'"}}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Names.join(u',').toStdString());
     const QString truncateFile = dir.filePath("truncate.mt");
