@@ -313,6 +313,7 @@ void TfmBaseDBExplorer::aCreateScriptExecute() {
     if (folder->ImageIndex() == siLocalFolder) {
       const QString file = QFileInfo(path).fileName();
       NodeAdded(TScriptFolders::AddScriptNode(file, path, false, QString(), siLocalScript, folder));
+      ShowFocusedNodeDetails();
     }
     if (ExplorerEntryPoints().OpenScriptFile)
       ExplorerEntryPoints().OpenScriptFile(db, path);
@@ -339,6 +340,7 @@ void TfmBaseDBExplorer::aRenameScriptExecute() {
   try {
     TScriptFolders::RenameScript(node, name);
     NodeChanged(node, oldName, node->ImageIndex());
+    ShowFocusedNodeDetails();
     if (ExplorerEntryPoints().ScriptFileRenamed)
       ExplorerEntryPoints().ScriptFileRenamed(oldPath, TScriptFolders::NodePath(node));
   } catch (const std::exception &) {
@@ -358,8 +360,10 @@ void TfmBaseDBExplorer::aNewScriptFolderExecute() {
                "Enter the script's folder new name", name))
     return;
   try {
-    if (TTreeListNode *folder = TScriptFolders::NewScriptFolder(node, name))
+    if (TTreeListNode *folder = TScriptFolders::NewScriptFolder(node, name)) {
       NodeAdded(folder);
+      ShowFocusedNodeDetails();
+    }
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
   }
@@ -379,6 +383,7 @@ void TfmBaseDBExplorer::aRenameScriptFolderExecute() {
   try {
     const QList<QPair<QString, QString>> moved = TScriptFolders::RenameScriptFolder(node, name);
     NodeChanged(node, oldName, node->ImageIndex());
+    ShowFocusedNodeDetails();
     // Open script windows of the files inside follow them to the new folder.
     if (ExplorerEntryPoints().ScriptFileRenamed)
       for (const auto &[oldPath, newPath] : moved)

@@ -406,6 +406,49 @@ TEST_F(ExplorerUserFoldersTest, NewScriptsAndFoldersComeFromTheirActions) {
   EXPECT_EQ(shown.first(), "New Script");
 }
 
+// The panel under the tree shows at once what a script command of the
+// popup made of the focused node: the folder's new script or sub-folder in
+// its list, a renamed script's or folder's new name in its caption line.
+TEST_F(ExplorerUserFoldersTest, ThePanelFollowsTheScriptCommandsOfTheFocusedNode) {
+  Touch(Scripts + "old.sql");
+  ShowAndConnect(Shop());
+  if (!Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  TBarPopupMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmScripts"));
+  const struct {
+    const char *Node, *Item, *Answer;
+    QStringList Rows;
+    const char *CaptionEnd;
+  } cases[] = {
+      {nullptr, "bbCreateScript", "notes", {"notes.sql", "old.sql"}, "Local Scripts"},
+      {nullptr, "bbCreateScriptFolder", "Reports", {"Reports", "notes.sql", "old.sql"}, nullptr},
+      {"old.sql", "bbRenameScript", "daily", {}, "\\daily.sql"},
+      {"Reports", "bbRenameScriptFolder", "Weekly", {}, "\\Weekly"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Item);
+    TTreeListNode *node = c.Node ? Child(LocalScripts(), c.Node) : LocalScripts();
+    ASSERT_NE(node, nullptr);
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    Explorer()->ShowFocusedNodeDetails();
+    QStringList answers{c.Answer}, shown;
+    AnswerInputs(answers, shown);
+    Explorer()->UpdateActions();
+    Explorer()->pmScriptsPopup(menu);
+    Explorer()->bmDBExplorer()->ItemByName(QLatin1String(c.Item))->Click();
+    Dialogs.Install();
+    Process();
+    if (!c.Rows.isEmpty()) {
+      EXPECT_EQ(Texts(Explorer()->tlAssistant()), c.Rows);
+    }
+    if (c.CaptionEnd) {
+      EXPECT_TRUE(Explorer()->paObjects()->toolTip().endsWith(QLatin1String(c.CaptionEnd)))
+          << S(Explorer()->paObjects()->toolTip());
+    }
+  }
+}
+
 // A renamed script folder takes its scripts along: they open from the new
 // place, and script windows showing them are told where their files went.
 TEST_F(ExplorerUserFoldersTest, ScriptsOfARenamedFolderOpenFromItsNewPlace) {
