@@ -7,6 +7,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editorcore/SearchTypes.h"
+#include "frames/CommonFunx.h"
 #include "frames/FindTextF.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
@@ -193,26 +194,28 @@ void TfmBaseDBExplorer::aFindExecute() {
   if (!tree)
     return;
   FFinder = std::make_unique<TSearchTreeList>(tree);
-  FFinder->OnShowSearchForm = [this](TSearchTreeList *finder) {
-    if (!ShowFindObjectDialog(this, false, true))
-      return false;
-    const TSearchInfo &info = FindSearchInfo();
-    finder->Text = info.TextToSearch;
-    finder->CaseSensitive = info.Has(soMatchCase);
-    finder->Forward = info.Has(soDown);
-    finder->FromStart = info.Origin == soEntireScope;
-    return true;
+  FFinder->OnShowSearchForm = [this](TSearchTreeList *) {
+    return ShowFindObjectDialog(this, false, true);
   };
   FFinder->OnNodeFound = [this](TSearchTreeList *, TTreeListNode *node) {
     return int(GetNodeKind(node));
   };
-  FFinder->Search();
+  try {
+    FFinder->Search();
+  } catch (const std::exception &) {
+    // A regular expression that does not compile.
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
 }
 
 void TfmBaseDBExplorer::aFindNextExecute() {
   // The last search goes on in the tree it was made for.
-  if (FFinder && FFinder->Tree() == CurrentTree())
-    FFinder->FindNext();
-  else
+  if (FFinder && FFinder->Tree() == CurrentTree()) {
+    try {
+      FFinder->FindNext();
+    } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
+  } else
     aFindExecute();
 }

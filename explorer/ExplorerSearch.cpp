@@ -1,8 +1,15 @@
 #include "explorer/ExplorerSearch.h"
 
+#include "editorcore/SearchEngine.h"
+#include "editorcore/SearchTypes.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "platform/ui/TreeList.h"
 
 #include <QLocale>
+
+#include <memory>
 
 namespace {
 
@@ -104,35 +111,124 @@ TTreeListNode *TExplorerSearch::Find(TTreeList *tree, TTreeListNode *start, int 
 
 // --- the tree finder ---------------------------------------------------------------
 
-bool TSearchTreeList::Search() {
-  if (!FTree || (OnShowSearchForm && !OnShowSearchForm(this)) || Text.isEmpty())
+namespace {
+
+// Whether the node or one of its ancestors is selected.
+bool InSelection(TTreeListNode *node) {
+  for (TTreeListNode *n = node; n; n = n->Parent())
+    if (n->Selected())
+      return true;
+  return false;
+}
+
+// Folders of objects and the parts below sub-objects are no objects found.
+bool CountsAsFound(int kind) {
+  switch (kind) {
+  case enkServerCategory:
+  case enkCategory:
+  case enkSchemaCategory:
+  case enkSubItemCategory:
+  case enkSubSubItem:
     return false;
-  // From the start: forward the first node itself is a candidate, backward
-  // the walk wraps to the last one. From the focused node it moves on.
-  TTreeListNode *focused = FTree->FocusedNode();
-  if (FromStart || !focused) {
-    TTreeListNode *first = FTree->Count() ? FTree->Items(0) : nullptr;
-    return Find(first, Forward ? sdFirst : sdBackward);
+  default:
+    return true;
   }
-  return Find(focused, Forward ? sdForward : sdBackward);
+}
+
+// The first match (the last, backward) of the settings' text inside the
+// caption's characters first .. last (1-based); false when there is none.
+bool MatchCaption(const QString &caption, const TSearchInfo &info, int first, int last, int &pos,
+                  int &length) {
+  if (caption.isEmpty() || first > last)
+    return false;
+  std::unique_ptr<IStringMatcher> matcher;
+  if (info.Has(soRegExpr)) {
+    auto regex = std::make_unique<TRegExMatcher>();
+    regex->Init(caption, info.TextToSearch, info.StringSearchOptions);
+    regex->SetSearchText(caption);
+    matcher = std::move(regex);
+  } else {
+    matcher = std::make_unique<TTunedBoyerMooreMatcher>();
+    matcher->Init(caption, info.TextToSearch, info.StringSearchOptions);
+  }
+  matcher->SetRange(first, last);
+  if (!matcher->FindNext() || matcher->MatchLen() == 0)
+    return false;
+  pos = matcher->MatchPos();
+  length = matcher->MatchLen();
+  return true;
+}
+
+} // namespace
+
+bool TSearchTreeList::Search() {
+  TTreeListNode *focused = FTree ? FTree->FocusedNode() : nullptr;
+  if (!focused)
+    return false;
+  TSearchInfo &info = FindSearchInfo();
+  info.TextToSearch = focused->Text();
+  info.Scope = FTree->SelectedNodes().size() >= 2 ? ssSelectedText : ssGlobal;
+  if (!OnShowSearchForm || !OnShowSearchForm(this) || info.TextToSearch.isEmpty())
+    return false;
+  FLastNode = nullptr;
+  FResStart = FResLength = 0;
+  TTreeListNode *start = focused;
+  if (info.Origin == soEntireScope)
+    start =
+        info.Has(soDown) ? (FTree->Count() ? FTree->Items(0) : nullptr) : LastNode(FTree, false);
+  return Run(start);
 }
 
 bool TSearchTreeList::FindNext() {
-  if (!FTree || Text.isEmpty())
+  TTreeListNode *focused = FTree ? FTree->FocusedNode() : nullptr;
+  if (!focused || FindSearchInfo().TextToSearch.isEmpty())
     return false;
-  return Find(FTree->FocusedNode(), Forward ? sdForward : sdBackward);
+  if (focused != FLastNode) {
+    FLastNode = nullptr;
+    FResStart = FResLength = 0;
+  }
+  return Run(focused);
 }
 
-bool TSearchTreeList::Find(TTreeListNode *start, int direction) {
-  TExplorerSearchOptions options;
-  options.CaseSensitive = CaseSensitive;
-  TTreeListNode *found = TExplorerSearch::Find(FTree, start, direction, Text, options);
-  if (!found)
-    return false;
-  FTree->ClearSelectionOfNodes();
-  FTree->SetFocusedNode(found);
-  FTree->SelectNode(found, true);
-  found->MakeVisible();
-  FFoundKind = OnNodeFound ? OnNodeFound(this, found) : -1;
-  return true;
+bool TSearchTreeList::Run(TTreeListNode *start) {
+  const TSearchInfo &info = FindSearchInfo();
+  const bool down = info.Has(soDown);
+  for (TTreeListNode *node = start; node; node = down ? node->GetNext() : node->GetPrev()) {
+    if (info.Scope == ssSelectedText && !InSelection(node))
+      continue;
+    const QString caption = node->Text();
+    int first = 1;
+    int last = int(caption.size());
+    // Within the node of the last match the search goes on beside it.
+    if (node == FLastNode && FResLength > 0) {
+      if (down)
+        first = FResStart + FResLength;
+      else
+        last = FResStart - 1;
+    }
+    int pos = 0;
+    int length = 0;
+    if (MatchCaption(caption, info, first, last, pos, length)) {
+      FFoundKind = OnNodeFound ? OnNodeFound(this, node) : int(enkServer);
+      if (!CountsAsFound(FFoundKind))
+        continue;
+      if (TTreeListNode *parent = node->Parent())
+        parent->SetExpanded(true);
+      if (info.Scope == ssGlobal)
+        FTree->ClearSelectionOfNodes();
+      FTree->SetFocusedNode(node);
+      if (info.Scope == ssGlobal)
+        FTree->SelectNode(node, true);
+      node->MakeVisible();
+      if (FTree->isVisible() && FTree->focusPolicy() != Qt::NoFocus)
+        FTree->setFocus();
+      FLastNode = node;
+      FResStart = pos;
+      FResLength = length;
+      return true;
+    }
+  }
+  ShowInfoMessage(
+      GetMessageString(QStringLiteral("sObjNotFound"), QStringLiteral("Object not found!")));
+  return false;
 }

@@ -34,24 +34,25 @@ public:
   static int HighlightPosition(const QString &caption, const QString &text);
 };
 
-// The tree finder of "Find Object..." and "Find Next Object": the owner's
-// search form supplies the text and options, and the owner is told of every
-// node found (its answer, the node's kind, is kept).
+// The tree finder of "Find Object..." and "Find Next Object": it searches
+// the captions with the program's shared find settings (text, letter case,
+// whole words, regular expression, direction, origin and scope), which the
+// owner's search form lets the user change. A match counts when the owner,
+// told of the node, answers a kind other than a category or a
+// sub-sub-item; the search does not wrap, and says so when nothing is left.
 class TSearchTreeList {
 public:
   explicit TSearchTreeList(TTreeList *tree) : FTree(tree) {}
 
   TTreeList *Tree() const { return FTree; }
-  QString Text;
-  bool CaseSensitive = false;
-  bool Forward = true;
-  bool FromStart = false; // from the first (last, backward) node, not the focused one
 
-  // Asks for the text (false when the form was not confirmed), then focuses
-  // the first match; false when nothing matched.
+  // Proposes the focused node's caption, asks for the settings (false when
+  // the form was not confirmed) and focuses the first counted match from
+  // the focused node, or from the first (last, backward) node for the
+  // entire scope; false when nothing matched.
   bool Search();
-  // The next match after the focused node, wrapping once; false without a
-  // text or a match.
+  // The next counted match after the last one; a node focused since then
+  // is searched from its start. False without a focused node or a match.
   bool FindNext();
   int FoundKind() const { return FFoundKind; }
 
@@ -59,8 +60,12 @@ public:
   std::function<int(TSearchTreeList *finder, TTreeListNode *node)> OnNodeFound;
 
 private:
-  bool Find(TTreeListNode *start, int direction);
+  bool Run(TTreeListNode *start);
 
   TTreeList *FTree;
+  // The node of the last match and where it matched (1-based; 0 when none).
+  TTreeListNode *FLastNode = nullptr;
+  int FResStart = 0;
+  int FResLength = 0;
   int FFoundKind = -1;
 };

@@ -663,4 +663,57 @@ TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
   EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "v_orders");
 }
 
+// Find Object searches with what the window was given: whole words, a
+// regular expression; folders of objects are no objects found, and when
+// nothing (more) matches the user is told and the focus stays.
+TEST_F(ExplorerUserFoldersTest, FindObjectTakesTheWindowsOptionsAndSaysWhenNothingIsFound) {
+  ShowAndConnect(Shop());
+  const struct {
+    const char *Text;
+    bool Whole, RegExp;
+    const char *First, *Next; // nullptr: "Object not found!"
+  } cases[] = {
+      {"orders", true, false, "orders", "tr_orders_bi on orders"},
+      {"^v_o", false, true, "v_orders", nullptr},
+      {"Tables", false, false, nullptr, nullptr},
+      {"zz", false, false, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    TTreeListNode *start = DatabaseNode(Shop());
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(start);
+    QStringList told;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *form = qobject_cast<TMessageForm *>(dialog))
+        told << form->Model().Message;
+      auto *find = qobject_cast<TfmFindText *>(dialog);
+      QMetaObject::invokeMethod(
+          dialog,
+          [dialog, find, &c] {
+            if (find) {
+              find->cbFind()->setEditText(QString::fromUtf8(c.Text));
+              find->chCase()->setChecked(false);
+              find->chWhole()->setChecked(c.Whole);
+              find->chReg()->setChecked(c.RegExp);
+              find->buNext()->click();
+            }
+            if (dialog->isVisible())
+              dialog->done(find ? mrCancel : mrOk);
+          },
+          Qt::QueuedConnection);
+    });
+    const auto focused = [&] { return S(Tree()->FocusedNode()->Text()); };
+    Explorer()->aFindExecute();
+    EXPECT_EQ(focused(), c.First ? c.First : S(start->Text()));
+    EXPECT_EQ(told, c.First ? QStringList() : QStringList{"Object not found!"});
+    if (c.First) {
+      Explorer()->aFindNextExecute();
+      EXPECT_EQ(focused(), c.Next ? c.Next : c.First);
+      EXPECT_EQ(told, c.Next ? QStringList() : QStringList{"Object not found!"});
+    }
+    Dialogs.Install();
+  }
+}
+
 } // namespace
