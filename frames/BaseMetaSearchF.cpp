@@ -76,61 +76,85 @@ QList<TMetaSearchMatch> FindMatchLines(IStringMatcher &matcher, const QString &t
 
 namespace {
 
-// A text with a backquote, as a name holds it, is found as it stands and
-// also with every backquote doubled, as a definition writes such a name
-// (between backquotes): the two searches go side by side, the matches come
-// in the search's order, and the doubled form is taken where both start at
-// once.
+// A text is found as it stands and also as a definition writes it: a name
+// with every backquote doubled (between backquotes), a comment or another
+// string with every quote doubled or escaped and every backslash escaped
+// (between quotes). The searches go side by side, the matches come in the
+// search's order, and the longer form is taken where two start at once.
 // Case, whole words and the direction are those of every other search.
-class TQuotedNameMatcher : public IStringMatcher {
+class TWrittenFormsMatcher : public IStringMatcher {
 public:
+  static QStringList Forms(const QString &pattern) {
+    QStringList forms{pattern};
+    auto add = [&forms](const QString &form) {
+      if (!forms.contains(form))
+        forms << form;
+    };
+    add(QString(pattern).replace(QLatin1Char('`'), QStringLiteral("``")));
+    const QString escaped = QString(pattern).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    add(QString(escaped).replace(QLatin1Char('\''), QStringLiteral("''")));
+    add(QString(escaped).replace(QLatin1Char('\''), QStringLiteral("\\'")));
+    add(QString(pattern).replace(QLatin1Char('\''), QStringLiteral("''")));
+    return forms;
+  }
   bool FindNext() override {
     const bool down = FOptions & soDown;
-    const int doubled = FDoubledFound ? FDoubled.MatchPos() : 0;
-    const int plain = FPlainFound ? FPlain.MatchPos() : 0;
-    if (!doubled && !plain) {
+    int best = -1;
+    for (int i = 0; i < int(FForms.size()); ++i) {
+      if (!FForms[i].Found)
+        continue;
+      if (best < 0) {
+        best = i;
+        continue;
+      }
+      const TTunedBoyerMooreMatcher &a = FForms[i].Matcher, &b = FForms[best].Matcher;
+      if (a.MatchPos() == b.MatchPos()
+              ? a.MatchLen() > b.MatchLen()
+              : (down ? a.MatchPos() < b.MatchPos() : a.MatchPos() > b.MatchPos()))
+        best = i;
+    }
+    if (best < 0) {
       FPos = FLen = 0;
       return false;
     }
-    const bool takeDoubled =
-        doubled && (!plain || doubled == plain || (down ? doubled < plain : doubled > plain));
-    TTunedBoyerMooreMatcher &taken = takeDoubled ? FDoubled : FPlain;
-    TTunedBoyerMooreMatcher &other = takeDoubled ? FPlain : FDoubled;
-    bool &takenFound = takeDoubled ? FDoubledFound : FPlainFound;
-    bool &otherFound = takeDoubled ? FPlainFound : FDoubledFound;
-    FPos = taken.MatchPos();
-    FLen = taken.MatchLen();
-    takenFound = taken.FindNext();
-    // A match of the other form inside the one taken is the same name.
-    while (otherFound && other.MatchPos() < FPos + FLen &&
-           other.MatchPos() + other.MatchLen() > FPos)
-      otherFound = other.FindNext();
+    FPos = FForms[best].Matcher.MatchPos();
+    FLen = FForms[best].Matcher.MatchLen();
+    // A match of another form inside the one taken is the same text.
+    for (TForm &form : FForms)
+      while (form.Found && form.Matcher.MatchPos() < FPos + FLen &&
+             form.Matcher.MatchPos() + form.Matcher.MatchLen() > FPos)
+        form.Found = form.Matcher.FindNext();
     return true;
   }
   void Init(const QString &text, const QString &pattern, TStringSearchOptions options) override {
     FOptions = options;
-    FDoubled.Init(text, QString(pattern).replace(QLatin1Char('`'), QStringLiteral("``")), options);
-    FPlain.Init(text, pattern, options);
+    const QStringList forms = Forms(pattern);
+    FForms.resize(forms.size());
+    for (int i = 0; i < int(forms.size()); ++i)
+      FForms[i].Matcher.Init(text, forms[i], options);
     Start();
   }
   int MatchPos() const override { return FPos; }
   int MatchLen() const override { return FLen; }
   void SetRange(int first, int last) override {
-    FDoubled.SetRange(first, last);
-    FPlain.SetRange(first, last);
+    for (TForm &form : FForms)
+      form.Matcher.SetRange(first, last);
     Start();
   }
 
 private:
+  struct TForm {
+    TTunedBoyerMooreMatcher Matcher;
+    bool Found = false;
+  };
   void Start() {
     FPos = FLen = 0;
-    FDoubledFound = FDoubled.FindNext();
-    FPlainFound = FPlain.FindNext();
+    for (TForm &form : FForms)
+      form.Found = form.Matcher.FindNext();
   }
 
-  TTunedBoyerMooreMatcher FDoubled, FPlain;
+  std::vector<TForm> FForms;
   TStringSearchOptions FOptions = soDown;
-  bool FDoubledFound = false, FPlainFound = false;
   int FPos = 0, FLen = 0;
 };
 
@@ -139,8 +163,8 @@ private:
 std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info) {
   if (info.Has(soRegExpr))
     return std::make_unique<TRegExMatcher>();
-  if (info.TextToSearch.contains(QLatin1Char('`')))
-    return std::make_unique<TQuotedNameMatcher>();
+  if (TWrittenFormsMatcher::Forms(info.TextToSearch).size() > 1)
+    return std::make_unique<TWrittenFormsMatcher>();
   return std::make_unique<TTunedBoyerMooreMatcher>();
 }
 

@@ -104,7 +104,8 @@ TEST(MetaSearchLines, EachMatchGivesItsTrimmedLine) {
 
 // A name with a backquote is found as it stands and as a definition writes
 // it, doubled, with the case, whole words and direction of every search
-// ("@" counts as a word character, so "@ta``b" is no whole word).
+// ("@" counts as a word character, so "@ta``b" is no whole word); a text
+// with a quote or a backslash likewise as a string writes it.
 TEST(MetaSearchLines, ANameWithABackquoteIsFoundInBothFormsWithTheSearchsOptions) {
   const QString text = QStringLiteral("SELECT `ta``b`.id FROM `Ta``B`\n-- ta`b\n@ta``b");
   TSearchInfo info;
@@ -119,6 +120,19 @@ TEST(MetaSearchLines, ANameWithABackquoteIsFoundInBothFormsWithTheSearchsOptions
   EXPECT_EQ(found(0), "ta``b|Ta``B|ta`b|ta``b");
   EXPECT_EQ(found(soMatchCase), "ta``b|ta`b|ta``b");
   EXPECT_EQ(found(soWholeWord), "ta``b|Ta``B|ta`b");
+  // a quote or a backslash as a string writes it, the text as it stands too
+  const QString strings = QStringLiteral("'it''s' 'it\\'s' it's 'a\\\\b' a\\b");
+  const auto inStrings = [&](const char *pattern) {
+    TSearchInfo search;
+    search.TextToSearch = QString::fromLatin1(pattern);
+    const std::unique_ptr<IStringMatcher> m = CreateSearchMatcher(search);
+    QStringList texts;
+    for (const TMetaSearchMatch &match : FindMatchLines(*m, strings, search.TextToSearch, soDown))
+      texts << strings.mid(match.Pos, match.Len);
+    return texts.join('|').toStdString();
+  };
+  EXPECT_EQ(inStrings("it's"), "it''s|it\\'s|it's");
+  EXPECT_EQ(inStrings("a\\b"), "a\\\\b|a\\b");
   // Upward the last one comes first.
   matcher->Init(text, info.TextToSearch, 0);
   ASSERT_TRUE(matcher->FindNext());
@@ -261,6 +275,59 @@ TEST_F(MetaSearchTest, ANameWithABackquoteIsFoundWhereADefinitionDoublesIt) {
     ASSERT_TRUE(views && views->Count() == 1);
     Window->ShowResult(views->Items(0));
     ASSERT_GE(views->Items(0)->Count(), 1);
+    QStringList marked;
+    for (const auto &[pos, len] : Window->frmDDL()->EditFrame()->smmEdit()->SearchMarks())
+      marked << Window->frmDDL()->Text().mid(pos, len);
+    EXPECT_TRUE(marked.contains(QString::fromLatin1(c.Marked))) << marked.join('|').toStdString();
+  }
+  Dialogs.Install();
+}
+
+// A text with a quote or a backslash, as a comment or a string holds it,
+// is found where the definition writes it between quotes: the quote doubled
+// or escaped, the backslash escaped.
+TEST_F(MetaSearchTest, ATextWithAQuoteOrABackslashIsFoundWhereADefinitionEscapesIt) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE notes (id INT COMMENT 'a \\\\ b') "
+                          "COMMENT 'the client''s notes'; "
+                          "CREATE PROCEDURE p_says() SELECT 'it\\'s', 'the client''s' FROM notes"),
+            "");
+  QString typed;
+  SetDialogRunHook([&](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
+        find->SetDatabase(Db);
+        find->cbFind()->setEditText(typed);
+        find->buNext()->click();
+      }
+      if (dialog->isVisible())
+        dialog->reject();
+    });
+  });
+  Window->show();
+  Process();
+  const std::string db = Db->Alias().toStdString();
+  const struct {
+    const char *Typed;
+    const char *Found;
+    const char *Marked; // in the first object's definition
+  } cases[] = {
+      {"client's", "{Tables{notes},Procedures{p_says}}", "client''s"},
+      {"a \\ b", "{Tables{notes}}", "a \\\\ b"},
+      {"IT'S", "{Procedures{p_says}}", "it\\'s"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    typed = QString::fromLatin1(c.Typed);
+    SearchInMetadata(QString());
+    ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
+    EXPECT_EQ(Dump(Results()->Root()), db + c.Found);
+    TTreeListNode *kind = nullptr;
+    for (int i = 0; Results()->Count() && i < Results()->Items(0)->Count(); ++i)
+      if (!kind && Results()->Items(0)->Items(i)->Count())
+        kind = Results()->Items(0)->Items(i);
+    ASSERT_TRUE(kind);
+    Window->ShowResult(kind->Items(0));
+    ASSERT_GE(kind->Items(0)->Count(), 1);
     QStringList marked;
     for (const auto &[pos, len] : Window->frmDDL()->EditFrame()->smmEdit()->SearchMarks())
       marked << Window->frmDDL()->Text().mid(pos, len);
