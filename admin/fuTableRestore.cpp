@@ -668,8 +668,10 @@ void TfmTableRestore::SaveTemplate(const QString &fileName) {
   WriteTemplateTables(ini, files);
   const QStringList typed = TypedTables();
   ini.WriteInteger(QStringLiteral("RemoteTables"), QStringLiteral("Item_Count"), int(typed.size()));
+  // In quotes where reading would take quotes round the name away.
   for (int i = 0; i < typed.size(); ++i)
-    ini.WriteString(QStringLiteral("RemoteTables"), QStringLiteral("Item_%1").arg(i), typed.at(i));
+    ini.WriteString(QStringLiteral("RemoteTables"), QStringLiteral("Item_%1").arg(i),
+                    IniQuote(typed.at(i)));
   ini.UpdateFile();
 }
 

@@ -229,16 +229,17 @@ TEST_F(TableBackupWizardTest, ADamagedRestoreCountIsToldAndTheItemsThereAreChose
     ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("a"));
     ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("b"));
     w->pcTables()->setCurrentWidget(w->tsNotLoadFiles());
-    for (const char *name : {"t1", "t2"}) {
+    // Names in quotes come back as themselves.
+    for (const char *name : {"'t1'", "\"t2\""}) {
       w->edAdd()->setText(name);
       QTest::keyClick(w->edAdd(), Qt::Key_Return);
     }
-    ASSERT_EQ(w->TypedTables(), (QStringList{"t1", "t2"}));
+    ASSERT_EQ(w->TypedTables(), (QStringList{"'t1'", "\"t2\""}));
     w->SaveTemplate(saved);
     w->Free();
     Process();
   }
-  const QStringList files{"a", "b"}, typed{"t1", "t2"};
+  const QStringList files{"a", "b"}, typed{"'t1'", "\"t2\""};
   const struct {
     QList<TTemplateEdit> Edits;
     QStringList Files, Typed, Sections;
@@ -247,7 +248,7 @@ TEST_F(TableBackupWizardTest, ADamagedRestoreCountIsToldAndTheItemsThereAreChose
       {{{"General", "Count", "3"}}, files, typed, {"Tables"}},
       {{{"General", "Count", "-1"}}, {}, typed, {"Tables"}},
       {{{"RemoteTables", "Item_Count", "zz"}}, files, {}, {"RemoteTables"}},
-      {{{"RemoteTables", "Item_Count", "1"}}, files, {"t1"}, {}},
+      {{{"RemoteTables", "Item_Count", "1"}}, files, {"'t1'"}, {}},
       {{{"General", "Count", "2000000000"}, {"RemoteTables", "Item_Count", "2000000000"}},
        files,
        typed,
