@@ -282,7 +282,7 @@ QString TMyDefinitionBuilder::GetForeignKeyClause(const TMyForeignKey &key,
   auto quoteList = [&](const QStringList &names) {
     QStringList out;
     for (const QString &n : names)
-      out << QuoteFor(n.trimmed(), &key);
+      out << QuoteFor(n, &key);
     return out.join(QStringLiteral(", "));
   };
   QString text;

@@ -3,6 +3,7 @@
 #include "appcore/MyServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QLocalizeUtils.h"
 #include "frames/CommonFunx.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -39,12 +40,21 @@ TExtraDualList *PairList(const QString &name, const QString &title, QWidget *par
   return list;
 }
 
+// Column lists travel as comma text, where a name holding a comma, a blank
+// or a double quote stands in double quotes.
 QStringList CommaNames(const QString &text) {
   QStringList names;
-  for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (!part.trimmed().isEmpty())
-      names << part.trimmed();
+  for (const QString &name : CommaTextToStrings(text))
+    if (!name.isEmpty())
+      names << name;
   return names;
+}
+
+QString CommaNamesText(const QStringList &names) {
+  QStringList items;
+  for (const QString &name : names)
+    items << StringsToCommaText({name});
+  return items.join(QStringLiteral(", "));
 }
 
 // The first column of every row of a statement's answer.
@@ -368,11 +378,11 @@ bool TfmAddForeignKey::AddEx(TForeignKeyParams &params) {
 
 TForeignKeyParams TfmAddForeignKey::ChosenParams() const {
   TForeignKeyParams params;
-  params.FieldNames = RightItems(FdlFields).join(QStringLiteral(", "));
+  params.FieldNames = CommaNamesText(RightItems(FdlFields));
   params.RefDatabaseName = OwnDatabaseName();
   params.RefTableName =
       FcbForeignTable->currentIndex() >= 0 ? FcbForeignTable->currentText() : QString();
-  params.RefFieldNames = RightItems(FdlForeignFields).join(QStringLiteral(", "));
+  params.RefFieldNames = CommaNamesText(RightItems(FdlForeignFields));
   params.DeleteRule = RuleOf(FcbDeleteRule);
   params.UpdateRule = RuleOf(FcbUpdateRule);
   return params;

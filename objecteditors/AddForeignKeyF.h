@@ -21,10 +21,12 @@ class TOkCancelFrame;
 enum TForeignEditMode { emAdd, emEdit, emView };
 
 struct TForeignKeyParams {
-  QString FieldNames; // comma-separated own columns
+  // Comma text: a name holding a comma, a blank or a double quote stands in
+  // double quotes.
+  QString FieldNames; // own columns
   QString RefDatabaseName;
   QString RefTableName;
-  QString RefFieldNames; // comma-separated referenced columns
+  QString RefFieldNames; // referenced columns, the same way
   TMyForeignAction DeleteRule = myfaRestrict;
   TMyForeignAction UpdateRule = myfaRestrict;
 };

@@ -3,6 +3,7 @@
 #include "appcore/MyServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QLocalizeUtils.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/OkCancelFr.h"
@@ -52,8 +53,9 @@ bool TfmAddVirtualForeignKey::Prepare(QString &name, const QString &ownColumns,
   cbForeignTable()->setCurrentIndex(cbForeignTable()->findText(refTable));
   FillForeignFields();
   FLockUpdate = false;
-  dlFields()->SetRightText(ownColumns);
-  dlForeignFields()->SetRightText(refColumns);
+  // a name may hold a comma: the lists are comma text
+  dlFields()->ReadRightList(CommaTextToStrings(ownColumns));
+  dlForeignFields()->ReadRightList(CommaTextToStrings(refColumns));
   SetIsChanged(false);
   return true;
 }
@@ -61,10 +63,10 @@ bool TfmAddVirtualForeignKey::Prepare(QString &name, const QString &ownColumns,
 void TfmAddVirtualForeignKey::Collect(QString &name, QString &ownColumns, QString &refColumns,
                                       QString &refTable, QString &refDatabase) const {
   name = edName()->text();
-  ownColumns = RightItems(dlFields()).join(QLatin1Char(','));
+  ownColumns = StringsToCommaText(RightItems(dlFields()));
   refDatabase = cbForeignDatabase()->currentText();
   refTable = cbForeignTable()->currentText();
-  refColumns = RightItems(dlForeignFields()).join(QLatin1Char(','));
+  refColumns = StringsToCommaText(RightItems(dlForeignFields()));
 }
 
 bool TfmAddVirtualForeignKey::Edit(QString &name, QString &ownColumns, bool readOnly,

@@ -13,7 +13,8 @@ public:
 
   QString GetLocalizationName() const override { return QStringLiteral("fmAddVirtualForeignKey"); }
   // Fills the dialog from the variables and shows it; on OK they take the
-  // chosen name, columns (joined by ","), database and table.
+  // chosen name, columns (comma text, a name holding a comma, a blank or a
+  // double quote in double quotes), database and table.
   bool Edit(QString &name, QString &ownColumns, bool readOnly, QString &refColumns,
             QString &refTable, QString &refDatabase);
   bool Prepare(QString &name, const QString &ownColumns, const QString &refColumns,

@@ -2,6 +2,7 @@
 
 #include "appcore/MyServer.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QLocalizeUtils.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -322,7 +323,7 @@ void TFieldsFrame::CreateFK() {
   if (ItemName().isEmpty() || !Database())
     return;
   TForeignKeyParams params;
-  params.FieldNames = ItemName();
+  params.FieldNames = StringsToCommaText({ItemName()});
   QString keyName;
   ShowAddForeignKeyParamsDialog(TableName(), Database(), keyName, params);
 }

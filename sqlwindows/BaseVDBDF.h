@@ -321,6 +321,8 @@ public:
   // The object editors' dialogs the designer asks for its relations (the
   // start-up binds them): a new foreign key of a table with preset
   // columns, and a new virtual relation. True when the user made one.
+  // Column lists are comma text: a name holding a comma, a blank or a
+  // double quote stands in double quotes.
   struct TRelationDialogs {
     std::function<bool(TManagerDatabase *database, const QString &table, QString &keyName,
                        const QString &fieldNames, const QString &refTable,

@@ -7,6 +7,7 @@
 #include "dataaccess/components/ZConnect.h"
 #include "compare/MySqlExtractMetaData.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QLocalizeUtils.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -378,8 +379,9 @@ bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
   }
   const auto &dialog = RelationDialogs().AddForeignKey;
   QString keyName;
-  const bool created = dialog && dialog(db, table->Name(), keyName, columns.join(QLatin1Char(',')),
-                                        refTable->Name(), refColumns.join(QLatin1Char(',')));
+  // comma text: a name may hold a comma
+  const bool created = dialog && dialog(db, table->Name(), keyName, StringsToCommaText(columns),
+                                        refTable->Name(), StringsToCommaText(refColumns));
   RefreshExplorer(1);
   return created;
 }

@@ -3,6 +3,7 @@
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDArrangement.h"
 #include "designer/model/vDBDCommentEditor.h"
+#include "foundation/localization/QLocalizeUtils.h"
 #include "platform/ui/ReadableColour.h"
 
 #include <QFile>
@@ -2254,6 +2255,24 @@ int TvDBDModel::DoHideObjects(TvDBDCustomModelPage *page) {
   return int(objects.size());
 }
 
+namespace {
+
+// The relation dialogs take column lists as comma text, where a name
+// holding a comma, a blank or a double quote stands in double quotes.
+QString CommaText(const QStringList &names) {
+  return StringsToCommaText(names);
+}
+
+QStringList CommaList(const QString &text) {
+  QStringList list;
+  for (const QString &name : CommaTextToStrings(text))
+    if (!name.isEmpty())
+      list << name;
+  return list;
+}
+
+} // namespace
+
 bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
                                   const QStringList &refColumns, const QStringList &columns) {
   if (!parent || !child || !CreateRelation)
@@ -2280,19 +2299,13 @@ TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent
     return nullptr;
   QString name = QStringLiteral("vr_") + parent->Name() + QLatin1Char('_') + child->Name();
   // The picked lines are the dialog's proposal.
-  QString fieldNames = columns.join(QLatin1Char(',')), refDatabase, refTable = parent->Name(),
-          refFieldNames = refColumns.join(QLatin1Char(','));
+  QString fieldNames = CommaText(columns), refDatabase, refTable = parent->Name(),
+          refFieldNames = CommaText(refColumns);
   if (!CreateVirtualRelation(this, name, child->Name(), fieldNames, refDatabase, refTable,
                              refFieldNames))
     return nullptr;
-  auto split = [](const QString &text) {
-    QStringList list;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-      list << part.trimmed();
-    return list;
-  };
-  TvDBDVirtualRelation *relation = AddVirtualRelation(child->Page(), name, parent, child,
-                                                      split(fieldNames), split(refFieldNames));
+  TvDBDVirtualRelation *relation = AddVirtualRelation(
+      child->Page(), name, parent, child, CommaList(fieldNames), CommaList(refFieldNames));
   if (relation) {
     relation->SetRefDatabaseName(refDatabase);
     // Drawn between two boxes that a key joins already, it would lie under
@@ -2303,22 +2316,6 @@ TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent
   }
   return relation;
 }
-
-namespace {
-
-QString CommaText(const QStringList &names) {
-  return names.join(QStringLiteral(", "));
-}
-
-QStringList CommaList(const QString &text) {
-  QStringList list;
-  for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (!part.trimmed().isEmpty())
-      list << part.trimmed();
-  return list;
-}
-
-} // namespace
 
 TvDBDBaseTable *TvDBDModel::DoCreateObject(TvDBDCustomModelPage *page, TvDBDObjectType kind,
                                            QPoint pointL) {

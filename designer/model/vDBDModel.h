@@ -662,6 +662,8 @@ public:
                      TvDBDBaseTable *child, const QStringList &refColumns,
                      const QStringList &columns)>
       CreateRelation;
+  // The column lists are comma text (a name holding a comma, a blank or a
+  // double quote in double quotes), here and in EditVirtualRelation.
   std::function<bool(TvDBDModel *sender, QString &relName, const QString &childName,
                      QString &fieldNames, QString &refDatabaseName, QString &refTableName,
                      QString &refFieldNames)>

@@ -9,6 +9,7 @@
 #include "designer/window/vDBDDesignWindow.h"
 #include "editor/Qsci.h"
 #include "explorer/ExplorerNode.h"
+#include "frames/controls/krDualList.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/OkCancelFr.h"
 #include "objecteditors/AddColumnF.h"
@@ -266,6 +267,107 @@ TEST_F(EntryPoints, ATableDrawnInTheDesignerIsCreatedOnTheServerAsDrawn) {
       s->close();
     QCoreApplication::processEvents();
   });
+}
+
+// The relation tools pick lines whose names hold a comma, a quote or a
+// blank; the foreign key dialog and the virtual relation dialog get those
+// very columns, and the key or relation made has them (a name with a comma
+// came to the dialogs as two names, neither a column).
+TEST_F(EntryPoints, TheDesignersRelationDialogsTakeColumnsWhoseNamesHoldCommas) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE p (id INT PRIMARY KEY, `k,1` INT UNIQUE) ENGINE=InnoDB;"
+                         "CREATE TABLE c (id INT PRIMARY KEY, `r,1` INT, `s\"2 x` INT) "
+                         "ENGINE=InnoDB"),
+            QString());
+  // what each relation dialog shows on its right, then OK
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    auto *key = qobject_cast<TfmAddForeignKey *>(dialog);
+    const auto right = [](TExtraDualList *list) {
+      QStringList names;
+      for (int i = 0; i < list->RightListView()->Count(); ++i)
+        names << list->RightListView()->Items(i)->Texts(0);
+      return names.join(QStringLiteral(" | "));
+    };
+    if (key)
+      shown << QStringLiteral("%1: [%2] -> %3 [%4]")
+                   .arg(QLatin1String(key->metaObject()->className()), right(key->dlFields()),
+                        key->cbForeignTable()->currentText(), right(key->dlForeignFields()));
+    else if (!qobject_cast<TfmCompile *>(dialog))
+      shown << QString::fromLatin1(dialog->metaObject()->className());
+    QTimer::singleShot(0, dialog, [dialog, key] {
+      if (key)
+        key->frmOkCancel()->buOK()->click();
+      else if (qobject_cast<TfmCompile *>(dialog))
+        dialog->done(mrOk);
+      else
+        dialog->done(mrCancel);
+    });
+  });
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("commas"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    MainEntryPoints().OpenToolWindow(6, db, true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *w = qobject_cast<TfmBaseVDBD *>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->DropObjects({QStringLiteral("p"), QStringLiteral("c")}, QPoint(40, 40)).size(), 2);
+    QCoreApplication::processEvents();
+    TvDBDCustomModelPage *page = w->dm()->CurrentPage();
+    TvDBDTable *parent = w->dm()->TableByName(page, QStringLiteral("p"));
+    TvDBDTable *child = w->dm()->TableByName(page, QStringLiteral("c"));
+    ASSERT_TRUE(parent && child);
+    const auto click = [&](TvDBDTable *box, const char *column) {
+      const QPoint at = LineOf(w, box, QString::fromUtf8(column));
+      ASSERT_GE(at.y(), 0) << column;
+      QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // a virtual relation, then two pairs of columns through its Edit
+    w->Action(QStringLiteral("aCreateVirtualRelation"))->trigger();
+    click(parent, "k,1");
+    click(child, "r,1");
+    QCoreApplication::processEvents();
+    const QList<TvDBDVirtualRelation *> virtuals = w->dm()->VirtualRelations(page);
+    ASSERT_EQ(virtuals.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_EQ(virtuals[0]->ChildColumns(), QStringList{QStringLiteral("r,1")});
+    EXPECT_EQ(virtuals[0]->ParentColumns(), QStringList{QStringLiteral("k,1")});
+    virtuals[0]->Link(virtuals[0]->Name(), parent, child, {"r,1", "s\"2 x"}, {"k,1", "id"});
+    QMenu *popup = w->BuildPopup(virtuals[0], QPoint());
+    ASSERT_NE(popup, nullptr);
+    QAction *edit = popup->findChild<QAction *>(QStringLiteral("pmiEditVirtualRelation"));
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(virtuals[0]->ChildColumns(), QStringList({"r,1", "s\"2 x"}));
+    EXPECT_EQ(virtuals[0]->ParentColumns(), QStringList({"k,1", "id"}));
+    // a foreign key on the server
+    w->Action(QStringLiteral("aCreateRelation"))->trigger();
+    click(parent, "k,1");
+    click(child, "s\"2 x");
+    QCoreApplication::processEvents();
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(shown, QStringList({"TfmAddVirtualForeignKey: [r,1] -> p [k,1]",
+                                "TfmAddVirtualForeignKey: [r,1 | s\"2 x] -> p [k,1 | id]",
+                                "TfmAddForeignKey: [s\"2 x] -> p [k,1]"}))
+      << shown.join('\n').toStdString();
+  const QString ddl =
+      tessaly::test::ClientQuery(sandbox, scratch.Name(), QStringLiteral("SHOW CREATE TABLE c"));
+  EXPECT_TRUE(ddl.contains("FOREIGN KEY (`s\"2 x`) REFERENCES `p` (`k,1`)")) << ddl.toStdString();
 }
 
 // A table renamed in the editor that the designer's Edit Table opened keeps

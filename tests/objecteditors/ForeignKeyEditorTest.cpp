@@ -328,38 +328,53 @@ TEST_F(ForeignKeyEditorTest, PageListsAndDropsKeys) {
 }
 
 // "Create foreign key for this field" on the columns page opens the dialog
-// with the focused column as the key's own column.
+// with the focused column as the key's own column, whatever its name holds
+// (a name with a comma came to the dialog as two names, neither a column).
 TEST_F(ForeignKeyEditorTest, TheColumnsPageCreatesAKeyForTheFocusedColumn) {
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE orders ADD `a,b` INT, ADD `q\"t, u` INT, ADD ` c d` INT, "
+                          "ADD `x``y` INT"),
+            QString());
   auto *frame = CreateFrame<TFieldsFrame>();
   frame->resize(800, 200);
   frame->RefreshItems("orders", Db, true);
-  TTreeListNode *row = nullptr;
-  for (int i = 0; i < frame->tlItems()->Count(); ++i)
-    if (frame->tlItems()->Items(i)->Text() == "customer_id")
-      row = frame->tlItems()->Items(i);
-  ASSERT_NE(row, nullptr);
-  frame->tlItems()->SetFocusedNode(row);
-  frame->UpdateItemActions();
-  ASSERT_TRUE(frame->aCreateFK()->isVisible());
-  ASSERT_TRUE(frame->aCreateFK()->isEnabled());
-  QString own;
-  SetDialogRunHook([&own](QDialog *d) {
-    auto *dialog = qobject_cast<TfmAddForeignKey *>(d);
-    if (!dialog)
-      return;
-    own = dialog->dlFields()->RightText();
-    ChooseTable(dialog, "customers");
-    ASSERT_TRUE(dialog->dlForeignFields()->MoveToRight("id"));
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->frmOkCancel()->buOK()->click(); }, Qt::QueuedConnection);
-  });
-  frame->aCreateFK()->trigger();
-  Process();
-  SetDialogRunHook({});
-  EXPECT_EQ(own, "customer_id");
-  const QString ddl = ShowCreate("orders");
-  EXPECT_TRUE(ddl.contains("FOREIGN KEY (`customer_id`) REFERENCES `customers` (`id`)"))
-      << ddl.toStdString();
+  for (const QString column : {"customer_id", "a,b", "q\"t, u", " c d", "x`y"}) {
+    SCOPED_TRACE(column.toStdString());
+    TTreeListNode *row = nullptr;
+    for (int i = 0; i < frame->tlItems()->Count(); ++i)
+      if (frame->tlItems()->Items(i)->Text() == column)
+        row = frame->tlItems()->Items(i);
+    ASSERT_NE(row, nullptr);
+    frame->tlItems()->SetFocusedNode(row);
+    frame->UpdateItemActions();
+    ASSERT_TRUE(frame->aCreateFK()->isVisible());
+    ASSERT_TRUE(frame->aCreateFK()->isEnabled());
+    QStringList own;
+    OnDialog = [&own](QDialog *d) {
+      auto *dialog = qobject_cast<TfmAddForeignKey *>(d);
+      if (!dialog)
+        return;
+      TTreeList *right = dialog->dlFields()->RightListView();
+      for (int i = 0; i < right->Count(); ++i)
+        own << right->Items(i)->Texts(0);
+      ChooseTable(dialog, "customers");
+      dialog->dlForeignFields()->MoveToRight("id");
+      dialog->frmOkCancel()->buOK()->click();
+      if (dialog->isVisible()) { // refused: given up without a question
+        dialog->SetIsChanged(false);
+        dialog->done(mrCancel);
+      }
+    };
+    frame->aCreateFK()->trigger();
+    Process();
+    OnDialog = {};
+    EXPECT_EQ(own, QStringList{column});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    QString quoted = column;
+    const QString ddl = ShowCreate("orders");
+    EXPECT_TRUE(ddl.contains("FOREIGN KEY (`" + quoted.replace("`", "``") +
+                             "`) REFERENCES `customers` (`id`)"))
+        << ddl.toStdString();
+  }
   delete frame;
 }
 
