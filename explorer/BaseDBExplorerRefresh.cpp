@@ -45,6 +45,12 @@ void TfmBaseDBExplorer::NotifyObjectChanged(const QString &changedObjectName, in
 
 void TfmBaseDBExplorer::RefreshTimerTimer() {
   FRefresh->stop();
+  if (IsDDLCommitWaiting()) {
+    // The compile window may have run a rename whose windows have not
+    // heard of it yet: told now, they would look for the old name.
+    FRefresh->start();
+    return;
+  }
   NotifyObjectChanged(FChangedObjectName, FChangedObjectType, FChangedSubObjectType,
                       FChangedSubObjectName, FCauseRefreshForm, FChangedObjectDB,
                       FChangedObjectOldName);
