@@ -31,9 +31,15 @@ QList<QPair<QString, QString>> ParseAnalyseRows(const TMyRows &rows, const QStri
         row.value(maxLengthCol) == QLatin1String("0") &&
         row.value(nullsCol) == QLatin1String("0") && row.value(emptiesCol) == QLatin1String("0"))
       continue;
-    QString name = row.value(nameCol);
-    name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-    if (selected.contains(name))
+    // "database.table.column", where each part may hold dots itself: the
+    // longest chosen column the text ends with is the row's
+    const QString field = row.value(nameCol);
+    QString name;
+    for (const QString &column : selected)
+      if ((field == column || field.endsWith(QLatin1Char('.') + column)) &&
+          column.size() > name.size())
+        name = column;
+    if (!name.isEmpty())
       result << qMakePair(name, row.value(typeCol));
   }
   return result;

@@ -67,13 +67,15 @@ TEST(TableWizardRules, TheAnalysisStatementAndItsAnswer) {
   rows.Columns =
       QStringList{"Field_name", "Max_length", "Empties_or_zeros", "Nulls", "Optimal_fieldtype"};
   rows.Rows = {{"shop.t.a", "1", "0", "0", "TINYINT(1) UNSIGNED NOT NULL"},
+               {"shop.t.x.a", "1", "0", "0", "CHAR(2)"},
                {"shop.t.other", "1", "0", "0", "CHAR(1)"},
                {"sh.op.t.b", "1", "0", "1", "ENUM('x','y') NOT NULL"},
                {"shop.t.c", "0", "0", "0", "CHAR(0) NOT NULL"}};
-  const auto list = ParseAnalyseRows(rows, {"a", "b", "c"});
-  ASSERT_EQ(list.size(), 2);
+  const auto list = ParseAnalyseRows(rows, {"a", "b", "c", "x.a"});
+  ASSERT_EQ(list.size(), 3);
   EXPECT_EQ(list[0], qMakePair(QString("a"), QString("TINYINT(1) UNSIGNED NOT NULL")));
-  EXPECT_EQ(list[1].first, "b");
+  EXPECT_EQ(list[1], qMakePair(QString("x.a"), QString("CHAR(2)")));
+  EXPECT_EQ(list[2].first, "b");
   EXPECT_EQ(EngineAlterSql("my`t", TMyTableType::myttArchive),
             "ALTER TABLE `my``t` ENGINE=ARCHIVE");
   EXPECT_TRUE(IsMergeOrFederatedEngine("MRG_MyISAM"));
@@ -156,6 +158,42 @@ TEST_F(TableWizardsTest, TheOptimizerChangesTheChosenColumnsAndKeepsTheirKeys) {
   EXPECT_TRUE(after.contains("d\tint(11)")) << after.toStdString();
   EXPECT_EQ(editor.Reloads, QList<qintptr>({45572})) << w->mmLog()->toPlainText().toStdString();
   Shoot(w.get(), "optimize-field-types");
+}
+
+// Dots in the names of the table and its columns: the server names each
+// row "database.table.column", and every chosen column gets its own proposal
+// (a column "a.b" was taken for "b", and alone it was said to be empty).
+TEST_F(TableWizardsTest, ColumnsWhoseNamesHoldDotsGetTheirProposals) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `t.1` (`a.b` VARCHAR(30), b VARCHAR(9), `.c` TEXT);"
+                          "INSERT INTO `t.1` VALUES ('x', 'p', 'r'), ('yy', 'q', 's')"),
+            "");
+  for (const QStringList &chosen : {QStringList{"a.b"}, QStringList{"a.b", "b", ".c"}}) {
+    SCOPED_TRACE(chosen.join('|').toStdString());
+    TMessageTarget editor;
+    std::unique_ptr<TfmOptimizeFieldTypes> w(CreateForm<TfmOptimizeFieldTypes>());
+    w->SetDatabase(Db);
+    w->SetTableName("t.1");
+    w->SetTableHandle(&editor);
+    ASSERT_EQ(w->frmSelectFields()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+      w->frmSelectFields()->item(i)->setCheckState(
+          chosen.contains(w->frmSelectFields()->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    w->NextPage();
+    w->NextPage();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsSelectForOptimize()) << Shown().toStdString();
+    EXPECT_FALSE(w->paTableEmpty()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->IncludedFields(), chosen);
+    w->NextPage();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->show();
+    w->Run();
+    ASSERT_TRUE(WaitUntil([&] { return !w->Thread(); }));
+    EXPECT_EQ(editor.Reloads, QList<qintptr>({45572})) << w->mmLog()->toPlainText().toStdString();
+  }
+  const QString after = Columns("t.1");
+  EXPECT_TRUE(after.startsWith("a.b\tenum('x','yy')")) << after.toStdString();
+  EXPECT_TRUE(after.contains("\nb\tenum('p','q')")) << after.toStdString();
+  EXPECT_TRUE(after.contains("\n.c\tenum('r','s')")) << after.toStdString();
 }
 
 TEST_F(TableWizardsTest, AFailingChangeStopsTheRunAndTellsNoEditor) {
