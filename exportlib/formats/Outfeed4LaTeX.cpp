@@ -101,10 +101,14 @@ QString TOutfeed4LaTeX::NormalString(const QString &S) {
       out += u' '; // a cell of a tabular column holds one line
       break;
     case '\n':
+    case '\t':
       out += u' ';
       break;
     default:
-      out += c;
+      // other control characters are none of TeX's input: an escape stops
+      // the run as "invalid", a form feed ends the paragraph in the cell
+      if (c.unicode() >= 0x20)
+        out += c;
     }
   }
   return out;

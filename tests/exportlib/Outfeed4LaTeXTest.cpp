@@ -56,6 +56,7 @@ TEST_F(LaTeXExport, EscapesEverySpecialCharacter) {
       {"50% & $5 #1 _a {b}", "50\\% \\& \\$5 \\#1 \\_a \\{b\\}"},
       {"~^", "\\textasciitilde{}\\textasciicircum{}"},
       {"line1\r\nline2\nline3", "line1 line2 line3"},
+      {QStringLiteral("nul") + QChar(0) + "esc\x1B" + "ff\x0C" + "tab\tend", "nulescfftab end"},
       {"Ωμέγα", "Ωμέγα"},
   };
   for (const auto &c : cases)
@@ -100,6 +101,8 @@ TEST(LaTeXCompile, TheExportOfAwkwardValuesCompiles) {
   ds.AppendRow({QStringLiteral("Smith; John"), 1000000, QStringLiteral("He said \"hi\"")});
   ds.AppendRow({QStringLiteral("line1\r\nline2"), 5, QVariant()});
   ds.AppendRow({special, -1234, QStringLiteral("Café, naïve")});
+  ds.AppendRow(
+      {QStringLiteral("esc\x1B, ff\x0C, nul") + QChar(0) + QStringLiteral("\tend"), 7, QVariant()});
   QTemporaryDir dir;
   TOutfeed4LaTeX exporter;
   exporter.SetDataSet(&ds);
@@ -129,6 +132,7 @@ TEST(LaTeXCompile, TheExportOfAwkwardValuesCompiles) {
   EXPECT_TRUE(pdf.contains(QStringLiteral("{}")));
   EXPECT_TRUE(pdf.contains(QStringLiteral("<>")));
   EXPECT_TRUE(pdf.contains(QStringLiteral("line1 line2")));
+  EXPECT_TRUE(pdf.contains(QStringLiteral("esc, ff, nul end")));
 }
 
 } // namespace
