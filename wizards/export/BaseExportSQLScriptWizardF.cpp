@@ -598,6 +598,7 @@ TSQLScriptExportJob TfmBaseExportSQLScriptWizard::Job() const {
   job.Compress = FfrmBlob->CompressBlob();
   job.CompressLevel = FfrmBlob->CompressionLevel();
   job.BlobFileName = FfrmBlob->BlobFileName().trimmed();
+  job.RowsInUtc = !FRowsPrepared && FDataset && HoldsTimestamps(FDataset.get(), job.Fields);
   return job;
 }
 

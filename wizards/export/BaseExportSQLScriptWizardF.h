@@ -122,6 +122,13 @@ protected:
   // values the server computes takes none.
   // The server version the definition is written for (0: the database's).
   virtual int DefinitionVersion() const { return 0; }
+  // Whether the rows the run reads (not a grid's) hold TIMESTAMP values of
+  // those fields, by the structure dataset.
+  virtual bool HoldsTimestamps(TDataSet *structure, const QStringList &fields) const {
+    (void)structure;
+    (void)fields;
+    return false;
+  }
   virtual bool IsFieldExported(const QString &fieldName) const {
     (void)fieldName;
     return true;

@@ -132,6 +132,26 @@ void TfmMyExportSQLScriptWizard::PrepareDefinitionExtractor(TAbstractMetaData *e
   }
 }
 
+bool TfmMyExportSQLScriptWizard::HoldsTimestamps(TDataSet *structure,
+                                                 const QStringList &fields) const {
+  // a table's columns by its model; a query's where the result names the
+  // type of its column
+  TMyTable *table = SourceTable();
+  auto *query = dynamic_cast<TZMySqlQuery *>(structure);
+  for (const QString &name : fields) {
+    if (table) {
+      const TMyField *column = table->Fields()->FindByName(name);
+      if (column && column->FieldType() == myftTimestamp)
+        return true;
+    } else if (const TField *field = query ? query->FindField(name) : nullptr) {
+      const TFieldDesc *desc = query->FieldDescOf(field);
+      if (desc && desc->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive))
+        return true;
+    }
+  }
+  return false;
+}
+
 bool TfmMyExportSQLScriptWizard::IsFieldExported(const QString &fieldName) const {
   // a generated column of the source table: the server
   // refuses a value for it, and computes it again from the other columns

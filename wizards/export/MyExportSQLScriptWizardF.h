@@ -32,6 +32,7 @@ protected:
   // The source table in the database's model, loaded; none for a query.
   TMyTable *SourceTable() const;
   bool IsFieldExported(const QString &fieldName) const override;
+  bool HoldsTimestamps(TDataSet *structure, const QStringList &fields) const override;
   int DefinitionVersion() const override { return ByVersion(); }
   void rgDestinationPropertiesChange() override;
   TSQLScriptTemplate TemplateFromControls() const override;

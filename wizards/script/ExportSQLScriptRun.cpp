@@ -11,11 +11,13 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "sqllang/SqlTextRoutines.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -86,14 +88,43 @@ int RunSQLScriptExport(const TSQLScriptExportJob &Job, TMyDatabase *Database, TD
     }
     if (Database)
       md.SetManagerDatabase(Database);
+    // TIMESTAMP values are read in UTC and the script says so: in the
+    // session's zone, a script run under another one (another server, or
+    // the same one elsewhere) stored them hours off
+    const bool inUtc = Job.RowsInUtc && query && Database && Job.ScriptType == dstMy;
+    struct SessionZone {
+      TMyDatabase *Db = nullptr;
+      QString Saved;
+      void Restore() {
+        TMyDatabase *db = std::exchange(Db, nullptr);
+        if (!db)
+          return;
+        try {
+          db->ExecQuery(QStringLiteral("SET SESSION time_zone = ") +
+                        EscapeMySqlString(Saved, true, db->EscapeMode()));
+        } catch (...) {
+        }
+      }
+      ~SessionZone() { Restore(); }
+    } zone;
+    if (inUtc) {
+      zone.Saved =
+          Database->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0);
+      Database->ExecQuery(QStringLiteral("SET SESSION time_zone = '+00:00'"));
+      zone.Db = Database;
+    }
 
     const QString tableScript =
         ScriptTableDefinitionText(Job.TableScript, Job.ScriptType, md.GetCommitStatement());
     // the definition is read from the model in the session's notation
     const bool mySql = Job.ScriptType == dstMy;
-    const QString scriptStart =
+    QString scriptStart =
         mySql ? MyScriptStart(tableScript, Database ? Database->EscapeMode() : emBackslashEscapes)
               : tableScript;
+    if (inUtc)
+      scriptStart +=
+          QStringLiteral("/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE, TIME_ZONE='+00:00' */;") +
+          QStringLiteral("\r\n\r\n");
     const int step = progress.Step;
     md.OnExtractDataStart = [&](TAbstractMetaData *sender, const QString &) {
       sender->WriteBufToStream(scriptStart, &file);
@@ -137,10 +168,13 @@ int RunSQLScriptExport(const TSQLScriptExportJob &Job, TMyDatabase *Database, TD
     // no source table: the rows are the dataset's, never read again in pages
     md.ExtractDataSet(&file, source, QString(), Job.Fields, QString(), Job.ScriptTableName);
     md.SetBlobFileName(QString());
+    if (inUtc)
+      md.WriteBufToStream(QStringLiteral("/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\r\n"), &file);
     if (mySql)
       md.WriteBufToStream(MyScriptEnd(), &file);
     if (locked) {
       query.reset();
+      zone.Restore();
       Database->UnlockDatabase();
       locked = false;
     }

@@ -48,6 +48,9 @@ struct TSQLScriptExportJob {
   QString BlobFileName;
   // The server version the definitions are written for (0: the database's own).
   int ByVersion = 0;
+  // The rows hold TIMESTAMP values: read in UTC, and the script writes them
+  // in UTC, whatever the time zone of the session that runs it.
+  bool RowsInUtc = false;
 };
 
 struct TSQLScriptRunHooks {

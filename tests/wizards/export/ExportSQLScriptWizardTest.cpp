@@ -367,6 +367,49 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesBitValuesAsTheirUnsignedNum
   EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows);
 }
 
+// TIMESTAMP values go into a table's script as the moments
+// they are: the script runs under any time zone (another server's, another
+// place's) and stores the same moments; it wrote the texts of the export's
+// session zone, which a session in another zone stored hours off. The
+// session gets its own zone back after the run.
+TEST_F(ExportSQLScriptWizardTest, ATimestampIsTheSameMomentWhereverTheScriptRuns) {
+  const QString table = QStringLiteral(
+      "CREATE TABLE tz (id INT PRIMARY KEY, ts TIMESTAMP(6) NULL, dt DATETIME, note VARCHAR(5))");
+  ASSERT_EQ(Scratch->Exec(table), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "SET time_zone = '+00:00'; INSERT INTO tz VALUES "
+                "(1, '2024-03-31 00:30:00.250000', '2024-03-31 00:30:00', 'a'), "
+                "(2, '1970-01-01 00:00:01', NULL, NULL), (3, NULL, '2038-01-19 03:14:07', 'c')")),
+            QString());
+  Db->ExecQuery(QStringLiteral("SET SESSION time_zone = '+03:00'"));
+  const QString moments =
+      QStringLiteral("SELECT id, UNIX_TIMESTAMP(ts), dt, note FROM %1 ORDER BY id");
+  const QStringList rows =
+      export_test::ClientRows(Sandbox, Scratch->Name(), moments.arg(QStringLiteral("tz")));
+  ASSERT_EQ(rows.size(), 3);
+  TfmMyExportSQLScriptWizard *w = Open("tz");
+  ASSERT_NE(w, nullptr);
+  w->chMultiInsert()->setChecked(false);
+  QByteArray bytes;
+  ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    bytes.remove(0, 3); // the session's zone goes first
+  EXPECT_EQ(Db->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0),
+            QStringLiteral("+03:00"));
+  for (const char *zone : {"+05:00", "-08:00"}) {
+    SCOPED_TRACE(zone);
+    ScratchDatabase empty(Sandbox);
+    ASSERT_EQ(empty.Exec(table), QString());
+    ASSERT_EQ(export_test::ReplayScript(Sandbox, empty.Name(),
+                                        QByteArray("SET time_zone = '") + zone + "';\n" + bytes,
+                                        QStringLiteral("STRICT_ALL_TABLES")),
+              QString());
+    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), moments.arg(QStringLiteral("tz"))),
+              rows)
+        << bytes.constData();
+  }
+}
+
 // A FLOAT goes into the script as the value the table holds, not as the
 // six digits the server shows of it: 1.0000001 and 1.0000002 stay apart,
 // and the client makes the same values of the script in an empty table, an
