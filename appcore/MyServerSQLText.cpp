@@ -96,7 +96,8 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
     const QString prefix = !alias.isEmpty() && (SqlType == gtSelect || SqlType == gtUpdate)
                                ? alias + QLatin1Char('.')
                                : QString();
-    QStringList columns, insertColumns, params, keyEntries, setEntries, rowEntries, nameAndType;
+    QStringList columns, insertColumns, params, keyEntries, generatedKeyEntries, setEntries,
+        rowEntries, nameAndType;
     for (int i = 0; i < fields->Count(); ++i) {
       const TMyField *field = fields->GetItems(i);
       const QString quoted = FormatIdentifier(field->Name(), DB);
@@ -113,7 +114,7 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
         params.append(param);
       }
       if (field->Flags() & myffPriKey) {
-        keyEntries.append(entry);
+        (generated ? generatedKeyEntries : keyEntries).append(entry);
       } else if (!generated) {
         setEntries.append(entry);
         // NULL is equal to no value: "<=>" tells a row that holds one
@@ -124,6 +125,10 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
     }
     // A row of a table without a primary key is told by all its columns,
     // and a table of key columns alone sets those: the statements run.
+    // The end of a system-versioned row, which the server adds to the key,
+    // is no part of what tells the current row.
+    if (keyEntries.isEmpty())
+      keyEntries = generatedKeyEntries;
     if (keyEntries.isEmpty())
       keyEntries = rowEntries;
     else if (setEntries.isEmpty())

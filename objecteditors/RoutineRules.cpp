@@ -361,16 +361,22 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
     return;
   // Without a primary key a row is told by all its columns (the DELETE's
   // WHERE names them all).
-  bool hasKey = false;
+  // A generated key column (the end of a system-versioned row) tells the
+  // row only when the key has no other column.
+  bool hasKey = false, generatedKeyOnly = true;
   for (int i = 0; i < table.Fields()->Count(); ++i)
-    hasKey = hasKey || (table.Fields()->GetItems(i)->Flags() & myffPriKey);
+    if (const TMyField *field = table.Fields()->GetItems(i); field->Flags() & myffPriKey) {
+      hasKey = true;
+      generatedKeyOnly = generatedKeyOnly && field->GeneratedType() != mgftUnknown;
+    }
   for (int i = 0; i < table.Fields()->Count(); ++i) {
     const TMyField *field = table.Fields()->GetItems(i);
-    const bool key = hasKey && (field->Flags() & myffPriKey);
+    const bool generated = field->GeneratedType() != mgftUnknown;
+    const bool key = hasKey && (field->Flags() & myffPriKey) && (!generated || generatedKeyOnly);
     if (operation == coDelete && hasKey && !key)
       continue;
     // A generated column takes no value; it only tells a row by its key.
-    if (field->GeneratedType() != mgftUnknown && (operation == coInsert || !key))
+    if (generated && (operation == coInsert || !key))
       continue;
     TMyParameter *p = params.Add();
     p->Name = QLatin1String(ProcParamPrefix) + field->Name();

@@ -1389,4 +1389,25 @@ TEST_F(RoutineEditorTest, ProceduresFromATableOfEveryColumnKindRun) {
   }
   EXPECT_EQ(Parameters("p_ins"), "IN\tparam_id\tint(11)\nIN\tparam_y\tint(11)\n"
                                  "IN\tparam_ip\tinet6\nIN\tparam_u\tuuid");
+
+  // The current row of a system-versioned table is told by its key alone:
+  // the end of the row the server adds to the key takes no value.
+  ASSERT_EQ(Scratch->Exec(
+                "CREATE TABLE sv (id INT PRIMARY KEY, a INT, rs TIMESTAMP(6) GENERATED ALWAYS AS "
+                "ROW START INVISIBLE, re TIMESTAMP(6) GENERATED ALWAYS AS ROW END "
+                "INVISIBLE, PERIOD FOR SYSTEM_TIME (rs, re)) WITH SYSTEM VERSIONING; "
+                "INSERT INTO sv VALUES (1, 2), (2, 2)"),
+            "");
+  Db->Tables()->RefreshNames();
+  TMyTable *versioned = Db->Tables()->FindByName(QStringLiteral("sv"));
+  ASSERT_TRUE(versioned);
+  for (int operation : {coUpdate, coDelete}) {
+    TfmProcedureView *w = Track(NewProcedureFromTable(versioned, operation));
+    ASSERT_TRUE(w);
+    w->edName()->setText(operation == coUpdate ? QStringLiteral("sv_upd")
+                                               : QStringLiteral("sv_del"));
+    ASSERT_TRUE(w->Compile()) << Shown().toStdString() << w->DefinitionFm()->Text().toStdString();
+  }
+  ASSERT_EQ(Scratch->Exec("CALL sv_upd(1, 5); CALL sv_del(2)"), "");
+  EXPECT_EQ(Client("SELECT * FROM sv"), "1\t5");
 }
