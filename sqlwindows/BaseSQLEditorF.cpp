@@ -1610,7 +1610,7 @@ void TfmBaseSQLEditor::StoreQueryFailed(int index, bool &stored) {
   EnterTab();
   stored = false;
   if (YesNo(Fmt("sAskSaveQueryToFile", "Can't save the query from tab '%s'!\r\nSave it to file?",
-                FtcHistory->tabText(index).trimmed()))) {
+                RemoveAccelerators(FtcHistory->tabText(index)).trimmed()))) {
     Action(QStringLiteral("aSaveAs"))->trigger();
     stored = !FFileNames.value(index).isEmpty();
   }

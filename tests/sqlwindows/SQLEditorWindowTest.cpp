@@ -3181,6 +3181,32 @@ QByteArray FileBytes(const QString &name) {
 
 } // namespace
 
+// A query too long for the store, met as the window closes, is offered for
+// a file under its tab's name as the tab shows it ("2", not "&2"); Yes
+// writes it there.
+TEST_F(Editor, AQueryTooLongToStoreIsOfferedForAFileUnderItsTabsName) {
+  Open();
+  SetText(QStringLiteral("SELECT 1"));
+  w->Action(QStringLiteral("aNewQuery"))->trigger();
+  const QString huge = QStringLiteral("SELECT '") + QString(0x80000, u'x') + QStringLiteral("'");
+  SetText(huge);
+  w->Action(QStringLiteral("aNewQuery"))->trigger();
+  SetText(QStringLiteral("SELECT 3"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("2.sql"));
+  TFileDialogAnswer answer;
+  w->OnQuestion = [&](const QString &text, const QStringList &) {
+    asked << text;
+    answer.Next(file, QStringLiteral("UTF-8"), true);
+    return 0; // Yes
+  };
+  w->show();
+  ASSERT_TRUE(w->close());
+  EXPECT_EQ(asked.join(u'|').toStdString(),
+            "Can't save the query from tab '2'!\r\nSave it to file?");
+  EXPECT_EQ(FileBytes(file), huge.toUtf8());
+}
+
 TEST_F(Editor, TheFileCommandsAskForTheCodePageAndWriteTheOneChosen) {
   Open();
   SetText(QStringLiteral("SELECT '\u00e4'"));
