@@ -973,8 +973,10 @@ void TfmBaseSQLEditor::ShowErrorIcon() {
 
 void TfmBaseSQLEditor::ClearErrors(bool clearMarks) {
   FErrorImg->hide();
-  if (clearMarks)
+  if (clearMarks) {
     smmEdit()->ClearErrors();
+    FErrorTab.clear();
+  }
 }
 
 QString TfmBaseSQLEditor::GetPlanStorageKey() const {
@@ -1380,6 +1382,10 @@ void TfmBaseSQLEditor::EnterTab() {
   }
   for (int b : q->Breakpoints())
     memo->AddBreakpoint(b / 4, TBreakpointStyle(b % 4));
+  if (!FErrorTab.isEmpty() && FtcHistory->tabText(index) == FErrorTab) {
+    memo->SetErrorLine(FErrorTabLine);
+    FErrorTab.clear();
+  }
   FChangingTab = false;
   FfrmEdit->SetModified(q->Modified() && q->IsFavorite());
   FormatCaption();
@@ -2105,12 +2111,28 @@ void TfmBaseSQLEditor::ReportExecutionError(const Exception *error, const QStrin
   (void)beginPos;
   ClearExecutionPoint();
   if (markPosition) {
+    // The error is the text's of the tab the run started in, which the user
+    // may have left while it ran: that tab shows the mark once entered.
+    int runTab = CurrentTab();
+    for (int i = 0; i < FtcHistory->count() && i < FQueries->Count(); ++i)
+      if (FtcHistory->tabText(i) == FExecTab) {
+        runTab = i;
+        break;
+      }
+    const bool shown = runTab == CurrentTab();
     // The server counts the lines of the statement: "... at line N".
     static const QRegularExpression atLine(QStringLiteral("at line (\\d+)"));
     const QRegularExpressionMatch m = atLine.match(text);
-    const int errorLine = m.hasMatch() ? line - 1 + m.captured(1).toInt() - 1
-                                       : FirstNonCommentLine(smmEdit()->text(), line - 1);
-    smmEdit()->SetErrorLine(errorLine);
+    const int errorLine =
+        m.hasMatch() ? line - 1 + m.captured(1).toInt() - 1
+                     : FirstNonCommentLine(
+                           shown ? smmEdit()->text() : FQueries->Items(runTab)->SQL(), line - 1);
+    if (shown) {
+      smmEdit()->SetErrorLine(errorLine);
+    } else {
+      FErrorTab = FExecTab;
+      FErrorTabLine = errorLine;
+    }
   }
   HidePlan();
   ShowErrorIcon();

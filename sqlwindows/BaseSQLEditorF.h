@@ -389,6 +389,10 @@ private:
   bool FGettingPlan = false;
   int FDebugPos = -1;
   QString FDebugTab;
+  // The error line of a run whose tab was left while it ran, shown when the
+  // tab is entered again.
+  QString FErrorTab;
+  int FErrorTabLine = -1;
   QString FLogStr;
   QSet<int> FExecutedStatementTypes;
   int FMessageHeight = 120;

@@ -1530,6 +1530,39 @@ TEST_F(Editor, AFailingStatementOfASelectionMarksItsLineInTheWholeText) {
 
 // A failure shows the server's message and marks its statement whatever ran
 // before it, with the results on the Edit page or on their own page.
+// A run's error is marked in the text of the tab the run started in: a tab
+// the user went to while it ran keeps its text unmarked, and the run's tab
+// shows the mark once chosen again. The mark went on the same line of the
+// tab being shown.
+TEST_F(Editor, AnErrorOfARunWhoseTabWasLeftIsMarkedInThatTab) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTabBar *bar = w->tcHistory();
+  const auto choose = [&](int tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    return w->smmEdit()->ErrorLine();
+  };
+  SetText(QStringLiteral("SELECT 'other';\nSELECT 'tab';\nSELECT 'fine'"));
+  w->Action(QStringLiteral("aNewQuery"))->trigger();
+  SetText(QStringLiteral("-- the run\nSELECT SLEEP(1);\n\nSELECT nosuch FROM dual"));
+  for (const bool async : {true, false}) {
+    SCOPED_TRACE(async ? "worker thread" : "main thread");
+    db->setProperty("AsyncQueryExecution", async);
+    ASSERT_EQ(choose(1), -1);
+    bool left = false;
+    QTimer::singleShot(300, w, [&] { left = choose(0) == -1 && w->DataFrame()->Executing(); });
+    w->Action(QStringLiteral("aRunQuery"))->trigger();
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(Messages().contains(QStringLiteral("nosuch"))) << Messages().toStdString();
+    EXPECT_EQ(w->smmEdit()->ErrorLine(), -1);
+    EXPECT_EQ(choose(1), 3);
+    Shoot(w, QStringLiteral("sqleditor-error-of-the-run-tab"));
+    EXPECT_EQ(choose(0), -1);
+  }
+}
+
 TEST_F(Editor, AFailureAfterAShownResultStillShowsTheServersMessage) {
   Open();
   w->show();
