@@ -239,55 +239,15 @@ TEST_F(MetaSearchTest, TheSearchCommandsAskForAMetadataSearchAlone) {
                                            "Search in Metadata|no tabs|metadata|Text to search");
 }
 
-// Tools > Search in Metadata... with a name that holds a backquote finds
-// the objects that name it: a definition writes the backquote doubled.
-// The doubled text as typed is found as it stands.
-TEST_F(MetaSearchTest, ANameWithABackquoteIsFoundWhereADefinitionDoublesIt) {
+// Tools > Search in Metadata... finds a text as a definition writes it: a
+// name with a backquote where the backquote stands doubled, a comment or a
+// string with a quote or a backslash where the quote stands doubled or
+// escaped and the backslash escaped. The written text as typed is found as
+// it stands.
+TEST_F(MetaSearchTest, ATextIsFoundWhereADefinitionWritesItQuoted) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE `ta``b` (id INT); "
-                          "CREATE VIEW `vi``ew` AS SELECT id FROM `ta``b`"),
-            "");
-  QString typed;
-  SetDialogRunHook([&](QDialog *dialog) {
-    QTimer::singleShot(0, dialog, [&, dialog] {
-      if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
-        find->SetDatabase(Db);
-        find->cbFind()->setEditText(typed);
-        find->buNext()->click();
-      }
-      if (dialog->isVisible())
-        dialog->reject();
-    });
-  });
-  Window->show();
-  Process();
-  const std::string db = Db->Alias().toStdString();
-  const struct {
-    const char *Typed;
-    const char *Marked; // in the view's definition
-  } cases[] = {{"ta`b", "ta``b"}, {"TA`B", "ta``b"}, {"`ta``b`", "`ta``b`"}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Typed);
-    typed = QString::fromLatin1(c.Typed);
-    SearchInMetadata(QString());
-    ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
-    EXPECT_EQ(Dump(Results()->Root()), db + "{Tables{ta`b},Views{vi`ew}}");
-    TTreeListNode *views = Results()->Count() ? Results()->Items(0)->Items(1) : nullptr;
-    ASSERT_TRUE(views && views->Count() == 1);
-    Window->ShowResult(views->Items(0));
-    ASSERT_GE(views->Items(0)->Count(), 1);
-    QStringList marked;
-    for (const auto &[pos, len] : Window->frmDDL()->EditFrame()->smmEdit()->SearchMarks())
-      marked << Window->frmDDL()->Text().mid(pos, len);
-    EXPECT_TRUE(marked.contains(QString::fromLatin1(c.Marked))) << marked.join('|').toStdString();
-  }
-  Dialogs.Install();
-}
-
-// A text with a quote or a backslash, as a comment or a string holds it,
-// is found where the definition writes it between quotes: the quote doubled
-// or escaped, the backslash escaped.
-TEST_F(MetaSearchTest, ATextWithAQuoteOrABackslashIsFoundWhereADefinitionEscapesIt) {
-  ASSERT_EQ(Scratch->Exec("CREATE TABLE notes (id INT COMMENT 'a \\\\ b') "
+                          "CREATE VIEW `vi``ew` AS SELECT id FROM `ta``b`; "
+                          "CREATE TABLE notes (id INT COMMENT 'a \\\\ b') "
                           "COMMENT 'the client''s notes'; "
                           "CREATE PROCEDURE p_says() SELECT 'it\\'s', 'the client''s' FROM notes"),
             "");
@@ -311,6 +271,9 @@ TEST_F(MetaSearchTest, ATextWithAQuoteOrABackslashIsFoundWhereADefinitionEscapes
     const char *Found;
     const char *Marked; // in the first object's definition
   } cases[] = {
+      {"ta`b", "{Tables{ta`b},Views{vi`ew}}", "ta``b"},
+      {"TA`B", "{Tables{ta`b},Views{vi`ew}}", "ta``b"},
+      {"`ta``b`", "{Tables{ta`b},Views{vi`ew}}", "`ta``b`"},
       {"client's", "{Tables{notes},Procedures{p_says}}", "client''s"},
       {"a \\ b", "{Tables{notes}}", "a \\\\ b"},
       {"IT'S", "{Procedures{p_says}}", "it\\'s"},
