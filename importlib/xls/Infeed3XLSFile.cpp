@@ -299,7 +299,10 @@ bool EncodeRK(double value, quint32 &rk) {
 double XlsSerialToDateTime(double serial, bool dateMode1904) {
   if (dateMode1904)
     return serial + 1462;
-  return std::floor(serial) == 1 ? serial + 1 : serial;
+  // Every day number is its own day, as in the XLSX and ODS readers: day 1
+  // is 31 December 1899 and day 2 is 1 January 1900 (LibreOffice writes
+  // them so).
+  return serial;
 }
 
 QString BuiltInNumberFormat(int index) {

@@ -107,7 +107,7 @@ double DecodeRK(quint32 rk);
 bool EncodeRK(double value, quint32 &rk);
 
 // A day number of the workbook as a date-time value (days from 30 December
-// 1899): 1 is 1 January 1900; in the 1904 system 0 is 1 January 1904.
+// 1899): 2 is 1 January 1900; in the 1904 system 0 is 1 January 1904.
 double XlsSerialToDateTime(double serial, bool dateMode1904);
 
 // The built-in number format of index 0..49 (empty where there is none).

@@ -102,9 +102,10 @@ TEST(XlsReadValues, RkNumbersDayNumbersAndFormats) {
   EXPECT_FALSE(EncodeRK(0.1234567, rk));
 
   auto date = [](double value) { return QDate(1899, 12, 30).addDays(qint64(std::floor(value))); };
-  EXPECT_EQ(date(XlsSerialToDateTime(1.5, false)), QDate(1900, 1, 1));
+  EXPECT_EQ(date(XlsSerialToDateTime(1.5, false)), QDate(1899, 12, 31));
   EXPECT_DOUBLE_EQ(XlsSerialToDateTime(1.5, false) - std::floor(XlsSerialToDateTime(1.5, false)),
                    0.5);
+  EXPECT_EQ(date(XlsSerialToDateTime(2, false)), QDate(1900, 1, 1));
   EXPECT_EQ(date(XlsSerialToDateTime(61, false)), QDate(1900, 3, 1));
   EXPECT_EQ(date(XlsSerialToDateTime(0, true)), QDate(1904, 1, 1));
 

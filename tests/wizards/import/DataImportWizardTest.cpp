@@ -3865,7 +3865,8 @@ TEST_F(ImportWizardEnv, TextsWithTabsComeBackFromAnExportedCsv) {
 // under a short date format with a two-digit year (a US locale's "M/d/yy")
 // and under one with the month's name: each reader hands the day on as
 // text in that format, and every year arrives in its own century, the day
-// zero of date-time numbers (30 December 1899) too. LibreOffice writes the XLSX, XLS and DBF
+// zero of date-time numbers (30 December 1899) and the days after it up to
+// 1 March 1900 too, one day for each number. LibreOffice writes the XLSX, XLS and DBF
 // files; the Access database is written page by page and read as a table
 // and through a query.
 TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
@@ -3877,7 +3878,8 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
     const char *Date, *DateTime;
   } days[] = {{1, "1850-06-15", "1850-06-15T10:20:30"}, {2, "1949-12-31", "1900-03-01T08:09:10"},
               {3, "2024-02-29", "2024-02-29T23:59:59"}, {4, "1899-12-29", "1899-12-29T18:00:00"},
-              {5, "1600-01-02", "9999-12-31T23:59:59"}, {6, "1899-12-30", "1899-12-30T00:00:00"}};
+              {5, "1600-01-02", "9999-12-31T23:59:59"}, {6, "1899-12-30", "1899-12-30T00:00:00"},
+              {7, "1899-12-31", "1900-01-01T06:00:00"}, {8, "1900-02-28", "1900-01-10T00:00:01"}};
   QStringList expected;
   QString rows = QStringLiteral(
       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>id</text:p>"
