@@ -104,8 +104,10 @@ TZfdCharsetType UnicodeFormOfText(const QByteArray &Head, bool *BigEndian) {
   if (marked != TZfdCharsetType::ctWinDefined)
     return marked;
   // Zeros counted by their place in the pairs; UTF-32 without a mark has
-  // them in both places and is not taken for UTF-16.
+  // them in both places and is not taken for UTF-16, nor is a text with a
+  // stray zero byte or two.
   qsizetype zeros[2] = {0, 0};
+  const qsizetype pairs = Head.size() / 2;
   for (qsizetype i = 0; i + 1 < Head.size(); i += 2) {
     zeros[0] += Head[i] == '\0';
     zeros[1] += Head[i + 1] == '\0';
@@ -113,7 +115,8 @@ TZfdCharsetType UnicodeFormOfText(const QByteArray &Head, bool *BigEndian) {
   if (BigEndian)
     *BigEndian = zeros[0] > zeros[1];
   const qsizetype more = std::max(zeros[0], zeros[1]), fewer = std::min(zeros[0], zeros[1]);
-  return more > 0 && fewer * 8 <= more ? TZfdCharsetType::ctUtf16 : TZfdCharsetType::ctWinDefined;
+  return more >= 2 && more * 64 >= pairs && fewer * 8 <= more ? TZfdCharsetType::ctUtf16
+                                                              : TZfdCharsetType::ctWinDefined;
 }
 
 TCharsetType SystemOemEncoding() {

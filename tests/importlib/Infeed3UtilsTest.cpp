@@ -243,6 +243,48 @@ TEST(Infeed3Utils, MapsCharsetsToCodePages) {
   EXPECT_EQ(GetEncodingName(ZfdCharsetToEncoding(Z::ctLatin3)), QStringLiteral("ctLatin3"));
 }
 
+// A text's Unicode form by its mark or by its zero bytes; eight-bit text
+// with a stray zero byte, and UTF-32 without a mark, show none.
+TEST(Infeed3Utils, TellsTheUnicodeFormOfATextsFirstBytes) {
+  using Z = TZfdCharsetType;
+  QByteArray latin1 = "1;caf\xe9;2.5\n";
+  latin1 = latin1.repeated(40);
+  latin1[7] = '\0';
+  const struct {
+    QByteArray Head;
+    Z Form;
+    bool BigEndian;
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "a",
+       Z::ctUtf8, false},
+      {"\xFF\xFE"
+       "a\0",
+       Z::ctUtf16, false},
+      {"\xFE\xFF\0a", Z::ctUtf16, true},
+      {QByteArray("\xFF\xFE\0\0a\0\0\0", 8), Z::ctUtf32, false},
+      {QByteArray("\0\0\xFE\xFF\0\0\0a", 8), Z::ctUtf32, true},
+      {QByteArray("1\0;\0\x1F\x04\n\0", 8), Z::ctUtf16, false},
+      {QByteArray("\0"
+                  "1\0;\x04\x1F\0\n",
+                  8),
+       Z::ctUtf16, true},
+      {QByteArray("1\0\0\0;\0\0\0", 8), Z::ctWinDefined, false},
+      {latin1, Z::ctWinDefined, false},
+      {"plain", Z::ctWinDefined, false},
+      {QByteArray(), Z::ctWinDefined, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Head.left(8).toHex().toStdString());
+    bool be = !c.BigEndian;
+    EXPECT_EQ(UnicodeFormOfText(c.Head, &be), c.Form);
+    if (c.Form == Z::ctUtf16 || c.Form == Z::ctUtf32) {
+      EXPECT_EQ(be, c.BigEndian);
+    }
+  }
+  EXPECT_EQ(UnicodeMarkOfText(QByteArray("1\0;\0", 4)), Z::ctWinDefined);
+}
+
 TEST(Infeed3Utils, WideStringOperations) {
   EXPECT_EQ(WidePos(QStringLiteral("b"), QStringLiteral("abc")), 2);
   EXPECT_EQ(WidePos(QString(), QStringLiteral("abc")), 0);

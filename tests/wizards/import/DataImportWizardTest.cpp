@@ -2259,6 +2259,11 @@ TEST_F(ImportWizardEnv, AUnicodeCsvOpensInItsFormAndItsBoxShowsIt) {
               ImportCharsetItemIndex(c.Shown));
     EXPECT_EQ(w->MapPage(itTXT)->cbCharset()->currentIndex(), ImportCharsetItemIndex(c.Shown));
     EXPECT_EQ(S(page->grPreview()->model()->index(0, 1).data().toString()), "a;b");
+    if (c.Shown == TZfdCharsetType::ctUtf16) {
+      QCoreApplication::processEvents();
+      Shoot(w, QStringLiteral("import-wizard-csv-utf16"));
+      EXPECT_EQ(ClippedTexts(w), QStringList());
+    }
     page->AutoFill();
     RunToTheEndAndSucceed(w);
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, amount FROM t ORDER BY id")),
