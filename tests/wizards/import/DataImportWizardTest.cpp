@@ -5362,3 +5362,58 @@ TEST_F(ImportWizardEnv, ImportOnlyReadsThatManyRecordsARefusedOneAmongThemInEver
     delete w;
   }
 }
+
+// A fixed-width text in a Unicode form, with or without its mark, shows in
+// the viewer and arrives as its columns cut it.
+TEST_F(ImportWizardEnv, AUnicodeFixedWidthTextShowsAndArrivesInItsForm) {
+  const QString text =
+      QString::fromUtf8("1  Gr\xC3\xBC\xC3\x9F\x65 1.50 2024-01-02\n"
+                        "22 \xD0\x97\xD0\xB5\xD0\xBC\xD0\xBB\xD1\x8F 2.25 2024-01-03\n");
+  const auto utf16 = [&](bool be) {
+    QByteArray b;
+    for (const QChar c : text) {
+      const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+      b += be ? QByteArray(1, hi) + lo : QByteArray(1, lo) + hi;
+    }
+    return b;
+  };
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {{"UTF-16LE", utf16(false)},
+               {"UTF-16BE", utf16(true)},
+               {"UTF-16BE with its mark", "\xFE\xFF" + utf16(true)}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString file = Dir.filePath(QString::fromLatin1(c.Name).replace(u' ', u'_') + ".txt");
+    WriteFile(file, c.Bytes);
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itTXT)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    e->Formats().Settings.DateSeparator = u'-';
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->Options().CommitType = ctCommitWhenDone;
+    e->TextEncoding = TZfdCharsetType::ctLatin1;
+    TImportMapPage *page = ToMapPage(w, itTXT);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->cbCharset()->currentIndex(), ImportCharsetItemIndex(TZfdCharsetType::ctUtf16));
+    EXPECT_EQ(page->vwTXT()->Viewer().Lines(), text.trimmed().split(u'\n'));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buTXTAutoFill")),
+                      Qt::LeftButton);
+    page->FocusField(3);
+    page->SetFocusedSource(QStringLiteral("14;10"));
+    EXPECT_EQ(page->Map().CollectMapLines(),
+              QStringList({"id=0;2", "name=2;6", "amount=8;5", "d=14;10"}));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, TRIM(name), amount, d FROM t ORDER BY id")),
+              QStringList({QString::fromUtf8("1\tGr\xC3\xBC\xC3\x9F\x65\t1.50\t2024-01-02"),
+                           QString::fromUtf8("22\t\xD0\x97\xD0\xB5\xD0\xBC\xD0\xBB\xD1\x8F"
+                                             "\t2.25\t2024-01-03")}));
+    w->WaitThread();
+    delete w;
+  }
+}
