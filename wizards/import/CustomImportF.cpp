@@ -733,6 +733,7 @@ void TfmCustomImport::BuildPages() {
       xls->OnSkipColsChanged = [this](int v) { FImportEngine->XLSSkipCols = v; };
     // A text read in another character set is shown again; the map stays.
     map->OnCharsetChanged = [this, map](TZfdCharsetType charset) {
+      FChosenTextEncoding.reset(); // the user's choice
       FImportEngine->TextEncoding = charset;
       for (const TImportType text : {itTXT, itCSV})
         if (TImportMapPage *other = MapPage(text); other && other != map)
@@ -1465,13 +1466,26 @@ bool TfmCustomImport::ReadPreview(TImportPreview &preview) {
   return true;
 }
 
-void TfmCustomImport::FollowTextForm(const TImportPreview &preview) {
-  if (preview.TextForm == TZfdCharsetType::ctWinDefined)
-    return;
-  FImportEngine->TextEncoding = preview.TextForm;
+void TfmCustomImport::SetTextEncoding(TZfdCharsetType charset) {
+  FImportEngine->TextEncoding = charset;
   for (const TImportType text : {itTXT, itCSV})
     if (TImportMapPage *map = MapPage(text))
-      map->SetCharset(preview.TextForm);
+      map->SetCharset(charset);
+}
+
+void TfmCustomImport::FollowTextForm(const TImportPreview &preview) {
+  if (preview.TextForm == TZfdCharsetType::ctWinDefined ||
+      preview.TextForm == FImportEngine->TextEncoding)
+    return;
+  if (!FChosenTextEncoding)
+    FChosenTextEncoding = FImportEngine->TextEncoding;
+  SetTextEncoding(preview.TextForm);
+}
+
+void TfmCustomImport::ShowChosenCharset() {
+  if (FChosenTextEncoding)
+    SetTextEncoding(*FChosenTextEncoding);
+  FChosenTextEncoding.reset();
 }
 
 bool TfmCustomImport::LoadSourceFile() {
@@ -1483,6 +1497,7 @@ bool TfmCustomImport::LoadSourceFile() {
     e->XMLDocXPath = map->edXMLDocXPath()->text();
     e->XMLDocDataLocation = TXMLDataLocation(map->cbXMLDocDataLocation()->currentIndex());
   }
+  ShowChosenCharset();
   TImportPreview preview;
   if (!ReadPreview(preview))
     return false;

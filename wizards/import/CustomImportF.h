@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -178,8 +179,12 @@ public:
   // the reader raised.
   bool ReadPreview(TImportPreview &preview);
   // The Unicode form a text showed (TImportPreview::TextForm) becomes the
-  // engine's set and both charset boxes show it.
+  // engine's set and both charset boxes show it, for that file only.
   void FollowTextForm(const TImportPreview &preview);
+  // The set chosen before a file's form replaced it, which the boxes show
+  // again for the next file.
+  void ShowChosenCharset();
+  void SetTextEncoding(TZfdCharsetType charset);
   // The reading itself, run on the worker with a copy of the engine.
   std::function<TImportPreview(const TImportEngine &)> PreviewReader = LoadImportPreview;
   // The loading window while a reading runs (tests press its Cancel).
@@ -250,6 +255,7 @@ protected:
   void Warn(const QString &text);
   bool FIsApplying = false;
   bool FNeedLoadFile = true;
+  std::optional<TZfdCharsetType> FChosenTextEncoding; // while a file's form stands in
 
 private:
   void BuildPages();

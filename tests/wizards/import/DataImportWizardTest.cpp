@@ -5417,3 +5417,31 @@ TEST_F(ImportWizardEnv, AUnicodeFixedWidthTextShowsAndArrivesInItsForm) {
     delete w;
   }
 }
+
+// The set a Unicode file's form gave the charset box serves that file
+// only: a file chosen after it is read in the set chosen before.
+TEST_F(ImportWizardEnv, TheSetAUnicodeFileGaveIsNotKeptForTheNextFile) {
+  const QString word = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  QByteArray le;
+  for (const QChar c : QStringLiteral("1;a;1.5;2024-01-02\n"))
+    le += QByteArray(1, char(c.unicode())) + '\0';
+  const QString unicode = Dir.filePath(QStringLiteral("le.csv"));
+  WriteFile(unicode, le);
+  const QString cp1251 = Dir.filePath(QStringLiteral("cp1251.csv"));
+  WriteFile(cp1251, "1;\xCF\xF0\xE8\xE2\xE5\xF2;1.5;2024-01-02\n");
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), unicode);
+  ASSERT_TRUE(w);
+  w->ImportEngine()->TextEncoding = TZfdCharsetType::ctCp1251;
+  TImportMapPage *page = ToMapPage(w, itCSV);
+  ASSERT_TRUE(page);
+  QComboBox *box = page->findChild<QComboBox *>(QStringLiteral("cbCsvCharset"));
+  EXPECT_EQ(box->currentIndex(), ImportCharsetItemIndex(TZfdCharsetType::ctUtf16));
+  while (w->pcWizard()->ActivePage() != w->tsBegin())
+    w->aBack()->trigger();
+  w->edSourceFileName()->setText(cp1251);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipCSVOptions));
+  EXPECT_EQ(box->currentIndex(), ImportCharsetItemIndex(TZfdCharsetType::ctCp1251));
+  EXPECT_EQ(w->ImportEngine()->TextEncoding, TZfdCharsetType::ctCp1251);
+  EXPECT_EQ(S(page->grPreview()->model()->index(0, 1).data().toString()), S(word));
+}
