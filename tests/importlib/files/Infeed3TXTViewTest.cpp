@@ -2,6 +2,8 @@
 
 #include "tests/importlib/ImportFixture.h"
 
+#include <QStringEncoder>
+
 namespace {
 
 class Infeed3TXTView : public ImportFixture {
@@ -37,14 +39,9 @@ TEST_F(Infeed3TXTView, LoadsTheFirstLinesWithTabsExpanded) {
 // without one, in the code page chosen for it.
 TEST_F(Infeed3TXTView, AUnicodeTextIsReadByItsMarkOrItsChosenCodePage) {
   const QString text = QString::fromUtf8("ab \xD0\x9F\n2 \xF0\x9F\x98\x80\n");
-  QByteArray le16, be16, le32;
-  for (const QChar c : text) {
-    le16 += char(c.unicode() & 0xFF), le16 += char(c.unicode() >> 8);
-    be16 += char(c.unicode() >> 8), be16 += char(c.unicode() & 0xFF);
-  }
-  for (const uint c : text.toUcs4())
-    for (int k = 0; k < 4; ++k)
-      le32 += char((c >> (8 * k)) & 0xFF);
+  const QByteArray le16 = QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+  const QByteArray be16 = QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+  const QByteArray le32 = QStringEncoder(QStringEncoder::Utf32LE).encode(text);
   const struct {
     QByteArray Bytes;
     int Chosen, Read;

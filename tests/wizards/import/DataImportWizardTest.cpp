@@ -62,6 +62,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +109,11 @@ void WriteFile(const QString &name, const QByteArray &bytes) {
   QFile f(name);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
+}
+
+// The text in UTF-16 without a byte-order mark.
+QByteArray Utf16(const QString &text, bool bigEndian) {
+  return QStringEncoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE).encode(text);
 }
 
 } // namespace
@@ -2204,17 +2210,9 @@ TEST_F(ImportWizardEnv, TheCharsetBoxesReadTheTextInTheirCharacterSet) {
 TEST_F(ImportWizardEnv, AUnicodeCsvOpensInItsFormAndItsBoxShowsIt) {
   const QString text = QString::fromUtf8("1;\"a;b\";1.5;2024-01-02\n"
                                          "2;\"Gr\xC3\xBC\xC3\x9F\x65 \xD0\x9F\";2.5;2024-01-03\n");
-  const auto utf16 = [&](bool be) {
-    QByteArray b;
-    for (const QChar c : text) {
-      const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-      b += be ? QByteArray(1, hi) + lo : QByteArray(1, lo) + hi;
-    }
-    return b;
-  };
-  QByteArray utf32("\xFF\xFE\x00\x00", 4);
-  for (const uint c : text.toUcs4())
-    utf32 += QByteArray(1, char(c & 0xFF)) + char((c >> 8) & 0xFF) + QByteArray(2, '\0');
+  const auto utf16 = [&](bool be) { return Utf16(text, be); };
+  const QByteArray utf32 =
+      QByteArray("\xFF\xFE\x00\x00", 4) + QStringEncoder(QStringEncoder::Utf32LE).encode(text);
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -5369,14 +5367,7 @@ TEST_F(ImportWizardEnv, AUnicodeFixedWidthTextShowsAndArrivesInItsForm) {
   const QString text =
       QString::fromUtf8("1  Gr\xC3\xBC\xC3\x9F\x65 1.50 2024-01-02\n"
                         "22 \xD0\x97\xD0\xB5\xD0\xBC\xD0\xBB\xD1\x8F 2.25 2024-01-03\n");
-  const auto utf16 = [&](bool be) {
-    QByteArray b;
-    for (const QChar c : text) {
-      const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-      b += be ? QByteArray(1, hi) + lo : QByteArray(1, lo) + hi;
-    }
-    return b;
-  };
+  const auto utf16 = [&](bool be) { return Utf16(text, be); };
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -5422,11 +5413,8 @@ TEST_F(ImportWizardEnv, AUnicodeFixedWidthTextShowsAndArrivesInItsForm) {
 // only: a file chosen after it is read in the set chosen before.
 TEST_F(ImportWizardEnv, TheSetAUnicodeFileGaveIsNotKeptForTheNextFile) {
   const QString word = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
-  QByteArray le;
-  for (const QChar c : QStringLiteral("1;a;1.5;2024-01-02\n"))
-    le += QByteArray(1, char(c.unicode())) + '\0';
   const QString unicode = Dir.filePath(QStringLiteral("le.csv"));
-  WriteFile(unicode, le);
+  WriteFile(unicode, Utf16(QStringLiteral("1;a;1.5;2024-01-02\n"), false));
   const QString cp1251 = Dir.filePath(QStringLiteral("cp1251.csv"));
   WriteFile(cp1251, "1;\xCF\xF0\xE8\xE2\xE5\xF2;1.5;2024-01-02\n");
   TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), unicode);
