@@ -688,6 +688,11 @@ private:
     qsizetype pos = 0;
     bool closed = false;
     const QString name = ReadRegQuoted(line, pos, closed, true);
+    if (FCheckOnly && (!closed || pos >= line.size()))
+      // A line ends there only where the file was cut.
+      throw EConvertError(QStringLiteral("the line %1 in [%2] names a value without its data: "
+                                         "the file is cut off")
+                              .arg(Shown(line), FSectionName));
     if (!closed || pos >= line.size() || line.at(pos) != QLatin1Char('='))
       return;
     ++pos;
@@ -706,6 +711,12 @@ private:
       return;
     const QString type = rest.left(colon);
     const QString data = rest.mid(colon + 1);
+    if (FCheckOnly && type.startsWith(QStringLiteral("HEX"), Qt::CaseInsensitive) &&
+        Trim(data).endsWith(QLatin1Char(',')))
+      // More bytes were to follow.
+      throw EConvertError(QStringLiteral("the value %1 in [%2] ends after a comma: the file is "
+                                         "cut off")
+                              .arg(Shown(line), FSectionName));
     if (type.compare(QStringLiteral("DWORD"), Qt::CaseInsensitive) == 0) {
       bool ok = false;
       const uint value = Trim(data).toUInt(&ok, 16);
@@ -809,11 +820,13 @@ void ReadRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFi
   TRegistryTextImporter importer(*registry, utf16, accept, skipped, checkOnly);
 
   QString collected;
+  bool continued = false; // the last line read asked for one more
   qsizetype start = 0;
   auto takeLine = [&](QString line) {
     while (!line.isEmpty() && line.back().unicode() < 32)
       line.chop(1);
-    if (line.endsWith(QLatin1Char('\\'))) {
+    continued = line.endsWith(QLatin1Char('\\'));
+    if (continued) {
       line.chop(1);
       collected += line;
       return;
@@ -831,6 +844,8 @@ void ReadRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFi
   }
   if (start < text.size() || !collected.isEmpty())
     takeLine(text.mid(start));
+  if (checkOnly && continued)
+    throw EConvertError(QStringLiteral("the text ends where a value goes on: the file is cut off"));
   registry->CloseKey();
 }
 } // namespace

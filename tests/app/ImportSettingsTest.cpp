@@ -175,6 +175,18 @@ TEST(ImportSettingsTool, ADamagedFileChangesNoSettingAndSaysWhy) {
        "\"Name\"=\"sho' in [HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Repository\\Databases"
        "\\Item0] has no closing quote"},
       {"a file cut inside a character", utf16(head).chopped(1), "the file is cut off"},
+      {"a file cut inside a value name", utf16(head + QStringLiteral("\"Na")),
+       "names a value without its data: the file is cut off"},
+      {"a file cut after a value name", utf16(head + QStringLiteral("\"Name\"")),
+       "names a value without its data: the file is cut off"},
+      {"hexadecimal data cut after a comma",
+       utf16(head + QStringLiteral("\"Bar\"=hex:01,02,03,\r\n")),
+       "ends after a comma: the file is cut off"},
+      {"hexadecimal data cut at a wrapped line",
+       utf16(head + QStringLiteral("\"Bar\"=hex:01,02,03,\\\r\n")),
+       "ends after a comma: the file is cut off"},
+      {"a file cut at a line that goes on", utf16(head + QStringLiteral("\"Bar\"=hex:01,02\\")),
+       "ends where a value goes on: the file is cut off"},
   };
   const QString tool = QStringLiteral(TESSALY_IMPORT_SETTINGS_TOOL);
   for (const Case &c : cases) {
