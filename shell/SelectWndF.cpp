@@ -31,20 +31,50 @@ void TfmSelectWnd::ApplyActiveScheme(QObject *component) {
 }
 
 QString TfmSelectWnd::EntryCaption(int index) const {
-  if (!FBar || index < 0 || index >= FBar->ItemLinks()->Count())
+  if (index < 0 || index >= FEntries.size() || !FEntries.at(index))
     return QString();
-  return FBar->ItemLinks()->Items(index)->Item()->Caption();
+  return FEntries.at(index)->Caption();
 }
 
 int TfmSelectWnd::EntryImage(int index) const {
-  if (!FBar || index < 0 || index >= FBar->ItemLinks()->Count())
+  if (index < 0 || index >= FEntries.size() || !FEntries.at(index))
     return -1;
-  return FBar->ItemLinks()->Items(index)->Item()->ImageIndex();
+  return FEntries.at(index)->ImageIndex();
+}
+
+TBarItem *TfmSelectWnd::SelectedEntry() const {
+  return FWndIndex >= 0 && FWndIndex < FEntries.size() ? FEntries.at(FWndIndex).data() : nullptr;
+}
+
+void TfmSelectWnd::EntryGone() {
+  // A window closed while the list shows: its row goes, and the selection
+  // stays on the window it was on (on the next one when that one closed).
+  for (int i = int(FEntries.size()) - 1; i >= 0; --i)
+    if (!FEntries.at(i)) {
+      FEntries.removeAt(i);
+      if (i < FWndIndex)
+        --FWndIndex;
+      else if (i == FWndIndex)
+        FChosenGone = true;
+    }
+  FWndCount = int(FEntries.size());
+  FWndIndex = std::clamp(FWndIndex, 0, std::max(0, FWndCount - 1));
+  FRowCount = std::min(FRowCount, std::max(1, FWndCount));
+  ScrollToSelection();
+  update();
 }
 
 void TfmSelectWnd::Prepare(TBar *bar, int startIndex, bool backwards) {
   FBar = bar;
-  FWndCount = bar ? bar->ItemLinks()->Count() : 0;
+  FEntries.clear();
+  FChosenGone = false;
+  TBarItemLinks *links = bar ? bar->ItemLinks() : nullptr;
+  for (int i = 0; links && i < links->Count(); ++i) {
+    TBarItem *item = links->Items(i)->Item();
+    FEntries << item;
+    connect(item, &QObject::destroyed, this, &TfmSelectWnd::EntryGone, Qt::QueuedConnection);
+  }
+  FWndCount = int(FEntries.size());
   FWndIndex = std::clamp(startIndex, 0, std::max(0, FWndCount - 1));
   const QFontMetrics metrics(font());
   int width = 0;
@@ -81,6 +111,12 @@ void TfmSelectWnd::ScrollToSelection() {
 }
 
 void TfmSelectWnd::MoveNext() {
+  if (FChosenGone) {
+    // The selection already sits on the window after the one that closed.
+    FChosenGone = false;
+    update();
+    return;
+  }
   if (FWndCount > 0)
     FWndIndex = (FWndIndex + 1) % FWndCount;
   ScrollToSelection();
@@ -88,6 +124,7 @@ void TfmSelectWnd::MoveNext() {
 }
 
 void TfmSelectWnd::MovePrev() {
+  FChosenGone = false;
   if (FWndCount > 0)
     FWndIndex = (FWndIndex + FWndCount - 1) % FWndCount;
   ScrollToSelection();
@@ -160,7 +197,12 @@ int ShowWindowSwitcher(int activeIndex, TBar *bar, bool backwards) {
   auto *switcher = CreateForm<TfmSelectWnd>();
   Switcher() = switcher;
   switcher->Prepare(bar, activeIndex, backwards);
-  const int result = switcher->exec() == QDialog::Accepted ? switcher->WndIndex() : -1;
+  int result = -1;
+  // The place of the chosen window's button on the bar now: windows may
+  // have closed meanwhile, and a chosen one that closed chooses none.
+  if (switcher->exec() == QDialog::Accepted && !switcher->ChosenGone())
+    if (TBarItem *chosen = switcher->SelectedEntry(); chosen && bar)
+      result = bar->ItemLinks()->IndexOfItem(chosen);
   switcher->Free();
   return result;
 }

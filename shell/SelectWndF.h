@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class TBar;
+class TBarItem;
 
 // The Ctrl+Tab window switcher: a small list of the window bar's entries
 // shown while Ctrl is held. Tab moves the selection forwards, Shift+Tab
@@ -29,6 +30,10 @@ public:
   void MovePrev();
   QString EntryCaption(int index) const;
   int EntryImage(int index) const;
+  // The button of the selected entry; none when its window closed.
+  TBarItem *SelectedEntry() const;
+  // The window selected closed while the list showed (and no key moved on).
+  bool ChosenGone() const { return FChosenGone; }
 
   static constexpr int kRowHeight = 21;
 
@@ -40,12 +45,16 @@ protected:
 
 private:
   void ScrollToSelection();
+  void EntryGone();
 
   int FWndIndex = 0;
   int FTopIndex = 0;
   int FRowCount = 0;
   int FWndCount = 0;
   QPointer<TBar> FBar;
+  // The bar's buttons when the list opened, in its order.
+  QList<QPointer<TBarItem>> FEntries;
+  bool FChosenGone = false;
   QColor FControlColor;
   QColor FTextColor;
 };

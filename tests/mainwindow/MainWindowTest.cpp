@@ -677,6 +677,44 @@ TEST_F(MainWindowTest, TheSwitcherKeepsToTheScreenWithManyWindows) {
   EXPECT_EQ(Main->WindowsManager()->ActiveWindow(), w[58]);
 }
 
+// A window that closes while the switcher shows leaves its list: the
+// window chosen is the one activated, and a chosen window that closed
+// activates none.
+TEST_F(MainWindowTest, AWindowClosedWhileTheSwitcherShowsLeavesItsList) {
+  Open();
+  for (const bool closeChosen : {false, true}) {
+    SCOPED_TRACE(closeChosen);
+    QList<TfmTestWindow *> w = OpenWindows(4);
+    TWindowsManager *manager = Main->WindowsManager();
+    manager->SetActiveWindow(w[0]);
+    ProcessEvents();
+    QStringList painted;
+    bool done = false;
+    QPointer<QWidget> before;
+    WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+      QTest::keyPress(switcher, Qt::Key_Tab, Qt::ControlModifier); // w2
+      w[closeChosen ? 2 : 1]->close();
+      ProcessEvents();
+      before = manager->ActiveWindow();
+      TTextRecorder recorder;
+      switcher->render(&recorder);
+      painted = recorder.Texts;
+      done = true;
+      QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+    });
+    QTest::keyPress(w[0], Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ProcessEvents();
+    EXPECT_EQ(painted.size(), 3) << painted.join('|').toStdString();
+    EXPECT_FALSE(painted.contains(closeChosen ? QStringLiteral("w2") : QStringLiteral("w1")));
+    // The chosen window, or the one active when the chosen one closed.
+    EXPECT_EQ(manager->ActiveWindow(), closeChosen ? before.data() : w[2]);
+    for (int i = manager->Count() - 1; i >= 0; --i)
+      manager->GetWindow(i)->close();
+    ProcessEvents();
+  }
+}
+
 TEST_F(MainWindowTest, CtrlTabWithOneWindowDoesNothing) {
   Open();
   QList<TfmTestWindow *> w = OpenWindows(1);
