@@ -699,9 +699,13 @@ void TBaseEditFrame::TextModified(int Position, int ModificationType, const char
     change.Before = charAt(change.Pos - 1);
   if (end < length)
     change.After = charAt(end);
+  const bool active = CompletionActive();
+  // The template list gone without a choice (Esc, a click elsewhere): a
+  // blank after a name expands it again.
+  if (!active)
+    FKeyboardTemplatesOff = false;
   TCompletionSettings settings = FCompletion;
   settings.KeyboardTemplates = settings.KeyboardTemplates && !FKeyboardTemplatesOff;
-  const bool active = CompletionActive();
   const TCompletionAction action = CompletionOnChange(change, settings, active, FComplPos);
   if (inserted && text == u"." && FCompletion.CodeCompletion && !active) {
     StartCompletionTimer(); // the list's start string

@@ -312,6 +312,11 @@ public:
   // Expands the keyboard template whose name ends at the caret; false when
   // there is none.
   bool ExpandTemplateAtCaret(bool RemoveBlank);
+  // The active template whose name of signs, or of a word and signs ("++",
+  // "SO="), the text before Caret ends in, not starting inside a word;
+  // Start is where the name begins. None for names that are words, which go
+  // by the word before the caret.
+  const TKeyTemplate *TemplateNamedBySignsBefore(int Caret, int &Start) const;
   // Replaces the text from Start to the caret by the template's expansion:
   // its markers dropped, the caret where the template puts it.
   void InsertKeyTemplate(const TKeyTemplate *Template, int Start);

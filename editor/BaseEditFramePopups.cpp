@@ -587,6 +587,10 @@ void TBaseEditFrame::ShowTemplatePopup() {
   // caret, the word kept.
   int start = 0;
   const int caret = FsmmEdit->CaretPos();
+  if (const TKeyTemplate *named = TemplateNamedBySignsBefore(caret, start)) {
+    InsertKeyTemplate(named, start);
+    return;
+  }
   QString word = WordAt(caret, &start);
   word.truncate(qMax(0, caret - start));
   QStringList names, matching;
@@ -626,6 +630,11 @@ bool TBaseEditFrame::ExpandTemplateAtCaret(bool RemoveBlank) {
   const int end = RemoveBlank ? caret - 1 : caret;
   if (end <= 0)
     return false;
+  int named = 0;
+  if (const TKeyTemplate *t = TemplateNamedBySignsBefore(end, named)) {
+    InsertKeyTemplate(t, named);
+    return true;
+  }
   const QString line = FsmmEdit->LineText(FsmmEdit->LineOfPos(end));
   const int lineStart = FsmmEdit->PosOfLine(FsmmEdit->LineOfPos(end));
   int from = end - lineStart;
@@ -643,6 +652,35 @@ bool TBaseEditFrame::ExpandTemplateAtCaret(bool RemoveBlank) {
     return true;
   }
   return false;
+}
+
+const TKeyTemplate *TBaseEditFrame::TemplateNamedBySignsBefore(int Caret, int &Start) const {
+  TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
+  if (!templates || Caret <= 0)
+    return nullptr;
+  const int line = FsmmEdit->LineOfPos(Caret);
+  const int lineStart = FsmmEdit->PosOfLine(line);
+  const QString before = FsmmEdit->LineText(line).left(Caret - lineStart);
+  int from = int(before.size());
+  while (from > 0 && !before[from - 1].isSpace())
+    --from;
+  // The longest name first: from the blank, then from each later place in
+  // the typed run but the middle of a word.
+  for (int i = from; i < before.size(); ++i) {
+    if (i > from && IsEditWordChar(before[i - 1]) && IsEditWordChar(before[i]))
+      continue;
+    const QString name = before.mid(i);
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return IsEditWordChar(c); }))
+      break;
+    for (int k = 0; k < templates->Count(); ++k) {
+      const TKeyTemplate *t = templates->GetItems(k);
+      if (t->Active() && t->Name().compare(name, Qt::CaseInsensitive) == 0) {
+        Start = lineStart + i;
+        return t;
+      }
+    }
+  }
+  return nullptr;
 }
 
 void TBaseEditFrame::InsertKeyTemplate(const TKeyTemplate *Template, int Start) {

@@ -637,6 +637,64 @@ TEST_F(EditFrame, TheTemplateListOpensOnTheTemplatesOfTheTypedName) {
   }
 }
 
+// A template named by signs, or by a word and signs ("++", "SO="), as some
+// of the built-in ones are, is put in place of its typed name by Ctrl+J and
+// by the blank after it; its name is no word, and the typed name stayed
+// with the list of every template after it.
+TEST_F(EditFrame, ATemplateNamedBySignsReplacesItsTypedName) {
+  TKeyTemplates *templates = Settings->KeyTemplates();
+  templates->Clear();
+  for (const auto &[name, value] : {std::pair{"++", "i = i + 1"}, std::pair{"SO=", "SET OPTION"},
+                                    std::pair{"(*", "/* */"}, std::pair{"sel", "SELECT 1"}}) {
+    TKeyTemplate *t = templates->Add();
+    t->SetName(QLatin1String(name));
+    t->SetValue(QLatin1String(value));
+    t->SetOldStyle(false);
+    t->SetActive(true);
+  }
+  Settings->Editor2()->CodeCompletion()->SetCodeCompletion(false);
+  const struct {
+    const char *Typed;
+    bool ByBlank;
+    const char *Expected;
+  } cases[] = {
+      {"x ++", false, "x i = i + 1"}, {"so=", false, "SET OPTION"},
+      {"f((*", false, "f(/* */"},     {"x.sel", false, "x.SELECT 1"},
+      {"y ++ ", true, "y i = i + 1"}, {"select 1; SO= ", true, "select 1; SET OPTION"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Settings->Editor2()->CodeCompletion()->SetUseKeyboardTemplate(c.ByBlank);
+    Frame->SetEditorProperties(Settings->Editor2());
+    Frame->SetText(QString());
+    Frame->smmEdit()->setFocus();
+    for (const QChar ch : QString::fromUtf8(c.Typed)) {
+      QTest::keyClicks(Frame->smmEdit(), QString(ch));
+      QApplication::processEvents();
+    }
+    if (!c.ByBlank)
+      QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame->smmEdit()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+    EXPECT_EQ(Frame->GetText(), QString::fromUtf8(c.Expected));
+    Frame->CloseCompletion();
+  }
+  // The list of every template left with Escape: a blank after a name
+  // expands it again.
+  Frame->SetText(QString());
+  Frame->smmEdit()->setFocus();
+  QTest::keyClicks(Frame->smmEdit(), QStringLiteral("zz"));
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+  ASSERT_TRUE(Frame->smmEdit()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(Frame->smmEdit()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+  for (const QChar ch : QStringLiteral(" sel ")) {
+    QTest::keyClicks(Frame->smmEdit(), QString(ch));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("zz SELECT 1"));
+}
+
 // Format SQL lays the whole text, or only the selection, out with the
 // formatter options of the settings: by its key and from Quick Code.
 // Ctrl+J pressed before the automatic completion list has come up after the
