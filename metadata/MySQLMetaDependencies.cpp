@@ -553,6 +553,7 @@ void RefreshListsIfNeed(TMyDatabase *db) {
   db->Procedures()->RefreshIfNeed();
   db->Functions()->RefreshIfNeed();
   db->Events()->RefreshIfNeed();
+  db->UDFs()->RefreshIfNeed();
 }
 
 bool SameObject(const TMyDepInfo &a, const TMyDepInfo &b, bool caseInsensitiveTables) {

@@ -34,8 +34,10 @@ void TMyDependencyThread::RefreshCollections(TRefreshableMetaCollection *collect
     TDependencyThread::RefreshCollections(collection);
     return;
   }
-  const QList<TRefreshableMetaCollection *> lists = {db->Tables(), db->Views(), db->Procedures(),
-                                                     db->Functions(), db->Events()};
+  // The user-defined functions too: a routine's or view's call of one is
+  // known only by the list's names.
+  const QList<TRefreshableMetaCollection *> lists = {
+      db->Tables(), db->Views(), db->Procedures(), db->Functions(), db->Events(), db->UDFs()};
   for (TRefreshableMetaCollection *list : lists) {
     if (Terminated())
       return;

@@ -746,3 +746,26 @@ TEST_F(DependencyFrameTest, TablesWhoseNamesDifferInCaseAreDependenciesOfTheirOw
   ASSERT_TRUE(Analyse(f, "Item", 1, Db));
   EXPECT_EQ(Dump(f->tlOnObj()), "Views{both_items}");
 }
+
+// A routine's call of a user-defined function is on its page as on the
+// function's: the function's entry alone (no library is loaded for it) is
+// enough for the server's list.
+TEST_F(DependencyFrameTest, ARoutineListsTheUserDefinedFunctionItCalls) {
+  const QString udf = QStringLiteral("udf_%1").arg(Scratch->Name().right(8));
+  struct TDropEntry {
+    const tessaly::test::ScratchDatabase &Db;
+    QString Name;
+    ~TDropEntry() { Db.Exec(QStringLiteral("DELETE FROM mysql.func WHERE name = '%1'").arg(Name)); }
+  } entry{*Scratch, udf};
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO mysql.func (name, ret, dl, type) VALUES "
+                                         "('%1', 2, 'none.so', 'function'); "
+                                         "CREATE TABLE t (a INT); "
+                                         "CREATE PROCEDURE pu() SELECT %1(a) FROM t")
+                              .arg(udf)),
+            "");
+  TDependencyFrame *f = Frame();
+  ASSERT_TRUE(Analyse(f, "pu", 8, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t},UDFs{" + udf.toStdString() + "}");
+  ASSERT_TRUE(Analyse(f, udf, 2, Db));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Procedures{pu}");
+}
