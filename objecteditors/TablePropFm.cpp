@@ -33,12 +33,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 const QString sDefault = QStringLiteral("Default");
 constexpr int EngineCount = int(TMyTableType::myttSphinxSE) + 1;
+
+// The row counts and lengths a spin box shows: the server keeps larger ones.
+int SpinValueOf(qint64 value) {
+  return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+// A larger value the box could only show cut stays as loaded unless edited.
+qint64 SpinOrLoaded(int shown, qint64 loaded) {
+  return shown == SpinValueOf(loaded) ? loaded : shown;
+}
 
 } // namespace
 
@@ -579,8 +590,11 @@ void TfrmTableProp::EditTable(TMyTable *table) {
   FLoadedPackKeys = o.PackKeys;
   FchTemporary->setChecked(table->Temporary());
   FchTemporary->setEnabled(false);
-  FedMinRows->setValue(int(std::min<qint64>(o.MinRows, std::numeric_limits<int>::max())));
-  FedMaxRows->setValue(int(std::min<qint64>(o.MaxRows, std::numeric_limits<int>::max())));
+  FLoadedMinRows = o.MinRows;
+  FLoadedMaxRows = o.MaxRows;
+  FLoadedAvgRowLength = o.AvgRowLength;
+  FedMinRows->setValue(SpinValueOf(o.MinRows));
+  FedMaxRows->setValue(SpinValueOf(o.MaxRows));
   if (table->TableType() == TMyTableType::myttMerge) {
     const QList<TMyTable *> parts = ResolveMergeUnionTables(FDatabase, o.Union);
     if (!parts.isEmpty()) {
@@ -595,7 +609,7 @@ void TfrmTableProp::EditTable(TMyTable *table) {
     }
   }
   FseAutoIncrement->setText(o.AutoIncrement > 0 ? QString::number(o.AutoIncrement) : QString());
-  FseAvgRowLength->setValue(int(std::min<qint64>(o.AvgRowLength, std::numeric_limits<int>::max())));
+  FseAvgRowLength->setValue(SpinValueOf(o.AvgRowLength));
   FcbInsertMethod->setCurrentIndex(std::max(0, FcbInsertMethod->findData(int(o.InsertMethod))));
   FLoadedInsertMethod = o.InsertMethod;
   FLoadedInsertMethodGiven = o.InsertMethodGiven;
@@ -672,8 +686,8 @@ void TfrmTableProp::SaveTableInfo(TMyTable *table) {
   o.CheckSum = FchCheckSum->isChecked();
   o.DelayKeyWrite = FchDelayKeyWrite->isChecked();
   o.PackKeys = FchPackKeys->isChecked() ? 1 : (FLoadedPackKeys < 0 ? -1 : 0);
-  o.MinRows = FedMinRows->value();
-  o.MaxRows = FedMaxRows->value();
+  o.MinRows = SpinOrLoaded(FedMinRows->value(), FLoadedMinRows);
+  o.MaxRows = SpinOrLoaded(FedMaxRows->value(), FLoadedMaxRows);
   if (TableType() == TMyTableType::myttMerge) {
     QStringList names;
     if (!FcbMrgFirstTable->currentText().isEmpty())
@@ -688,7 +702,7 @@ void TfrmTableProp::SaveTableInfo(TMyTable *table) {
     o.InsertMethod = method;
   }
   o.AutoIncrement = FseAutoIncrement->text().toLongLong();
-  o.AvgRowLength = FseAvgRowLength->value();
+  o.AvgRowLength = SpinOrLoaded(FseAvgRowLength->value(), FLoadedAvgRowLength);
   o.DataDirectory = FfeDataDirectory->Directory();
   o.IndexDirectory = FfeIndexDirectory->Directory();
   if (TableType() == TMyTableType::myttFederated)

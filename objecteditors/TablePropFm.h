@@ -132,6 +132,10 @@ private:
   bool FTuning = false;
   QString FCaption;
   int FLoadedPackKeys = -1;
+  // as loaded: the spin boxes show at most 2147483647
+  qint64 FLoadedMinRows = 0;
+  qint64 FLoadedMaxRows = 0;
+  qint64 FLoadedAvgRowLength = 0;
   TMyInsertMethod FLoadedInsertMethod = myimNo;
   bool FLoadedInsertMethodGiven = false;
 

@@ -1259,6 +1259,30 @@ TEST_F(TableEditorTest, ThePropertiesDialogKeepsARefusedEngine) {
   EXPECT_TRUE(CreateText("orders").contains("ENGINE=MyISAM"));
 }
 
+// Table options above what a spin box holds (MAX_ROWS up to 4294967295,
+// AVG_ROW_LENGTH, an AUTO_INCREMENT beyond the signed 64-bit range) stay as
+// they are when other properties change; they went to the server as
+// 2147483647 and as a counter read as nothing.
+TEST_F(TableEditorTest, ThePropertiesDialogKeepsLargeTableOptions) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE big (id BIGINT UNSIGNED AUTO_INCREMENT PRIMARY KEY) "
+                          "ENGINE=MyISAM MAX_ROWS=4294967295 AVG_ROW_LENGTH=3000000000 "
+                          "AUTO_INCREMENT=9223372036854775809"),
+            QString());
+  Db->Tables()->RefreshNames();
+  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
+  dialog->SetDatabase(Db);
+  ASSERT_TRUE(dialog->EditTable("big"));
+  TfrmTableProp *frame = dialog->frmTableProp();
+  frame->chCheckSum()->setChecked(true);
+  dialog->show();
+  static_cast<QDialog *>(dialog.get())->done(mrOk);
+  EXPECT_FALSE(dialog->isVisible()) << Dialogs.Shown.join('\n').toStdString();
+  const QString text = CreateText("big");
+  for (const char *option : {"CHECKSUM=1", "MAX_ROWS=4294967295", "AVG_ROW_LENGTH=3000000000",
+                             "AUTO_INCREMENT=9223372036854775809"})
+    EXPECT_TRUE(text.contains(QLatin1String(option))) << option << "\n" << text.toStdString();
+}
+
 TEST_F(TableEditorTest, TheReorderDialogAppliesOnlyAChangedOrder) {
   Dialogs.Answers = {mrOk};
   EXPECT_FALSE(ShowReorderFieldsDialog("plain", Db));
