@@ -18,6 +18,7 @@
 #include "sqlwindows/ProgressFm.h"
 #include "platform/ui/DataGrid.h"
 #include "wizards/export/DataExportFunx.h"
+#include "wizards/export/ExportWizardRules.h"
 #include "wizards/export/MyDataExportF.h"
 
 #include <QComboBox>
@@ -134,22 +135,41 @@ void TfmMyExportSQLScriptWizard::PrepareDefinitionExtractor(TAbstractMetaData *e
 
 bool TfmMyExportSQLScriptWizard::HoldsTimestamps(TDataSet *structure,
                                                  const QStringList &fields) const {
-  // a table's columns by its model; a query's where the result names the
-  // type of its column
-  TMyTable *table = SourceTable();
-  auto *query = dynamic_cast<TZMySqlQuery *>(structure);
-  for (const QString &name : fields) {
-    if (table) {
+  // a table's columns by its model
+  if (TMyTable *table = SourceTable()) {
+    for (const QString &name : fields) {
       const TMyField *column = table->Fields()->FindByName(name);
       if (column && column->FieldType() == myftTimestamp)
         return true;
-    } else if (const TField *field = query ? query->FindField(name) : nullptr) {
-      const TFieldDesc *desc = query->FieldDescOf(field);
-      if (desc && desc->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive))
-        return true;
     }
+    return false;
   }
-  return false;
+  // A query's by its columns' types where they come from a table: the
+  // structure reads it as a derived table, whose columns name no type, so
+  // the query itself is read for no rows.
+  const auto holds = [&fields](TZMySqlQuery *query) {
+    for (const QString &name : fields)
+      if (const TField *field = query->FindField(name))
+        if (const TFieldDesc *desc = query->FieldDescOf(field);
+            desc && desc->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive))
+          return true;
+    return false;
+  };
+  if (auto *query = dynamic_cast<TZMySqlQuery *>(structure); query && holds(query))
+    return true;
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || SQL().trimmed().isEmpty())
+    return false;
+  try {
+    TZMySqlQuery probe;
+    probe.SetDatabase(db->Connection());
+    probe.SetTransaction(db->Transaction());
+    probe.SetSql(MyExportSourceSQL(SQL(), QString(), true));
+    probe.Open();
+    return holds(&probe);
+  } catch (...) {
+    return false; // a query that takes no LIMIT 0 goes in its session's zone
+  }
 }
 
 bool TfmMyExportSQLScriptWizard::IsFieldExported(const QString &fieldName) const {

@@ -367,7 +367,7 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesBitValuesAsTheirUnsignedNum
   EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows);
 }
 
-// TIMESTAMP values go into a table's script as the moments
+// TIMESTAMP values go into a table's or a query's script as the moments
 // they are: the script runs under any time zone (another server's, another
 // place's) and stores the same moments; it wrote the texts of the export's
 // session zone, which a session in another zone stored hours off. The
@@ -387,26 +387,36 @@ TEST_F(ExportSQLScriptWizardTest, ATimestampIsTheSameMomentWhereverTheScriptRuns
   const QStringList rows =
       export_test::ClientRows(Sandbox, Scratch->Name(), moments.arg(QStringLiteral("tz")));
   ASSERT_EQ(rows.size(), 3);
-  TfmMyExportSQLScriptWizard *w = Open("tz");
-  ASSERT_NE(w, nullptr);
-  w->chMultiInsert()->setChecked(false);
-  QByteArray bytes;
-  ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    bytes.remove(0, 3); // the session's zone goes first
-  EXPECT_EQ(Db->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0),
-            QStringLiteral("+03:00"));
-  for (const char *zone : {"+05:00", "-08:00"}) {
-    SCOPED_TRACE(zone);
-    ScratchDatabase empty(Sandbox);
-    ASSERT_EQ(empty.Exec(table), QString());
-    ASSERT_EQ(export_test::ReplayScript(Sandbox, empty.Name(),
-                                        QByteArray("SET time_zone = '") + zone + "';\n" + bytes,
-                                        QStringLiteral("STRICT_ALL_TABLES")),
-              QString());
-    EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), moments.arg(QStringLiteral("tz"))),
-              rows)
-        << bytes.constData();
+  const struct {
+    const char *Table, *Sql, *Target;
+  } sources[] = {{"tz", "", "tz"}, {"", "SELECT * FROM tz WHERE id > 0", "Query_Result"}};
+  for (const auto &source : sources) {
+    SCOPED_TRACE(source.Target);
+    TfmMyExportSQLScriptWizard *w =
+        Open(QString::fromUtf8(source.Table), QString::fromUtf8(source.Sql));
+    ASSERT_NE(w, nullptr);
+    w->chMultiInsert()->setChecked(false);
+    QByteArray bytes;
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(w, bytes));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      bytes.remove(0, 3); // the session's zone goes first
+    EXPECT_EQ(Db->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0),
+              QStringLiteral("+03:00"));
+    const QString target = QString::fromUtf8(source.Target);
+    for (const char *zone : {"+05:00", "-08:00"}) {
+      SCOPED_TRACE(zone);
+      ScratchDatabase empty(Sandbox);
+      ASSERT_EQ(empty.Exec(QString(table).replace(QStringLiteral("tz ("), target + " (")),
+                QString());
+      ASSERT_EQ(export_test::ReplayScript(Sandbox, empty.Name(),
+                                          QByteArray("SET time_zone = '") + zone + "';\n" + bytes,
+                                          QStringLiteral("STRICT_ALL_TABLES")),
+                QString());
+      EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), moments.arg(target)), rows)
+          << bytes.constData();
+    }
+    w->Free();
+    Process();
   }
 }
 
