@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <exception>
+#include <functional>
 
 using namespace Outfeed4Common;
 
@@ -202,28 +203,7 @@ int TOutfeed4DBF::ChooseCodePage() {
         column->ColType() == ectString || column->ColType() == ectUnknown || TimeAsText(column))
       textColumns.push_back(i);
   }
-  // Every record from the first one (the run's own start is kept).
-  const TOutfeedSourceRef src = SourceRef();
-  if (!textColumns.empty() && !src.Empty()) {
-    // Back where the run starts (see Rewind).
-    const TOutfeedSourcePass pass(src);
-    src.First();
-    int counter = 0;
-    for (int k = 0; k < SkipRecCount(); ++k)
-      src.Next(counter);
-    counter = 0;
-    while (!src.Eof(SkipRecCount(), ExportRecCount(), counter) &&
-           (ExportRecCount() == 0 || counter < ExportRecCount())) {
-      for (const int i : textColumns) {
-        QString text;
-        QVariant data;
-        GetColumnValue(src, Formats(), Columns(), i, SkipRecCount(), counter, RunSettings(), text,
-                       data);
-        take(text);
-      }
-      src.Next(counter);
-    }
-  }
+  ForEachText(textColumns, [&](int, const QString &text) { take(text); });
   std::vector<int> candidates{SystemAnsiCodePage()};
   for (const TDBFCodePage &p : DBFCodePages())
     if (p.CodePage != candidates.front())
@@ -283,9 +263,28 @@ std::vector<int> TOutfeed4DBF::TextLengths() {
       textColumns.push_back(i);
     }
   }
+  ForEachText(textColumns, [&](int i, const QString &text) {
+    if (text.size() <= lengths[size_t(i)] / 4 || lengths[size_t(i)] >= 254)
+      return; // fits whatever its characters
+    int bytes = 0;
+    try {
+      bytes = int(Encode(text, QString()).size());
+    } catch (const EOutfeedError &) {
+      return; // its record fails the run, naming its column
+    }
+    lengths[size_t(i)] = std::min(254, std::max(lengths[size_t(i)], bytes));
+  });
+  return lengths;
+}
+
+// The text of each of those columns in every record the run writes, from
+// the first one on; the source is back where the run starts afterwards
+// (see Rewind).
+void TOutfeed4DBF::ForEachText(const std::vector<int> &columns,
+                               const std::function<void(int, const QString &)> &take) {
   const TOutfeedSourceRef src = SourceRef();
-  if (textColumns.empty() || src.Empty())
-    return lengths;
+  if (columns.empty() || src.Empty())
+    return;
   const TOutfeedSourcePass pass(src);
   src.First();
   int counter = 0;
@@ -294,24 +293,15 @@ std::vector<int> TOutfeed4DBF::TextLengths() {
   counter = 0;
   while (!src.Eof(SkipRecCount(), ExportRecCount(), counter) &&
          (ExportRecCount() == 0 || counter < ExportRecCount())) {
-    for (const int i : textColumns) {
+    for (const int i : columns) {
       QString text;
       QVariant data;
       GetColumnValue(src, Formats(), Columns(), i, SkipRecCount(), counter, RunSettings(), text,
                      data);
-      if (text.size() <= lengths[size_t(i)] / 4 || lengths[size_t(i)] >= 254)
-        continue; // fits whatever its characters
-      int bytes = 0;
-      try {
-        bytes = int(Encode(text, QString()).size());
-      } catch (const EOutfeedError &) {
-        continue; // its record fails the run, naming its column
-      }
-      lengths[size_t(i)] = std::min(254, std::max(lengths[size_t(i)], bytes));
+      take(i, text);
     }
     src.Next(counter);
   }
-  return lengths;
 }
 
 void TOutfeed4DBF::BeginExport() {

@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,8 @@ private:
   void CheckCharset() const;
   bool TimeAsText(const TOutfeedColumn *column) const;
   std::vector<int> TextLengths();
+  void ForEachText(const std::vector<int> &columns,
+                   const std::function<void(int, const QString &)> &take);
   int ChooseCodePage();
   QByteArray Encode(const QString &text, const QString &what) const;
   void Precision(const TOutfeedColumn *column, int &size, int &decimals) const;

@@ -142,6 +142,16 @@ protected:
     QCoreApplication::processEvents();
     return w->ProgressFrame()->Progress();
   }
+  // The file dialog that the wizard opens next (a template's) takes the file
+  // of that name; every other dialog is accepted.
+  static void ChooseFile(const QString &name) {
+    SetDialogRunHook([name](QDialog *dialog) {
+      if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->selectFile(name);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
+    });
+  }
   // The server's own text of a query's values, row by row.
   QStringList Rows(const QString &sql) {
     return dataview_test::ClientQuery(Sandbox,
@@ -565,14 +575,6 @@ TEST_F(ExportValuesEnv, ADbfKeepsItsTimesAsTexts) {
                 "(3, '08:00:00.5', NULL, '1999-12-31'), (4, NULL, NULL, NULL)")),
             QString());
   const QString templateFile = Dir.filePath(QStringLiteral("dbf.exp"));
-  auto choose = [&](const QString &name) {
-    SetDialogRunHook([name](QDialog *dialog) {
-      if (auto *files = qobject_cast<QFileDialog *>(dialog))
-        files->selectFile(name);
-      QMetaObject::invokeMethod(
-          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
-    });
-  };
   const struct {
     bool DateTimeAsText;
     char DateTimeType;
@@ -591,14 +593,14 @@ TEST_F(ExportValuesEnv, ADbfKeepsItsTimesAsTexts) {
     page->chDBFTimeAsText()->setChecked(c.DateTimeAsText);
     if (c.DateTimeAsText) {
       // kept by a template, which a fresh wizard loads onto the page
-      choose(templateFile);
+      ChooseFile(templateFile);
       w->aSaveTemplate()->trigger();
       SetDialogRunHook(nullptr);
       w->Free();
       QCoreApplication::processEvents();
       w = Wizard(QStringLiteral("tm"), aeCSV);
       ASSERT_TRUE(w);
-      choose(templateFile);
+      ChooseFile(templateFile);
       w->aLoadTemplate()->trigger();
       SetDialogRunHook(nullptr);
       ASSERT_EQ(w->ExportEngine()->ExportType(), aeDBF);
@@ -821,22 +823,14 @@ TEST_F(ExportValuesEnv, ATemplateLoadsBackWhatItSaved) {
   const TOutfeedPDFPageOptions page = e->PDFExport()->Options().PageOptions;
   EXPECT_EQ(page.Format(), Outfeed4Common::pfA4);
   const QString file = Dir.filePath(QStringLiteral("all.exp"));
-  auto choose = [&](const QString &name) {
-    SetDialogRunHook([name](QDialog *dialog) {
-      if (auto *files = qobject_cast<QFileDialog *>(dialog))
-        files->selectFile(name);
-      QMetaObject::invokeMethod(dialog, [dialog] { dialog->QDialog::accept(); },
-                                Qt::QueuedConnection);
-    });
-  };
-  choose(file);
+  ChooseFile(file);
   w->aSaveTemplate()->trigger();
   SetDialogRunHook(nullptr);
   ASSERT_TRUE(QFile::exists(file));
 
   QPointer<TfmDataExport> back = Wizard(QStringLiteral("v"), aeCSV);
   ASSERT_TRUE(back);
-  choose(file);
+  ChooseFile(file);
   back->aLoadTemplate()->trigger();
   SetDialogRunHook(nullptr);
   TExportEngine *b = back->ExportEngine();
@@ -855,7 +849,7 @@ TEST_F(ExportValuesEnv, ATemplateLoadsBackWhatItSaved) {
   EXPECT_EQ(loaded.RightDots(), page.RightDots());
   // Saved again, the file is the same.
   const QString again = Dir.filePath(QStringLiteral("again.exp"));
-  choose(again);
+  ChooseFile(again);
   back->aSaveTemplate()->trigger();
   SetDialogRunHook(nullptr);
   const QStringList first = QString::fromUtf8(ReadFile(file)).split(QStringLiteral("\r\n"));
