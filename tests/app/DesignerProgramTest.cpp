@@ -311,15 +311,9 @@ TEST_F(EntryPoints, TheDesignersRelationDialogsTakeColumnsWhoseNamesHoldCommas) 
     main->resize(1280, 1024);
     main->show();
     QCoreApplication::processEvents();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("commas"), sandbox, scratch);
-    ASSERT_NE(db, nullptr);
-    MainEntryPoints().OpenToolWindow(6, db, true);
-    QCoreApplication::processEvents();
-    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    auto *w = qobject_cast<TfmBaseVDBD *>(sub->widget());
+    TfmBaseVDBD *w = OpenDesigner(main, QStringLiteral("commas"), sandbox, scratch);
     ASSERT_NE(w, nullptr);
-    sub->showMaximized();
+    main->MdiArea()->activeSubWindow()->showMaximized();
     QCoreApplication::processEvents();
     ASSERT_EQ(w->DropObjects({QStringLiteral("p"), QStringLiteral("c")}, QPoint(40, 40)).size(), 2);
     QCoreApplication::processEvents();

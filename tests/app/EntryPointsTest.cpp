@@ -78,6 +78,7 @@
 #include "appcore/EnvironmentOptions.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
+#include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/ColourContrast.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ServerObjectsLock.h"
@@ -3363,13 +3364,7 @@ TEST_F(EntryPoints, TablePropertiesAskAboutAnOpenEditorsEditsAndTheEditorFollows
     bool Saved;       // the editor's MIN_ROWS reached the server
   } cases[] = {{mrYes, "bbb", true}, {mrNo, "bbb", false}, {mrCancel, "mmm", false}};
   const auto server = [&](const QString &sql) {
-    QProcess client;
-    client.start(QStringLiteral("mariadb"),
-                 {"--no-defaults", "-h", sandbox.Host, "-P", QString::number(sandbox.Port), "-u",
-                  sandbox.User, "-p" + sandbox.Password, "-N", "-B", "-D", scratch.Name(), "-e",
-                  sql});
-    client.waitForFinished(30000);
-    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    return tessaly::test::ClientQuery(sandbox, scratch.Name(), sql).trimmed();
   };
   QStringList shown;
   int answer = mrCancel;
