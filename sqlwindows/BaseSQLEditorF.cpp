@@ -1389,10 +1389,9 @@ void TfmBaseSQLEditor::EnterTab() {
   FChangingTab = false;
   FfrmEdit->SetModified(q->Modified() && q->IsFavorite());
   FormatCaption();
-  if (!FDebugTab.isEmpty() && FtcHistory->tabText(index) == FDebugTab)
-    smmEdit()->SetCurrentDebugLine(FDebugPos);
-  else
-    smmEdit()->SetCurrentDebugLine(-1);
+  smmEdit()->SetCurrentDebugLine(ExecutionPointShown() ? FDebugPos : -1);
+  // Execute continues the paused batch only in its own tab.
+  SetBatchMode(ExecutionPointShown());
   if (q->TopLine() < 0 || q->SelStart() < 0 || q->SelEnd() < 0) {
     smmEdit()->SetSel(0, 0);
     smmEdit()->SetFirstVisibleLine(0);
@@ -1765,7 +1764,7 @@ void TfmBaseSQLEditor::StartRun(bool runSelection) {
   if (!FDataFm || DataFrameBusy())
     return;
   FfrmEdit->CloseCompletion(); // a run key closes the list it was pressed in
-  if (FDebugPos < 0) {
+  if (!ExecutionPointShown()) {
     try {
       if (!AskEndTransaction(false))
         return;
@@ -1821,7 +1820,7 @@ void TfmBaseSQLEditor::RunStatements(bool runSelection) {
   FCurStatementEndPos = -1;
   CalcAbsolutePositions();
   int start = 0;
-  if (FDebugPos >= 0) {
+  if (ExecutionPointShown()) {
     start = FParser->StatementCount();
     for (int i = 0; i < FParser->StatementCount(); ++i)
       if (FFirstLine + FParser->GetStatement(i)->SourceLine() - 2 > FDebugPos) {
@@ -2008,7 +2007,7 @@ void TfmBaseSQLEditor::ExecutionFinished(bool cancelled, const QString &errorTex
     if (FDataFm->IsResultSet() && EditorOptions()->ShowEachResult() &&
         HasNonEmptyStatementAfter(FCurStatementIdx)) {
       SetExecutionPoint(FCurLineAbs, FExecTab);
-      SetBatchMode(true);
+      SetBatchMode(ExecutionPointShown());
       paused = true;
     }
   }
@@ -2197,6 +2196,10 @@ void TfmBaseSQLEditor::SetExecutionPoint(int line, const QString &tab) {
   FDebugTab = tab.isEmpty() ? FtcHistory->tabText(CurrentTab()) : tab;
   if (FtcHistory->tabText(CurrentTab()) == FDebugTab)
     smmEdit()->SetCurrentDebugLine(FDebugPos);
+}
+
+bool TfmBaseSQLEditor::ExecutionPointShown() const {
+  return FDebugPos >= 0 && FtcHistory->tabText(CurrentTab()) == FDebugTab;
 }
 
 void TfmBaseSQLEditor::ClearExecutionPoint() {

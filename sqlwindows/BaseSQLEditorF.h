@@ -289,6 +289,8 @@ private:
   void ApplyResultsHeight();
   void SetExecutionPoint(int line, const QString &tab);
   void ClearExecutionPoint();
+  // The paused batch's point belongs to the tab shown.
+  bool ExecutionPointShown() const;
   void CalcAbsolutePositions();
   void ReportFailure(const QString &errorText);
   void AddToLog(const QString &text, bool isResult);

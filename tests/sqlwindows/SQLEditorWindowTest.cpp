@@ -382,6 +382,49 @@ TEST_F(Editor, ShowEachResultPausesAfterASelect) {
       QStringLiteral("2"));
 }
 
+// A batch paused in one tab is continued there only: F9 in another tab
+// runs that tab's text from its start (it skipped the statements above the
+// paused line), and the hint there says Execute.
+TEST_F(Editor, APausedBatchContinuesInItsOwnTabOnly) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  SQLEditorOptions()->SetShowEachResult(true);
+  const auto reset = qScopeGuard([] { SQLEditorOptions()->SetShowEachResult(false); });
+  QTabBar *bar = w->tcHistory();
+  const auto choose = [&](int tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    return QStringLiteral("%1 %2")
+        .arg(w->RunHintText())
+        .arg(w->smmEdit()->CurrentDebugLine())
+        .toStdString();
+  };
+  SetText(QStringLiteral("SELECT 'x';\nSELECT 'y';\nSELECT 'z';\n"));
+  Run();
+  ASSERT_EQ(w->DebugPos(), 0);
+  w->Action(QStringLiteral("aNewQuery"))->trigger();
+  SetText(QStringLiteral("INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);\n"
+                         "INSERT INTO t VALUES (3);\n"));
+  EXPECT_EQ(choose(0), "Continue Batch Execution 0");
+  EXPECT_EQ(choose(1), "Execute -1");
+  Run();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3")) << Messages().toStdString();
+  // That run, which reached its end, ended the paused one.
+  EXPECT_EQ(w->DebugPos(), -1);
+  EXPECT_EQ(choose(0), "Execute -1");
+  // A batch that pauses while another tab is shown keeps its point for its
+  // own tab.
+  db->setProperty("AsyncQueryExecution", true);
+  SetText(QStringLiteral("SELECT SLEEP(1) AS s;\nSELECT 'y';\n"));
+  std::string left;
+  QTimer::singleShot(300, w, [&] { left = choose(1); });
+  Run();
+  EXPECT_EQ(left, "Execute -1");
+  EXPECT_EQ(w->RunHintText().toStdString(), "Execute");
+  EXPECT_EQ(choose(0), "Continue Batch Execution 0");
+}
+
 // F9 runs every statement of a script whose DELIMITER commands carry a
 // comment behind the delimiter, two statements on one line among them.
 TEST_F(Editor, F9RunsTheStatementsBehindDelimiterCommandsWithComments) {
