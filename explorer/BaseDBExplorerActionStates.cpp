@@ -183,6 +183,11 @@ void TfmBaseDBExplorer::UpdateActions() {
     toggle->setChecked(FToolBar && FToolBar->Visible());
   if (QAction *hide = Action(QStringLiteral("aHideDisconnected")))
     hide->setChecked(FDisconnectedInvisible);
+  // Quick Jump needs another database to go to, Recent an object to offer.
+  if (TBarItem *jump = FbmDBExplorer->ItemByName(QStringLiteral("bsiDBs")))
+    jump->SetEnabled(RegisteredDatabases().size() > 1);
+  if (TBarItem *recent = FbmDBExplorer->ItemByName(QStringLiteral("bsiRecent")))
+    recent->SetEnabled(!FRecentList.isEmpty());
   UpdateExtraActions(node);
 
   const QString signature =

@@ -540,6 +540,25 @@ TEST_F(ExplorerUserTabsTest, AnAmpersandShowsAsItselfInTheRecentAndQuickJumpMenu
   EXPECT_EQ(shown("bsiDBs"), QStringList{QStringLiteral("R&D - [%1]").arg(Schema->Main.Name())});
 }
 
+// Recent is offered once an object is on its list, Quick Jump to Database
+// once there is a second database to jump to.
+TEST_F(ExplorerUserTabsTest, RecentAndQuickJumpAreOfferedWhenTheyHoldSomething) {
+  ShowAndConnect(Shop());
+  ASSERT_EQ(TfmBaseDBExplorer::RegisteredDatabases().size(), 1);
+  TBarItem *recent = Explorer()->bmDBExplorer()->ItemByName("bsiRecent");
+  TBarItem *jump = Explorer()->bmDBExplorer()->ItemByName("bsiDBs");
+  ASSERT_NE(recent, nullptr);
+  ASSERT_NE(jump, nullptr);
+  Explorer()->UpdateActions();
+  EXPECT_FALSE(recent->Enabled());
+  EXPECT_FALSE(jump->Enabled());
+  Explorer()->AddRecentItem("shop", "orders", 2);
+  RegisterOffline("far", "127.0.0.1", "1");
+  Explorer()->UpdateActions();
+  EXPECT_TRUE(recent->Enabled());
+  EXPECT_TRUE(jump->Enabled());
+}
+
 TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgain) {
   TMyDatabase *far = RegisterOffline("far", "127.0.0.1", "1");
   ShowAndConnect(Shop());
