@@ -52,6 +52,14 @@ void Touch(const QString &path) {
 
 class ExplorerUserFoldersTest : public ExplorerSandboxTest {
 protected:
+  // The search field of the connected explorer, the database's node focused.
+  QLineEdit *ShowSearchField() {
+    ShowAndConnect(Shop());
+    Explorer()->SearchPanel()->SetVisible(true);
+    Process();
+    Tree()->SetFocusedNode(DatabaseNode(Shop()));
+    return Explorer()->findChild<QLineEdit *>("beSearchControl");
+  }
   void SetUp() override {
     ExplorerSandboxTest::SetUp();
     ASSERT_TRUE(Dir.isValid());
@@ -132,12 +140,8 @@ TEST_F(ExplorerUserFoldersTest, DroppingScriptsStopsAtTheWindowThatRefuses) {
 }
 
 TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
-  ShowAndConnect(Shop());
-  Explorer()->SearchPanel()->SetVisible(true);
-  Process();
-  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  QLineEdit *edit = ShowSearchField();
   ASSERT_NE(edit, nullptr);
-  Tree()->SetFocusedNode(DatabaseNode(Shop()));
   QTest::keyClicks(edit, "ORDERS");
   ASSERT_NE(Tree()->FocusedNode(), nullptr);
   EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
@@ -169,12 +173,8 @@ TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
 // Escape in the search field or in the tree is no command of the explorer:
 // it stays shown, with the text and the node found.
 TEST_F(ExplorerUserFoldersTest, EscapeLeavesTheExplorerShown) {
-  ShowAndConnect(Shop());
-  Explorer()->SearchPanel()->SetVisible(true);
-  Process();
-  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  QLineEdit *edit = ShowSearchField();
   ASSERT_NE(edit, nullptr);
-  Tree()->SetFocusedNode(DatabaseNode(Shop()));
   QTest::keyClicks(edit, "orders");
   ASSERT_NE(Tree()->FocusedNode(), nullptr);
   for (QWidget *target : {static_cast<QWidget *>(edit), static_cast<QWidget *>(Tree())}) {
