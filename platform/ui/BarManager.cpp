@@ -1370,6 +1370,15 @@ void TBarManager::RearrangeDocks() {
     FDocksPending = true;
     return;
   }
+  // A bar that a loaded layout or a reset docks leaves its float frame,
+  // which would stay on the screen empty.
+  for (TBar *bar : FBars)
+    if (bar->DockingStyle() != dsNone && bar->FFloatWindow) {
+      if (bar->Control())
+        bar->Control()->setParent(FDocks[bar->DockingStyle()]);
+      bar->FFloatWindow->deleteLater();
+      bar->FFloatWindow = nullptr;
+    }
   for (TBarDockingStyle style : {dsLeft, dsTop, dsRight, dsBottom})
     FDocks[style]->Arrange();
   for (TBar *bar : FBars)

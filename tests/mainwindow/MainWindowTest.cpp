@@ -1258,6 +1258,16 @@ TEST_F(MainWindowTest, AFloatingToolbarStaysWhereItWasMovedAndOnTheScreen) {
   ASSERT_EQ(services()->DockingStyle(), dsNone);
   EXPECT_TRUE(screen.contains(services()->Control()->window()->geometry()))
       << services()->Control()->window()->x() << "," << services()->Control()->window()->y();
+  // Back to the design: the bar docks again and its floating frame goes.
+  Main->ResetAllToolbars();
+  ProcessEvents();
+  EXPECT_NE(services()->DockingStyle(), dsNone);
+  EXPECT_EQ(services()->Control()->window(), Main.data());
+  QStringList frames;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->objectName().endsWith(QStringLiteral("Float")))
+      frames << top->objectName();
+  EXPECT_EQ(frames, QStringList());
 }
 
 TEST_F(MainWindowTest, TheNewsPollRunsOnceOnlineAndDue) {
