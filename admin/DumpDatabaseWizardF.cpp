@@ -392,8 +392,8 @@ void TfmDumpDatabaseWizard::SaveTemplate(const QString &fileName) {
   ini.WriteBool(options, QStringLiteral("SelectAllTablesViews"),
                 FcbSelectAllTablesViews->isChecked());
   ini.WriteBool(options, QStringLiteral("DumpToFile"), FrbDumpToFile->isChecked());
-  ini.WriteString(options, QStringLiteral("FilePath"), FedFilePath->text());
-  ini.WriteString(options, QStringLiteral("FolderPath"), FedFolderPath->text());
+  ini.WriteString(options, QStringLiteral("FilePath"), IniQuote(FedFilePath->text()));
+  ini.WriteString(options, QStringLiteral("FolderPath"), IniQuote(FedFolderPath->text()));
   ini.WriteString(options, QStringLiteral("Charset"), FcbCharset->currentText());
   ini.WriteBool(options, QStringLiteral("XMLFormat"), FcbXMLFormat->isChecked());
   ini.WriteInteger(options, QStringLiteral("Components"), FrgComponents->currentIndex());
@@ -403,13 +403,15 @@ void TfmDumpDatabaseWizard::SaveTemplate(const QString &fileName) {
     const QStringList databases = SelectedDatabases();
     WriteNumberedNames(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
                   QStringLiteral("Item%1"), databases);
-    if (!FcbSelectAllTablesViews->isChecked())
-      for (const QString &db : databases) {
-        WriteNumberedNames(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"),
-                      FTables->Chosen(db));
-        WriteNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"),
-                      FViews->Chosen(db));
+    if (!FcbSelectAllTablesViews->isChecked()) {
+      const QStringList sections = TemplateDatabaseSections(databases);
+      for (int i = 0; i < databases.size(); ++i) {
+        WriteNumberedNames(ini, sections.at(i), QStringLiteral("TablesCount"),
+                           QStringLiteral("Table%1"), FTables->Chosen(databases.at(i)));
+        WriteNumberedNames(ini, sections.at(i), QStringLiteral("ViewsCount"),
+                           QStringLiteral("View%1"), FViews->Chosen(databases.at(i)));
       }
+    }
   }
   ini.UpdateFile();
 }
@@ -449,13 +451,15 @@ void TfmDumpDatabaseWizard::LoadTemplate(const QString &fileName) {
   FTemplateDatabases = databases.Values;
   FTemplateTables.clear();
   FTemplateViews.clear();
-  for (const QString &db : std::as_const(FTemplateDatabases)) {
+  const QStringList sections = TemplateDatabaseSections(FTemplateDatabases);
+  for (int i = 0; i < FTemplateDatabases.size(); ++i) {
+    const QString &db = FTemplateDatabases.at(i), &section = sections.at(i);
     const TCountedValues tables =
-        ReadNumberedNames(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
+        ReadNumberedNames(ini, section, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
     const TCountedValues views =
-        ReadNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
-    if ((tables.Damaged || views.Damaged) && !damaged.contains(db))
-      damaged << db;
+        ReadNumberedNames(ini, section, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
+    if ((tables.Damaged || views.Damaged) && !damaged.contains(section))
+      damaged << section;
     FTemplateTables[db] = tables.Values;
     FTemplateViews[db] = views.Values;
   }

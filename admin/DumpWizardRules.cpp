@@ -2,6 +2,7 @@
 
 #include "admin/services/DBAMySQLServices.h"
 #include "foundation/localization/VantixCommonFunx.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,17 @@ QString FreeFolderName(const QString &path) {
     if (!QFileInfo::exists(candidate))
       return candidate;
   }
+}
+
+QStringList TemplateDatabaseSections(const QStringList &databases) {
+  QStringList sections;
+  for (const QString &db : databases) {
+    QString section = db;
+    while (Trim(section) != section || sections.contains(section, Qt::CaseInsensitive))
+      section = QLatin1Char('"') + section + QLatin1Char('"');
+    sections << section;
+  }
+  return sections;
 }
 
 TDumpFolderGroups ScanDumpFolder(const QString &folder) {

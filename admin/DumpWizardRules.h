@@ -9,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+// The sections of a dump or restore template that are named after the
+// chosen databases, one for each in their order. Reading takes the blanks
+// round a section name away and tells names apart without regard to case:
+// a name with a blank at either end, or one that an earlier database's
+// section already stands for, goes in double quotes (again, until it is a
+// section of its own), so that each database finds its own tables.
+QStringList TemplateDatabaseSections(const QStringList &databases);
+
 // Documents/<application>/Backups/<host>, both parts made fit for a file
 // name.
 QString DefaultBackupFolder(const QString &documents, const QString &application,

@@ -1,5 +1,6 @@
 #include "admin/RestoreDatabaseDumpWizardF.h"
 
+#include "admin/services/DataWizardRules.h"
 #include "platform/rtl/IniFiles.h"
 
 #include "metadata/MySQLMeta.h"
@@ -228,24 +229,21 @@ void TfmRestoreDatabaseDumpWizard::SaveTemplate(const QString &fileName) {
   TMemIniFile ini(fileName);
   const QString options = QStringLiteral("Options");
   ini.WriteBool(options, QStringLiteral("RestoreFromFile"), FrbRestoreFromFile->isChecked());
-  ini.WriteString(options, QStringLiteral("FilePath"), FedFilePath->text());
-  ini.WriteString(options, QStringLiteral("FolderPath"), FedFolderPath->text());
+  ini.WriteString(options, QStringLiteral("FilePath"), IniQuote(FedFilePath->text()));
+  ini.WriteString(options, QStringLiteral("FolderPath"), IniQuote(FedFolderPath->text()));
   ini.WriteString(options, QStringLiteral("Charset"), FcbCharset->currentText());
   ini.WriteString(options, QStringLiteral("DefaultTargetDatabase"),
-                  FcbDefaultTargetDatabase->currentText());
+                  IniQuote(FcbDefaultTargetDatabase->currentText()));
   ini.WriteBool(options, QStringLiteral("SelectAllTables"), FcbSelectAllTables->isChecked());
   const QStringList databases = ChosenDatabases();
-  const QString section = QStringLiteral("Databases");
-  ini.WriteInteger(section, QStringLiteral("Count"), int(databases.size()));
-  for (int i = 0; i < databases.size(); ++i)
-    ini.WriteString(section, QStringLiteral("Item%1").arg(i), databases.at(i));
-  if (!FcbSelectAllTables->isChecked())
-    for (const QString &db : databases) {
-      const QStringList tables = FTables->Chosen(db);
-      ini.WriteInteger(db, QStringLiteral("TablesCount"), int(tables.size()));
-      for (int i = 0; i < tables.size(); ++i)
-        ini.WriteString(db, QStringLiteral("Table%1").arg(i), tables.at(i));
-    }
+  WriteNumberedNames(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
+                     QStringLiteral("Item%1"), databases);
+  if (!FcbSelectAllTables->isChecked()) {
+    const QStringList sections = TemplateDatabaseSections(databases);
+    for (int i = 0; i < databases.size(); ++i)
+      WriteNumberedNames(ini, sections.at(i), QStringLiteral("TablesCount"),
+                         QStringLiteral("Table%1"), FTables->Chosen(databases.at(i)));
+  }
   ini.UpdateFile();
 }
 
@@ -278,26 +276,18 @@ void TfmRestoreDatabaseDumpWizard::LoadTemplate(const QString &fileName) {
   FTemplateDatabases.clear();
   FTemplateTables.clear();
   QStringList damaged;
-  const TCountedIdents databases = CountedIdents(ini, QStringLiteral("Databases"),
-                                                 QStringLiteral("Count"), QStringLiteral("Item"), QString());
+  const TCountedValues databases = ReadNumberedNames(
+      ini, QStringLiteral("Databases"), QStringLiteral("Count"), QStringLiteral("Item%1"));
   if (databases.Damaged)
     damaged << QStringLiteral("Databases");
-  for (const QString &ident : databases.Idents) {
-    const QString db = ini.ReadString(QStringLiteral("Databases"), ident, QString());
-    if (db.isEmpty())
-      continue;
-    FTemplateDatabases << db;
-    QStringList tables;
-    const TCountedIdents tableIdents =
-        CountedIdents(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table"), QString());
-    if (tableIdents.Damaged)
-      damaged << db;
-    for (const QString &tableIdent : tableIdents.Idents) {
-      const QString table = ini.ReadString(db, tableIdent, QString());
-      if (!table.isEmpty())
-        tables << table;
-    }
-    FTemplateTables[db] = tables;
+  FTemplateDatabases = databases.Values;
+  const QStringList sections = TemplateDatabaseSections(FTemplateDatabases);
+  for (int i = 0; i < FTemplateDatabases.size(); ++i) {
+    const TCountedValues tables = ReadNumberedNames(
+        ini, sections.at(i), QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
+    if (tables.Damaged)
+      damaged << sections.at(i);
+    FTemplateTables[FTemplateDatabases.at(i)] = tables.Values;
   }
   FTables->SetDatabases({});
   FUpdateSelectedDatabases = true;

@@ -174,13 +174,17 @@ bool SplitDumpFileName(const QString &baseName, const QByteArray &fileStart, QSt
       qsizetype end = from;
       while (end < start.size() && start[end] != '\r' && start[end] != '\n')
         ++end;
-      const QByteArray bytes = start.mid(from, end - from).trimmed();
+      // The client writes the name as it is, a blank at either end
+      // included; a header edited by hand may have lost or gained some.
+      const QByteArray line = start.mid(from, end - from);
       QStringList names;
-      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-      const QString asUtf8 = utf8(bytes);
-      if (!utf8.hasError())
-        names << asUtf8;
-      names << QString::fromLatin1(bytes);
+      for (const QByteArray &bytes : {line, line.trimmed()}) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString asUtf8 = utf8(bytes);
+        if (!utf8.hasError())
+          names << asUtf8;
+        names << QString::fromLatin1(bytes);
+      }
       for (const QString &name : names)
         if (!name.isEmpty() && name.size() < baseName.size() - 1 && baseName.startsWith(name) &&
             baseName[name.size()] == QLatin1Char('_')) {

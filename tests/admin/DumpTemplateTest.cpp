@@ -9,6 +9,7 @@
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
+#include "sqllang/SqlTextRoutines.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +40,8 @@ protected:
   }
   void TearDown() override {
     AdminTest::TearDown();
+    for (const QString &name : Extras)
+      Scratch->Exec("DROP DATABASE IF EXISTS " + QuoteMySqlIdentifier(name));
     Scratch.reset();
   }
   template <class W> void Next(W *w) {
@@ -57,6 +60,7 @@ protected:
   std::unique_ptr<ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QTemporaryDir Dir;
+  QStringList Extras; // databases of the test's own, dropped after it
 };
 
 TEST_F(DumpTemplateTest, DumpTemplateKeepsTheOptionsAndTheChosenObjects) {
@@ -256,6 +260,104 @@ TEST_F(DumpTemplateTest, RestoreTemplateKeepsTheFolderChoicesAndTellsADamagedCou
   EXPECT_EQ(chosen, QStringList{Scratch->Name()});
   Next(w);
   EXPECT_EQ(w->Tables()->Chosen(Scratch->Name()), QStringList{"u"});
+}
+
+// Databases whose names stand in quotes, begin with a blank or differ from
+// another one in case alone come back from both templates as themselves,
+// each with its own tables, and not as the database of the bare name.
+TEST_F(DumpTemplateTest, TemplatesKeepDatabaseNamesInQuotesWithBlanksAndInOtherCase) {
+  const QString bare = Scratch->Name();
+  // Each database with its own table, chosen in this order.
+  const QList<QPair<QString, QString>> databases{{"'" + bare + "'", "a"},
+                                                 {" " + bare, "b"},
+                                                 {bare.toUpper(), "c"},
+                                                 {"\"" + bare.toUpper() + "\"", "d"},
+                                                 {bare, "e"}};
+  QStringList names;
+  for (const auto &[db, table] : databases)
+    names << db;
+  for (const QString &db : names.mid(0, names.size() - 1)) {
+    const QString quoted = QuoteMySqlIdentifier(db);
+    ASSERT_EQ(Scratch->Exec("CREATE DATABASE " + quoted), QString()) << db.toStdString();
+    Extras << db;
+  }
+  for (const auto &[db, table] : databases)
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE " + QuoteMySqlIdentifier(db) + "." + table + " (id INT)"),
+              QString());
+
+  const QString dumpFile = Dir.filePath("names.mt");
+  {
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    for (const QString &db : names)
+      ASSERT_TRUE(w->dlDatabases()->MoveToRight(db)) << db.toStdString();
+    Next(w);
+    for (const auto &[db, table] : databases)
+      w->Tables()->SetChosen(db, {table});
+    w->SaveTemplate(dumpFile);
+    w->Free();
+    Process();
+  }
+  {
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, dumpFile), QStringList());
+    Next(w);
+    EXPECT_EQ(w->SelectedDatabases(), names);
+    Next(w);
+    for (const auto &[db, table] : databases)
+      EXPECT_EQ(w->Tables()->Chosen(db), QStringList{table}) << db.toStdString();
+    w->Free();
+    Process();
+  }
+
+  // The same databases dumped to a folder, a file each table.
+  const QString folder = Dir.filePath("names");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const auto &[db, table] : databases)
+    for (const QString &t : {table, QStringLiteral("z")}) {
+      QFile f(QDir(folder).filePath(db + QLatin1Char('_') + t + ".sql"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("-- Host: 127.0.0.1    Database: " + db.toUtf8() + "\n");
+    }
+  const QString restoreFile = Dir.filePath("restore-names.mt");
+  {
+    TfmRestoreDatabaseDumpWizard *w = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(w);
+    w->cbDefaultTargetDatabase()->setCurrentIndex(
+        w->cbDefaultTargetDatabase()->findText(" " + bare));
+    ASSERT_EQ(w->cbDefaultTargetDatabase()->currentText(), " " + bare);
+    w->rbRestoreFromFolder()->setChecked(true);
+    w->edFolderPath()->setText(folder);
+    Process();
+    Next(w);
+    for (const QString &db : names)
+      ASSERT_TRUE(w->dlDatabases()->MoveToRight(db)) << db.toStdString();
+    Next(w);
+    for (const auto &[db, table] : databases)
+      w->Tables()->SetChosen(db, {table});
+    w->SaveTemplate(restoreFile);
+    w->Free();
+    Process();
+  }
+  TfmRestoreDatabaseDumpWizard *w = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  EXPECT_EQ(LoadTemplateAsUser(w, restoreFile), QStringList());
+  Next(w);
+  EXPECT_EQ(w->cbDefaultTargetDatabase()->currentText(), " " + bare);
+  Next(w);
+  QStringList chosen;
+  w->dlDatabases()->FillRightList(chosen);
+  EXPECT_EQ(chosen, names);
+  Next(w);
+  QStringList files;
+  for (const auto &[db, table] : databases) {
+    EXPECT_EQ(w->Tables()->Chosen(db), QStringList{table}) << db.toStdString();
+    files << QDir(folder).filePath(db + QLatin1Char('_') + table + ".sql");
+  }
+  EXPECT_EQ(w->GetRestoreFiles(), files);
 }
 
 } // namespace
