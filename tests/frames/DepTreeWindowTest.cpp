@@ -384,3 +384,44 @@ TEST_F(DepTreeWindowTest, ADotInAnObjectsNameIsPartOfTheName) {
   right.sort();
   EXPECT_EQ(right.join(',').toStdString(), "tr.1 on t.1,v.1");
 }
+
+// The part of a table whose name holds " on " opens as the part of that
+// table: "tr x on ch on x" is the trigger "tr x" of "ch on x", as the
+// database holds it, not "tr x on ch" of a table "x".
+TEST_F(DepTreeWindowTest, APartOfATableNamedWithOnOpensAsThatPart) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE par (id INT PRIMARY KEY) ENGINE=InnoDB; "
+                          "CREATE TABLE `ch on x` (pid INT, CONSTRAINT `fk a` FOREIGN KEY (pid) "
+                          "REFERENCES par (id)) ENGINE=InnoDB; "
+                          "CREATE TRIGGER `tr x` BEFORE INSERT ON `ch on x` FOR EACH ROW CALL p()"),
+            "");
+  Settings().Tools()->SetShowSubObjectsInDepTree(true);
+  ASSERT_TRUE(Load());
+  Window->show();
+  Process();
+  QStringList opened;
+  const auto saved = FrameExplorerLinks().OpenObject;
+  FrameExplorerLinks().OpenObject = [&opened](TExplorerObject *object, bool) {
+    opened << object->Name() + '|' + object->ParentName();
+    return true;
+  };
+  TDepTreeView *view = Window->dtvDep();
+  const struct {
+    const char *Root;
+    int Image;
+    const char *Box;
+  } cases[] = {{"p", 26, "tr x on ch on x"}, {"par", 2, "fk a on ch on x"}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(Window->SetObject(QString::fromLatin1(c.Root), c.Image));
+    Process();
+    QPoint centre;
+    for (const TDepBox &box : view->Layout().Boxes())
+      if (box.Item->Title() == QLatin1String(c.Box))
+        centre = box.Rect.center() -
+                 QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    ASSERT_FALSE(centre.isNull()) << c.Box;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    Process();
+  }
+  FrameExplorerLinks().OpenObject = saved;
+  EXPECT_EQ(opened.join(',').toStdString(), "tr x|ch on x,fk a|ch on x");
+}
