@@ -8,6 +8,7 @@
 #include "appcore/ToolOptions.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseSelObjectF.h"
+#include "frames/CommonFunx.h"
 #include "frames/DepTreeView.h"
 #include "frames/FrameExplorerLinks.h"
 #include "frames/ThreadProgress.h"
@@ -616,31 +617,10 @@ void TfmBaseDepTree::OpenEditor(TDepItem *item) {
   TBaseServer *server = GetServerKind();
   if (!item || !server || !ManagerDatabase() || !FrameExplorerLinks().OpenObject)
     return;
-  QString name, args, parent, nameSpace, parentNameSpace;
-  int parentImage = -1;
-  server->GetDisplayNameParts(ManagerDatabase(), item->Image(), item->Title(), name, args, parent,
-                              nameSpace, parentNameSpace, parentImage);
   if (server->IsManagerSysObject(item->Title()))
     return;
-  // "tr x on ch on x" may be the trigger "tr x" of the table "ch on x" or
-  // "tr x on ch" of "x": the part of a table that the database holds is meant.
-  const QString on = QStringLiteral(" on ");
-  const int type = ImageIndexToObjectType(item->Image());
-  if (server->IsSubObject(item->Image()) && item->Title().count(on) > 1 &&
-      !server->GetItemByQDOType(type, ManagerDatabase(), name, parent, nameSpace, parentNameSpace))
-    for (int at = int(item->Title().indexOf(on)); at > 0;
-         at = int(item->Title().indexOf(on, at + 1))) {
-      const QString partName = item->Title().left(at), tableName = item->Title().mid(at + 4);
-      if (server->GetItemByQDOType(type, ManagerDatabase(), partName, tableName, nameSpace,
-                                   parentNameSpace)) {
-        name = partName;
-        parent = tableName;
-        break;
-      }
-    }
-  std::unique_ptr<TExplorerObject> object =
-      TExplorerObject::MakeWithInit(ManagerDatabase(), item->Image(), name, parent, nameSpace,
-                                    parentNameSpace, args, parentImage);
+  const std::unique_ptr<TExplorerObject> object =
+      ExplorerObjectOfTitle(ManagerDatabase(), item->Image(), item->Title());
   FrameExplorerLinks().OpenObject(object.get(), true);
 }
 

@@ -667,7 +667,7 @@ void TfmBaseMetaSearch::ShowResult(TTreeListNode *node) {
         QStringLiteral(" %1 [%2]")
             .arg(server ? server->GetObjectName(image) : QString(), object->Text()));
     const std::unique_ptr<TExplorerObject> eo =
-        TExplorerObject::MakeByDisplayName(ManagerDatabase(), image, object->Text());
+        ExplorerObjectOfTitle(ManagerDatabase(), image, object->Text());
     TMetaNamedItem *item = server ? server->FindObject(eo.get(), ManagerDatabase()) : nullptr;
     auto *meta = qobject_cast<TMetaObject *>(item);
     FfrmDDL->Stop();
@@ -777,7 +777,7 @@ void TfmBaseMetaSearch::ResultDblClick(TTreeListNode *node) {
   // with a procedure, a trigger with a table).
   if (links.OpenObject) {
     const std::unique_ptr<TExplorerObject> eo =
-        TExplorerObject::MakeByDisplayName(ManagerDatabase(), object->ImageIndex(), object->Text());
+        ExplorerObjectOfTitle(ManagerDatabase(), object->ImageIndex(), object->Text());
     links.OpenObject(eo.get(), true);
   } else if (links.ShowObjectByName) {
     links.ShowObjectByName(object->Text(), ManagerDatabase());

@@ -1072,6 +1072,27 @@ int GetTreeListMaxLevel(const TTreeList *tree) {
   return level;
 }
 
+std::unique_ptr<TExplorerObject> ExplorerObjectOfTitle(TManagerDatabase *database, int image,
+                                                       const QString &title) {
+  std::unique_ptr<TExplorerObject> object =
+      TExplorerObject::MakeByDisplayName(database, image, title);
+  TBaseServer *server = GetServerKind();
+  const QString on = QStringLiteral(" on ");
+  if (!server || !database || !server->IsSubObject(image) || title.count(on) < 2 ||
+      server->FindObject(object.get(), database))
+    return object;
+  const int type = ImageIndexToObjectType(image);
+  for (int at = int(title.indexOf(on)); at > 0; at = int(title.indexOf(on, at + 1))) {
+    const QString part = title.left(at), table = title.mid(at + on.size());
+    if (server->GetItemByQDOType(type, database, part, table, object->NameSpace(),
+                                 object->GetParentNameSpace()))
+      return TExplorerObject::MakeWithInit(database, image, part, table, object->NameSpace(),
+                                           object->GetParentNameSpace(), QString(),
+                                           object->ParentObjType());
+  }
+  return object;
+}
+
 TTreeListNode *FindObjectNodeInCombo(TcxCustomTreeListComboBox *combo, TMetaDatabase *database,
                                      const QString &displayName, int imageIndex) {
   if (!combo)

@@ -16,6 +16,7 @@
 #include <bitset>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QAction;
@@ -28,6 +29,7 @@ class TBarManager;
 class TBarPopupMenu;
 class TCollection;
 class TcxCustomTreeListComboBox;
+class TExplorerObject;
 class TManagerDatabase;
 class TManagerDatabases;
 class TMetaDatabase;
@@ -309,6 +311,11 @@ int GetTreeListMaxLevel(const TTreeList *tree);
 // server kind keeps that kind of object in name spaces, a node of the
 // deepest level with the name under a node of the name space; otherwise the
 // first node with the name. nullptr when there is none.
+// The explorer object an object's title in a window names. A part of a table
+// is "part on table"; a title with " on " more than once ("tr x on ch on x")
+// is split where the database holds such a part of such a table.
+std::unique_ptr<TExplorerObject> ExplorerObjectOfTitle(TManagerDatabase *database, int image,
+                                                       const QString &title);
 TTreeListNode *FindObjectNodeInCombo(TcxCustomTreeListComboBox *combo, TMetaDatabase *database,
                                      const QString &displayName, int imageIndex);
 

@@ -7,6 +7,7 @@
 #include "editorcore/SearchEngine.h"
 #include "frames/DDLFrame.h"
 #include "frames/FindTextF.h"
+#include "frames/FrameExplorerLinks.h"
 #include "foundation/forms/krDialogs.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -297,6 +299,41 @@ TEST_F(MetaSearchTest, ATextIsFoundWhereADefinitionWritesItQuoted) {
     EXPECT_TRUE(marked.contains(QString::fromLatin1(c.Marked))) << marked.join('|').toStdString();
   }
   Dialogs.Install();
+}
+
+// A trigger of a table whose name holds " on " is shown and opened as that
+// table's trigger: "tr x on ch on x" is "tr x" of "ch on x".
+TEST_F(MetaSearchTest, ATriggerOfATableNamedWithOnIsShownAndOpened) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `ch on x` (a INT); CREATE TRIGGER `tr x` BEFORE INSERT "
+                          "ON `ch on x` FOR EACH ROW SET @needle = 1"),
+            "");
+  ASSERT_TRUE(Search("needle"));
+  TTreeListNode *triggers = nullptr;
+  for (int i = 0; Results()->Count() && i < Results()->Items(0)->Count(); ++i)
+    if (Results()->Items(0)->Items(i)->Text() == QLatin1String("Triggers"))
+      triggers = Results()->Items(0)->Items(i);
+  ASSERT_TRUE(triggers && triggers->Count() == 1);
+  TTreeListNode *trigger = triggers->Items(0);
+  ASSERT_EQ(trigger->Text(), "tr x on ch on x");
+  Window->ShowResult(trigger);
+  EXPECT_TRUE(Window->frmDDL()->Text().contains("@needle"))
+      << Window->frmDDL()->Text().toStdString();
+  QStringList opened;
+  const auto saved = FrameExplorerLinks().OpenObject;
+  FrameExplorerLinks().OpenObject = [&opened](TExplorerObject *object, bool) {
+    opened << object->Name() + '|' + object->ParentName();
+    return true;
+  };
+  Window->show();
+  triggers->SetExpanded(true);
+  Process();
+  const QModelIndex index = Results()->Model()->IndexOf(trigger);
+  Results()->scrollTo(index);
+  QTest::mouseDClick(Results()->viewport(), Qt::LeftButton, {},
+                     Results()->visualRect(index).center());
+  Process();
+  FrameExplorerLinks().OpenObject = saved;
+  EXPECT_EQ(opened.join(',').toStdString(), "tr x|ch on x");
 }
 
 TEST_F(MetaSearchTest, AnUpwardSearchReversesEachKind) {
