@@ -227,9 +227,11 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
       for (const TDocxRow &r : t.Rows) {
         if (int(sheet.Rows.size()) >= DocumentPreviewRows)
           break;
+        // A cell's paragraphs, which the run joins with a carriage return,
+        // stand on their lines as in the other previews.
         QStringList row;
         for (const TDocxCol &c : r.Cols)
-          row << c.Text;
+          row << QString(c.Text).replace(u'\r', u'\n');
         sheet.Rows.push_back(row);
       }
       p.Sheets.push_back(std::move(sheet));

@@ -5173,8 +5173,9 @@ TEST_F(ImportWizardEnv, ATemplatesTableOfAnHtmlPageOrADocumentComesBack) {
 
 // One page's second table read from the page itself and from the text
 // documents LibreOffice makes of it: the preview shows the cells as the run
-// reads them (a Cyrillic text that begins with its letter Ve too), and the
-// rows arrive with their entities, paragraphs, spans and emoji.
+// reads them (a Cyrillic text that begins with its letter Ve too, a cell's
+// paragraphs on their lines), and the rows arrive with their entities,
+// paragraphs, spans and emoji.
 TEST_F(ImportWizardEnv, ADocumentsTableShowsAndArrivesAsItsCellsHoldIt) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral(
                 "CREATE TABLE doc (id INT PRIMARY KEY, name VARCHAR(100), amount DECIMAL(12,2), "
@@ -5234,6 +5235,12 @@ TEST_F(ImportWizardEnv, ADocumentsTableShowsAndArrivesAsItsCellsHoldIt) {
     QAbstractItemModel *preview = map->grPreview()->model();
     EXPECT_EQ(S(preview->index(1, 1).data().toString()), S(water));
     EXPECT_EQ(S(preview->index(3, 4).data().toString()), S(emoji));
+    // The paragraphs stand on their lines there, whatever ends them.
+    EXPECT_TRUE(preview->index(2, 4).data().toString().contains(u'\n'))
+        << S(preview->index(2, 4).data().toString());
+    QCoreApplication::processEvents();
+    Shoot(w, QStringLiteral("import-wizard-document-table-") + ImportTypeName(c.Type));
+    EXPECT_EQ(ClippedTexts(w), QStringList());
     QTest::mouseClick(map->findChild<QPushButton *>(QStringLiteral("btnAutoFill")), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     QStringList notes;
