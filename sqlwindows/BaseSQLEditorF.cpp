@@ -1534,7 +1534,13 @@ void TfmBaseSQLEditor::DeleteQuery(int index) {
     }
     if (EditorOptions()->SQLEditorKeepContents() && ManagerDatabase())
       FQueries->DeleteQueryFromRegistry(ManagerDatabase(), index);
+    const QString caption = FtcHistory->tabText(index);
     FQueries->Delete(index);
+    // What a run left for the tab goes with it: a new tab may get its name.
+    if (caption == FDebugTab)
+      ClearExecutionPoint();
+    if (caption == FErrorTab)
+      FErrorTab.clear();
     FChangingTab = true;
     if (FtcHistory->count() == 1) {
       smmEdit()->ClearErrors();
@@ -1688,6 +1694,8 @@ void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
   HidePlan();
   ClearErrors(true);
   ClearMessages(true);
+  // A batch paused on the other database's session ends with it.
+  ClearExecutionPoint();
   FQueries->SetDatabase(database);
   if (database)
     LoadHistory(false);

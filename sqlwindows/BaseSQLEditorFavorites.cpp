@@ -137,9 +137,16 @@ void TfmBaseSQLEditor::RefreshTab(int index) {
   if (index < 0 || index >= FQueries->Count() || index >= FtcHistory->count())
     return;
   const TEditorQuery *q = FQueries->Items(index);
+  const QString was = FtcHistory->tabText(index);
   FtcHistory->setTabText(index, q->Name());
   FtcHistory->setTabIcon(index, TabIcon(q->ImageIndex()));
   PadTabCaption(index);
+  // The run, its paused batch and its error mark know their tab by its
+  // caption: a renamed tab keeps them.
+  const QString now = FtcHistory->tabText(index);
+  for (QString *tab : {&FExecTab, &FDebugTab, &FErrorTab})
+    if (!was.isEmpty() && *tab == was)
+      *tab = now;
 }
 
 void TfmBaseSQLEditor::NewFavoriteQuery(IExplorerTreeNode *node) {

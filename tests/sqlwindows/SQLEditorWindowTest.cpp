@@ -423,6 +423,32 @@ TEST_F(Editor, APausedBatchContinuesInItsOwnTabOnly) {
   EXPECT_EQ(left, "Execute -1");
   EXPECT_EQ(w->RunHintText().toStdString(), "Execute");
   EXPECT_EQ(choose(0), "Continue Batch Execution 0");
+  // Renamed, its tab keeps the paused batch; deleted, the batch ends, and
+  // the new tab that takes its name runs from its start.
+  w->OnInputQuery = [](const QString &, const QString &, QString &value) {
+    value = QStringLiteral("mine");
+    return true;
+  };
+  w->Action(QStringLiteral("aRenameQuery"))->trigger();
+  EXPECT_EQ(choose(1), "Execute -1");
+  EXPECT_EQ(choose(0), "Continue Batch Execution 0");
+  answers = {0}; // Yes
+  w->Action(QStringLiteral("aDeleteQuery"))->trigger();
+  w->Action(QStringLiteral("aNewQuery"))->trigger();
+  ASSERT_EQ(w->tcHistory()->tabText(w->CurrentTab()).trimmed(), QStringLiteral("&1"));
+  EXPECT_EQ(w->RunHintText().toStdString(), "Execute");
+  SetText(QStringLiteral("INSERT INTO t VALUES (4);\nINSERT INTO t VALUES (5);\n"));
+  Run();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3 4 5"))
+      << Messages().toStdString();
+  // A batch paused on the session of a database the window leaves ends.
+  SetText(QStringLiteral("SELECT 'p';\nSELECT 'q';\n"));
+  Run();
+  ASSERT_EQ(w->DebugPos(), 0);
+  w->SetManagerDatabase(nullptr); // its database disconnected
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(w->DebugPos(), -1);
+  EXPECT_EQ(w->RunHintText().toStdString(), "Execute");
 }
 
 // F9 runs every statement of a script whose DELIMITER commands carry a
