@@ -9,6 +9,7 @@
 #include "shell/WinManager.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,14 +88,19 @@ bool ShowTablePropertiesDialog(const QString &tableName, TManagerDatabase *datab
     return false;
   // What the dialog commits is read into the table's open editor again:
   // edits there not yet saved are asked about first.
-  if (auto *editor =
-          qobject_cast<TfmBaseDBDependObject *>(FindObjectWindow(tableName, 1, db, false)))
+  // (Saved, they may have renamed the table.)
+  QString name = tableName;
+  if (QPointer<TfmBaseDBDependObject> editor =
+          qobject_cast<TfmBaseDBDependObject *>(FindObjectWindow(tableName, 1, db, false))) {
     if (!editor->CheckSaveBeforeSwitch(false))
       return false;
+    if (editor)
+      name = editor->ObjectName();
+  }
   std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>(QApplication::activeWindow()));
   dialog->SetDatabase(db);
   try {
-    if (!dialog->EditTable(tableName))
+    if (!dialog->EditTable(name))
       return false;
   } catch (...) {
     HandleObjectException(std::current_exception());

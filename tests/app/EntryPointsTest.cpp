@@ -3360,9 +3360,14 @@ TEST_F(EntryPoints, TablePropertiesAskAboutAnOpenEditorsEditsAndTheEditorFollows
   tessaly::test::ScratchDatabase scratch(sandbox);
   struct Case {
     int Answer;
-    const char *Name; // the table's name afterwards
-    bool Saved;       // the editor's MIN_ROWS reached the server
-  } cases[] = {{mrYes, "bbb", true}, {mrNo, "bbb", false}, {mrCancel, "mmm", false}};
+    const char *Name;       // the table's name afterwards
+    bool Saved;             // the editor's MIN_ROWS reached the server
+    const char *EditorName; // typed in the editor too
+  } cases[] = {{mrYes, "bbb", true, nullptr},
+               {mrNo, "bbb", false, nullptr},
+               {mrCancel, "mmm", false, nullptr},
+               // saved, the editor's own rename comes first; the dialog then opens on it
+               {mrYes, "bbb", true, "ccc"}};
   const auto server = [&](const QString &sql) {
     return tessaly::test::ClientQuery(sandbox, scratch.Name(), sql).trimmed();
   };
@@ -3395,8 +3400,8 @@ TEST_F(EntryPoints, TablePropertiesAskAboutAnOpenEditorsEditsAndTheEditorFollows
     ASSERT_TRUE(explorer->OpenDatabase(db, false));
     QCoreApplication::processEvents();
     for (const Case &c : cases) {
-      SCOPED_TRACE(c.Answer);
-      ASSERT_EQ(scratch.Exec("DROP TABLE IF EXISTS mmm, bbb; CREATE TABLE mmm (id INT)"),
+      SCOPED_TRACE(std::to_string(c.Answer) + (c.EditorName ? c.EditorName : ""));
+      ASSERT_EQ(scratch.Exec("DROP TABLE IF EXISTS mmm, bbb, ccc; CREATE TABLE mmm (id INT)"),
                 QString());
       explorer->RefreshObjects(1, db, false, true, true, true);
       TTreeListNode *folder = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
@@ -3412,6 +3417,8 @@ TEST_F(EntryPoints, TablePropertiesAskAboutAnOpenEditorsEditsAndTheEditorFollows
       table->cxPages()->SetActivePage(table->tsEdit());
       QCoreApplication::processEvents();
       table->TablePropFrame()->edMinRows()->setValue(7);
+      if (c.EditorName)
+        table->TablePropFrame()->edTable()->setText(QLatin1String(c.EditorName));
       ASSERT_TRUE(table->IsObjectChanged());
       shown.clear();
       answer = c.Answer;
