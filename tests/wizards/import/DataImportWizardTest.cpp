@@ -111,6 +111,20 @@ void WriteFile(const QString &name, const QByteArray &bytes) {
   f.write(bytes);
 }
 
+// The messages shown while it lives, each closed with OK.
+struct TMessagesShown {
+  QStringList Messages;
+  TMessagesShown() {
+    SetDialogRunHook([this](QDialog *d) {
+      if (auto *form = qobject_cast<TMessageForm *>(d))
+        Messages << form->Model().Message;
+      QMetaObject::invokeMethod(
+          d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+    });
+  }
+  ~TMessagesShown() { SetDialogRunHook(nullptr); }
+};
+
 // The text in UTF-16 without a byte-order mark.
 QByteArray Utf16(const QString &text, bool bigEndian) {
   return QStringEncoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE).encode(text);
@@ -2225,14 +2239,8 @@ TEST_F(ImportWizardEnv, AUnicodeCsvOpensInItsFormAndItsBoxShowsIt) {
       {"UTF-32LE with its mark", utf32, TZfdCharsetType::ctUtf32},
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), TZfdCharsetType::ctUtf8},
   };
-  QStringList shown;
-  SetDialogRunHook([&](QDialog *d) {
-    if (auto *form = qobject_cast<TMessageForm *>(d))
-      shown << form->Model().Message;
-    QMetaObject::invokeMethod(
-        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
-  });
-  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  TMessagesShown said;
+  QStringList &shown = said.Messages;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     shown.clear();
@@ -3846,14 +3854,8 @@ TEST_F(ImportWizardEnv, TextsWithTabsComeBackFromAnExportedCsv) {
   w->ImportEngine()->SetDelimiter(',');
   w->ImportEngine()->SetCSVSkipLines(1); // the captions
   // the file read on the CSV page says nothing
-  QStringList said;
-  SetDialogRunHook([&](QDialog *d) {
-    if (auto *form = qobject_cast<TMessageForm *>(d))
-      said << form->Model().Message;
-    QMetaObject::invokeMethod(
-        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
-  });
-  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  TMessagesShown shown;
+  const QStringList &said = shown.Messages;
   ASSERT_NO_FATAL_FAILURE(MapByName(w));
   ASSERT_EQ(said, QStringList());
   ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
