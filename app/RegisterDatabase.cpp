@@ -8,6 +8,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "appcore/MyVantixAppConsts.h"
+#include "foundation/core/PasswordCipher.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/registry/Registry.h"
 
@@ -27,6 +28,13 @@ int main(int argc, char **argv) {
     return 2;
   }
   const QString password = QTextStream(stdin).readLine();
+  // The password is stored under the site's key, as the program reads it.
+  try {
+    LoadPasswordCipherKeySetting();
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "cannot store the password: %s\n", qPrintable(e.Message()));
+    return 1;
+  }
   CreateAppConsts<TMyVantixAppConsts>();
   TMyServer kind;
   // The registration takes the defaults the Register Database wizard gives

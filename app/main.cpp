@@ -4,6 +4,7 @@
 #include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
+#include "foundation/core/PasswordCipher.h"
 #include "platform/ui/ImageList.h"
 
 #include <QApplication>
@@ -30,6 +31,10 @@ int main(int argc, char **argv) {
       QIcon(LoadResourcePixmap(QStringLiteral("ABOUT_LOGO"), QSize(64, 64))));
 
   try {
+    // The stored passwords are read and written under the site's key; a
+    // key file that holds none stops the start, as no password could be
+    // read or stored rightly.
+    LoadPasswordCipherKeySetting();
     TModuleInitList modules(ProgramModules());
     modules.Initialize();
     InstallProgramWindows();

@@ -1,10 +1,16 @@
 #include "foundation/core/PasswordCipher.h"
 
 #include "foundation/storage/Charsets.h"
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QMutex>
 
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -169,6 +175,35 @@ bool SetPasswordCipherKey(const QByteArray &Key) {
 
 QByteArray DefaultPasswordCipherKey() {
   return QByteArray(kDefaultKey, 32);
+}
+
+QString PasswordKeyFileName() {
+  return QFileInfo(RegistryStoreFileName()).dir().filePath(QStringLiteral("password.key"));
+}
+
+void LoadPasswordCipherKeySetting() {
+  const QString fileName = PasswordKeyFileName();
+  QFile file(fileName);
+  if (!file.exists())
+    return;
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("The password key file \"%1\" cannot be read: %2")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+  QByteArray key = file.read(4096);
+  if (key.size() != 32) {
+    while (key.endsWith('\n') || key.endsWith('\r'))
+      key.chop(1);
+    if (key.size() == 64) {
+      bool hex = true;
+      for (char c : key)
+        hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+      key = hex ? QByteArray::fromHex(key) : QByteArray();
+    }
+  }
+  if (!SetPasswordCipherKey(key))
+    throw Exception(QStringLiteral("The password key file \"%1\" must hold a key of 32 bytes or "
+                                   "64 hexadecimal digits")
+                        .arg(QDir::toNativeSeparators(fileName)));
 }
 
 QByteArray EncipherBlocks(const QByteArray &Data, const QByteArray &Key) {

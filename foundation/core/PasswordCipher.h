@@ -60,6 +60,15 @@ QByteArray PasswordCipherKey();
 // Returns false (and keeps the key) unless the key is exactly 32 bytes.
 bool SetPasswordCipherKey(const QByteArray &Key);
 QByteArray DefaultPasswordCipherKey();
+// Where a site keeps its own key: the file "password.key" beside the
+// settings store.
+QString PasswordKeyFileName();
+// Takes the key of that file: its 32 bytes, or 64 hexadecimal digits (a line
+// end after the key is allowed). Without the file the built-in key stays.
+// A file that cannot be read or holds no such key raises Exception naming
+// it, and the key stays as it was: passwords stored under the site's key
+// are not read, nor new ones written, under another.
+void LoadPasswordCipherKeySetting();
 
 // The stored form: 4 hex digits of the CRC-16 of the rest, then the
 // enciphered 8-byte blocks in lower-case hex. Empty for an empty password.

@@ -1,8 +1,12 @@
 #include "foundation/core/PasswordCipher.h"
 
 #include "foundation/storage/Charsets.h"
+#include "platform/rtl/SysUtils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +148,61 @@ TEST(PasswordCipher, KeyIsASettingAndAnotherKeyIsNoticed) {
   EXPECT_GE(suspect, 40);
   ASSERT_TRUE(SetPasswordCipherKey(DefaultPasswordCipherKey()));
   EXPECT_EQ(DecipherStoredPassword(stored), pw);
+}
+
+// A site's own key is the file "password.key" beside the settings store:
+// its 32 bytes or 64 hexadecimal digits, a line end after them allowed. A
+// file that holds no key is refused by name and the key stays as it was.
+TEST(PasswordCipher, TheSitesKeyIsTheFileBesideTheSettingsStore) {
+  QTemporaryDir dir;
+  const QByteArray oldRegistry = qgetenv("TESSALY_REGISTRY");
+  qputenv("TESSALY_REGISTRY", dir.filePath(QStringLiteral("registry.sqlite")).toUtf8());
+  const QString keyFile = dir.filePath(QStringLiteral("password.key"));
+  ASSERT_EQ(PasswordKeyFileName(), keyFile);
+  const QByteArray raw("0123456789abcdef0123456789ABCDEF");
+  const QByteArray hex = raw.toHex();
+  const struct {
+    const char *Name;
+    QByteArray Content; // null: no file
+    QByteArray Key;     // null: refused
+  } cases[] = {
+      {"no file", QByteArray(), DefaultPasswordCipherKey()},
+      {"32 bytes", raw, raw},
+      {"32 bytes and a line end", raw + "\n", raw},
+      {"64 digits", hex, raw},
+      {"64 digits and CR LF", hex.toUpper() + "\r\n", raw},
+      {"too short", "short\n", QByteArray()},
+      {"64 signs not all digits", hex.left(63) + "g", QByteArray()},
+      {"empty", "", QByteArray()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(SetPasswordCipherKey(DefaultPasswordCipherKey()));
+    QFile::remove(keyFile);
+    if (!c.Content.isNull()) {
+      QFile f(keyFile);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.Content);
+    }
+    if (c.Key.isNull()) {
+      try {
+        LoadPasswordCipherKeySetting();
+        ADD_FAILURE() << "taken";
+      } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(keyFile)))
+            << e.Message().toStdString();
+      }
+      EXPECT_EQ(PasswordCipherKey(), DefaultPasswordCipherKey());
+    } else {
+      EXPECT_NO_THROW(LoadPasswordCipherKeySetting());
+      EXPECT_EQ(PasswordCipherKey(), c.Key);
+    }
+  }
+  // a folder of that name cannot be read
+  QFile::remove(keyFile);
+  ASSERT_TRUE(QDir().mkpath(keyFile));
+  EXPECT_THROW(LoadPasswordCipherKeySetting(), Exception);
+  EXPECT_EQ(PasswordCipherKey(), DefaultPasswordCipherKey());
+  ASSERT_TRUE(SetPasswordCipherKey(DefaultPasswordCipherKey()));
+  qputenv("TESSALY_REGISTRY", oldRegistry);
 }
