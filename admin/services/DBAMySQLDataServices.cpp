@@ -103,7 +103,13 @@ QString TMyBaseLoadDataService::DuplicatesClause() const {
 QString TMyBaseLoadDataService::CharsetClause(int version) const {
   if (version <= 59999 || !FFields || FFields->Charset() == 0)
     return QString();
-  return QStringLiteral("CHARACTER SET %1 ").arg(GetMySqlServerCharsetName(FFields->Charset()));
+  // "Unicode (UTF-8)" is a file of UTF-8, whose characters beyond the first
+  // 65536 take four bytes: the server's utf8 stops at three and refuses or
+  // spoils them, its utf8mb4 (every server with this clause) reads them all.
+  const int charset = FFields->Charset();
+  if (charset == myctUtf8)
+    return QStringLiteral("CHARACTER SET utf8mb4 ");
+  return QStringLiteral("CHARACTER SET %1 ").arg(GetMySqlServerCharsetName(charset));
 }
 
 QString TMyBaseLoadDataService::IgnoreLinesClause() const {

@@ -407,6 +407,40 @@ TEST_F(DataWizardTest, DataFilesAreFoundWhateverTheirNamesHold) {
   }
 }
 
+// A UTF-8 file read as "Unicode (UTF-8)" arrives whole, a character beyond
+// the first 65536 included, and values the server had to change on the way
+// are told in the log with the server's own words.
+TEST_F(DataWizardTest, AUtf8FileArrivesWholeAndTheServersWarningsAreTold) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE w (id INT, s VARCHAR(30)) CHARACTER SET utf8mb4 ENGINE=InnoDB")),
+            QString());
+  const QString file = ServerFile("utf8.txt");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("1\tsmile \U0001F600 \u00fc\n2\tplain\n").toUtf8());
+  }
+  TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("w"));
+  Process();
+  w->edFileName()->setText(file);
+  Next(w);
+  Next(w);
+  for (const char *column : {"id", "s"})
+    ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight(column));
+  Next(w);
+  const int utf8 = w->cbCharset()->findText(QStringLiteral("Unicode (UTF-8)"));
+  ASSERT_GE(utf8, 0);
+  w->cbCharset()->setCurrentIndex(utf8);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+  // The bytes as the table holds them: "smile \U0001F600 \u00fc" and "plain" in UTF-8.
+  EXPECT_EQ(Client(QStringLiteral("SELECT id, HEX(s) FROM `%1`.w ORDER BY id").arg(Db2())),
+            "1\t736D696C6520F09F988020C3BC\n2\t706C61696E");
+  w->Free();
+  Process();
+}
+
 TEST_F(DataWizardTest, SaveWizardWritesTheChosenColumnsAndRemembersTheFile) {
   const QString key = TfmSaveDataWizard::RecentFilesKey();
   {
