@@ -175,8 +175,26 @@ void TMyBaseLoadDataService::DoExecute() {
     return;
   }
   DoMessage(Succeeded(), smsSuccess);
+  ReportWarnings();
   Step(flushing, flush);
   SetSuccess(true);
+}
+
+void TMyBaseLoadDataService::ReportWarnings() {
+  // With Ignore, and for a file from this machine, the server loads a row
+  // whose value it had to change (a text that is no number, a value cut to
+  // its column) and only counts a warning: the user is told what changed.
+  // The next statement clears them.
+  TRows warnings;
+  try {
+    warnings = Open(QStringLiteral("SHOW WARNINGS"));
+  } catch (const Exception &) {
+    return;
+  }
+  for (const QStringList &row : std::as_const(warnings.Rows))
+    if (row.size() >= 3)
+      DoMessage(row.at(0) + QLatin1Char(' ') + row.at(1) + QStringLiteral(": ") + row.at(2),
+                smsServerInfo);
 }
 
 // --- TMyLoadDataService -------------------------------------------------------

@@ -101,6 +101,8 @@ protected:
 
 private:
   void PrepareLocalInfile();
+  // Tells the warnings the load left, one line each in the server's words.
+  void ReportWarnings();
   bool FLowPriority = false, FConcurrent = false, FReplace = false, FIgnore = false,
        FLocal = false;
   int FIgnoreLines = 0;

@@ -437,6 +437,36 @@ TEST_F(DataWizardTest, AUtf8FileArrivesWholeAndTheServersWarningsAreTold) {
   // The bytes as the table holds them: "smile \U0001F600 \u00fc" and "plain" in UTF-8.
   EXPECT_EQ(Client(QStringLiteral("SELECT id, HEX(s) FROM `%1`.w ORDER BY id").arg(Db2())),
             "1\t736D696C6520F09F988020C3BC\n2\t706C61696E");
+  EXPECT_FALSE(w->ProgressFrame()->LogText().contains("Warning"))
+      << w->ProgressFrame()->LogText().toStdString();
+  w->Free();
+  Process();
+
+  // With Ignore the server loads rows it had to change and counts warnings.
+  const QString changed = ServerFile("changed.txt");
+  {
+    QFile f(changed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x\tfine\n4\tfar too long for a column of thirty\n");
+  }
+  w = ShowLoadDataWindow(Db, QStringLiteral("w"));
+  Process();
+  w->edFileName()->setText(changed);
+  Next(w);
+  w->rbDupIgnore()->setChecked(true);
+  Next(w);
+  for (const char *column : {"id", "s"})
+    ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight(column));
+  Next(w);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-warnings"));
+  const QString log = w->ProgressFrame()->LogText();
+  for (const char *warning : {"Warning 1366: Incorrect integer value: 'x' for column", "at row 1",
+                              "Warning 1265: Data truncated for column 's' at row 2"})
+    EXPECT_TRUE(log.contains(QLatin1String(warning))) << warning << "\n" << log.toStdString();
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM `%1`.w").arg(Db2())), "4");
   w->Free();
   Process();
 }
