@@ -608,6 +608,10 @@ QByteArray TBlobFrame::ReadWideField(TField *field) {
   return WideTextToStream(field->AsString());
 }
 
+QString TBlobFrame::WideFileText(const QByteArray &bytes) {
+  return AnsiToUnicode(bytes);
+}
+
 QByteArray TBlobFrame::WideTextToStream(const QString &text) {
   return Utf16LeBytes(text);
 }
@@ -953,7 +957,7 @@ void TBlobFrame::LoadFromFile(const QString &fileName) {
     else if (coding == 3)
       text = QStringDecoder(QStringConverter::Utf16BE).decode(rest);
     else
-      text = AnsiToUnicode(rest);
+      text = WideFileText(rest);
     FCharsetIndex = 2;
     if (FBlobFontCharsetCombo) {
       FChangingField = true;
@@ -1048,10 +1052,13 @@ void TBlobFrame::SaveToFile(const QString &fileName) {
     bytes = FfrmHexEditor->Bytes();
     break;
   case pgText: {
+    // A wide column's text is shown as Unicode whatever a subclass keeps
+    // its bytes in: it is written as UTF-16, the coding its selector shows.
     const QString text = FfrmBlobMemo->Text();
-    bytes = FTextCoding == 1   ? QByteArray("\xEF\xBB\xBF") + text.toUtf8()
-            : FTextCoding == 2 ? QByteArray("\xFF\xFE") + Utf16LeBytes(text)
-                               : UnicodeToAnsi(text);
+    const int coding = FIsUnicodeField ? 2 : FTextCoding;
+    bytes = coding == 1   ? QByteArray("\xEF\xBB\xBF") + text.toUtf8()
+            : coding == 2 ? QByteArray("\xFF\xFE") + Utf16LeBytes(text)
+                          : UnicodeToAnsi(text);
     break;
   }
   case pgRich:

@@ -154,6 +154,9 @@ protected:
   virtual void WriteWideField(TField *field, const QByteArray &stream);
   // The bytes the value of a wide column is kept as (UTF-16 little-endian).
   virtual QByteArray WideTextToStream(const QString &text);
+  // The text of a file without a byte-order mark loaded into a wide column
+  // (base: ANSI text in the system code page).
+  virtual QString WideFileText(const QByteArray &bytes);
   void SetStream(const QByteArray &stream) { FStream = stream; }
   virtual void UpdateBars();
   // Which pages the value shows on; every page by default.

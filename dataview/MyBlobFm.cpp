@@ -23,6 +23,18 @@ QString TMyBlobFrame::BytesToText(const QByteArray &bytes) const {
   return EncodingToUnicode(bytes, MySqlCharsetToEncoding(FClientEncoding));
 }
 
+// A file without a byte-order mark is taken as the bytes the value is kept
+// as, in the connection's character set; beside a UTF-8 connection, a file
+// that is no UTF-8 text is read as ANSI so that none of its letters is lost.
+QString TMyBlobFrame::WideFileText(const QByteArray &bytes) {
+  const int charset = FClientEncoding & 0x7F;
+  if (charset == 0 || charset == myctUtf8 || charset == myctUtf8mb4) {
+    const QString text = QString::fromUtf8(bytes);
+    return text.toUtf8() == bytes ? text : TBlobFrame::WideFileText(bytes);
+  }
+  return BytesToText(bytes);
+}
+
 void TMyBlobFrame::LoadTextView() {
   if (!IsUnicodeField()) {
     TBlobFrame::LoadTextView();

@@ -27,6 +27,7 @@ protected:
   void LoadXmlView() override;
   void SaveXmlView() override;
   QByteArray WideTextToStream(const QString &text) override { return TextToBytes(text); }
+  QString WideFileText(const QByteArray &bytes) override;
   void WriteWideField(TField *field, const QByteArray &stream) override;
   bool IsTextBarVisible() override;
   void UpdatePages() override;

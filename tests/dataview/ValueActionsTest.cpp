@@ -630,3 +630,100 @@ TEST_F(ValueActionsTest, ABlobWithANulShowsOnTheTextPageAsLoaded) {
   f->Pages()->SetActivePageIndex(0);
   EXPECT_EQ(f->qData()->State(), dsBrowse);
 }
+
+// Load and Save As of the Blob View page keep a file's bytes: every byte
+// value and a value of some megabytes into a BLOB column, and a UTF-8 text
+// with an emoji into a TEXT column on the hexadecimal and the text page.
+TEST_F(ValueActionsTest, TheBlobViewLoadsAndSavesFilesByteForByte) {
+  Exec(QStringLiteral("ALTER TABLE v MODIFY b LONGBLOB"));
+  QWidget form;
+  TBarManager manager(&form);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetBarManager(&manager);
+  f->SetTableName(QStringLiteral("v"));
+  f->Execute();
+  QTemporaryDir dir;
+  auto write = [&](const QString &name, const QByteArray &bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  auto read = [](const QString &name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+  };
+  QByteArray every;
+  for (int i = 0; i < 256; ++i)
+    every.append(char(i));
+  QByteArray large;
+  for (int i = 0; i < 3 * 1024 * 1024 / 256; ++i)
+    large.append(every);
+  const QByteArray text = QByteArray("h\xC3\xA9 \xF0\x9F\x98\x80 end");
+  const QString wide = QString::fromUtf8(text);
+  const QByteArray utf16 =
+      QByteArray("\xFF\xFE") +
+      QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+  // A file whose Save As is disabled (nothing to save) is not written: "?".
+  struct Case {
+    const char *column;
+    int page;
+    QByteArray file, stored, saved;
+  } cases[] = {
+      {"b", TBlobFrame::pgHex, every, every, every},
+      {"b", TBlobFrame::pgHex, large, large, large},
+      {"b", TBlobFrame::pgHex, QByteArray(""), QByteArray(""), QByteArray("?")},
+      {"t", TBlobFrame::pgHex, text, text, text},
+      {"t", TBlobFrame::pgText, text, text, utf16},
+      {"t", TBlobFrame::pgText, utf16, text, utf16},
+      {"t", TBlobFrame::pgText, QByteArray("\xEF\xBB\xBF") + text, text, utf16},
+      // No UTF-8: a file in the system code page.
+      {"t", TBlobFrame::pgHex, QByteArray("h\xE9"), QByteArray("h\xC3\xA9"),
+       QByteArray("h\xC3\xA9")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.page) + " " +
+                 c.file.left(8).toHex().toStdString());
+    Focus(f, c.column, 0);
+    f->EditBlob(QString::fromLatin1(c.column));
+    ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+    TBlobFrame *blob = f->BlobView();
+    blob->SetActivePage(c.page);
+    const QString in = write(QString::fromUtf8("in 'x' \xC3\xA9.dat"), c.file);
+    QString out = dir.filePath(QString::fromUtf8("out \"q\" \xC3\xA9.dat"));
+    blob->AskFileName = [&](bool save, const QString &, const QString &) {
+      return save ? out : in;
+    };
+    blob->ActionListUpdate();
+    QFile::remove(out);
+    blob->aOpenFile()->trigger();
+    f->Pages()->SetActivePageIndex(0);
+    f->qData()->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT('=', HEX(%1)) FROM v WHERE id = 1")
+                       .arg(QLatin1String(c.column))),
+              QStringList({QLatin1Char('=') + QString::fromLatin1(c.stored.toHex().toUpper())}));
+    f->Pages()->SetActivePageIndex(3);
+    blob->SetActivePage(c.page);
+    blob->ActionListUpdate();
+    blob->aSaveFile()->trigger();
+    EXPECT_EQ(read(out), c.saved);
+    f->Pages()->SetActivePageIndex(0);
+  }
+  // A file that cannot be read or written says so and changes nothing.
+  Exec(QStringLiteral("UPDATE v SET b = 0x00FF WHERE id = 1"));
+  f->Execute();
+  Focus(f, "b", 0);
+  f->EditBlob(QStringLiteral("b"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  TBlobFrame *blob = f->BlobView();
+  blob->SetActivePage(TBlobFrame::pgHex);
+  const QString missing = dir.filePath(QStringLiteral("none/x.dat"));
+  blob->AskFileName = [&](bool, const QString &, const QString &) { return missing; };
+  blob->ActionListUpdate();
+  EXPECT_THROW(blob->aOpenFile()->trigger(), EFOpenError);
+  EXPECT_THROW(blob->aSaveFile()->trigger(), EFCreateError);
+  EXPECT_FALSE(blob->Modified());
+  EXPECT_EQ(blob->Stream(), QByteArray("\0\xFF", 2));
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(b) FROM v WHERE id = 1")), QStringList({"00FF"}));
+}
