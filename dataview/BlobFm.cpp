@@ -976,23 +976,9 @@ void TBlobFrame::LoadFromFile(const QString &fileName) {
   const bool lock = FLockUpdates;
   LoadActiveView();
   FLockUpdates = lock;
-  // The next SaveChanges takes the new content from the view.
-  switch (ActivePage()) {
-  case pgHex:
-    FfrmHexEditor->SetModified(true);
-    break;
-  case pgText:
-    FTextModified = true;
-    break;
-  case pgRich:
-    FfrmRichEditor->SetModified(true);
-    break;
-  case pgXml:
-    FfrmXmlEditor->SetModified(true);
-    break;
-  default:
-    break;
-  }
+  // The value is the file's bytes as they are: the view that shows them
+  // keeps them until it is edited, so a page that shows the bytes as text,
+  // rich text or XML does not write its own form of them back.
   WriteStreamToField();
 }
 

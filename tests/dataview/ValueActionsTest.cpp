@@ -62,9 +62,13 @@ protected:
     FrameTest::TearDown();
     SetAppSettings(nullptr);
   }
-  TMyDataFrame *TableFrame(const QString &table = QStringLiteral("v")) {
+  // With bars, the frame has its Blob View page.
+  TMyDataFrame *TableFrame(const QString &table = QStringLiteral("v"),
+                           TBarManager *bars = nullptr) {
     TMyDataFrame *f = NewFrame(1);
     f->resize(900, 400);
+    if (bars)
+      f->SetBarManager(bars);
     f->SetTableName(table);
     f->Execute();
     return f;
@@ -340,10 +344,7 @@ TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack
   Exec(QStringLiteral("CREATE TABLE nb (id INT PRIMARY KEY, n INT)"));
   QWidget form;
   TBarManager manager(&form);
-  TMyDataFrame *f = NewFrame(1);
-  f->SetBarManager(&manager);
-  f->SetTableName(QStringLiteral("nb"));
-  f->Execute();
+  TMyDataFrame *f = TableFrame(QStringLiteral("nb"), &manager);
   TTabSheet *blobPage = f->Pages()->Pages(3);
   EXPECT_FALSE(blobPage->TabVisible());
 
@@ -385,10 +386,7 @@ TEST_F(ValueActionsTest, APrintFromTheBlobViewIntoAFileTheDiskDoesNotTakeKeepsTh
   Exec(QStringLiteral("UPDATE v SET t = X'%1' WHERE id = 1").arg(QString::fromLatin1(rtf.toHex())));
   QWidget form;
   TBarManager manager(&form);
-  TMyDataFrame *f = NewFrame(1);
-  f->SetBarManager(&manager);
-  f->SetTableName(QStringLiteral("v"));
-  f->Execute();
+  TMyDataFrame *f = TableFrame(QStringLiteral("v"), &manager);
   Focus(f, "t", 0);
   f->EditBlob(QStringLiteral("t"));
   ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
@@ -638,10 +636,7 @@ TEST_F(ValueActionsTest, TheBlobViewLoadsAndSavesFilesByteForByte) {
   Exec(QStringLiteral("ALTER TABLE v MODIFY b LONGBLOB"));
   QWidget form;
   TBarManager manager(&form);
-  TMyDataFrame *f = NewFrame(1);
-  f->SetBarManager(&manager);
-  f->SetTableName(QStringLiteral("v"));
-  f->Execute();
+  TMyDataFrame *f = TableFrame(QStringLiteral("v"), &manager);
   QTemporaryDir dir;
   auto write = [&](const QString &name, const QByteArray &bytes) {
     QFile file(dir.filePath(name));
@@ -664,7 +659,8 @@ TEST_F(ValueActionsTest, TheBlobViewLoadsAndSavesFilesByteForByte) {
   const QByteArray utf16 =
       QByteArray("\xFF\xFE") +
       QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
-  // A file whose Save As is disabled (nothing to save) is not written: "?".
+  // A file whose Save As is disabled (nothing to save) is not written: "?";
+  // a null one is not looked at (the page writes its own form).
   struct Case {
     const char *column;
     int page;
@@ -673,6 +669,10 @@ TEST_F(ValueActionsTest, TheBlobViewLoadsAndSavesFilesByteForByte) {
       {"b", TBlobFrame::pgHex, every, every, every},
       {"b", TBlobFrame::pgHex, large, large, large},
       {"b", TBlobFrame::pgHex, QByteArray(""), QByteArray(""), QByteArray("?")},
+      // A file loaded on a page that shows it as text keeps its bytes.
+      {"b", TBlobFrame::pgText, every, every, QByteArray()},
+      {"b", TBlobFrame::pgRich, every, every, QByteArray()},
+      {"b", TBlobFrame::pgXml, every, every, QByteArray()},
       {"t", TBlobFrame::pgHex, text, text, text},
       {"t", TBlobFrame::pgText, text, text, utf16},
       {"t", TBlobFrame::pgText, utf16, text, utf16},
@@ -706,7 +706,9 @@ TEST_F(ValueActionsTest, TheBlobViewLoadsAndSavesFilesByteForByte) {
     blob->SetActivePage(c.page);
     blob->ActionListUpdate();
     blob->aSaveFile()->trigger();
-    EXPECT_EQ(read(out), c.saved);
+    if (!c.saved.isNull()) {
+      EXPECT_EQ(read(out), c.saved);
+    }
     f->Pages()->SetActivePageIndex(0);
   }
   // A file that cannot be read or written says so and changes nothing.
