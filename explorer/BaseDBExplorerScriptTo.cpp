@@ -15,14 +15,16 @@ struct TScriptButton {
   const char *Name;
   const char *Caption;
   TSqlGenerateType Kind;
+  bool BeginGroup;
 };
 
+// The name; the object's own scripts; the statements over it.
 constexpr TScriptButton ScriptButtons[] = {
-    {"bbNameSQLTo", "Name", gtDefault},    {"bbSelectSQLTo", "Select", gtSelect},
-    {"bbInsertSQLTo", "Insert", gtInsert}, {"bbUpdateSQLTo", "Update", gtUpdate},
-    {"bbDeleteSQLTo", "Delete", gtDelete}, {"bbExecuteSQLTo", "Execute", gtExecute},
-    {"bbCreateSQLTo", "Create", gtCreate}, {"bbAlterSQLTo", "Alter", gtAlter},
-    {"bbDropSQLTo", "Drop", gtDrop}};
+    {"bbNameSQLTo", "Name", gtDefault, false},      {"bbCreateSQLTo", "Create", gtCreate, true},
+    {"bbAlterSQLTo", "Alter", gtAlter, false},      {"bbDropSQLTo", "Drop", gtDrop, false},
+    {"bbSelectSQLTo", "Select", gtSelect, true},    {"bbInsertSQLTo", "Insert", gtInsert, false},
+    {"bbUpdateSQLTo", "Update", gtUpdate, false},   {"bbDeleteSQLTo", "Delete", gtDelete, false},
+    {"bbExecuteSQLTo", "Execute", gtExecute, false}};
 
 // The sub-menus and the suffix of their buttons' names.
 struct TScriptMenu {
@@ -88,7 +90,7 @@ void TfmBaseDBExplorer::CreateScriptToMenus() {
       const TSqlGenerateType kind = button.Kind;
       const TDestinationType destination = menu.Destination;
       item->OnClick = [this, kind, destination](TBarItem *) { ScriptTo(kind, destination); };
-      sub->ItemLinks()->Add(item, false);
+      sub->ItemLinks()->Add(item, button.BeginGroup);
     }
     menus << sub;
   }

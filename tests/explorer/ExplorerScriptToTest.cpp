@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -113,26 +114,36 @@ TEST_F(ExplorerScriptToTest, UpdateAndDeleteScriptsOfTablesWithoutOtherColumnsRu
   }
 }
 
-TEST_F(ExplorerScriptToTest, TheButtonsShownFollowTheObjectsKind) {
+// Both sub-menus as they open from the node's menu: the name, then the
+// object's own scripts, then the statements over it, each group apart.
+TEST_F(ExplorerScriptToTest, TheButtonsShownFollowTheObjectsKindInTheirGroups) {
   ShowAndConnect(Shop());
-  auto shown = [this] {
-    Explorer()->ScriptPopup();
-    QStringList names;
-    for (const char *name :
-         {"Name", "Select", "Insert", "Update", "Delete", "Execute", "Create", "Alter", "Drop"})
-      if (Button(QStringLiteral("bb%1SQLTo").arg(QLatin1String(name)))->Visible() &&
-          Button(QStringLiteral("bb%1SQLToClipboard").arg(QLatin1String(name)))->Visible())
-        names << QLatin1String(name);
-    return names;
+  auto shown = [this](const char *popupName) {
+    TBarPopupMenu *popup = Explorer()->PopupMenu(QLatin1String(popupName));
+    popup->Popup(Explorer()->mapToGlobal(QPoint(40, 30)));
+    Process();
+    QStringList menus;
+    for (const char *name : {"bsiScriptToNewSQLEditor", "bsiScriptToCipboard"}) {
+      QStringList entries;
+      for (QAction *action :
+           qobject_cast<TBarSubItem *>(Button(QLatin1String(name)))->Menu()->actions())
+        if (action->isVisible())
+          entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+      menus << entries.join(QLatin1Char(' '));
+    }
+    popup->Menu()->hide();
+    Process();
+    EXPECT_EQ(menus.first(), menus.last());
+    return menus.first();
   };
   Tree()->SetFocusedNode(DatabaseNode(Shop()));
-  EXPECT_EQ(shown(), QStringList({"Name", "Create", "Drop"}));
+  EXPECT_EQ(shown("pmDatabase"), QStringLiteral("Name | Create Drop"));
   Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
-  EXPECT_EQ(shown(), QStringList({"Name", "Select", "Insert", "Update", "Delete", "Create", "Alter",
-                                  "Drop"}));
+  EXPECT_EQ(shown("pmOperations"),
+            QStringLiteral("Name | Create Alter Drop | Select Insert Update Delete"));
   Tree()->SetFocusedNode(Object(Shop(), 8, "p_count"));
   ASSERT_NE(Tree()->FocusedNode(), nullptr);
-  EXPECT_EQ(shown(), QStringList({"Name", "Execute", "Create", "Alter", "Drop"}));
+  EXPECT_EQ(shown("pmOperations"), QStringLiteral("Name | Create Alter Drop | Execute"));
 }
 
 TEST_F(ExplorerScriptToTest, TheSetsOfStatementKindsByObjectKind) {
