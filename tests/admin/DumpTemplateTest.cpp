@@ -285,19 +285,24 @@ TEST_F(DumpTemplateTest, TemplatesKeepDatabaseNamesInQuotesWithBlanksAndInOtherC
     ASSERT_EQ(Scratch->Exec("CREATE TABLE " + QuoteMySqlIdentifier(db) + "." + table + " (id INT)"),
               QString());
 
+  // From the page before the databases: each database and its own table
+  // chosen, then the template saved.
+  const auto chooseAndSave = [&](auto *w, const QString &file) {
+    Next(w);
+    for (const QString &db : names)
+      EXPECT_TRUE(w->dlDatabases()->MoveToRight(db)) << db.toStdString();
+    Next(w);
+    for (const auto &[db, table] : databases)
+      w->Tables()->SetChosen(db, {table});
+    w->SaveTemplate(file);
+    w->Free();
+    Process();
+  };
   const QString dumpFile = Dir.filePath("names.mt");
   {
     TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
     Process();
-    Next(w);
-    for (const QString &db : names)
-      ASSERT_TRUE(w->dlDatabases()->MoveToRight(db)) << db.toStdString();
-    Next(w);
-    for (const auto &[db, table] : databases)
-      w->Tables()->SetChosen(db, {table});
-    w->SaveTemplate(dumpFile);
-    w->Free();
-    Process();
+    chooseAndSave(w, dumpFile);
   }
   {
     TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
@@ -332,15 +337,7 @@ TEST_F(DumpTemplateTest, TemplatesKeepDatabaseNamesInQuotesWithBlanksAndInOtherC
     w->rbRestoreFromFolder()->setChecked(true);
     w->edFolderPath()->setText(folder);
     Process();
-    Next(w);
-    for (const QString &db : names)
-      ASSERT_TRUE(w->dlDatabases()->MoveToRight(db)) << db.toStdString();
-    Next(w);
-    for (const auto &[db, table] : databases)
-      w->Tables()->SetChosen(db, {table});
-    w->SaveTemplate(restoreFile);
-    w->Free();
-    Process();
+    chooseAndSave(w, restoreFile);
   }
   TfmRestoreDatabaseDumpWizard *w = ShowRestoreDatabaseDumpWizard(Db);
   Process();
