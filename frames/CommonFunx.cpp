@@ -238,6 +238,19 @@ bool ExecuteFile(const QString &fileName, const QString &parameters) {
 
 // --- Unique names ------------------------------------------------------------
 
+namespace {
+// The names of a collection from the server when needed, unless its owner
+// holds changes: refreshing would drop what an editor added but did not
+// commit yet.
+void RefreshNamesUnlessEdited(TMetaNamedItemCollection *collection) {
+  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
+    TMetaObject *owner = refreshable->OwnerObject();
+    if (!(owner && owner->Modified()))
+      refreshable->RefreshNamesIfNeed();
+  }
+}
+} // namespace
+
 QString GenerateUniqueObjectName(TCollection *collection, const QString &nameTemplate,
                                  const TNameLookup &lookup) {
   if (!nameTemplate.contains(NumForDup))
@@ -256,25 +269,25 @@ QString GenerateUniqueObjectName(TCollection *collection, const QString &nameTem
   }
 }
 
+QString GenerateUniqueObjectNameInAll(const QList<TMetaNamedItemCollection *> &collections,
+                                      const QString &nameTemplate) {
+  for (TMetaNamedItemCollection *collection : collections)
+    RefreshNamesUnlessEdited(collection);
+  return GenerateUniqueObjectName(nullptr, nameTemplate,
+                                  [&collections](TCollection *, const QString &name) {
+                                    for (TMetaNamedItemCollection *collection : collections)
+                                      if (collection && collection->FindByName(name, -1))
+                                        return true;
+                                    return false;
+                                  });
+}
+
 QString GenerateUniqueSubObjectName(TCollection *collection, const QString &nameTemplate,
                                     const QString &ownerName) {
   QString name = nameTemplate;
   name.replace(QStringLiteral("[OwnerName]"), ownerName, Qt::CaseInsensitive);
   return GenerateUniqueObjectName(collection, name);
 }
-
-namespace {
-// The names of a collection from the server when needed, unless its owner
-// holds changes: refreshing would drop what an editor added but did not
-// commit yet.
-void RefreshNamesUnlessEdited(TMetaNamedItemCollection *collection) {
-  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
-    TMetaObject *owner = refreshable->OwnerObject();
-    if (!(owner && owner->Modified()))
-      refreshable->RefreshNamesIfNeed();
-  }
-}
-} // namespace
 
 QString GenerateIterativeObjectName(TMetaNamedItemCollection *collection, const QString &startName,
                                     int startNumber, bool hashSearch, int *resultIndex, int subType,

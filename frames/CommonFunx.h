@@ -91,6 +91,11 @@ using TNameLookup = std::function<bool(TCollection *collection, const QString &n
 // collection through the lookup; without a lookup every candidate is free.
 QString GenerateUniqueObjectName(TCollection *collection, const QString &nameTemplate,
                                  const TNameLookup &lookup = {});
+// As above, the candidate free in every one of the collections (such as
+// tables and views, which share one set of names on the server); their names
+// are read first when never read, unless their owner holds changes.
+QString GenerateUniqueObjectNameInAll(const QList<TMetaNamedItemCollection *> &collections,
+                                      const QString &nameTemplate);
 // Every "[OwnerName]" (any case) replaced by the owner's name first; used for
 // default index, foreign-key and column names.
 QString GenerateUniqueSubObjectName(TCollection *collection, const QString &nameTemplate,

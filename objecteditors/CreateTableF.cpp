@@ -1092,7 +1092,10 @@ QString NewTableName(TMyDatabase *database) {
     nameTemplate = settings->ObjTemplates()->Tables()->Name();
   if (nameTemplate.isEmpty())
     nameTemplate = QStringLiteral("new_table[num_for_dup]");
-  return database ? GenerateUniqueObjectName(database->Tables(), nameTemplate) : nameTemplate;
+  // a table may not take a view's name either
+  return database
+             ? GenerateUniqueObjectNameInAll({database->Tables(), database->Views()}, nameTemplate)
+             : nameTemplate;
 }
 
 TfmCreateTbl *NewTableEditor(TManagerDatabase *database, bool showEditor) {

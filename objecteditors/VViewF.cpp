@@ -274,7 +274,10 @@ TfmViewView *NewViewEditor(TManagerDatabase *database, const QString &sql) {
           ? settings->ObjTemplates()->View()->Name()
           : QStringLiteral("new_view[num_for_dup]");
   auto *editor = CreateForm<TfmViewView>();
-  editor->NewView(GenerateUniqueObjectName(collection, nameTemplate), sql, database);
+  // a view may not take a table's name either
+  const QString name = GenerateUniqueObjectNameInAll(
+      {collection, qobject_cast<TMyDatabase *>(database)->Tables()}, nameTemplate);
+  editor->NewView(name, sql, database);
   EnforceEditorsLimit();
   return editor;
 }

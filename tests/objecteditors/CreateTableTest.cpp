@@ -162,6 +162,14 @@ TEST_F(CreateTableTest, TypingInTheEntryRowMakesAColumnAndANewEntryRow) {
 }
 
 // Typed as a user types: every key goes to the widget that has the focus.
+// Tables and views share one set of names on the server.
+TEST_F(CreateTableTest, TheProposedNamePassesOverTablesAndViews) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE new_table1 (a INT); CREATE VIEW new_table2 AS SELECT 1 AS a"),
+      "");
+  EXPECT_EQ(OpenWindow()->CreateTableFm()->TableName(), "new_table3");
+}
+
 TEST_F(CreateTableTest, LeavingTheTypeCellUnchangedKeepsTheSizeTyped) {
   TfmCreateTbl *w = OpenWindow();
   TCreateTableFm *f = w->CreateTableFm();

@@ -91,6 +91,15 @@ TEST_F(ViewEditorTest, ANewViewWithMergeAndInvokerReadsBack) {
   Shoot(w, "view-editor");
 }
 
+// Views and tables share one set of names on the server.
+TEST_F(ViewEditorTest, TheProposedNamePassesOverTablesAndViews) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE new_view1 (a INT); CREATE VIEW new_view2 AS SELECT 1 AS a"),
+            "");
+  TfmViewView *w = Track(NewViewEditor(Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edView()->text(), "new_view3");
+}
+
 TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT NOT NULL, b VARCHAR(5)); "
                           "CREATE VIEW v AS SELECT a, b FROM t"),
