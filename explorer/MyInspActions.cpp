@@ -507,14 +507,16 @@ void TfmDBExplorer::aServerPropertiesExecute() {
   TExplorerObject *eo = NodeObject(node);
   TMyDatabase *db = nullptr;
   if (GetNodeKind(node) == enkServer) {
-    // The first registered database on the host of the node's caption.
+    // The first registered database on the host of the node's caption; the
+    // same name and port through a tunnel is another server.
     QString hostName;
     QString hostPort;
     TDBConnectionType connectionType = dbctDirect;
     if (ResolveHostByFullName(node->Text(), hostName, hostPort, connectionType))
       for (TManagerDatabase *candidate : RegisteredDatabases()) {
         auto *my = qobject_cast<TMyDatabase *>(candidate);
-        if (my && my->Host().compare(hostName, Qt::CaseInsensitive) == 0 &&
+        if (my && my->DBConnectionType() == connectionType &&
+            my->Host().compare(hostName, Qt::CaseInsensitive) == 0 &&
             (hostPort.isEmpty() || my->Port() == hostPort)) {
           db = my;
           break;

@@ -611,6 +611,22 @@ TEST_F(ExplorerMenusTest, HandOversNameTheFocusedObjectAndNeedADatabase) {
   Focus(DatabaseNode(Shop())->Parent()->Parent());
   A("aServerProperties")->trigger();
   EXPECT_EQ(TakeCalls(), QStringList{"ShowServerProperties: shop"});
+  // The same host and port reached through SSH is another server: its own
+  // host node, its own database.
+  TMyDatabase *tunnelled =
+      RegisterOffline(QStringLiteral("tunnelled"), Shop()->Host(), Shop()->Port());
+  tunnelled->SetSSHEnabled(true);
+  tunnelled->SetSSHHost(QStringLiteral("gateway.example"));
+  tunnelled->SetSSHLogin(QStringLiteral("tunnel"));
+  Explorer()->FillObjectsTree();
+  Process();
+  ASSERT_NE(DatabaseNode(tunnelled), nullptr);
+  ASSERT_NE(DatabaseNode(tunnelled)->Parent()->Parent(), DatabaseNode(Shop())->Parent()->Parent());
+  for (TMyDatabase *db : {Shop(), tunnelled}) {
+    Focus(DatabaseNode(db)->Parent()->Parent());
+    A("aServerProperties")->trigger();
+    EXPECT_EQ(TakeCalls(), QStringList{"ShowServerProperties: " + db->Alias()});
+  }
 
   // No focused node, or a host node (its object has no database): nothing.
   for (TTreeListNode *node :
