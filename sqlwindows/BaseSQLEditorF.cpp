@@ -120,12 +120,12 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
   FQueries = std::make_unique<TEditorQueries>(nullptr, FSameQueriesForAllDb);
   FQueries->OnStoreQuery = [this](int index, bool &stored) { StoreQueryFailed(index, stored); };
   FQueries->OnNameConflict = [this](const QString &local, const QString &stored) {
+    // Both names go in at once: a "%s" in a name is shown as it stands.
     const QString text =
-        Fmt("sNameOfQueryChanged",
-            "Name of the query is changed in the current (%s) and in another copy (%s) of SQL "
-            "Editor.",
-            local)
-            .replace(QStringLiteral("%s"), stored) +
+        GetMessageStringFmt(QStringLiteral("sNameOfQueryChanged"),
+                            QStringLiteral("Name of the query is changed in the current (%s) and "
+                                           "in another copy (%s) of SQL Editor."),
+                            {local, stored}) +
         QStringLiteral("\r\n") + Msg("sWhatQueryNameUse", "What query name to use?");
     const QString use = Msg("sUse", "Use") + QLatin1Char(' ');
     return Question(text, {use + QLatin1Char('\'') + local + QLatin1Char('\''),

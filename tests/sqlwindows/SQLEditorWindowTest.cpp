@@ -3167,19 +3167,36 @@ TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
   };
   w = open();
   TfmMySQLEditor *other = open();
-  other->RenameCurrentQuery(QStringLiteral("theirs"));
+  // Renamed from the Rename Query command in each window; a "%s" in a name
+  // is shown as it stands.
+  auto rename = [](TfmMySQLEditor *e, const QString &name) {
+    e->OnInputQuery = [name](const QString &, const QString &, QString &value) {
+      value = name;
+      return true;
+    };
+    e->Action(QStringLiteral("aRenameQuery"))->trigger();
+  };
+  rename(other, QStringLiteral("theirs"));
   ASSERT_TRUE(other->close());
   delete other;
-  w->RenameCurrentQuery(QStringLiteral("mine"));
-  answers = {2}; // Cancel in "What query name to use?"
+  rename(w, QStringLiteral("mine %s"));
+  QStringList buttons;
+  w->OnQuestion = [&](const QString &text, const QStringList &choices) {
+    asked << text;
+    buttons = choices;
+    return 2; // Cancel in "What query name to use?"
+  };
   EXPECT_FALSE(w->close());
   ASSERT_FALSE(asked.isEmpty());
-  EXPECT_TRUE(asked.last().contains(QStringLiteral("What query name to use?")));
+  EXPECT_EQ(asked.last().toStdString(),
+            "Name of the query is changed in the current (mine %s) and in another copy (theirs) "
+            "of SQL Editor.\r\nWhat query name to use?");
+  EXPECT_EQ(buttons, QStringList({"Use 'mine %s'", "Use 'theirs'", "Cancel"}));
   // The other window's name is what the store holds; this one keeps its own.
   TEditorQueries stored(db, false);
   stored.Restore();
   EXPECT_EQ(stored.Items(0)->Name(), QStringLiteral("theirs"));
-  EXPECT_EQ(w->Queries()->Items(0)->Name(), QStringLiteral("mine"));
+  EXPECT_EQ(w->Queries()->Items(0)->Name(), QStringLiteral("mine %s"));
   // A database switch is refused the same way.
   TMyDatabase *second = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
   second->SetAlias(QStringLiteral("second"));
