@@ -3,6 +3,7 @@
 #include "sqllang/MySqlSupportedFeatures.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -355,10 +356,38 @@ bool BodyErrorPosInStatement(const QString &message, const QString &statement,
 
 // --- procedures from a table ---------------------------------------------
 
+QStringList ProcParamNames(const TMyTable &table) {
+  constexpr int maxLength = 64;
+  const int count = table.Fields()->Count();
+  QStringList names(count);
+  QSet<QString> taken;
+  // Names that fit stay as they are; the long ones give way to them.
+  for (int i = 0; i < count; ++i)
+    if (const QString name = QLatin1String(ProcParamPrefix) + table.Fields()->GetItems(i)->Name();
+        name.size() <= maxLength) {
+      names[i] = name;
+      taken.insert(name.toLower());
+    }
+  for (int i = 0; i < count; ++i) {
+    if (!names.at(i).isEmpty())
+      continue;
+    const QString full = QLatin1String(ProcParamPrefix) + table.Fields()->GetItems(i)->Name();
+    QString name;
+    for (int n = 1; name.isEmpty() || taken.contains(name.toLower()); ++n) {
+      const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
+      name = full.left(maxLength - suffix.size()) + suffix;
+    }
+    names[i] = name;
+    taken.insert(name.toLower());
+  }
+  return names;
+}
+
 void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &params) {
   params.Clear();
   if (operation == coSelect)
     return;
+  const QStringList names = ProcParamNames(table);
   // Without a primary key a row is told by all its columns (the DELETE's
   // WHERE names them all).
   // A generated key column (the end of a system-versioned row) tells the
@@ -379,7 +408,7 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
     if (generated && (operation == coInsert || !key))
       continue;
     TMyParameter *p = params.Add();
-    p->Name = QLatin1String(ProcParamPrefix) + field->Name();
+    p->Name = names.at(i);
     p->ParamType = myptIn;
     p->DataType = field->FieldType();
     p->DataSize = field->Size();
@@ -397,19 +426,22 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
 }
 
 QString ProcedureStatementFromTemplate(const QString &statement, const TMyTable &table) {
-  QStringList names;
+  const QStringList params = ProcParamNames(table);
+  QList<int> order;
   for (int i = 0; i < table.Fields()->Count(); ++i)
-    names << table.Fields()->GetItems(i)->Name();
+    order << i;
+  auto name = [&table](int i) { return table.Fields()->GetItems(i)->Name(); };
   // Longer names first, so that param_ab is not taken for param_a + "b".
-  std::sort(names.begin(), names.end(),
-            [](const QString &a, const QString &b) { return a.size() > b.size(); });
+  std::sort(order.begin(), order.end(),
+            [&name](int a, int b) { return name(a).size() > name(b).size(); });
   QString text = statement;
   // The statement names each value as a parameter, quoted as the
   // procedure's parameter is: :param_id, :`param_na me`.
-  for (const QString &name : names) {
-    const QString param =
-        QuoteMySqlIdentifierIfNeeded(QLatin1String(ProcParamPrefix) + name, false);
-    text.replace(QLatin1Char(':') + param, param);
+  for (int i : order) {
+    const QString marker =
+        QLatin1Char(':') +
+        QuoteMySqlIdentifierIfNeeded(QLatin1String(ProcParamPrefix) + name(i), false);
+    text.replace(marker, QuoteMySqlIdentifierIfNeeded(params.at(i), false));
   }
   return text;
 }

@@ -101,7 +101,12 @@ bool BodyErrorPosInStatement(const QString &message, const QString &statement,
 // Operation codes of the create-from-table chooser.
 enum : int { coSelect = 1, coInsert = 4, coUpdate = 5, coDelete = 6 };
 constexpr const char *ProcParamPrefix = "param_";
-// One IN parameter per column ("param_" + name; for Delete only the key
+// The parameter name of each column of the table, in the table's order:
+// "param_" + name. A name past the server's 64 characters is cut to them,
+// and one that then meets another name ends in _2, _3, ... instead; every
+// procedure of the table gets the same names.
+QStringList ProcParamNames(const TMyTable &table);
+// One IN parameter per column (named as above; for Delete only the key
 // columns); none for Select.
 void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &params);
 // The statement of the server kind with the ":param_x" markers turned into

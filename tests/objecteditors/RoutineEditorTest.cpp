@@ -115,6 +115,27 @@ protected:
                                  "ORDINAL_POSITION")
                       .arg(routine));
   }
+  // A new procedure editor filled by its Create from table chooser with the
+  // given table and operation.
+  TfmProcedureView *FromTableByChooser(const QString &table, int operation) {
+    TfmProcedureView *w = Track(NewProcedureEditor(Db));
+    if (!w)
+      return nullptr;
+    Dialogs.Special = [&](QDialog *d) {
+      auto *chooser = qobject_cast<TfmCreateFromTable *>(d);
+      if (!chooser)
+        return false;
+      chooser->SetTable(Db->Tables()->FindByName(table));
+      chooser->Operations()->button(operation)->click();
+      QMetaObject::invokeMethod(
+          chooser, [chooser] { chooser->done(mrOk); }, Qt::QueuedConnection);
+      return true;
+    };
+    w->aCreateFromTable()->trigger();
+    Process();
+    Dialogs.Special = {};
+    return w;
+  }
   QString Routine(const QString &name, const QString &columns) {
     return Client(QStringLiteral("SELECT %1 FROM information_schema.ROUTINES WHERE "
                                  "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '%2'")
@@ -1367,21 +1388,8 @@ TEST_F(RoutineEditorTest, ProceduresFromATableOfEveryColumnKindRun) {
   int n = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(names[n]);
-    TfmProcedureView *w = Track(NewProcedureEditor(Db));
+    TfmProcedureView *w = FromTableByChooser(QStringLiteral("it`s \"t\""), c.Operation);
     ASSERT_TRUE(w);
-    Dialogs.Special = [&](QDialog *d) {
-      auto *chooser = qobject_cast<TfmCreateFromTable *>(d);
-      if (!chooser)
-        return false;
-      chooser->SetTable(Db->Tables()->FindByName(QStringLiteral("it`s \"t\"")));
-      chooser->Operations()->button(c.Operation)->click();
-      QMetaObject::invokeMethod(
-          chooser, [chooser] { chooser->done(mrOk); }, Qt::QueuedConnection);
-      return true;
-    };
-    w->aCreateFromTable()->trigger();
-    Process();
-    Dialogs.Special = {};
     w->edName()->setText(QString::fromLatin1(names[n++]));
     ASSERT_TRUE(w->Compile()) << Shown().toStdString() << w->DefinitionFm()->Text().toStdString();
     ASSERT_EQ(Scratch->Exec(QString::fromLatin1(c.Call)), "");
@@ -1410,4 +1418,67 @@ TEST_F(RoutineEditorTest, ProceduresFromATableOfEveryColumnKindRun) {
   }
   ASSERT_EQ(Scratch->Exec("CALL sv_upd(1, 5); CALL sv_del(2)"), "");
   EXPECT_EQ(Client("SELECT * FROM sv"), "1\t5");
+}
+
+// Columns whose names leave no room for the parameter's prefix within the
+// server's 64 characters get parameters cut to them, told apart from each
+// other and from a name that fits, the same in every procedure of the table:
+// the procedures are created, their CALLs run, and read back each lists its
+// parameters apart.
+TEST_F(RoutineEditorTest, ProceduresFromATableWithLongColumnNamesRun) {
+  const QString start = QString(50, QLatin1Char('c')) + QStringLiteral(" col x");
+  const QString fits = start + QStringLiteral("yz"), first = start + QStringLiteral("yz_first"),
+                second = start + QStringLiteral("yz_later"), other(64, QLatin1Char('d'));
+  ASSERT_EQ(first.size(), 64);
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE lt (id INT PRIMARY KEY, `%1` INT, `%2` "
+                                         "INT, `%3` INT, `%4` INT)")
+                              .arg(first, fits, second, other)),
+            "");
+  Db->Tables()->RefreshNames();
+  struct {
+    int Operation;
+    const char *Name, *Call, *Rows;
+  } const cases[] = {
+      {coInsert, "lt_ins", "CALL lt_ins(1, 2, 3, 4, 5)", "1\t2\t3\t4\t5"},
+      {coUpdate, "lt_upd", "CALL lt_upd(1, 6, 7, 8, 9)", "1\t6\t7\t8\t9"},
+      {coDelete, "lt_del", "CALL lt_del(1)", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfmProcedureView *w = FromTableByChooser(QStringLiteral("lt"), c.Operation);
+    ASSERT_TRUE(w);
+    w->edName()->setText(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(w->Compile()) << Shown().toStdString() << w->DefinitionFm()->Text().toStdString();
+    ASSERT_EQ(Scratch->Exec(QString::fromLatin1(c.Call)), "");
+    EXPECT_EQ(Client("SELECT * FROM lt"), QString::fromLatin1(c.Rows));
+  }
+  // The name that fits keeps it; the two cut to it end in _2 and _3.
+  const QString names = QStringLiteral("IN\tparam_id\tint(11)\nIN\tparam_%1_2\tint(11)\n"
+                                       "IN\tparam_%2\tint(11)\nIN\tparam_%1_3\tint(11)\n"
+                                       "IN\tparam_%3\tint(11)")
+                            .arg(start, fits, other.left(58));
+  EXPECT_EQ(Parameters("lt_ins").toStdString(), names.toStdString());
+  EXPECT_EQ(Parameters("lt_upd").toStdString(), names.toStdString());
+  // Read back by either metadata path, a procedure takes a new description
+  // with its parameters as they were.
+  for (bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "information schema" : "SHOW");
+    Db->SetUseIStoRefreshMetadata(useIS);
+    Db->Procedures()->RefreshNames();
+    TfmProcedureView *w = Track(ShowProcedureEditor(QStringLiteral("lt_upd"), Db));
+    ASSERT_TRUE(w);
+    TMyParameters listed;
+    w->ListParams(listed);
+    QStringList shown;
+    for (int i = 0; i < listed.Count(); ++i)
+      shown << QStringLiteral("IN\t%1\tint(11)").arg(listed.GetItems(i)->Name);
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), names.toStdString());
+    w->mmDesc()->setPlainText(useIS ? QStringLiteral("read again") : QStringLiteral("read"));
+    w->aCompile()->trigger();
+    EXPECT_EQ(Shown().toStdString(), "");
+    EXPECT_EQ(Parameters("lt_upd").toStdString(), names.toStdString());
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+  }
 }
