@@ -1138,8 +1138,12 @@ TEST_F(ServerToolsTest, TheProcessListAndTheGeneralLogShowNoPassword) {
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    EXPECT_TRUE(bytes.contains("PASSWORD('***')")) << bytes.toStdString();
-    EXPECT_FALSE(bytes.contains(procSecret.toUtf8())) << bytes.toStdString();
+    // A wide column's text page writes UTF-16 with its byte-order mark.
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE")) << bytes.toHex().toStdString();
+    const QString savedText = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(S(savedText), "SELECT PASSWORD('***'), SLEEP(100)");
+    EXPECT_FALSE(savedText.contains(procSecret)) << S(savedText);
     // So does the grid's Save BLOB to File on the Info cell.
     int grid = -1;
     for (int i = 0; i < pages->count(); ++i)
