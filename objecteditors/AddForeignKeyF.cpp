@@ -41,15 +41,7 @@ TExtraDualList *PairList(const QString &name, const QString &title, QWidget *par
 }
 
 // Column lists travel as comma text, where a name holding a comma, a blank
-// or a double quote stands in double quotes.
-QStringList CommaNames(const QString &text) {
-  QStringList names;
-  for (const QString &name : CommaTextToStrings(text))
-    if (!name.isEmpty())
-      names << name;
-  return names;
-}
-
+// or a double quote stands in double quotes (read by CommaTextToNames).
 QString CommaNamesText(const QStringList &names) {
   QStringList items;
   for (const QString &name : names)
@@ -357,9 +349,9 @@ void TfmAddForeignKey::PrepareAddEx(const TForeignKeyParams &params) {
   FcbForeignTable->setCurrentIndex(FcbForeignTable->findText(params.RefTableName));
   if (FcbForeignTable->currentIndex() >= 0)
     FillForeignFields();
-  for (const QString &name : CommaNames(params.FieldNames))
+  for (const QString &name : CommaTextToNames(params.FieldNames))
     FdlFields->MoveToRight(name);
-  for (const QString &name : CommaNames(params.RefFieldNames))
+  for (const QString &name : CommaTextToNames(params.RefFieldNames))
     FdlForeignFields->MoveToRight(name);
   FLockUpdate = false;
   SelectRule(FcbDeleteRule, params.DeleteRule);

@@ -2255,24 +2255,6 @@ int TvDBDModel::DoHideObjects(TvDBDCustomModelPage *page) {
   return int(objects.size());
 }
 
-namespace {
-
-// The relation dialogs take column lists as comma text, where a name
-// holding a comma, a blank or a double quote stands in double quotes.
-QString CommaText(const QStringList &names) {
-  return StringsToCommaText(names);
-}
-
-QStringList CommaList(const QString &text) {
-  QStringList list;
-  for (const QString &name : CommaTextToStrings(text))
-    if (!name.isEmpty())
-      list << name;
-  return list;
-}
-
-} // namespace
-
 bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
                                   const QStringList &refColumns, const QStringList &columns) {
   if (!parent || !child || !CreateRelation)
@@ -2299,13 +2281,14 @@ TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent
     return nullptr;
   QString name = QStringLiteral("vr_") + parent->Name() + QLatin1Char('_') + child->Name();
   // The picked lines are the dialog's proposal.
-  QString fieldNames = CommaText(columns), refDatabase, refTable = parent->Name(),
-          refFieldNames = CommaText(refColumns);
+  QString fieldNames = StringsToCommaText(columns), refDatabase, refTable = parent->Name(),
+          refFieldNames = StringsToCommaText(refColumns);
   if (!CreateVirtualRelation(this, name, child->Name(), fieldNames, refDatabase, refTable,
                              refFieldNames))
     return nullptr;
-  TvDBDVirtualRelation *relation = AddVirtualRelation(
-      child->Page(), name, parent, child, CommaList(fieldNames), CommaList(refFieldNames));
+  TvDBDVirtualRelation *relation =
+      AddVirtualRelation(child->Page(), name, parent, child, CommaTextToNames(fieldNames),
+                         CommaTextToNames(refFieldNames));
   if (relation) {
     relation->SetRefDatabaseName(refDatabase);
     // Drawn between two boxes that a key joins already, it would lie under
@@ -2516,15 +2499,15 @@ bool TvDBDModel::DoEditVirtualRelation(TvDBDVirtualRelation *relation) {
   if (!relation || !EditVirtualRelation || !relation->ParentBox() || !relation->ChildBox())
     return false;
   bool refresh = false;
-  QString name = relation->Name(), fields = CommaText(relation->ChildColumns()),
+  QString name = relation->Name(), fields = StringsToCommaText(relation->ChildColumns()),
           refDatabase = relation->RefDatabaseName(), refTable = relation->ChildBox()->Name(),
-          refFields = CommaText(relation->ParentColumns());
+          refFields = StringsToCommaText(relation->ParentColumns());
   EditVirtualRelation(this, name, relation->ParentBox()->Name(), fields, refDatabase, refTable,
                       refFields, refresh);
   if (!refresh)
     return false;
-  relation->Link(name, relation->ParentBox(), relation->ChildBox(), CommaList(fields),
-                 CommaList(refFields));
+  relation->Link(name, relation->ParentBox(), relation->ChildBox(), CommaTextToNames(fields),
+                 CommaTextToNames(refFields));
   relation->SetRefDatabaseName(refDatabase);
   return true;
 }

@@ -184,6 +184,12 @@ QStringList CommaTextToStrings(const QString &text) {
   return result;
 }
 
+QStringList CommaTextToNames(const QString &text) {
+  QStringList names = CommaTextToStrings(text);
+  names.removeAll(QString());
+  return names;
+}
+
 QString NormalizeCommaList(const QString &text) {
   QStringList elements;
   QString current;

@@ -26,6 +26,8 @@ bool IsLanguageLiteral(const QString &value);
 // blanks, commas or quotes enclosed in double quotes.
 QString StringsToCommaText(const QStringList &items);
 QStringList CommaTextToStrings(const QString &text);
+// The items that are not empty (lists of names).
+QStringList CommaTextToNames(const QString &text);
 
 // Splits at commas outside double quotes; an element written as a literal is
 // decoded and quoted again, so that list items may carry line breaks and
