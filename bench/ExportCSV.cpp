@@ -117,8 +117,8 @@ const QString kOutput = QDir::temp().filePath(QStringLiteral("tessaly-bench-expo
 
 const char *const kExportNames[2] = {"CSV export, store mode", "CSV export, use mode"};
 // The same through the export row (the way an export with a text event
-// takes: a text and a variant per value), as every CSV export went before
-// the values were written straight from the fields.
+// takes: a text per value, which the event sees and the row holds, before
+// the row is quoted and written).
 const char *const kRowWayNames[2] = {"CSV export through the export row, store mode",
                                      "CSV export through the export row, use mode"};
 const char *const kClientName = "mariadb -B";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 using namespace Outfeed4Common;
 
@@ -341,6 +342,7 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   FPipe.reset();
   FReadTexts.clear();
   FColumnTexts.clear();
+  FEventTexts.clear();
   FWroteTypedRows = false;
   FWroteUtf8Rows = false;
   FUtf8Rows = FExportType == etCSV && WrittenCharsetType() == ectUTF8 &&
@@ -356,7 +358,7 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   }
   const TOutfeedSourceRef src = SourceRef();
   if (FExportType != etCSV || src.Kind != esDataSet || !src.DataSet || OnCustomFormat ||
-      OnGetExportText || OnBeforeExportRow)
+      OnBeforeExportRow)
     return;
   std::vector<std::unique_ptr<TOutfeedColumnText>> texts, readTexts;
   for (int i = 0; i < Columns()->Count(); ++i) {
@@ -368,6 +370,18 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
     readTexts.push_back(
         std::make_unique<TOutfeedColumnText>(field, column, Formats(), RunSettings()));
   }
+  if (OnGetExportText) {
+    // The event sees each value's text and the row takes what it leaves:
+    // the texts come from the fields as the typed way writes them, without
+    // a variant. UTF-8 rows are quoted and written on the pipe's thread,
+    // from the texts the event left.
+    FEventTexts = std::move(readTexts);
+    if (FUtf8Rows && !FEventTexts.empty()) {
+      FColumnTexts = std::move(texts);
+      FWroteUtf8Rows = true;
+    }
+    return;
+  }
   FColumnTexts = std::move(texts);
   FWroteTypedRows = true;
   FWroteUtf8Rows = !FColumnTexts.empty() && FUtf8Rows;
@@ -376,6 +390,17 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
 }
 
 void TOutfeed4ASCII::FillExportRow() {
+  if (!FEventTexts.empty()) {
+    TOutfeedRow *row = ExportRow();
+    for (int i = 0; i < int(FEventTexts.size()); ++i) {
+      // the text the row held last goes back into the room reused here
+      FEventText.resize(0);
+      FEventTexts[size_t(i)]->Append(FEventText);
+      OnGetExportText(this, i, FEventText);
+      row->TakeValueAt(i, FEventText, FNoData);
+    }
+    return;
+  }
   // The values go from the fields into the row when it is written.
   if (FColumnTexts.empty())
     TOutfeed4FormatText::FillExportRow();
@@ -397,7 +422,7 @@ QString TOutfeed4ASCII::GetDataRow() {
 // The fields go straight into the row, without a text of their own each:
 // this runs for every value of a CSV export.
 void TOutfeed4ASCII::AppendCSVRow(QString &Row) {
-  if (!FColumnTexts.empty()) {
+  if (!FColumnTexts.empty() && FEventTexts.empty()) {
     AppendTypedCSVRow(Row);
     return;
   }
@@ -575,6 +600,21 @@ void TOutfeed4ASCII::AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldVal
   EndUtf8CSVRow(Row, start);
 }
 
+void TOutfeed4ASCII::HoldEventTexts(TOutfeedHeldRows &Rows) const {
+  const TOutfeedRow *values = ExportRow();
+  for (size_t i = 0; i < FColumnTexts.size(); ++i) {
+    TOutfeedHeldValue &value = Rows.Values.emplace_back();
+    const qsizetype start = Rows.Bytes.size();
+    if (int(i) < values->Count())
+      OutfeedAppendUtf8(Rows.Bytes, values->Items(int(i))->Value());
+    const qsizetype count = Rows.Bytes.size() - start;
+    if (count > std::numeric_limits<qint32>::max())
+      throw EOutfeedError(QStringLiteral("A value of %1 bytes is too large to export.").arg(count));
+    value.Part = qint32(count);
+    value.Written = true;
+  }
+}
+
 void TOutfeed4ASCII::WriteHeldRows(const TOutfeedHeldRows &Rows) {
   TOutfeedWriter *w = GetWriter();
   QByteArray &pending = w->Pending();
@@ -604,8 +644,11 @@ void TOutfeed4ASCII::WriteDataRow() {
     const size_t values = rows.Values.size();
     const qsizetype bytes = rows.Bytes.size();
     try {
-      for (const auto &text : FReadTexts)
-        text->Hold(rows.Values.emplace_back(), rows.Bytes);
+      if (!FEventTexts.empty())
+        HoldEventTexts(rows);
+      else
+        for (const auto &text : FReadTexts)
+          text->Hold(rows.Values.emplace_back(), rows.Bytes);
     } catch (...) {
       rows.Values.resize(values); // no part of a row
       rows.Bytes.truncate(bytes);
@@ -674,6 +717,7 @@ void TOutfeed4ASCII::EndExport() {
   }
   FReadTexts.clear();
   FColumnTexts.clear();
+  FEventTexts.clear();
   TOutfeed4FormatText::EndExport();
 }
 

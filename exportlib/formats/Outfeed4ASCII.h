@@ -102,6 +102,9 @@ private:
                             const char *&Bytes) const;
   // The rows held, written on the pipe's thread.
   void WriteHeldRows(const TOutfeedHeldRows &Rows);
+  // The texts the export row holds after the text event, held as the bytes
+  // of a row to be quoted on the pipe's thread.
+  void HoldEventTexts(TOutfeedHeldRows &Rows) const;
   // The rows held so far written and the pipe gone; its error raised or,
   // on the way out of a failed run, dropped.
   void FinishPipe(bool RaiseError);
@@ -138,6 +141,13 @@ private:
   // (FColumnTexts write them on the pipe's), and the pipe.
   std::vector<std::unique_ptr<TOutfeedColumnText>> FReadTexts;
   std::unique_ptr<TOutfeedRowPipe> FPipe;
+  // A run with a text event: the column texts that make the texts it sees
+  // (FColumnTexts quote them on the pipe's thread in UTF-8 rows), and the
+  // room of a value's text (FNoData stays empty: the row's values carry no
+  // variant on this way).
+  std::vector<std::unique_ptr<TOutfeedColumnText>> FEventTexts;
+  QString FEventText;
+  QVariant FNoData;
 };
 
 // The writer of the text formats, in the exporter's WrittenCharsetType; DIF

@@ -125,17 +125,25 @@ void OpenRows(TZMySqlQuery &query, TZMySqlDatabase &database, TZMySqlTransact &t
   query.Open();
 }
 
+// The ways of an export: the rows straight from the fields, the texts the
+// fields give seen by a text event, and the general way (a variant and a
+// text per value, which an event on the field's format takes).
+enum TWay { wTyped, wTextEvent, wGeneral };
+constexpr TWay kWays[] = {wTyped, wTextEvent, wGeneral};
+
 // The bytes of one export of the source; typed is whether the rows went
 // straight from the fields.
-QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool generalWay,
-                  bool &typed, bool *utf8Rows = nullptr) {
+QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, TWay way, bool &typed,
+                  bool *utf8Rows = nullptr) {
   TOutfeed4ASCII exporter;
   exporter.SetDataSet(source);
   exporter.SetExportType(etCSV);
   exporter.SetCSVComma(u',');
   format.apply(exporter);
-  if (generalWay)
+  if (way == wTextEvent)
     exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
+  else if (way == wGeneral)
+    exporter.OnCustomFormat = [](TOutfeed4 *, IOutfeedField *, QString &) {};
   TMemoryStream stream;
   exporter.ExportToStream(&stream);
   typed = exporter.WroteTypedRows();
@@ -144,16 +152,20 @@ QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool genera
   return stream.Bytes();
 }
 
-// In every format, the typed way writes the texts the general way writes.
+// In every format, the typed way and a text event that changes nothing
+// write the texts the general way writes.
 void ExpectTypedWayAsGeneralWay(MemoryDataSet &source) {
   for (const FormatCase &format : kFormatCases) {
     SCOPED_TRACE(format.name);
-    bool typed = false, general = true;
-    const QByteArray fast = Export(&source, format, false, typed);
-    const QByteArray slow = Export(&source, format, true, general);
+    bool typed = false, event = true, general = true;
+    const QByteArray fast = Export(&source, format, wTyped, typed);
+    const QByteArray seen = Export(&source, format, wTextEvent, event);
+    const QByteArray slow = Export(&source, format, wGeneral, general);
     EXPECT_TRUE(typed);
+    EXPECT_FALSE(event);
     EXPECT_FALSE(general);
     EXPECT_EQ(fast.toStdString(), slow.toStdString());
+    EXPECT_EQ(seen.toStdString(), slow.toStdString());
   }
 }
 
@@ -212,25 +224,26 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
   for (const bool useMode : {false, true}) {
     for (const FormatCase &format : kFormatCases) {
       SCOPED_TRACE(std::string(useMode ? "use mode, " : "store mode, ") + format.name);
-      QByteArray bytes[2];
-      bool typed[2] = {false, false};
+      QByteArray bytes[3];
+      bool typed[3] = {false, false, false};
       bool utf8Rows = false;
-      for (const bool generalWay : {false, true}) {
+      for (const TWay way : kWays) {
         TZMySqlQuery query;
         OpenRows(query, database, transact, useMode);
         TOutfeedDBDataSet source(&query);
-        bytes[generalWay] = Export(&source, format, generalWay, typed[generalWay],
-                                   generalWay ? nullptr : &utf8Rows);
+        bytes[way] = Export(&source, format, way, typed[way], way == wTyped ? &utf8Rows : nullptr);
         query.Close();
       }
-      EXPECT_TRUE(typed[0]);
-      EXPECT_FALSE(typed[1]);
+      EXPECT_TRUE(typed[wTyped]);
+      EXPECT_FALSE(typed[wTextEvent]);
+      EXPECT_FALSE(typed[wGeneral]);
       EXPECT_EQ(utf8Rows, format.utf8Rows);
       // six rows and the captions
       if (format.utf8Rows) {
         EXPECT_GE(bytes[0].count("\r\n"), 7) << bytes[0].toStdString();
       }
-      EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
+      EXPECT_EQ(bytes[wTyped].toStdString(), bytes[wGeneral].toStdString());
+      EXPECT_EQ(bytes[wTextEvent].toStdString(), bytes[wGeneral].toStdString());
     }
   }
 }
@@ -260,18 +273,19 @@ TEST(ExportColumnText, ManyServerRowsGiveTheBytesOfTheGeneralWay) {
       if (!format.utf8Rows)
         continue;
       SCOPED_TRACE(std::string(useMode ? "use mode, " : "store mode, ") + format.name);
-      QByteArray bytes[2];
-      for (const bool generalWay : {false, true}) {
+      QByteArray bytes[3];
+      for (const TWay way : kWays) {
         TZMySqlQuery query;
         OpenRows(query, database, transact, useMode);
         TOutfeedDBDataSet source(&query);
         bool typed = false;
-        bytes[generalWay] = Export(&source, format, generalWay, typed);
-        EXPECT_EQ(typed, !generalWay);
+        bytes[way] = Export(&source, format, way, typed);
+        EXPECT_EQ(typed, way == wTyped);
         query.Close();
       }
       EXPECT_GE(bytes[0].count("\r\n"), 3001);
-      EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
+      EXPECT_EQ(bytes[wTyped].toStdString(), bytes[wGeneral].toStdString());
+      EXPECT_EQ(bytes[wTextEvent].toStdString(), bytes[wGeneral].toStdString());
     }
   }
 }
@@ -315,16 +329,19 @@ TEST(ExportColumnText, ValuesOfEveryVariantTypeGiveTheBytesOfTheGeneralWay) {
                     2});
   for (const FormatCase &format : kFormatCases) {
     SCOPED_TRACE(format.name);
-    bool typed = false, general = true, utf8Rows = false;
-    const QByteArray fast = Export(&source, format, false, typed, &utf8Rows);
-    const QByteArray slow = Export(&source, format, true, general);
+    bool typed = false, event = true, general = true, utf8Rows = false;
+    const QByteArray fast = Export(&source, format, wTyped, typed, &utf8Rows);
+    const QByteArray seen = Export(&source, format, wTextEvent, event);
+    const QByteArray slow = Export(&source, format, wGeneral, general);
     EXPECT_TRUE(typed);
+    EXPECT_FALSE(event);
     EXPECT_FALSE(general);
     EXPECT_EQ(utf8Rows, format.utf8Rows);
     if (format.utf8Rows) {
       EXPECT_EQ(fast.count("\r\n"), 7);
     }
     EXPECT_EQ(fast.toStdString(), slow.toStdString());
+    EXPECT_EQ(seen.toStdString(), slow.toStdString());
   }
 }
 
@@ -349,8 +366,6 @@ TEST(ExportColumnText, DaysMetAgainGiveTheirOwnTexts) {
   ExpectTypedWayAsGeneralWay(source);
 }
 
-// Events that read or change the values keep the general way, and see the
-// values they always saw.
 // A date-time's date part is made once per day: days met again, days 4096
 // apart, the day the date-time numbers count from and the one before it,
 // whole seconds and fractions, each with its own text.
@@ -376,6 +391,8 @@ TEST(ExportColumnText, DateTimesOfDaysMetAgainGiveTheirOwnTexts) {
   ExpectTypedWayAsGeneralWay(source);
 }
 
+// Events that read or change the rows keep the general way, and see the
+// values they always saw.
 TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
   MemoryDataSet source;
   source.AddField(QStringLiteral("n"), ftInteger);
@@ -398,13 +415,14 @@ TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
   EXPECT_EQ(stream.Bytes().mid(3).toStdString(), "\"n\",\"s\"\r\n\"1,500\",\"a\"\r\n");
 }
 
-// The general way makes its rows in UTF-8 value by value: the bytes are
-// those of its rows as texts (which a run in UTF-16 writes as they are),
-// encoded by the writer's encoder, for texts with every character that
-// quotes a field, line breaks, lone surrogates, a byte-order mark and bytes
-// that are no UTF-8, under every format, with a text event that changes
-// some of the texts.
-TEST(ExportColumnText, TheGeneralWayInUtf8IsTheEncodingOfItsTextRows) {
+// Rows whose texts a text event has seen are made in UTF-8 value by value,
+// on the general way (with an event on the fields' formats as well) and
+// from the fields' texts: the bytes are those of the rows as texts (which a
+// run in UTF-16 writes as they are), encoded by the writer's encoder, for
+// texts with every character that quotes a field, line breaks, lone
+// surrogates, a byte-order mark and bytes that are no UTF-8, under every
+// format, with a text event that changes some of the texts.
+TEST(ExportColumnText, RowsATextEventSawAreInUtf8TheEncodingOfTheirTextRows) {
   MemoryDataSet source;
   source.AddField(QStringLiteral("s"), ftWideString, 20);
   source.AddField(QStringLiteral("i"), ftInteger);
@@ -428,34 +446,40 @@ TEST(ExportColumnText, TheGeneralWayInUtf8IsTheEncodingOfItsTextRows) {
   for (const FormatCase &format : kFormatCases) {
     if (!format.utf8Rows)
       continue;
-    SCOPED_TRACE(format.name);
-    QByteArray bytes[2];
-    for (const bool wide : {false, true}) {
-      TOutfeed4ASCII exporter;
-      exporter.SetDataSet(&source);
-      exporter.SetExportType(etCSV);
-      exporter.SetCSVComma(u',');
-      format.apply(exporter);
-      if (wide)
-        exporter.SetCharsetType(ectUTF16);
-      exporter.OnGetExportText = [](TOutfeed4 *, int index, QString &text) {
-        if (index == 1 && text.endsWith(u'1'))
-          text += QStringLiteral(",\"\u00E9\"");
-      };
-      TMemoryStream stream;
-      exporter.ExportToStream(&stream);
-      EXPECT_FALSE(exporter.WroteTypedRows());
-      bytes[wide] = stream.Bytes();
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(std::string(format.name) + (general ? ", the general way" : ""));
+      QByteArray bytes[2];
+      for (const bool wide : {false, true}) {
+        TOutfeed4ASCII exporter;
+        exporter.SetDataSet(&source);
+        exporter.SetExportType(etCSV);
+        exporter.SetCSVComma(u',');
+        format.apply(exporter);
+        if (wide)
+          exporter.SetCharsetType(ectUTF16);
+        exporter.OnGetExportText = [](TOutfeed4 *, int index, QString &text) {
+          if (index == 1 && text.contains(u'1'))
+            text += QStringLiteral(",\"\u00E9\"");
+        };
+        if (general)
+          exporter.OnCustomFormat = [](TOutfeed4 *, IOutfeedField *, QString &) {};
+        TMemoryStream stream;
+        exporter.ExportToStream(&stream);
+        EXPECT_FALSE(exporter.WroteTypedRows());
+        bytes[wide] = stream.Bytes();
+      }
+      if (bytes[0].startsWith("\xEF\xBB\xBF"))
+        bytes[0].remove(0, 3);
+      ASSERT_TRUE(bytes[1].startsWith("\xFF\xFE"));
+      const QString text = QString::fromUtf16(
+          reinterpret_cast<const char16_t *>(bytes[1].constData() + 2), (bytes[1].size() - 2) / 2);
+      QStringEncoder encoder(QStringEncoder::Utf8);
+      const QByteArray encoded = encoder.encode(text);
+      EXPECT_EQ(bytes[0].count("\r\n"), encoded.count("\r\n"));
+      EXPECT_EQ(bytes[0].toHex(' ').toStdString(), encoded.toHex(' ').toStdString());
+      // the texts the event changed (no value of the source has this)
+      EXPECT_TRUE(bytes[0].contains("\xC3\xA9\"")) << bytes[0].toStdString();
     }
-    if (bytes[0].startsWith("\xEF\xBB\xBF"))
-      bytes[0].remove(0, 3);
-    ASSERT_TRUE(bytes[1].startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t *>(bytes[1].constData() + 2), (bytes[1].size() - 2) / 2);
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const QByteArray encoded = encoder.encode(text);
-    EXPECT_EQ(bytes[0].count("\r\n"), encoded.count("\r\n"));
-    EXPECT_EQ(bytes[0].toHex(' ').toStdString(), encoded.toHex(' ').toStdString());
   }
 }
 
