@@ -1012,8 +1012,12 @@ int TSQLUniMemo::CaretPos() const {
   return ByteToPos(int(Sci(SB::SCI_GETCURRENTPOS)));
 }
 
+// A caret put somewhere (a line gone to, a match found, a bookmark) is
+// where Up and Down go on from: Scintilla keeps the column of the last
+// move the user made sideways unless told.
 void TSQLUniMemo::SetCaretPos(int Pos) {
   Sci(SB::SCI_GOTOPOS, PosToByte(std::clamp(Pos, 0, TextLength())));
+  Sci(SB::SCI_CHOOSECARETX);
 }
 
 int TSQLUniMemo::SelStart() const {
@@ -1027,6 +1031,7 @@ int TSQLUniMemo::SelLength() const {
 void TSQLUniMemo::SetSelStart(int Value) {
   const int byte = PosToByte(std::clamp(Value, 0, TextLength()));
   Sci(SB::SCI_SETSEL, byte, byte);
+  Sci(SB::SCI_CHOOSECARETX);
 }
 
 void TSQLUniMemo::SetSelLength(int Value) {
@@ -1037,6 +1042,7 @@ void TSQLUniMemo::SetSel(int Start, int End) {
   const int length = TextLength();
   Sci(SB::SCI_SETSEL, PosToByte(std::clamp(Start, 0, length)),
       PosToByte(std::clamp(End, 0, length)));
+  Sci(SB::SCI_CHOOSECARETX);
 }
 
 int TSQLUniMemo::SelLine() const {
@@ -1885,6 +1891,7 @@ void TSQLUniMemo::PosToCursor(int &X, int &Y) const {
 
 void TSQLUniMemo::ComputeCaret(int X, int Y) {
   Sci(SB::SCI_GOTOPOS, Sci(SB::SCI_POSITIONFROMPOINT, X, Y));
+  Sci(SB::SCI_CHOOSECARETX);
 }
 
 int TSQLUniMemo::TokenAtPoint(const QPoint &Point) const {
@@ -2788,6 +2795,7 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
       Sci(SB::SCI_SETCURRENTPOS, target);
     else
       Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, target);
+    Sci(SB::SCI_CHOOSECARETX);
     const int x = int(Sci(SB::SCI_GETXOFFSET));
     Sci(SB::SCI_SETXOFFSET, std::max(0, right ? x + width : x - width));
     Sci(SB::SCI_SCROLLCARET);
@@ -2822,6 +2830,7 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
       Sci(SB::SCI_SETCURRENTPOS, target);
     else
       Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, target);
+    Sci(SB::SCI_CHOOSECARETX);
     return true;
   }
   case 205: // word steps of a column selection

@@ -1070,6 +1070,19 @@ TEST(EditFrame, TogglesCommentsAndGoesToLines) {
   // the editor tells its caret moves when it updates
   EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1) == QStringLiteral("    1:    4"); }, 5000))
       << f.Panel(1).toStdString();
+  // Down from the line gone to (Alt+G) goes on at the start of the next one,
+  // not under the column the caret was moved to before.
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  memo->setFocus();
+  memo->SetCaretXY(0, 0);
+  QTest::keyClick(memo, Qt::Key_End);
+  answer = QStringLiteral("6");
+  QTest::keyClick(memo, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(memo->CaretY(), 5);
+  QTest::keyClick(memo, Qt::Key_Down);
+  EXPECT_EQ(memo->CaretY(), 6);
+  EXPECT_EQ(memo->CaretX(), 0);
 }
 
 TEST(EditFrame, StatusPanelsFollowTheEditor) {
