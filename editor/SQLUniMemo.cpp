@@ -3274,6 +3274,42 @@ void TSQLUniMemo::FoldCommand(int Command) {
   }
 }
 
+namespace {
+
+// The text in the case a case command asks for, character by character: a
+// character beyond the basic plane (its two UTF-16 halves) is changed as
+// one, and every character keeps its length.
+QString CaseChanged(const QString &Text, int Command, bool Title) {
+  QString changed;
+  changed.reserve(Text.size());
+  bool startOfWord = true;
+  for (qsizetype i = 0; i < Text.size();) {
+    char32_t c = Text[i].unicode();
+    qsizetype length = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(Text[i], Text[i + 1]);
+      length = 2;
+    }
+    char32_t to = c;
+    if (Title)
+      to = startOfWord ? QChar::toUpper(c) : QChar::toLower(c);
+    else if (Command == 365)
+      to = QChar::toUpper(c);
+    else if (Command == 366)
+      to = QChar::toLower(c);
+    else
+      to = QChar::isUpper(c) ? QChar::toLower(c) : QChar::toUpper(c);
+    if (QChar::requiresSurrogates(to) != (length == 2))
+      to = c;
+    changed += QStringView(QChar::fromUcs4(to));
+    startOfWord = !QChar::isLetterOrNumber(c) && QChar::category(c) != QChar::Mark_NonSpacing;
+    i += length;
+  }
+  return changed;
+}
+
+} // namespace
+
 void TSQLUniMemo::ChangeCase(int Command) {
   const bool word = Command == 362 || Command == 363;
   const bool title = Command == 363 || Command == 368;
@@ -3290,23 +3326,60 @@ void TSQLUniMemo::ChangeCase(int Command) {
   }
   if (!hasSelectedText())
     Sci(SB::SCI_CHARRIGHTEXTEND);
-  const QString text = selectedText();
-  QString changed;
-  bool startOfWord = true;
-  for (const QChar c : text) {
-    if (title)
-      changed += startOfWord ? c.toUpper() : c.toLower();
-    else if (Command == 365)
-      changed += c.toUpper();
-    else if (Command == 366)
-      changed += c.toLower();
-    else
-      changed += c.isUpper() ? c.toLower() : c.toUpper();
-    startOfWord = !c.isLetterOrNumber();
+  // Each range of the selection (a line of a column selection) is changed
+  // in place; the characters keep their lengths, so the selection stays
+  // where it was.
+  struct TRange {
+    int Anchor, Caret;
+    long AnchorSpace, CaretSpace;
+  };
+  const auto range = [this](int Anchor, int Caret, int AnchorSpace, int CaretSpace) {
+    return TRange{ByteToPos(int(Sci(Anchor))), ByteToPos(int(Sci(Caret))), Sci(AnchorSpace),
+                  Sci(CaretSpace)};
+  };
+  const bool rectangular = Sci(SB::SCI_SELECTIONISRECTANGLE) != 0;
+  const TRange rectangle =
+      range(SB::SCI_GETRECTANGULARSELECTIONANCHOR, SB::SCI_GETRECTANGULARSELECTIONCARET,
+            SB::SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE,
+            SB::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+  const int mainSelection = int(Sci(SB::SCI_GETMAINSELECTION));
+  QList<TRange> ranges;
+  for (int i = 0, n = int(Sci(SB::SCI_GETSELECTIONS)); i < n; ++i)
+    ranges.append({ByteToPos(int(Sci(SB::SCI_GETSELECTIONNANCHOR, i))),
+                   ByteToPos(int(Sci(SB::SCI_GETSELECTIONNCARET, i))),
+                   Sci(SB::SCI_GETSELECTIONNANCHORVIRTUALSPACE, i),
+                   Sci(SB::SCI_GETSELECTIONNCARETVIRTUALSPACE, i)});
+  QList<TRange> backward = ranges;
+  std::sort(backward.begin(), backward.end(), [](const TRange &A, const TRange &B) {
+    return std::min(A.Anchor, A.Caret) > std::min(B.Anchor, B.Caret);
+  });
+  beginUndoAction();
+  for (const TRange &r : backward) {
+    const int start = std::min(r.Anchor, r.Caret), end = std::max(r.Anchor, r.Caret);
+    const QString text = TextRange(start, end - start);
+    const QString changed = CaseChanged(text, Command, title);
+    if (changed == text)
+      continue;
+    const QByteArray utf8 = changed.toUtf8();
+    SendScintilla(SB::SCI_SETTARGETRANGE, PosToByte(start), long(PosToByte(end)));
+    SendScintilla(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
   }
-  const int start = SelStart();
-  replaceSelectedText(changed);
-  SetSel(start, start + int(changed.size()));
+  endUndoAction();
+  if (rectangular) {
+    Sci(SB::SCI_SETRECTANGULARSELECTIONANCHOR, PosToByte(rectangle.Anchor));
+    Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, PosToByte(rectangle.Caret));
+    Sci(SB::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, rectangle.AnchorSpace);
+    Sci(SB::SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, rectangle.CaretSpace);
+    return;
+  }
+  for (int i = 0; i < ranges.size(); ++i) {
+    const TRange &r = ranges[i];
+    Sci(i == 0 ? SB::SCI_SETSELECTION : SB::SCI_ADDSELECTION, PosToByte(r.Caret),
+        PosToByte(r.Anchor));
+    Sci(SB::SCI_SETSELECTIONNANCHORVIRTUALSPACE, i, r.AnchorSpace);
+    Sci(SB::SCI_SETSELECTIONNCARETVIRTUALSPACE, i, r.CaretSpace);
+  }
+  Sci(SB::SCI_SETMAINSELECTION, mainSelection);
 }
 
 void TSQLUniMemo::CommentLines(bool Comment) {

@@ -1455,6 +1455,24 @@ TEST(EditFrame, QuickCodeWorksOnTheMarkedLinesAndTheCaretsCharacter) {
          runItem("sqlLowerCase");
        },
        "sELECT a,\n  b\nfrom t;"},
+      // each line of a column selection in its place
+      {"Upper Case item over a column selection", 0, 0, -1, -1,
+       [&] {
+         f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
+         memo->SetCaretXY(1, 0);
+         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+           QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+         runItem("sqlUpperCase");
+       },
+       "aBCd\naBCd\naBCd"},
+      // a letter beyond the basic plane is one character
+      {"Upper Case item over letters of two halves", 0, 0, -1, -1,
+       [&] {
+         f.frame->SetText(QString::fromUtf8("\xF0\x90\x90\xA8x\n  b\nfrom t;"));
+         memo->setSelection(0, 0, 0, 3);
+         runItem("sqlUpperCase");
+       },
+       "\xF0\x90\x90\x80X\n  b\nfrom t;"},
   };
   for (const Case &c : cases) {
     f.frame->SetText(text);
@@ -1464,8 +1482,17 @@ TEST(EditFrame, QuickCodeWorksOnTheMarkedLinesAndTheCaretsCharacter) {
       memo->setSelection(c.fromLine, c.fromCol, c.toLine, c.toCol);
     QCoreApplication::processEvents();
     c.run();
-    EXPECT_EQ(f.frame->GetText(), QLatin1String(c.expected)) << c.name;
+    EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.expected)) << c.name;
   }
+  // The column stays selected, and its change is one step back.
+  f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
+  memo->SetCaretXY(1, 0);
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+    QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+  runItem("sqlUpperCase");
+  EXPECT_EQ(memo->selectedText(), QStringLiteral("BC\nBC\nBC\n"));
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("abcd\nabcd\nabcd"));
 }
 
 namespace {
