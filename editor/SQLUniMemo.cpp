@@ -977,6 +977,9 @@ QString TSQLUniMemo::LineText(int Line) const {
   return s;
 }
 
+// A position between the two halves of a character beyond the basic plane
+// has no byte of its own: it stands for the character's first byte. One at
+// or past the end stands for the end.
 int TSQLUniMemo::PosToByte(int Pos) const {
   if (Pos <= 0)
     return 0;
@@ -984,7 +987,15 @@ int TSQLUniMemo::PosToByte(int Pos) const {
   const int lineStart =
       int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, line, SB::SC_LINECHARACTERINDEX_UTF16));
   const int lineByte = int(Sci(SB::SCI_POSITIONFROMLINE, line));
-  return int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, Pos - lineStart));
+  const int units = Pos - lineStart;
+  const int byte = int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, units));
+  if (byte > 0 || (lineByte == 0 && units == 0))
+    return byte;
+  // Scintilla answers 0 for a place it cannot reach.
+  const int length = int(Sci(SB::SCI_GETLENGTH));
+  if (Pos >= ByteToPos(length))
+    return length;
+  return int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, units - 1));
 }
 
 int TSQLUniMemo::ByteToPos(int Byte) const {

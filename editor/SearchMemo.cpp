@@ -14,7 +14,7 @@ using SB = QsciScintillaBase;
 QChar TSyntMemoStringsSearchSource::GetChar(int Offset) const {
   if (!FStrings || Offset < 0 || Offset >= FStrings->TextLength())
     throw Exception(QStringLiteral("index out of bounds"));
-  const QString s = FStrings->TextRange(Offset, 1);
+  const QString s = GetSubstring(Offset, 1);
   return s.isEmpty() ? QChar() : s.at(0);
 }
 
@@ -26,7 +26,15 @@ QString TSyntMemoStringsSearchSource::GetSubstring(int Offset, int Length) const
   const int length = GetLength();
   if (Offset < 0 || Offset >= length || Length <= 0)
     return QString();
-  return FStrings->TextRange(Offset, std::min(Length, length - Offset));
+  // A window of the search may begin or end between the two halves of a
+  // character beyond the basic plane: the editor gives whole characters, so
+  // the half outside the window is cut off again.
+  const int end = std::min(Offset + Length, length);
+  const int from = FStrings->ByteToPos(FStrings->PosToByte(Offset));
+  int to = FStrings->ByteToPos(FStrings->PosToByte(end));
+  if (to < end)
+    to = end + 1;
+  return FStrings->TextRange(from, to - from).mid(Offset - from, end - Offset);
 }
 
 // ---------------------------------------------------------------------------

@@ -1550,13 +1550,23 @@ struct SearchChoices {
   bool Backward = false, FromCursor = false, Selection = false, All = false;
 };
 
+// Types a text into a box; a character no key gives (an emoji) comes as a
+// paste would put it.
+void TypeInto(QLineEdit *Box, const char *Text) {
+  const QString text = QString::fromUtf8(Text);
+  if (text.toLatin1() == QByteArray(Text))
+    QTest::keyClicks(Box, text);
+  else
+    Box->insert(text);
+}
+
 void Choose(TfmBaseFindText *w, const SearchChoices &c) {
   QLineEdit *find = w->cbFind()->lineEdit();
   find->selectAll();
-  QTest::keyClicks(find, QString::fromUtf8(c.Find));
+  TypeInto(find, c.Find);
   if (auto *r = qobject_cast<TfmBaseReplaceText *>(w)) {
     r->cbReplace()->lineEdit()->selectAll();
-    QTest::keyClicks(r->cbReplace()->lineEdit(), QString::fromUtf8(c.Replace));
+    TypeInto(r->cbReplace()->lineEdit(), c.Replace);
     r->chPrompt()->setChecked(c.Prompt);
   }
   w->chCase()->setChecked(c.Case);
@@ -1772,11 +1782,13 @@ TEST(EditFrame, SearchNextStepsThroughTheMatchesAndStopsAtTheEnd) {
        {.Find = "(x|y)\\d+", .Regex = true, .FromCursor = true},
        {0, 3, 7, 7}},
       {"entire scope from the start", "ab ab", 4, {.Find = "ab"}, {0, 3, 3}},
+      // F3 from behind a character of two UTF-16 halves
+      {"past emoji", "😀a😀a", 0, {.Find = "😀", .FromCursor = true}, {0, 3, 3}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     Boxes boxes;
-    f.frame->SetText(QLatin1String(c.Text));
+    f.frame->SetText(QString::fromUtf8(c.Text));
     memo->setFocus();
     memo->SetCaretPos(c.Caret);
     const SearchChoices choices = c.Choices;

@@ -100,6 +100,9 @@ TEST(SearchMemo, ReplaceAllNeverLooksIntoItsOwnReplacements) {
       {"abc", "x*", "-", soDown, soRegExpr, "-a-b-c-", 4},
       {"abc", "x*", "-", 0, soRegExpr, "-a-b-c-", 4},
       {"a1 b22", "\\d+", "#", soDown, soRegExpr, "a# b#", 2},
+      // characters of two UTF-16 halves
+      {"😀a😀b", "😀", "E", soDown, 0, "EaEb", 2},
+      {"😀a😀b", "😀", "E", 0, 0, "EaEb", 2},
   };
   for (const Case &c : cases) {
     MessageBoxes boxes;
