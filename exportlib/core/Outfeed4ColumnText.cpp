@@ -432,7 +432,7 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date
     return;
   if (type != QMetaType::QDate || !date.isValid()) {
     FScratch.resize(0);
-    AppendDate(FScratch, type, date, time);
+    MakeDate(FScratch, type, date, time);
     OutfeedAppendUtf8(out, FScratch);
     return;
   }
@@ -449,7 +449,7 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date
   }
   const qsizetype start = out.size();
   FScratch.resize(0);
-  AppendDate(FScratch, type, date, time);
+  MakeDate(FScratch, type, date, time);
   OutfeedAppendUtf8(out, FScratch);
   entry.Keep(day, out, start);
 }
@@ -527,6 +527,26 @@ void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {
 // writer). Fractions of a second and values the number cannot hold take the
 // general way from the number.
 void TOutfeedColumnText::AppendDate(QString &out, int type, const QDate &d, const QTime &t) const {
+  if (type != QMetaType::QDate || !d.isValid()) {
+    MakeDate(out, type, d, t);
+    return;
+  }
+  // made once per day, then copied, as the UTF-8 texts are
+  constexpr int kDays = 4096;
+  if (!FWideDayTexts)
+    FWideDayTexts = std::make_unique<TWideDayText[]>(kDays);
+  const qint64 day = d.toJulianDay();
+  TWideDayText &entry = FWideDayTexts[size_t(quint64(day) % kDays)];
+  if (entry.Day == day) {
+    out.append(QStringView(entry.Text, entry.Size));
+    return;
+  }
+  const qsizetype start = out.size();
+  MakeDate(out, type, d, t);
+  entry.Keep(day, out, start);
+}
+
+void TOutfeedColumnText::MakeDate(QString &out, int type, const QDate &d, const QTime &t) const {
   TDateTimeFormatFields fields;
   // The date's fields are taken once (each of them is worked out of the day number).
   const bool dateOk = type != QMetaType::QTime && d.isValid();

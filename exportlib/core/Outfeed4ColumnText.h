@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -76,6 +77,8 @@ private:
   void AppendDate(QByteArray &out, const QVariant &data) const;
   // A date (Time none), a time (Date none) or a date-time of both.
   void AppendDate(QString &out, int type, const QDate &date, const QTime &time) const;
+  // The text AppendDate gives, made from the fields each time.
+  void MakeDate(QString &out, int type, const QDate &date, const QTime &time) const;
   void AppendDate(QByteArray &out, int type, const QDate &date, const QTime &time) const;
   bool AppendDateTimeParts(QByteArray &out, const QDate &date, const QTime &time) const;
 
@@ -106,6 +109,21 @@ private:
     }
   };
   mutable std::unique_ptr<TDayText[]> FDayTexts;
+  // The same as texts, for the texts that a text event sees.
+  struct TWideDayText {
+    qint64 Day = std::numeric_limits<qint64>::min();
+    quint8 Size = 0;
+    char16_t Text[39];
+    void Keep(qint64 day, const QString &out, qsizetype start) {
+      const qsizetype size = out.size() - start;
+      if (size > qsizetype(std::size(Text)))
+        return;
+      Day = day;
+      Size = quint8(size);
+      std::memcpy(Text, out.constData() + start, size_t(size) * sizeof(char16_t));
+    }
+  };
+  mutable std::unique_ptr<TWideDayText[]> FWideDayTexts;
   // Likewise the texts of the date part of the date-times (see
   // TOutfeedDateFormat::SplitsAtTime).
   mutable std::unique_ptr<TDayText[]> FDatePartTexts;
