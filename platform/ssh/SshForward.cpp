@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -95,7 +96,14 @@ private:
     int Fd = -1;
     ssh_channel Channel = nullptr;
     bool ClientEof = false;
+    bool ServerEof = false;
+    QByteArray ToClient; // the server's bytes the client has not taken yet
   };
+
+  // What one connection may hold of the server's bytes for a client that is
+  // slow to read; past it the connection's channel waits, and so does the
+  // server, while the other connections of the forward go on.
+  static constexpr qsizetype HeldForClient = 256 * 1024;
 
   void closeLink(Link &l) {
     if (l.Channel) {
@@ -109,17 +117,29 @@ private:
     l.Fd = -1;
   }
 
-  static bool sendAll(int fd, const char *data, int n) {
-    while (n > 0) {
-      const ssize_t w = ::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL);
+  // Hands the client what it takes now, without waiting for it; false when
+  // the client is gone.
+  static bool flushToClient(Link &l) {
+    qsizetype done = 0;
+    while (done < l.ToClient.size()) {
+      const ssize_t w =
+          ::send(l.Fd, l.ToClient.constData() + done, static_cast<size_t>(l.ToClient.size() - done),
+                 MSG_NOSIGNAL | MSG_DONTWAIT);
       if (w < 0 && errno == EINTR)
         continue;
+      if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        break;
       if (w <= 0)
         return false;
-      data += w;
-      n -= static_cast<int>(w);
+      done += w;
     }
+    l.ToClient.remove(0, done);
     return true;
+  }
+
+  // Bytes the server's side takes now on the link's channel.
+  static uint32_t roomTowardServer(const Link &l) {
+    return l.Channel ? ssh_channel_window_size(l.Channel) : 0;
   }
 
   void acceptOne() {
@@ -145,7 +165,10 @@ private:
       ::close(fd);
       return;
     }
-    FLinks.push_back(Link{fd, ch, false});
+    Link l;
+    l.Fd = fd;
+    l.Channel = ch;
+    FLinks.push_back(std::move(l));
   }
 
   void run() {
@@ -157,8 +180,14 @@ private:
     while (!FStop.load()) {
       std::vector<pollfd> fds;
       fds.push_back({FListenFd, POLLIN, 0});
-      for (const Link &l : FLinks)
-        fds.push_back({l.Fd, static_cast<short>(l.ClientEof ? 0 : POLLIN), 0});
+      for (const Link &l : FLinks) {
+        // A client is read only as far as its channel takes the bytes at
+        // once, so that no write waits for the server.
+        short events = !l.ClientEof && roomTowardServer(l) > 0 ? POLLIN : 0;
+        if (!l.ToClient.isEmpty())
+          events |= POLLOUT;
+        fds.push_back({l.Fd, events, 0});
+      }
       // The server's data wakes the loop at once, not at the next timeout.
       const socket_t sshFd = ssh_get_fd(FSession);
       if (sshFd != SSH_INVALID_SOCKET)
@@ -172,9 +201,15 @@ private:
         acceptOne();
       for (size_t i = 0; i < polled; ++i) {
         Link &l = FLinks[i];
-        if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || l.ClientEof)
+        const short revents = fds[i + 1].revents;
+        if ((revents & POLLOUT) && !flushToClient(l)) {
+          closeLink(l);
           continue;
-        const ssize_t n = ::recv(l.Fd, buf, sizeof buf, MSG_DONTWAIT);
+        }
+        const uint32_t room = roomTowardServer(l);
+        if (!(revents & (POLLIN | POLLHUP | POLLERR)) || l.ClientEof || room == 0)
+          continue;
+        const ssize_t n = ::recv(l.Fd, buf, std::min<size_t>(sizeof buf, room), MSG_DONTWAIT);
         if (n > 0) {
           if (ssh_channel_write(l.Channel, buf, static_cast<uint32_t>(n)) < 0)
             closeLink(l);
@@ -190,17 +225,28 @@ private:
       if (event)
         ssh_event_dopoll(event, 0);
       for (Link &l : FLinks) {
-        while (l.Channel) {
-          const int n = ssh_channel_read_nonblocking(l.Channel, buf, sizeof buf, 0);
-          if (n > 0) {
-            if (!sendAll(l.Fd, buf, n))
-              closeLink(l);
-            continue;
+        // As long as the client takes all at once, what the channel holds
+        // goes on to it now, not after the next wait.
+        for (bool more = true; more && l.Fd >= 0;) {
+          more = false;
+          while (l.Channel && !l.ServerEof && l.ToClient.size() < HeldForClient) {
+            const int n = ssh_channel_read_nonblocking(l.Channel, buf, sizeof buf, 0);
+            if (n > 0) {
+              l.ToClient.append(buf, n);
+              more = true;
+              continue;
+            }
+            if (n == SSH_ERROR || ssh_channel_is_eof(l.Channel) || ssh_channel_is_closed(l.Channel))
+              l.ServerEof = true;
+            break;
           }
-          if (n == SSH_ERROR || ssh_channel_is_eof(l.Channel) || ssh_channel_is_closed(l.Channel))
+          if (!flushToClient(l))
             closeLink(l);
-          break;
+          more = more && l.ToClient.isEmpty();
         }
+        // The server's last bytes reach the client before the link closes.
+        if (l.ServerEof && l.ToClient.isEmpty())
+          closeLink(l);
       }
       std::erase_if(FLinks, [](const Link &l) { return l.Fd < 0; });
 

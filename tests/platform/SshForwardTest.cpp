@@ -156,6 +156,59 @@ TEST(SshForward, CarriesLargeBinaryValuesBothWays) {
   mysql_close(c);
 }
 
+TEST(SshForward, AClientThatReadsNothingHoldsUpNoOtherConnection) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  e.trust(ssh);
+  Fwd f;
+  ASSERT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
+  auto connect = [&] {
+    MYSQL *c = mysql_init(nullptr);
+    // A forward that stalls fails the test rather than holding it.
+    const unsigned limit = 60;
+    mysql_options(c, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
+    mysql_options(c, MYSQL_OPT_READ_TIMEOUT, &limit);
+    mysql_options(c, MYSQL_OPT_WRITE_TIMEOUT, &limit);
+    EXPECT_TRUE(mysql_real_connect(c, "127.0.0.1", db.User.toUtf8(), db.Password.toUtf8(), nullptr,
+                                   static_cast<unsigned>(f.Port), nullptr, 0))
+        << mysql_error(c);
+    return c;
+  };
+  // A stream of 24 MB whose rows nobody fetches: the server's data waits in
+  // the forward while the client is busy elsewhere.
+  MYSQL *streaming = connect();
+  const QByteArray big = "SELECT seq, REPEAT(CHAR(65 + seq % 26), 1 << 20) FROM mysql.seq_1_to_24";
+  ASSERT_EQ(mysql_real_query(streaming, big.constData(), static_cast<unsigned long>(big.size())), 0)
+      << mysql_error(streaming);
+  MYSQL_RES *stream = mysql_use_result(streaming);
+  ASSERT_NE(stream, nullptr);
+  QThread::msleep(500);
+
+  for (int i = 0; i < 2; ++i) {
+    MYSQL *other = connect();
+    ASSERT_EQ(mysql_query(other, "SELECT 1 + 1"), 0) << mysql_error(other);
+    MYSQL_RES *r = mysql_store_result(other);
+    MYSQL_ROW row = mysql_fetch_row(r);
+    EXPECT_STREQ(row ? row[0] : "no row", "2");
+    mysql_free_result(r);
+    mysql_close(other);
+  }
+
+  // The stream then arrives whole.
+  int rows = 0;
+  while (MYSQL_ROW row = mysql_fetch_row(stream)) {
+    const unsigned long *len = mysql_fetch_lengths(stream);
+    ++rows;
+    EXPECT_EQ(QByteArray(row[0]).toInt(), rows);
+    ASSERT_EQ(len[1], 1u << 20);
+    EXPECT_EQ(QByteArray(row[1], 1 << 20), QByteArray(1 << 20, char('A' + rows % 26)));
+  }
+  EXPECT_EQ(rows, 24) << mysql_error(streaming);
+  mysql_free_result(stream);
+  mysql_close(streaming);
+}
+
 TEST(SshForward, RefusesAWrongPassword) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
