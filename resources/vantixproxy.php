@@ -51,21 +51,56 @@ function vantix_item($bytes)
 }
 
 $vantix_nontransactional = false;
+$vantix_answered = false;
 
-function vantix_answer($body)
+function vantix_headers()
 {
-    global $vantix_nontransactional;
+    global $vantix_nontransactional, $vantix_answered;
+    $vantix_answered = true;
     while (ob_get_level() > 0) {
         ob_end_clean();
     }
-    header('Content-Type: application/octet-stream');
-    header('Cache-Control: no-store');
-    if ($vantix_nontransactional) {
-        // Tells the client that the request changed tables a rollback cannot
-        // restore, so that it does not send those statements again.
-        header('X-Vantix-Nontransactional: 1');
+    if (!headers_sent()) {
+        // PHP has set 500 for a fatal error: the answer below tells it.
+        $protocol = isset($_SERVER['SERVER_PROTOCOL']) && is_string($_SERVER['SERVER_PROTOCOL'])
+            && preg_match('#^HTTP/[0-9.]+$#', $_SERVER['SERVER_PROTOCOL'])
+            ? $_SERVER['SERVER_PROTOCOL'] : 'HTTP/1.0';
+        header($protocol . ' 200 OK', true, 200);
+        header('Content-Type: application/octet-stream');
+        header('Cache-Control: no-store');
+        if ($vantix_nontransactional) {
+            // Tells the client that the request changed tables a rollback
+            // cannot restore, so that it does not send those statements again.
+            header('X-Vantix-Nontransactional: 1');
+        }
     }
+}
+
+function vantix_answer($body)
+{
+    vantix_headers();
     echo $body;
+    exit;
+}
+
+// The answer of a result set: its head, then the rows kept in a temporary
+// stream (none: no rows), then what follows them.
+function vantix_answer_rows($head, $rows, $tail)
+{
+    vantix_headers();
+    echo 'OK:' . $head;
+    if ($rows) {
+        rewind($rows);
+        while (!feof($rows)) {
+            $chunk = fread($rows, 65536);
+            if ($chunk === false || $chunk === '') {
+                break;
+            }
+            echo $chunk;
+        }
+        fclose($rows);
+    }
+    echo $tail;
     exit;
 }
 
@@ -79,6 +114,21 @@ function vantix_error($message, $number = 0)
     // Keep a "#" of the text from being read as the number separator.
     vantix_answer('err: ' . str_replace('#', ' ', substr($message, 0, 7)) . substr($message, 7));
 }
+
+// A fatal error of PHP (its memory_limit or max_execution_time reached)
+// would leave an empty page with status 500: the client is told why.
+register_shutdown_function(function () {
+    global $vantix_answered;
+    $e = error_get_last();
+    if ($vantix_answered || !$e || !($e['type'] & (E_ERROR | E_CORE_ERROR | E_COMPILE_ERROR))) {
+        return;
+    }
+    $why = $e['message'];
+    if (stripos($why, 'memory size') !== false) {
+        $why .= ' (memory_limit = ' . ini_get('memory_limit') . ')';
+    }
+    vantix_error('the tunnel script stopped: ' . $why);
+});
 
 function vantix_field($name)
 {
@@ -230,7 +280,13 @@ if (count($queries) === 1 && strcasecmp(trim($queries[0]), 'connect') === 0) {
 $db->autocommit(false);
 $db->begin_transaction();
 
-$reply = vantix_item('0') . vantix_item('0');
+// The answer's head: the counts, then the columns; for a result set its rows
+// go to a temporary stream (on disk past 1 MB) as they are read from the
+// server, so that the script holds no more than a row at a time in memory,
+// and its tail follows them.
+$head = vantix_item('0') . vantix_item('0');
+$rows = null;
+$tail = '';
 $last = count($queries) - 1;
 foreach ($queries as $index => $sql) {
     if (!$db->real_query($sql)) {
@@ -240,7 +296,7 @@ foreach ($queries as $index => $sql) {
         $db->close();
         vantix_error($msg, $no);
     }
-    $result = $db->store_result();
+    $result = $db->use_result();
     if ($result === false && $db->errno) {
         $msg = $db->error;
         $no = $db->errno;
@@ -251,16 +307,35 @@ foreach ($queries as $index => $sql) {
     if ($index === $last) {
         if ($result) {
             $fields = $result->fetch_fields();
-            $reply = vantix_item((string)count($fields)) . vantix_item((string)$result->num_rows);
-            foreach ($fields as $f) {
-                $reply .= vantix_item($f->name) . vantix_item((string)$f->type)
-                    . vantix_item((string)$f->flags) . vantix_item((string)$f->length);
+            $rows = fopen('php://temp/maxmemory:1048576', 'w+b');
+            if (!$rows) {
+                vantix_error('the tunnel script cannot open a temporary file for the rows');
             }
+            $count = 0;
             while ($row = $result->fetch_row()) {
+                $items = '';
                 foreach ($row as $value) {
                     // An empty item is NULL; any other starts with one marker byte.
-                    $reply .= $value === null ? chr(0) : vantix_item("\x01" . $value);
+                    $items .= $value === null ? chr(0) : vantix_item("\x01" . $value);
                 }
+                if (fwrite($rows, $items) !== strlen($items)) {
+                    $db->close();
+                    vantix_error('the tunnel script cannot keep the rows: its temporary space '
+                        . '(' . sys_get_temp_dir() . ') is full');
+                }
+                $count++;
+            }
+            if ($db->errno) {
+                // The server stopped sending the rows (a KILL, a lost connection).
+                $msg = $db->error;
+                $no = $db->errno;
+                $db->close();
+                vantix_error($msg, $no);
+            }
+            $head = vantix_item((string)count($fields)) . vantix_item((string)$count);
+            foreach ($fields as $f) {
+                $head .= vantix_item($f->name) . vantix_item((string)$f->type)
+                    . vantix_item((string)$f->flags) . vantix_item((string)$f->length);
             }
             // One more item after the rows: the character-set numbers of the
             // columns, separated by commas (63 is "binary": a byte string).
@@ -270,7 +345,7 @@ foreach ($queries as $index => $sql) {
                 $charsets[] = (string)(int)$f->charsetnr;
             }
             if ($charsets) {
-                $reply .= vantix_item(implode(',', $charsets));
+                $tail = vantix_item(implode(',', $charsets));
                 // Then, for a client that asks for them, the columns' counts
                 // of decimals (31 for a floating value without a fixed scale).
                 if ($withDecimals) {
@@ -278,14 +353,15 @@ foreach ($queries as $index => $sql) {
                     foreach ($fields as $f) {
                         $decimals[] = (string)(int)$f->decimals;
                     }
-                    $reply .= vantix_item(implode(',', $decimals));
+                    $tail .= vantix_item(implode(',', $decimals));
                 }
             }
         } else {
-            $reply = vantix_item('0') . vantix_item((string)$db->affected_rows);
+            $head = vantix_item('0') . vantix_item((string)$db->affected_rows);
         }
     }
     if ($result) {
+        // Also reads past the rows of a result not fetched.
         $result->free();
     }
     // Further results of a procedure call are read and dropped.
@@ -297,7 +373,7 @@ foreach ($queries as $index => $sql) {
             $db->close();
             vantix_error($msg, $no);
         }
-        if ($extra = $db->store_result()) {
+        if ($extra = $db->use_result()) {
             $extra->free();
         }
     }
@@ -322,4 +398,4 @@ if ($commit) {
     }
 }
 $db->close();
-vantix_answer('OK:' . $reply);
+vantix_answer_rows($head, $rows, $tail);

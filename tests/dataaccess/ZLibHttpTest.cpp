@@ -557,6 +557,49 @@ TEST_F(ZLibHttpTunnel, ALargeResultArrivesWholeAndRight) {
   EXPECT_EQ(blob, QByteArray::fromHex("00FF7F0A0D27225C").repeated(655360));
 }
 
+// The web server's PHP keeps a request within its memory_limit: a result
+// larger than that arrives whole, as the script keeps no more than a row in
+// memory; a row that does not fit is refused with PHP's reason, where the
+// page was an empty one with status 500.
+TEST_F(ZLibHttpTunnel, AResultLargerThanTheScriptsMemoryLimitArrivesWhole) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  tessaly::test::PrivateWebServer web(server, {QStringLiteral("memory_limit=24M")});
+  ASSERT_TRUE(web.Running());
+  TunnelSession s;
+  connect(s, web.Url(), server, db.Name());
+
+  ASSERT_EQ(exec(s, "SELECT seq, REPEAT(CHAR(65 + seq % 26), 1 << 20) FROM seq_1_to_64"), 0)
+      << MySqlError(s.h).constData();
+  PMYSQL_RES r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(MySqlNumRows(r), 64u);
+  int rows = 0;
+  int wrong = 0;
+  while (MYSQL_ROW row = MySqlFetchRow(r)) {
+    const unsigned long *len = MySqlFetchLengths(r);
+    ++rows;
+    if (QByteArray(row[0], len[0]).toInt() != rows ||
+        QByteArray(row[1], len[1]) != QByteArray(1 << 20, char('A' + rows % 26)))
+      ++wrong;
+  }
+  MySqlFreeResult(r);
+  EXPECT_EQ(rows, 64);
+  EXPECT_EQ(wrong, 0);
+
+  EXPECT_NE(exec(s, "SELECT REPEAT('x', 7 << 20), REPEAT('y', 7 << 20)"), 0);
+  const QByteArray why = MySqlError(s.h);
+  EXPECT_TRUE(why.startsWith("http: the tunnel script stopped: Allowed memory size")) << why.data();
+  EXPECT_TRUE(why.contains("(memory_limit = 24M)")) << why.data();
+  // The web server goes on serving.
+  ASSERT_EQ(exec(s, "SELECT 6 * 7"), 0) << MySqlError(s.h).constData();
+  r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  MYSQL_ROW row = MySqlFetchRow(r);
+  EXPECT_STREQ(row ? row[0] : "no row", "42");
+  MySqlFreeResult(r);
+}
+
 TEST_F(ZLibHttpTunnel, ReturnsServerErrorsWithTheirNumber) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);

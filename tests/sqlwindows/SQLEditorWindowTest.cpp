@@ -77,8 +77,6 @@
 #include <QTemporaryDir>
 #include <QHostAddress>
 #include <QThread>
-#include <QTcpSocket>
-#include <QTcpServer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -757,65 +755,13 @@ TEST_F(Editor, F9RollbackOverTheHttpTunnelSaysTheChangesStayCommitted) {
   }
 }
 
-// PHP's built-in web server serving this source tree's tunnel script (the
-// server's port allowed) with the limit of a request's size given
-// (post_max_size, such as "1M"), on a loopback port of its own; stopped when
-// the object goes.
-class TLimitedWebServer {
-public:
-  TLimitedWebServer(const MySqlServer &server, const QString &postLimit) {
-    QFile stock(QStringLiteral(TESSALY_SOURCE_DIR "/resources/vantixproxy.php"));
-    if (!FDir.isValid() || !stock.open(QIODevice::ReadOnly))
-      return;
-    QByteArray text = stock.readAll();
-    const QByteArray ports = "$VANTIX_ALLOWED_PORTS = array(3306);";
-    if (!text.contains(ports))
-      return;
-    text.replace(ports, "$VANTIX_ALLOWED_PORTS = array(" + QByteArray::number(server.Port) + ");");
-    QFile script(FDir.filePath(QStringLiteral("vantixproxy.php")));
-    if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size())
-      return;
-    script.close();
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-      return;
-    FPort = probe.serverPort();
-    probe.close();
-    FProcess.start(QStringLiteral("php"),
-                   {QStringLiteral("-d"), QStringLiteral("post_max_size=") + postLimit,
-                    QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(FPort),
-                    QStringLiteral("-t"), FDir.path()});
-    if (!FProcess.waitForStarted())
-      return;
-    for (int i = 0; i < 100 && !FRunning; ++i) {
-      QTcpSocket socket;
-      socket.connectToHost(QHostAddress::LocalHost, quint16(FPort));
-      FRunning = socket.waitForConnected(100);
-      if (!FRunning)
-        QThread::msleep(50);
-    }
-  }
-  ~TLimitedWebServer() {
-    FProcess.kill();
-    FProcess.waitForFinished();
-  }
-  bool Running() const { return FRunning; }
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/vantixproxy.php").arg(FPort); }
-
-private:
-  QTemporaryDir FDir;
-  QProcess FProcess;
-  int FPort = 0;
-  bool FRunning = false;
-};
-
 // A statement larger than the web server of the HTTP tunnel takes (PHP's
 // post_max_size) says so, and the window's next statements run. PHP drops
 // the whole form of such a request, and the script answered "missing field:
 // server".
 TEST_F(Editor, F9OfAStatementLargerThanTheWebServerTakesSaysSoOverTheHttpTunnel) {
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
-  TLimitedWebServer web(server, QStringLiteral("1M"));
+  tessaly::test::PrivateWebServer web(server, {QStringLiteral("post_max_size=1M")});
   ASSERT_TRUE(web.Running());
   ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT, b LONGBLOB)")), QString());
   db->SetHttpProxyEnable(true);

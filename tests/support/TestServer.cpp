@@ -10,7 +10,10 @@
 
 #include <mysql.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tessaly::test {
@@ -161,6 +164,82 @@ QList<int> ProcessesServingPort(int port) {
     }
   }
   return pids;
+}
+
+namespace {
+
+// A loopback port free at the moment (0 when none could be found).
+int FreeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0)
+    ::close(fd);
+  return port;
+}
+
+bool TakesConnections(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  if (fd >= 0)
+    ::close(fd);
+  return ok;
+}
+
+} // namespace
+
+PrivateWebServer::PrivateWebServer(const MySqlServer &server, const QStringList &phpSettings) {
+  QFile stock(QStringLiteral(TESSALY_SOURCE_DIR "/resources/vantixproxy.php"));
+  FDir = QDir::temp().filePath(QStringLiteral("tessaly-web-") +
+                               QUuid::createUuid().toString(QUuid::Id128));
+  if (!QDir().mkpath(FDir) || !stock.open(QIODevice::ReadOnly))
+    return;
+  QByteArray text = stock.readAll();
+  const QByteArray ports = "$VANTIX_ALLOWED_PORTS = array(3306);";
+  if (!text.contains(ports))
+    return;
+  text.replace(ports, "$VANTIX_ALLOWED_PORTS = array(" + QByteArray::number(server.Port) + ");");
+  QFile script(FDir + QStringLiteral("/vantixproxy.php"));
+  if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size())
+    return;
+  script.close();
+  FPort = FreeLoopbackPort();
+  if (!FPort)
+    return;
+  QStringList args;
+  for (const QString &setting : phpSettings)
+    args << QStringLiteral("-d") << setting;
+  args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:%1").arg(FPort) << QStringLiteral("-t")
+       << FDir;
+  FProcess.start(QStringLiteral("php"), args);
+  if (!FProcess.waitForStarted())
+    return;
+  for (int i = 0; i < 100 && !FRunning && FProcess.state() != QProcess::NotRunning; ++i) {
+    FRunning = TakesConnections(FPort);
+    if (!FRunning)
+      QThread::msleep(50);
+  }
+}
+
+PrivateWebServer::~PrivateWebServer() {
+  FProcess.kill();
+  FProcess.waitForFinished();
+  if (!FDir.isEmpty())
+    QDir(FDir).removeRecursively();
+}
+
+QString PrivateWebServer::Url() const {
+  return QStringLiteral("http://127.0.0.1:%1/vantixproxy.php").arg(FPort);
 }
 
 PrivateSshd::PrivateSshd(const SshServer &ssh, int port) {

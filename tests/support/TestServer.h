@@ -98,6 +98,26 @@ private:
   QByteArray FLog;
 };
 
+// PHP's built-in web server of the test's own serving this source tree's
+// tunnel script (the server's port allowed) with further PHP settings
+// ("post_max_size=1M", "memory_limit=16M"), on a loopback port of its own;
+// stopped when the object goes.
+class PrivateWebServer {
+public:
+  PrivateWebServer(const MySqlServer &server, const QStringList &phpSettings);
+  ~PrivateWebServer();
+  PrivateWebServer(const PrivateWebServer &) = delete;
+  PrivateWebServer &operator=(const PrivateWebServer &) = delete;
+  bool Running() const { return FRunning; }
+  QString Url() const;
+
+private:
+  QString FDir;
+  QProcess FProcess;
+  int FPort = 0;
+  bool FRunning = false;
+};
+
 // A MariaDB of the test's own (scripts/sandbox/mariadb in a temporary
 // folder) started with further server options, e.g. its own plugin folder
 // or --lower-case-table-names=1; stopped when the object goes.
