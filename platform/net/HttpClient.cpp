@@ -104,6 +104,13 @@ QString curlText(CURLcode code, const char *detail) {
   return text.left(256);
 }
 
+// The URL as a browser sends it: a blank or another character that a URL
+// cannot hold as typed is percent-encoded, and what is encoded already stays.
+QByteArray requestUrl(const QString &url) {
+  const QUrl u(url.trimmed(), QUrl::TolerantMode);
+  return u.isValid() ? u.toEncoded() : url.toUtf8();
+}
+
 } // namespace
 
 QByteArray THttpReply::Header(const QByteArray &name) const {
@@ -146,7 +153,7 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
 
   char errorBuffer[CURL_ERROR_SIZE];
   errorBuffer[0] = 0;
-  const QByteArray urlBytes = url.toUtf8();
+  const QByteArray urlBytes = requestUrl(url);
   const QByteArray agent = settings.UserAgent.toUtf8();
   const QByteArray caFile = settings.CaFile.toLocal8Bit();
   const QByteArray certFile = settings.ClientCertFile.toLocal8Bit();

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,19 +12,30 @@
 
 namespace {
 
-// A file in the sandbox web server's folder, removed afterwards.
+// A file in the sandbox web server's folder (or a new folder of it, by its
+// name as typed), removed afterwards.
 struct ServedFile {
+  QString Folder;
   QString Path;
   QString Url;
-  ServedFile(const QString &scriptUrl, const QByteArray &content) {
+  ServedFile(const QString &scriptUrl, const QByteArray &content,
+             const QString &folder = QString()) {
     const QString name = QStringLiteral("f-%1.bin").arg(QUuid::createUuid().toString(QUuid::Id128));
-    Path = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR") + QLatin1Char('/') + name;
-    Url = scriptUrl.left(scriptUrl.lastIndexOf(QLatin1Char('/')) + 1) + name;
+    const QString root = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
+    const QString sub = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    if (!folder.isEmpty() && QDir(root).mkdir(folder))
+      Folder = root + QLatin1Char('/') + folder;
+    Path = root + QLatin1Char('/') + sub + name;
+    Url = scriptUrl.left(scriptUrl.lastIndexOf(QLatin1Char('/')) + 1) + sub + name;
     QFile f(Path);
     if (f.open(QIODevice::WriteOnly))
       f.write(content);
   }
-  ~ServedFile() { QFile::remove(Path); }
+  ~ServedFile() {
+    QFile::remove(Path);
+    if (!Folder.isEmpty())
+      QDir(Folder).removeRecursively();
+  }
 };
 
 TEST(HttpClient, GetsTheBodyAsSentAndReportsProgress) {
@@ -53,6 +65,26 @@ TEST(HttpClient, PostsTheFormToTheScript) {
   const THttpReply r = HttpExchange(url, false, "server=mysql", "application/x-www-form-urlencoded",
                                     nullptr, THttpProgress());
   EXPECT_EQ(r.Body, "err: missing field: host");
+}
+
+// A URL typed with a blank or a letter beyond ASCII in its path reaches the
+// file, as in a browser; it was refused as malformed. One encoded already
+// stays as it is.
+TEST(HttpClient, ReachesAPathTypedWithBlanksAndOtherLetters) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ServedFile file(
+      url, "here",
+      QStringLiteral("t %1 \u00e9t\u00e9").arg(QUuid::createUuid().toString(QUuid::Id128)));
+  ASSERT_FALSE(file.Folder.isEmpty());
+  for (const QString &typed : {file.Url, QString(file.Url).replace(u' ', QStringLiteral("%20")),
+                               QLatin1Char(' ') + file.Url + QLatin1Char(' ')}) {
+    SCOPED_TRACE(typed.toStdString());
+    try {
+      EXPECT_EQ(HttpExchange(typed, true, {}, {}, nullptr, THttpProgress()).Body, "here");
+    } catch (const ENetError &e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }
+  }
 }
 
 TEST(HttpClient, StopsReadingWhenCancelled) {
