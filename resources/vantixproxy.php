@@ -262,6 +262,13 @@ if (!@$db->real_connect($address, $user, $password, $dbname === null || $dbname 
     vantix_error($msg, $no);
 }
 unset($password);
+// LOAD DATA LOCAL would read a file of this web server (wherever php.ini
+// allows it) for anyone with a MySQL login, and never the user's own file.
+// Set after the connection: mysqli gives it the value of php.ini there.
+$db->options(MYSQLI_OPT_LOCAL_INFILE, false);
+if (defined('MYSQLI_OPT_LOAD_DATA_LOCAL_DIR')) {
+    $db->options(MYSQLI_OPT_LOAD_DATA_LOCAL_DIR, null);
+}
 if ($charset !== null && $charset !== '' && !$db->set_charset($charset)) {
     $msg = $db->error;
     $no = $db->errno;
@@ -292,6 +299,10 @@ foreach ($queries as $index => $sql) {
     if (!$db->real_query($sql)) {
         $msg = $db->error;
         $no = $db->errno;
+        if ($no === 2068) {
+            $msg = 'LOAD DATA LOCAL INFILE is refused by the tunnel script: it would read a file '
+                . 'of the web server, not one of your computer';
+        }
         $db->rollback();
         $db->close();
         vantix_error($msg, $no);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
@@ -598,6 +599,35 @@ TEST_F(ZLibHttpTunnel, AResultLargerThanTheScriptsMemoryLimitArrivesWhole) {
   MYSQL_ROW row = MySqlFetchRow(r);
   EXPECT_STREQ(row ? row[0] : "no row", "42");
   MySqlFreeResult(r);
+}
+
+// LOAD DATA LOCAL through the script would read a file of the web server,
+// wherever its PHP allows such reads (all files, or those of one folder),
+// for anyone with a MySQL login.
+TEST_F(ZLibHttpTunnel, ScriptReadsNoFileOfTheWebServerForLoadDataLocal) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(100))")), QString());
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("web-server-secret.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("secret of the web server\n");
+  file.close();
+  for (const QString &setting : {QStringLiteral("mysqli.allow_local_infile=1"),
+                                 QStringLiteral("mysqli.local_infile_directory=") + dir.path()}) {
+    SCOPED_TRACE(setting.toStdString());
+    tessaly::test::PrivateWebServer web(server, {setting});
+    ASSERT_TRUE(web.Running());
+    TunnelSession s;
+    connect(s, web.Url(), server, db.Name());
+    const QByteArray sql =
+        "LOAD DATA LOCAL INFILE '" + QFile::encodeName(file.fileName()) + "' INTO TABLE t";
+    EXPECT_NE(exec(s, sql), 0);
+    EXPECT_EQ(MySqlError(s.h), QByteArray("http: LOAD DATA LOCAL INFILE is refused by the tunnel "
+                                          "script: it would read a file of the web server, not "
+                                          "one of your computer"));
+    EXPECT_EQ(directCount(server, db.Name(), QStringLiteral("t")), QStringLiteral("0"));
+  }
 }
 
 TEST_F(ZLibHttpTunnel, ReturnsServerErrorsWithTheirNumber) {
