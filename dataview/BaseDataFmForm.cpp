@@ -100,6 +100,23 @@ template <class Edit> bool EndDateTimeEdits(QWidget *Panel, QString &Error, QWid
   return true;
 }
 
+// The same for a text typed that has not read as its field's value yet.
+bool EndUnreadTexts(QWidget *Panel, QString &Error, QWidget *&Refused) {
+  for (TFormFieldBinding *binding : Panel->findChildren<TFormFieldBinding *>()) {
+    if (!binding->HoldsUnreadText())
+      continue;
+    try {
+      binding->EditorLeft();
+    } catch (const Exception &e) {
+      Error = e.Message();
+      Refused = binding->Editor();
+      if (Refused)
+        return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool TBaseDataFrame::EndFormEdit() {
@@ -108,7 +125,8 @@ bool TBaseDataFrame::EndFormEdit() {
   QString error;
   QWidget *refused = nullptr;
   if (EndDateTimeEdits<TcxDBSqlDateEdit>(FFormPanel, error, refused) &&
-      EndDateTimeEdits<TcxDBSqlTimeIntervalEdit>(FFormPanel, error, refused))
+      EndDateTimeEdits<TcxDBSqlTimeIntervalEdit>(FFormPanel, error, refused) &&
+      EndUnreadTexts(FFormPanel, error, refused))
     return true;
   refused->setFocus();
   ShowErrorBox(error);
@@ -124,6 +142,8 @@ void TBaseDataFrame::CancelFormEdit() {
   for (TcxDBSqlTimeIntervalEdit *edit : FFormPanel->findChildren<TcxDBSqlTimeIntervalEdit *>())
     if (edit->isModified())
       edit->RecordChanged();
+  for (TFormFieldBinding *binding : FFormPanel->findChildren<TFormFieldBinding *>())
+    binding->DropUnreadText();
 }
 
 TField *TBaseDataFrame::FormEditorField() const {
@@ -411,7 +431,20 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
         edit, source, Field->FieldName(),
         [edit, shownText](TField *f) { edit->setText(shownText(f)); },
         [edit](TField *f) { f->SetAsString(edit->text()); });
-    connect(edit, &QLineEdit::textEdited, binding, changed(binding));
+    connect(edit, &QLineEdit::textEdited, binding, [this, binding] {
+      try {
+        binding->EditorTyped();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    });
+    connect(edit, &QLineEdit::editingFinished, binding, [this, binding] {
+      try {
+        binding->EditorLeft();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    });
     editor = edit;
     FullWidth = type == ftGuid;
   }

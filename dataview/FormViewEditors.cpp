@@ -1,5 +1,7 @@
 #include "dataview/FormViewEditors.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QWidget>
 
 namespace FormViewRules {
@@ -81,6 +83,7 @@ void TFormFieldBinding::Show() {
   // Storing the editor's value changes the record: it is not read back.
   if (!FShow || !FEditor || FStoring)
     return;
+  FUnread = false;
   FShowing = true;
   FShow(f);
   FShowing = false;
@@ -103,6 +106,25 @@ void TFormFieldBinding::EditorChanged() {
     throw;
   }
   FStoring = false;
+  FUnread = false;
   if (OnValueChanged)
     OnValueChanged(f);
+}
+
+void TFormFieldBinding::EditorTyped() {
+  try {
+    EditorChanged();
+  } catch (const EConvertError &) {
+    FUnread = true;
+  }
+}
+
+void TFormFieldBinding::EditorLeft() {
+  if (FUnread)
+    EditorChanged();
+}
+
+void TFormFieldBinding::DropUnreadText() {
+  if (FUnread)
+    Show();
 }

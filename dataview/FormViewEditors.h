@@ -48,6 +48,15 @@ public:
   QWidget *Editor() const { return FEditor; }
   // The editor's value changed by the user.
   void EditorChanged();
+  // A text typed: taken when it reads as a value of the field; one on its
+  // way to a value ("-" before the digits of a negative number) is kept
+  // out of the field until it does. Left, posted or moved from with a text
+  // that never read, the editor raises the field's error for it.
+  void EditorTyped();
+  void EditorLeft();
+  bool HoldsUnreadText() const { return FUnread; }
+  // The field's value shown again in place of a text that did not read.
+  void DropUnreadText();
   // After the shown value changed (record move, edit, NULL box).
   std::function<void(TField *Field)> OnValueChanged;
 
@@ -59,4 +68,5 @@ private:
   std::function<void(TField *)> FShow, FStore;
   bool FShowing = false;
   bool FStoring = false;
+  bool FUnread = false;
 };

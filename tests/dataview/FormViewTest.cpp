@@ -647,3 +647,48 @@ TEST_F(FormViewTest, AColumnNamedWithAnEszettIsShownAndFilledAsItsTableDefinesIt
   EXPECT_EQ(S(f->Query()->FieldByName(QStringLiteral("my col"))->AsString()), "a");
   f->Query()->Cancel();
 }
+
+// A DECIMAL typed into its box is taken as it comes to read as a number:
+// the minus before the digits of a negative one asks nothing, and the
+// record posts every digit of it. A text that never reads as a number is
+// told as the box is left and again when the record is posted, which
+// keeps the value stored; the box keeps the text until Cancel.
+TEST_F(FormViewTest, ANegativeDecimalIsTypedWithoutAMessageAndAnUnreadableOneIsTold) {
+  Exec(QStringLiteral("ALTER TABLE f ADD amount DECIMAL(65,30) NULL"));
+  TMyDataFrame *f = FormFrame();
+  f->SetShowExceptions(true);
+  QApplication::setActiveWindow(f);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  auto *amount = Child<QLineEdit>(f, QStringLiteral("ed_amount"));
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  ASSERT_TRUE(nav && amount && name);
+  const QString negative =
+      QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891");
+  TDialogLog dialogs;
+  amount->setFocus();
+  QTest::keyClicks(amount, negative);
+  name->setFocus();
+  EXPECT_EQ(dialogs.Shown, QStringList());
+  QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
+  EXPECT_EQ(dialogs.Shown, QStringList());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT amount FROM f")), QStringList({negative}));
+
+  amount->setFocus();
+  amount->selectAll();
+  QTest::keyClicks(amount, QStringLiteral("12x"));
+  EXPECT_EQ(dialogs.Shown, QStringList());
+  name->setFocus();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("'12x' is not a valid decimal")))
+      << S(dialogs.Shown[0]);
+  EXPECT_EQ(S(amount->text()), "12x");
+  ASSERT_TRUE(nav->Button(nbPost)->isEnabled());
+  QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
+  ASSERT_EQ(dialogs.Shown.size(), 2);
+  EXPECT_TRUE(dialogs.Shown[1].contains(QStringLiteral("'12x' is not a valid decimal")))
+      << S(dialogs.Shown[1]);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT amount FROM f")), QStringList({negative}));
+  QTest::mouseClick(nav->Button(nbCancel), Qt::LeftButton);
+  EXPECT_EQ(S(amount->text()), S(negative));
+  EXPECT_EQ(dialogs.Shown.size(), 2);
+}
