@@ -112,6 +112,13 @@ QString TfmMyAddGridLevel::QuoteName(const QString &Name) const {
   return QuoteMySqlIdentifierIfNeeded(Name, false);
 }
 
+QString TfmMyAddGridLevel::ParamName(const QString &MasterColumn) const {
+  // A master column whose name is no plain word (a blank, a minus, a
+  // keyword in it) is a parameter in backquotes, which the dataset reads
+  // back to the column's name.
+  return GetParamPrefix() + QuoteName(MasterColumn);
+}
+
 bool TfmMyAddGridLevel::HasTable(const QString &Name) const {
   TMyDatabase *db = MyDatabase();
   if (!db)

@@ -33,6 +33,7 @@ public:
   void FillForeignKeys(const QString &MasterTable, const QString &DetailTable) override;
   void TestParamQuery(const QString &SQL) override;
   QString QuoteName(const QString &Name) const override;
+  QString ParamName(const QString &MasterColumn) const override;
   bool HasTable(const QString &Name) const override;
 
   // The modal query builder of a database over a text: true with the built

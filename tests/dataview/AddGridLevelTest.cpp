@@ -197,3 +197,52 @@ TEST_F(AddGridLevelTest, OnlyTablesWhoseKeysPointToTheMasterInThisDatabase) {
   Exec(QStringLiteral("DROP TABLE lane"));
   Exec(QStringLiteral("DROP DATABASE `%1`").arg(other));
 }
+// Master columns named with a blank, a minus or a keyword are linked as
+// parameters in backquotes: the detail level of Load Visible Rows follows
+// the master row by them, as that of Load All Rows does. They went in bare,
+// ":my id" and ":k-2", which the server refused, and ":k" became NULL.
+TEST_F(AddGridLevelTest, MasterColumnsWithOddNamesLinkTheDetailInBothGridModes) {
+  Exec(QStringLiteral("CREATE TABLE `ma ster` (`my id` INT PRIMARY KEY, `k-2` INT, "
+                      "`order` VARCHAR(5))"));
+  Exec(QStringLiteral("INSERT INTO `ma ster` VALUES (1, 10, 'a'), (2, 20, 'b')"));
+  Exec(QStringLiteral("CREATE TABLE det (id INT PRIMARY KEY, mid INT, k2 INT, o VARCHAR(5))"));
+  Exec(QStringLiteral("INSERT INTO det VALUES (1, 1, 10, 'a'), (2, 1, 11, 'a'), (3, 2, 20, 'b'), "
+                      "(4, 2, 20, 'b')"));
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all rows" : "visible rows");
+    Db->setProperty("LoadAllRowsMode", all);
+    TMyDataFrame *f = TableFrame(QStringLiteral("ma ster"));
+    f->show();
+    TfmMyAddGridLevel *w = Wizard(f);
+    w->GoNext();
+    w->SetDetailTableName(QStringLiteral("det"));
+    w->GoNext();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBindFields());
+    w->AddLink(QStringLiteral("my id"), QStringLiteral("mid"));
+    w->AddLink(QStringLiteral("k-2"), QStringLiteral("k2"));
+    w->AddLink(QStringLiteral("order"), QStringLiteral("o"));
+    TDataGridLevel *master = nullptr;
+    QString caption, detailFields, masterFields, sqlPar, sql, table;
+    bool tableView = false;
+    w->GetProps(master, caption, tableView, detailFields, masterFields, sqlPar, sql, table);
+    EXPECT_EQ(S(sqlPar), "SELECT * FROM det WHERE mid = :`my id` AND k2 = :`k-2` AND "
+                         "o = :`order` ORDER BY mid, k2, o");
+    EXPECT_EQ(S(masterFields), "my id;k-2;order");
+    TDataGridTableView *detail = f->AddDetailLevel(master, caption, tableView, masterFields,
+                                                   detailFields, sqlPar, sql, table);
+    ASSERT_NE(detail, nullptr);
+    TDataGridTableView *root = f->RootView();
+    for (const auto &[row, ids] : {std::pair{1, "3,4"}, {0, "1"}}) {
+      SCOPED_TRACE(row);
+      root->SetFocusedRecordIndex(row);
+      auto shown = [&] {
+        QStringList texts;
+        for (int r = 0; r < detail->model()->rowCount(); ++r)
+          texts << detail->model()->index(r, 0).data().toString();
+        return texts.join(QLatin1Char(','));
+      };
+      WaitUntil([&] { return shown() == QLatin1String(ids); }, 3000);
+      EXPECT_EQ(S(shown()), ids);
+    }
+  }
+}
