@@ -96,11 +96,31 @@ void TfmAssociateColumns::LoadLists(const QStringList &ClipColumns, const QStrin
       AddLink(i, i);
 }
 
+namespace {
+
+// Each link item holds the clipboard column it links, by position: names
+// may repeat or hold " = " themselves.
+constexpr int ClipRole = Qt::UserRole;
+constexpr int GridRole = Qt::UserRole + 1;
+
+} // namespace
+
 void TfmAssociateColumns::AddLink(int Clip, int Grid) {
-  const QString text = FClips[Clip] + QStringLiteral(" = ") + FFields[Grid];
-  if (!FtlLinks->findItems(text, Qt::MatchExactly).isEmpty())
-    return;
-  FtlLinks->addItem(text);
+  // A clipboard column pastes into one grid column: a new link of it takes
+  // the place of its old one.
+  for (int i = 0; i < FtlLinks->count(); ++i) {
+    QListWidgetItem *item = FtlLinks->item(i);
+    if (item->data(ClipRole).toInt() != Clip)
+      continue;
+    if (item->data(GridRole).toInt() == Grid)
+      return;
+    delete item;
+    break;
+  }
+  auto *item = new QListWidgetItem(FClips[Clip] + QStringLiteral(" = ") + FFields[Grid]);
+  item->setData(ClipRole, Clip);
+  item->setData(GridRole, Grid);
+  FtlLinks->addItem(item);
   FAssociations[Clip] = Grid;
 }
 
@@ -122,10 +142,9 @@ void TfmAssociateColumns::buRemoveClick() {
   QListWidgetItem *link = FtlLinks->currentItem();
   if (!link)
     return;
-  const QString clip = link->text().section(QStringLiteral(" = "), 0, 0);
-  const int index = FClips.indexOf(clip);
-  if (index >= 0)
-    FAssociations[index] = -1;
+  const int clip = link->data(ClipRole).toInt();
+  if (clip >= 0 && clip < FAssociations.size())
+    FAssociations[clip] = -1;
   delete link;
 }
 

@@ -118,6 +118,47 @@ TEST(AssociateColumns, LinksByPlaceAndRefusesNone) {
   EXPECT_EQ(dialog.result(), 0);
 }
 
+// Each link listed is the one that pastes: removing a link ends the link of
+// its own clipboard column, also where two clipboard columns share a name or
+// a name holds " = ", and a clipboard column linked anew keeps one link.
+// Removing the second "id" link ended the first one's instead, and a link
+// of "a = b" was taken off the list but went on pasting.
+TEST(AssociateColumns, TheLinksListedAreTheOnesThatPaste) {
+  TfmAssociateColumns dialog;
+  dialog.LoadLists({"id", "a = b", "id"}, {"id", "x", "y"});
+  auto button = [&](const char *name) {
+    return dialog.findChild<QPushButton *>(QLatin1String(name));
+  };
+  auto links = [&] {
+    QStringList texts;
+    for (int i = 0; i < dialog.tlLinks()->count(); ++i)
+      texts << dialog.tlLinks()->item(i)->text();
+    return texts;
+  };
+  auto link = [&](int clip, int grid) {
+    dialog.tlClipFields()->setCurrentRow(clip);
+    dialog.tlDSFields()->setCurrentRow(grid);
+    button("buAdd")->click();
+  };
+  auto remove = [&](const QString &text) {
+    const QList<QListWidgetItem *> found = dialog.tlLinks()->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << S(text);
+    dialog.tlLinks()->setCurrentItem(found[0]);
+    button("buRemove")->click();
+  };
+  link(1, 1);
+  link(2, 2);
+  EXPECT_EQ(links(), QStringList({"id = id", "a = b = x", "id = y"}));
+  EXPECT_EQ(dialog.Associations(), QList<int>({0, 1, 2}));
+  remove(QStringLiteral("id = y"));
+  EXPECT_EQ(dialog.Associations(), QList<int>({0, 1, -1}));
+  remove(QStringLiteral("a = b = x"));
+  EXPECT_EQ(dialog.Associations(), QList<int>({0, -1, -1}));
+  link(0, 2);
+  EXPECT_EQ(links(), QStringList({"id = y"}));
+  EXPECT_EQ(dialog.Associations(), QList<int>({2, -1, -1}));
+}
+
 namespace {
 
 class ClipboardTest : public FrameTest {
