@@ -302,6 +302,19 @@ bool IsDateType(TFieldType t) {
   return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp;
 }
 
+// A decimal written out in digits (the locale's decimal sign or a point),
+// as the server's own text: "-12.50". Empty for any other text, which a
+// double reads instead. Such a decimal keeps every one of its up to 65
+// digits, where a double keeps 15 or 16.
+QString ExactDecimalText(const QString &Text) {
+  QString t = Text.trimmed();
+  const QString point = QLocale().decimalPoint();
+  if (point != QLatin1String("."))
+    t.replace(point, QStringLiteral("."));
+  static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+  return decimal.match(t).hasMatch() ? t : QString();
+}
+
 } // namespace
 
 TFindValue FindPanelValue(const QString &Text, TFieldType FieldType, const QString &DateFormat,
@@ -332,10 +345,15 @@ TFindValue FindPanelValue(const QString &Text, TFieldType FieldType, const QStri
                    t == QLatin1String("on") || t == QLatin1String("yes") || t == QLatin1String("1");
     break;
   }
+  case ftFMTBcd:
+    if (const QString exact = ExactDecimalText(Text); !exact.isEmpty()) {
+      result.Value = exact;
+      break;
+    }
+    [[fallthrough]];
   case ftFloat:
   case ftCurrency:
   case ftBCD:
-  case ftFMTBcd:
   case ftExtended:
   case ftSingle: {
     double v = locale.toDouble(Text.trimmed(), &ok);
@@ -436,6 +454,10 @@ QString FilterValueText(const TDataGridFilterCondition &Condition, TFieldType Fi
         const qlonglong n = t.toLongLong(&ok);
         if (ok)
           return Literal(n, FieldType);
+      } else if (const QString exact = FieldType == ftFMTBcd ? ExactDecimalText(text) : QString();
+                 !exact.isEmpty()) {
+        // Digits, a sign and a point alone: the number as it stands.
+        return exact;
       } else if (IsFloatType(FieldType)) {
         QString t = text.trimmed();
         if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))

@@ -990,3 +990,26 @@ TEST_F(ColumnFilterTest, ACardViewFiltersByTheButtonsOfItsRowsWithItsBoxUnderThe
     Free(f);
   }
 }
+// A DECIMAL chosen in its column's drop-down or typed into the Custom
+// Filter keeps every digit, whoever filters: it went to the server as a
+// double, 1234567890123456800, which no row holds.
+TEST_F(ColumnFilterLayoutTest, ADecimalChosenOrTypedFiltersByEveryDigit) {
+  Exec(QStringLiteral("CREATE TABLE ex (id INT PRIMARY KEY, d DECIMAL(30,10))"));
+  Exec(QStringLiteral("INSERT INTO ex VALUES (1, 1234567890123456789.0123456789), "
+                      "(2, 1234567890123456789.0123456788), (3, 0.1)"));
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f =
+        EditorFrame(mode, QStringLiteral("SELECT * FROM ex ORDER BY id LIMIT %1").arg(10 + mode));
+    TDialogLog dialogs;
+    Choose(f->RootView(), 1, QStringLiteral("1,234,567,890,123,456,789.0123456788"));
+    EXPECT_EQ(Column(f->RootView(), 0), QStringList({"2"}));
+    f->aDisableFilterExecute();
+    RunCustomFilter(f->RootView(), 1, dialogs, [&](TfmCustomFilter *d) {
+      SetOperator(d, 0, QStringLiteral("equals"));
+      TypeValue(d, 0, QStringLiteral("1234567890123456789.0123456788"));
+    });
+    EXPECT_EQ(Column(f->RootView(), 0), QStringList({"2"}));
+    Free(f);
+  }
+}

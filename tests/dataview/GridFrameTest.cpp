@@ -1075,6 +1075,48 @@ TEST_F(GridFrameTest, SummariesOfDecimalsAndBigIntegersKeepEveryDigit) {
   }
 }
 
+// The find box on a DECIMAL or an unsigned BIGINT column finds the row of
+// the number typed, every digit of it, whether the grid or the server
+// filters: the number went as a double, 18446744073709552000, which no row
+// holds exactly, so nothing was found.
+TEST_F(GridFrameTest, TheFindBoxFindsDecimalsAndUnsignedBigIntegersByEveryDigit) {
+  Exec(QStringLiteral("CREATE TABLE ex (id INT PRIMARY KEY, u BIGINT UNSIGNED, d DECIMAL(30,10))"));
+  Exec(QStringLiteral("INSERT INTO ex VALUES (1, 18446744073709551615, "
+                      "1234567890123456789.0123456789), (2, 18446744073709551614, "
+                      "1234567890123456789.0123456788), (3, 5, 0.1)"));
+  const struct {
+    int column;
+    const char *text;
+    const char *ids;
+  } cases[] = {
+      {1, "18446744073709551614", "2"},
+      {2, "1234567890123456789.0123456788", "2"},
+      {2, "0.1", "3"},
+  };
+  for (const char *mode : {"all rows", "visible rows", "table page"}) {
+    SCOPED_TRACE(mode);
+    TMyDataFrame *f = NewFrame(mode[0] == 't' ? 1 : 0);
+    Db->setProperty("LoadAllRowsMode", mode[0] == 'a');
+    if (mode[0] == 't')
+      f->SetTableName(QStringLiteral("ex"));
+    else
+      f->SetSQL(QStringLiteral("SELECT * FROM ex"));
+    f->Execute();
+    f->show();
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.text);
+      TDataGridTableView *root = f->RootView();
+      root->SetFocusedRecordIndex(0);
+      root->SetFocusedItem(c.column);
+      f->FindEdit()->setText(QLatin1String(c.text));
+      QTest::keyClick(f->FindEdit(), Qt::Key_Return);
+      EXPECT_EQ(S(Column(f->RootView(), 0).join(QLatin1Char(','))), c.ids);
+      f->aDisableFilterExecute();
+    }
+    Free(f);
+  }
+}
+
 // Texts typed into the find box one after another on a table page, each
 // with Enter, as a user searches: each one filters the rows. Typing moves
 // the focus to a row that holds the text, beyond the rows the filter then

@@ -152,6 +152,12 @@ TEST(GridRules, ADecimalCommaReachesTheServerAsAPoint) {
   EXPECT_TRUE(v.Ok);
   EXPECT_EQ(v.Value.toDouble(), 2.25);
   EXPECT_EQ(S(GridRules::FilterValueText(Cond(v.Value), ftFloat, true, Lit)), "2.25");
+  // A decimal keeps every digit typed, the comma read as its point.
+  const GridRules::TFindValue d =
+      GridRules::FindPanelValue(QStringLiteral("-1234567890123456789,0123456788"), ftFMTBcd);
+  EXPECT_TRUE(d.Ok);
+  EXPECT_EQ(S(GridRules::FilterValueText(Cond(d.Value), ftFMTBcd, true, Lit)),
+            "-1234567890123456789.0123456788");
   QLocale::setDefault(saved);
 }
 
@@ -171,6 +177,10 @@ TEST(GridRules, FindBoxTextsByFieldType) {
       {"Yes", ftBoolean, true, foEqual, true},
       {"nope", ftBoolean, true, foEqual, false},
       {"9000000000", ftLargeint, true, foEqual, qlonglong(9000000000LL)},
+      {"18446744073709551614", ftFMTBcd, true, foEqual, QStringLiteral("18446744073709551614")},
+      {" .50 ", ftFMTBcd, true, foEqual, QStringLiteral(".50")},
+      {"1e3", ftFMTBcd, true, foEqual, 1000.0},
+      {"1.2.3", ftFMTBcd, false, foEqual, QVariant()},
       {"2020-02-29", ftDate, true, foEqual, QDate(2020, 2, 29)},
       {"2020-02-30", ftDate, false, foEqual, QVariant()},
   };
