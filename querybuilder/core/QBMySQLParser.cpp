@@ -430,22 +430,29 @@ void TQBMySelectParser::DoAppendix() {
   }
   FState = ssError;
   NextToken();
-  if (!Kind().Has(tkInteger))
+  // A number beyond the server's range it refuses itself.
+  const auto number = [this](quint64 &Value) {
+    bool ok = false;
+    if (Kind().Has(tkInteger))
+      Value = Tok().toULongLong(&ok);
+    return ok;
+  };
+  quint64 first = 0, second = 0;
+  if (!number(first))
     return;
-  const int first = Tok().toInt();
   NextToken();
   if (Punct(",")) {
     NextToken();
-    if (!Kind().Has(tkInteger))
+    if (!number(second))
       return;
     FMySQLOptions->SetLimitOffset(first);
-    FMySQLOptions->SetLimitRows(Tok().toInt());
+    FMySQLOptions->SetLimitRows(second);
     NextToken();
   } else if (TokIs("OFFSET")) {
     NextToken();
-    if (!Kind().Has(tkInteger))
+    if (!number(second))
       return;
-    FMySQLOptions->SetLimitOffset(Tok().toInt());
+    FMySQLOptions->SetLimitOffset(second);
     FMySQLOptions->SetLimitRows(first);
     NextToken();
   } else {

@@ -71,10 +71,11 @@ public:
   explicit TQBMySQLOptions(TQBSelectParser *AParser = nullptr) : FParser(AParser) {}
   TQBMySQLFilter Filter() const { return FFilter; }
   void SetFilter(TQBMySQLFilter V) { FFilter = V; }
-  int LimitOffset() const { return FLimitOffset; }
-  void SetLimitOffset(int V) { FLimitOffset = V; }
-  int LimitRows() const { return FLimitRows; }
-  void SetLimitRows(int V) { FLimitRows = V; }
+  // The numbers of LIMIT, as large as the server takes them.
+  quint64 LimitOffset() const { return FLimitOffset; }
+  void SetLimitOffset(quint64 V) { FLimitOffset = V; }
+  quint64 LimitRows() const { return FLimitRows; }
+  void SetLimitRows(quint64 V) { FLimitRows = V; }
   // The statement had a LIMIT clause (LIMIT 0 included).
   bool LimitGiven() const { return FLimitGiven; }
   void SetLimitGiven(bool V) { FLimitGiven = V; }
@@ -89,8 +90,8 @@ public:
 
 private:
   QString Keyword(const QString &S) const;
-  int FLimitRows = 0;
-  int FLimitOffset = 0;
+  quint64 FLimitRows = 0;
+  quint64 FLimitOffset = 0;
   TQBMySQLSelectOptions FSelectOptions;
   TQBMySQLFilter FFilter = myfoNone;
   TQBSelectParser *FParser;

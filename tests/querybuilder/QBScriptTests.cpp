@@ -184,8 +184,8 @@ TEST(QBMySQL, SelectOptionsFilterAndLimit) {
   TQBMySQLOptions *o = q.P()->MySQLOptions();
   EXPECT_EQ(o->SelectOptions(), (TQBMySQLSelectOptions{mysoStraightJoin, mysoSQLSmallResult}));
   EXPECT_EQ(o->Filter(), myfoDistinctRow);
-  EXPECT_EQ(o->LimitOffset(), 5);
-  EXPECT_EQ(o->LimitRows(), 10);
+  EXPECT_EQ(o->LimitOffset(), 5u);
+  EXPECT_EQ(o->LimitRows(), 10u);
 
   // SQL_BUFFER_RESULT is the option also right after SELECT, as the
   // server reads it; in quotes it names a column.
@@ -215,6 +215,7 @@ TEST(QBMySQL, TextTheModelCannotHoldIsAnError) {
       {"SELECT a FROM t LIMIT 10 FOR UPDATE", "FOR"},
       {"SELECT a FROM t LIMIT 1 LOCK IN SHARE MODE", "LOCK"},
       {"SELECT a FROM t LIMIT x", "x"},
+      {"SELECT a FROM t LIMIT 18446744073709551616", "18446744073709551616"},
       {"SELECT a FROM t NATURAL JOIN u", "NATURAL"},
       {"SELECT a FROM t LEFT u", "u"},
   };

@@ -120,6 +120,8 @@ const char *const kQueries[] = {
     "SELECT id FROM customers ORDER BY id LIMIT 1, 2",
     "SELECT id FROM customers ORDER BY id LIMIT 2 OFFSET 1",
     "SELECT id FROM customers ORDER BY id LIMIT 0",
+    "SELECT id FROM customers ORDER BY id LIMIT 18446744073709551615 OFFSET 2",
+    "SELECT id FROM customers ORDER BY id LIMIT 3000000000",
     "SELECT DISTINCT city FROM customers",
     "SELECT DISTINCTROW city FROM customers",
     "SELECT STRAIGHT_JOIN c.name FROM customers c JOIN orders o ON o.customer_id = c.id",

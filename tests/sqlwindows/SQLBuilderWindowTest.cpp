@@ -4475,6 +4475,23 @@ TEST_F(DerivedTables, APartSortedOnItsOwnPageIsWrittenInBrackets) {
   EXPECT_EQ(Sorted(GridRows()), rows) << sql.toStdString();
 }
 
+// LIMIT takes the numbers the server takes, up to the largest it knows;
+// a number beyond it is refused as the server refuses it, the text left as
+// typed. Past the range of a 32-bit number they were written back as 0.
+TEST_F(DerivedTables, LimitsKeepTheNumbersTheServerTakes) {
+  for (const char *c : {
+           "SELECT a FROM items ORDER BY a LIMIT 18446744073709551615 OFFSET 1",
+           "SELECT a FROM items LIMIT 3000000000",
+           "SELECT b FROM items ORDER BY b LIMIT 4294967296, 18446744073709551615",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  const QString beyond = QStringLiteral("SELECT a FROM items LIMIT 18446744073709551616");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(beyond);
+  EXPECT_FALSE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->smmEdit()->Text(), beyond);
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
