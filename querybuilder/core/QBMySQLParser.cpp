@@ -262,17 +262,25 @@ bool TQBMySQLScanner::IsCallWord(const QString &S) const {
 // ---------------------------------------------------------------------------
 // TQBMySQLOptions
 
+namespace {
+
+// The select options in the order of TQBMySQLSelectOption, which is the
+// order they are written in.
+const char *const kOptionWords[] = {"STRAIGHT_JOIN",     "SQL_SMALL_RESULT",   "SQL_BIG_RESULT",
+                                    "SQL_BUFFER_RESULT", "HIGH_PRIORITY",      "SQL_CACHE",
+                                    "SQL_NO_CACHE",      "SQL_CALC_FOUND_ROWS"};
+
+} // namespace
+
 QString TQBMySQLOptions::Keyword(const QString &S) const {
   return FParser ? FParser->ProcessKeyword(S) : S;
 }
 
 QString TQBMySQLOptions::OptionsScript() const {
-  static const char *const words[] = {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
-                                      "SQL_BUFFER_RESULT", "HIGH_PRIORITY"};
   QStringList present;
-  for (int o = mysoStraightJoin; o <= mysoHighPriority; ++o)
+  for (int o = mysoStraightJoin; o <= mysoSQLCalcFoundRows; ++o)
     if (FSelectOptions.Has(TQBMySQLSelectOption(o)))
-      present << Keyword(QString::fromLatin1(words[o]));
+      present << Keyword(QString::fromLatin1(kOptionWords[o]));
   return present.isEmpty() ? QString() : present.join(QLatin1Char(' ')) + QLatin1Char(' ');
 }
 
@@ -355,62 +363,53 @@ void TQBMySelectParser::ClearModel() {
     FMySQLOptions->Clear();
 }
 
-namespace {
-
-const char *const kOptionWords[] = {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
-                                    "SQL_BUFFER_RESULT", "HIGH_PRIORITY"};
-
-} // namespace
-
 int TQBMySelectParser::TokOption() const {
-  for (int o = 0; o < 5; ++o)
+  for (int o = mysoStraightJoin; o <= mysoSQLCalcFoundRows; ++o)
     if (TokIs(kOptionWords[o]))
       return o;
   return -1;
 }
 
 void TQBMySelectParser::DoSelect() {
-  // SQL_BUFFER_RESULT is no keyword of the list, and would start the
-  // field list; right after SELECT the server reads it as the option.
-  if (FTypeQuery == tqSelect && TokOption() == mysoSQLBufferResult) {
-    SetDistinct(false);
-    SetAll(false);
-    ProcessSelectOptions();
+  if (FTypeQuery != tqSelect) {
+    TQBSelectParser::DoSelect();
     return;
   }
-  TQBSelectParser::DoSelect();
-  if (FState != ssError)
-    return;
-  if (TokOption() >= 0)
-    ProcessSelectOptions();
-  else if (TokIs("DISTINCT") || TokIs("DISTINCTROW") || TokIs("ALL"))
-    ProcessFilter();
+  // ALL alone changes nothing and is not written back.
+  SetDistinct(false);
+  SetAll(TokIs("ALL") && TokOption() < 0);
+  if (All())
+    NextToken();
+  ProcessSelectOptions();
 }
 
 void TQBMySelectParser::ProcessSelectOptions() {
+  // SQL_BUFFER_RESULT, SQL_CACHE and SQL_NO_CACHE are no keywords of the
+  // list: taken for a column, "SELECT DISTINCT SQL_NO_CACHE a" was written
+  // as a column SQL_NO_CACHE named a, which the server refuses.
   TQBMySQLSelectOptions seen;
-  for (;;) {
+  bool filtered = All();
+  for (int round = 0; round < 20; ++round) {
     const int o = TokOption();
-    if (o < 0)
-      break;
-    if (seen.Has(TQBMySQLSelectOption(o))) {
-      FState = ssError; // an option given twice
-      return;
+    if (o >= 0) {
+      if (seen.Has(TQBMySQLSelectOption(o))) {
+        FState = ssError; // an option given twice
+        return;
+      }
+      seen.Include(TQBMySQLSelectOption(o));
+      NextToken();
+      continue;
     }
-    seen.Include(TQBMySQLSelectOption(o));
-    TQBMySQLSelectOptions options = FMySQLOptions->SelectOptions();
-    options.Include(TQBMySQLSelectOption(o));
-    FMySQLOptions->SetSelectOptions(options);
+    if (filtered || !ProcessFilter())
+      break;
+    filtered = true;
     NextToken();
   }
-  if (TokIs("DISTINCT") || TokIs("DISTINCTROW") || TokIs("ALL"))
-    ProcessFilter();
-  else
-    FState = ssFieldDefs;
+  FMySQLOptions->SetSelectOptions(seen);
+  FState = IsFieldStart() ? ssFieldDefs : ssError;
 }
 
-void TQBMySelectParser::ProcessFilter() {
-  FState = ssFieldDefs;
+bool TQBMySelectParser::ProcessFilter() {
   if (TokIs("DISTINCT"))
     FMySQLOptions->SetFilter(myfoDistinct);
   else if (TokIs("DISTINCTROW"))
@@ -418,9 +417,8 @@ void TQBMySelectParser::ProcessFilter() {
   else if (TokIs("ALL"))
     FMySQLOptions->SetFilter(myfoAll);
   else
-    FState = ssError;
-  if (FState != ssError)
-    NextToken();
+    return false;
+  return true;
 }
 
 void TQBMySelectParser::DoAppendix() {

@@ -11,7 +11,10 @@ enum TQBMySQLSelectOption {
   mysoSQLSmallResult,
   mysoSQLBigResult,
   mysoSQLBufferResult,
-  mysoHighPriority
+  mysoHighPriority,
+  mysoSQLCache,
+  mysoSQLNoCache,
+  mysoSQLCalcFoundRows
 };
 enum TQBMySQLFilter { myfoNone, myfoDistinct, myfoDistinctRow, myfoAll };
 
@@ -128,8 +131,10 @@ public:
 protected:
   void DoSelect() override;
   void DoAppendix() override;
+  // The select options and one filter word, in any order, as the server
+  // reads them before the first column.
   void ProcessSelectOptions();
-  void ProcessFilter();
+  bool ProcessFilter();
 
 private:
   // The select option the current token spells unquoted, or -1.

@@ -127,6 +127,8 @@ const char *const kQueries[] = {
     "SELECT STRAIGHT_JOIN c.name FROM customers c JOIN orders o ON o.customer_id = c.id",
     "SELECT SQL_SMALL_RESULT SQL_BUFFER_RESULT city FROM customers",
     "SELECT SQL_BUFFER_RESULT id, city FROM customers",
+    "SELECT DISTINCT SQL_NO_CACHE city FROM customers",
+    "SELECT SQL_CALC_FOUND_ROWS SQL_CACHE id FROM customers ORDER BY id LIMIT 2",
     "SELECT (SELECT MAX(total) FROM orders) AS m FROM customers WHERE id = 1",
     "SELECT c.name, (SELECT COUNT(*) FROM orders o WHERE o.customer_id = c.id) AS n FROM "
     "customers c",

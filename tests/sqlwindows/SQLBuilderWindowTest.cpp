@@ -4492,6 +4492,24 @@ TEST_F(DerivedTables, LimitsKeepTheNumbersTheServerTakes) {
   EXPECT_EQ(F()->smmEdit()->Text(), beyond);
 }
 
+// The select options stand before or after DISTINCT, DISTINCTROW or ALL,
+// as the server reads them; SQL_CACHE, SQL_NO_CACHE and SQL_CALC_FOUND_ROWS
+// among them. They were taken for a column of that name.
+TEST_F(DerivedTables, SelectOptionsStandOnEitherSideOfTheFilterWord) {
+  for (const char *c : {
+           "SELECT DISTINCT SQL_NO_CACHE b FROM items",
+           "SELECT SQL_CACHE a FROM items WHERE b > 5",
+           "SELECT SQL_CALC_FOUND_ROWS DISTINCT a FROM items ORDER BY a LIMIT 2",
+           "SELECT DISTINCT SQL_BUFFER_RESULT HIGH_PRIORITY a FROM items",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT DISTINCT SQL_NO_CACHE b FROM items"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_TRUE(qbwin::BuilderSQL(F()).startsWith(QStringLiteral("SELECT SQL_NO_CACHE DISTINCT")))
+      << qbwin::BuilderSQL(F()).toStdString();
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
