@@ -46,6 +46,14 @@ bool TQBMySQLScanner::IsLineCommentAt(int Pos) const {
   return after.isNull() || after.isSpace() || after.category() == QChar::Other_Control;
 }
 
+QString TQBMySQLScanner::RunCommentAt(int Pos) const {
+  if (At(Pos + 2) == QLatin1Char('!'))
+    return QStringLiteral("/*!");
+  if (At(Pos + 2) == QLatin1Char('M') && At(Pos + 3) == QLatin1Char('!'))
+    return QStringLiteral("/*M!");
+  return QString();
+}
+
 bool TQBMySQLScanner::IsOperation(const QString &S) const {
   if (TQBSQLScanner::IsOperation(S))
     return true;

@@ -42,6 +42,10 @@ public:
   // "--" only before a blank, a control character or the end of the text:
   // 1--1 is one minus minus one.
   bool IsLineCommentAt(int Pos) const override;
+  // The server ends a comment at its first "*/" and runs the text of
+  // "/*!" and "/*M!" comments.
+  bool NestsComments() const override { return false; }
+  QString RunCommentAt(int Pos) const override;
   // Also a character set written right before its text: _latin1'abc'.
   bool IsLiteralPrefix(const QString &Word) const override;
   QChar IdentQuote() const override { return QLatin1Char('`'); }

@@ -147,12 +147,16 @@ void TQBSelectParser::SetExpression(const QString &Text) {
   FLastErrorCode = 0;
   FHasErrorAt = false;
   FLastError = TQBParseError();
+  bool refused = false;
   try {
     FScanner->SetExpression(Text);
+  } catch (const EQBScannerRefusal &) {
+    refused = true; // text right at the start the builder cannot hold
   } catch (const EQBScannerError &) {
     // An unterminated quote right at the start: reported by the parse.
   }
-  if (FScanner->TokenKind().Has(tkEnd) && FScanner->Token().isEmpty() && !FScanner->InQuote()) {
+  if (!refused && FScanner->TokenKind().Has(tkEnd) && FScanner->Token().isEmpty() &&
+      !FScanner->InQuote()) {
     ClearModel();
     FSuccess = true;
     return;
@@ -250,6 +254,10 @@ void TQBSelectParser::Parse() {
   } catch (const EPassCountError &) {
     FState = ssError;
     FLastErrorCode = 6;
+  } catch (const EQBScannerRefusal &e) {
+    FState = ssError;
+    FHasErrorAt = true;
+    FErrorAt = {e.Code, e.Token, e.LineNo, e.LinePos, QString()};
   } catch (const EQBScannerError &) {
     FState = ssError;
   }

@@ -92,6 +92,11 @@ QString EQBParserError::MessageFor(int Code, const QString &Token, int LineNo, i
                         QStringLiteral("Only one statement can be shown: '%s' at position %d of "
                                        "line %d starts another."),
                         {Token, LinePos, LineNo});
+  case 16:
+    return TranslateFmt(QStringLiteral("SQBRunComment"),
+                        QStringLiteral("A comment whose text the server runs is not supported: "
+                                       "'%s' at position %d of line %d."),
+                        {Token, LinePos, LineNo});
   default:
     return TranslateFmt(QStringLiteral("SQBUnknownError"), QStringLiteral("Unknown error (#%d)."),
                         {Code});

@@ -633,6 +633,10 @@ bool TQBSQLScanner::ReadQuotedConstant(QString &Text) {
   return false;
 }
 
+QString TQBSQLScanner::RunCommentAt(int) const {
+  return QString();
+}
+
 void TQBSQLScanner::SkipBlockComment() {
   // FPosition stands after "/*"; nested comments are skipped the same way,
   // however long they are.
@@ -642,7 +646,7 @@ void TQBSQLScanner::SkipBlockComment() {
       FPosition += 2;
       return;
     }
-    if (c == QLatin1Char('/') && At(FPosition + 1) == QLatin1Char('*')) {
+    if (c == QLatin1Char('/') && At(FPosition + 1) == QLatin1Char('*') && NestsComments()) {
       FPosition += 2;
       SkipBlockComment();
       continue;
@@ -737,6 +741,13 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
         return QString();
       }
       if (C == QLatin1Char('/') && next == QLatin1Char('*') && S.isEmpty()) {
+        // Dropped, such a comment would take its part of the statement
+        // along.
+        const QString run = RunCommentAt(FPosition);
+        if (!run.isEmpty())
+          throw EQBScannerRefusal(16, run, FLineNo,
+                                  FPosition - FLineStart + 1 +
+                                      (FLineNo == FPrevLineNo + 1 ? FPrevLinePos : 0));
         FPosition += 2;
         SkipBlockComment();
         Kind.Include(tkSpace);

@@ -65,6 +65,17 @@ public:
   using Exception::Exception;
 };
 
+// Text the scanner reads but the builder cannot hold, refused with the
+// parser's message of that code at the place it stands.
+class EQBScannerRefusal : public EQBScannerError {
+public:
+  EQBScannerRefusal(int Code, const QString &Token, int LineNo, int LinePos)
+      : EQBScannerError(Token), Code(Code), Token(Token), LineNo(LineNo), LinePos(LinePos) {}
+  int Code;
+  QString Token;
+  int LineNo, LinePos;
+};
+
 // Position and quote bookkeeping of a scanner.
 class TQBScanner {
 public:
@@ -193,6 +204,13 @@ public:
   // Whether a line comment starts at the 1-based position: "--" here. A
   // comment opened by "-" takes two characters, any other one.
   virtual bool IsLineCommentAt(int Pos) const;
+  // Whether a "/*" inside a block comment opens one more that must be
+  // closed first.
+  virtual bool NestsComments() const { return true; }
+  // The opening of a comment whose text the server runs as part of the
+  // statement, standing at the 1-based position ("/*!" of the MySQL
+  // dialect); empty for an ordinary comment.
+  virtual QString RunCommentAt(int Pos) const;
   // A word that, written right before a quoted text, makes one constant
   // with it (x'41', b'01', N'text'): here X, B and N in either case.
   virtual bool IsLiteralPrefix(const QString &Word) const;

@@ -216,6 +216,8 @@ TEST(QBMySQL, TextTheModelCannotHoldIsAnError) {
       {"SELECT a FROM t LIMIT 1 LOCK IN SHARE MODE", "LOCK"},
       {"SELECT a FROM t LIMIT x", "x"},
       {"SELECT a FROM t LIMIT 18446744073709551616", "18446744073709551616"},
+      {"SELECT a /*! , b */ FROM t", "/*!"},
+      {"SELECT a FROM t WHERE a = 1 /*M! OR a = 2 */", "/*M!"},
       {"SELECT a FROM t NATURAL JOIN u", "NATURAL"},
       {"SELECT a FROM t LEFT u", "u"},
   };

@@ -164,6 +164,7 @@ const char *const kQueries[] = {
     "SELECT 0 UNION (SELECT id FROM customers ORDER BY id DESC LIMIT 1)",
     "SELECT /* a comment */ id -- and another\n FROM customers WHERE vip = 1",
     "SELECT id - -id AS n, id--1 AS m, id-- a comment\n FROM customers",
+    "SELECT id /* one /* */ FROM orders -- */ FROM customers WHERE vip = 1",
     "SELECT x'41' AS h, X'4a' AS h2, b'1000001' AS b, N'it''s' AS s, _latin1'x' AS l, 0x41 AS h3, "
     "0b101 AS b2, 1.5e1 AS f, .5 AS g, 2E-1 AS e FROM customers WHERE id = 1",
     "SELECT name FROM customers WHERE name = _utf8mb4'Ann' OR id = 1--1 OR id = - -5",

@@ -4510,6 +4510,29 @@ TEST_F(DerivedTables, SelectOptionsStandOnEitherSideOfTheFilterWord) {
       << qbwin::BuilderSQL(F()).toStdString();
 }
 
+// A block comment ends at its first "*/", as the server ends it; one whose
+// text the server runs ("/*!", "/*M!") is refused by name and the text
+// stays as typed. The builder dropped such a comment with what it held,
+// and read on past the end of a comment holding "/*".
+TEST_F(DerivedTables, CommentsEndAndRunAsTheServerReadsThem) {
+  RoundTrips(QStringLiteral("SELECT a /* one /* */ FROM items -- */ FROM v"));
+  for (const char *c : {
+           "SELECT a /*! , b */ FROM items",
+           "SELECT a FROM items WHERE a = 1 /*M! OR a = 2 */",
+           "/*!40000 SELECT a FROM items */",
+       }) {
+    SCOPED_TRACE(c);
+    const QString typed = QString::fromUtf8(c);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), typed);
+    EXPECT_TRUE(w->mmMessage()->toPlainText().contains(
+        QStringLiteral("A comment whose text the server runs is not supported")))
+        << w->mmMessage()->toPlainText().toStdString();
+  }
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
