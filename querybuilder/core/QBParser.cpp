@@ -551,6 +551,23 @@ TQBTableDef *TQBSelectParser::MergeTable(TQBTableDef *Item) {
   }
   if (!found && Item->Alias().isEmpty())
     found = FTableDefs->FindByAlias(Item->Name());
+  bool byOwnName = false;
+  if (!found && Item->Alias().isEmpty()) {
+    // "SELECT t.a FROM db.t": a table of another database without an alias
+    // is known by its own name too. The select list made a table t that
+    // is no FROM item; taken for one, the statement was written with t
+    // twice.
+    const QChar open = FScanner->IdentQuote(), close = FScanner->GetQuotePair(open);
+    const QString own = ExtractFieldPart(Item->Name(), open, close);
+    if (!ExtractTablePart(Item->Name(), open, close).isEmpty())
+      for (int i = FFromTablesPlaced; i < FTableDefs->Count() && !found; ++i) {
+        TQBTableDef *t = FTableDefs->Items(i);
+        if (!t->DataParser() && FTableDefs->SameTableName(t->Name(), own) &&
+            FTableDefs->SameTableName(t->Alias(), own))
+          found = t;
+      }
+    byOwnName = found != nullptr;
+  }
   if (!found)
     for (int i = 0; i < FTableDefs->Count() && !found; ++i)
       if (FTableDefs->Items(i)->Name().isEmpty())
@@ -569,7 +586,7 @@ TQBTableDef *TQBSelectParser::MergeTable(TQBTableDef *Item) {
   // A table without an alias of its own is known by its name, so that
   // qualified columns find it.
   found->SetAlias(Item->Alias().isEmpty()
-                      ? (found->Alias().isEmpty() ? Item->Name() : found->Alias())
+                      ? (found->Alias().isEmpty() || byOwnName ? Item->Name() : found->Alias())
                       : Item->Alias());
   FLastTableAlias = found->Alias().isEmpty() ? found->Name() : found->Alias();
   return found;

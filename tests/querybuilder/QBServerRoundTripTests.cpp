@@ -235,6 +235,10 @@ TEST(QBServerRoundTrip, WrittenStatementsGiveTheSameResults) {
     check(QString::fromUtf8(sql), false);
   for (const char *sql : kChanges)
     check(QString::fromUtf8(sql), true);
+  // A table named with its database is known by its own name too.
+  check(QStringLiteral("SELECT customers.name FROM `%1`.customers WHERE customers.vip = 1")
+            .arg(db.Name()),
+        false);
   EXPECT_GE(checked, 50);
 }
 

@@ -4533,6 +4533,20 @@ TEST_F(DerivedTables, CommentsEndAndRunAsTheServerReadsThem) {
   }
 }
 
+// A table named with its database and without an alias is known by its
+// own name as well, as the server knows it: "SELECT items.a FROM db.items"
+// has one table. The select list's items was taken for a second one and
+// the server refused the statement written back.
+TEST_F(DerivedTables, ATableNamedWithItsDatabaseIsKnownByItsOwnName) {
+  const QString db = QLatin1Char('`') + scratch->Name() + QLatin1Char('`');
+  for (const QString &c : {
+           QStringLiteral("SELECT items.a, items.b FROM %1.items WHERE items.b > 5"),
+           QStringLiteral("SELECT items.a FROM %1.items ORDER BY items.a DESC"),
+           QStringLiteral("SELECT items.a, v.c FROM %1.items JOIN v ON v.a = %1.items.a"),
+       })
+    RoundTrips(c.arg(db));
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
