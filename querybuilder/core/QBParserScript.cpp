@@ -254,9 +254,10 @@ QString TQBFieldDef::Script() {
     FAlias = GenerateAlias(Name(), false);
   // An alias equal to the name is left out only where reading the item
   // back names it so again: a column; anything else (a parameter, an
-  // expression) would come back under a made-up name.
+  // expression) would come back under a made-up name. The server names
+  // the result's column as the alias is spelled ("name AS Name").
   const bool namedByItself = Kind() == fkIdentifier || Kind() == fkUnknown;
-  if (!FAlias.isEmpty() && (subQuery || !namedByItself || FAlias.toUpper() != Name().toUpper()))
+  if (!FAlias.isEmpty() && (subQuery || !namedByItself || FAlias != Name()))
     return B + QLatin1Char(' ') + ProcessKeyword(QStringLiteral("AS")) + QLatin1Char(' ') +
            ProcessAlias(FAlias);
   return B;

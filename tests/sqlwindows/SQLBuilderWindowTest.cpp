@@ -4547,6 +4547,20 @@ TEST_F(DerivedTables, ATableNamedWithItsDatabaseIsKnownByItsOwnName) {
     RoundTrips(c.arg(db));
 }
 
+// An alias that differs from its column only in the letter case names the
+// result's column as spelled; the builder left it out, and the column was
+// named as the table names it.
+TEST_F(DerivedTables, AnAliasInAnotherLetterCaseNamesTheColumn) {
+  RoundTrips(QStringLiteral("SELECT a AS A, items.b AS `B` FROM items WHERE a > 1"));
+  ASSERT_TRUE(Run());
+  TDataSet *q = F()->DataFrame() ? F()->DataFrame()->Query() : nullptr;
+  ASSERT_TRUE(q && q->Active());
+  QStringList names;
+  for (int i = 0; i < q->FieldCount(); ++i)
+    names << q->Fields()->Fields(i)->FieldName();
+  EXPECT_EQ(names, QStringList({"A", "B"})) << qbwin::BuilderSQL(F()).toStdString();
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
