@@ -211,7 +211,8 @@ foreach ($VANTIX_ALLOWED_HOSTS as $h) {
     }
 }
 if (!$allowed) {
-    vantix_error('the tunnel does not connect to this host');
+    vantix_error('the tunnel script does not connect to the host ' . substr($host, 0, 100)
+        . ': only to the hosts listed in $VANTIX_ALLOWED_HOSTS at the top of the script');
 }
 
 $portNumber = 0;
@@ -230,7 +231,9 @@ if (!$portNumber) {
     }
 }
 if (!in_array($portNumber, $VANTIX_ALLOWED_PORTS, true)) {
-    vantix_error('the tunnel does not connect to this port');
+    vantix_error('the tunnel script does not connect to port ' . $portNumber . ' of '
+        . substr($host, 0, 100)
+        . ': only to the ports listed in $VANTIX_ALLOWED_PORTS at the top of the script');
 }
 if ($charset !== null && $charset !== '' && !preg_match('/^[A-Za-z0-9_]{1,32}$/', $charset)) {
     vantix_error('invalid character set name');

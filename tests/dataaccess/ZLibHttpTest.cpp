@@ -666,13 +666,18 @@ TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedHostsAndPorts) {
   ASSERT_GT(other.Port(), 0);
   const struct {
     QByteArray host, port;
-    const char *error;
+    QByteArray error;
   } cases[] = {
       {"10.255.255.1", QByteArray::number(server.Port),
-       "http: the tunnel does not connect to this host"},
+       "http: the tunnel script does not connect to the host 10.255.255.1: only to the hosts "
+       "listed in $VANTIX_ALLOWED_HOSTS at the top of the script"},
       {"127.0.0.1", QByteArray::number(other.Port()),
-       "http: the tunnel does not connect to this port"},
-      {"127.0.0.1", "22", "http: the tunnel does not connect to this port"},
+       "http: the tunnel script does not connect to port " + QByteArray::number(other.Port()) +
+           " of 127.0.0.1: only to the ports listed in $VANTIX_ALLOWED_PORTS at the top of the "
+           "script"},
+      {"127.0.0.1", "22",
+       "http: the tunnel script does not connect to port 22 of 127.0.0.1: only to the ports "
+       "listed in $VANTIX_ALLOWED_PORTS at the top of the script"},
   };
   for (const auto &tc : cases) {
     TZMyHttpConnection c(url);
