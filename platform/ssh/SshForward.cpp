@@ -305,8 +305,11 @@ QByteArray fingerprintOf(ssh_key key) {
 }
 
 // The keys the known_hosts file holds for the host, each as its type and
-// fingerprint ("ssh-ed25519 key fingerprint: SHA256:...").
-QByteArrayList knownKeysOf(const QByteArray &knownHosts, const QByteArray &host, int port) {
+// fingerprint ("ssh-ed25519 key fingerprint: SHA256:..."); hashed tells
+// whether a line of them names the host by its hash only.
+QByteArrayList knownKeysOf(const QByteArray &knownHosts, const QByteArray &host, int port,
+                           bool &hashed) {
+  hashed = false;
   QByteArrayList keys;
   QFile file(QFile::decodeName(knownHosts));
   if (!file.open(QIODevice::ReadOnly))
@@ -322,6 +325,7 @@ QByteArrayList knownKeysOf(const QByteArray &knownHosts, const QByteArray &host,
       const char *type = ssh_key_type_to_char(ssh_key_type(entry->publickey));
       keys << (type ? QByteArray(type) : QByteArray("key")) +
                   " key fingerprint: " + fingerprintOf(entry->publickey);
+      hashed = hashed || line.startsWith("|1|");
     }
     ssh_knownhosts_entry_free(entry);
   }
@@ -358,14 +362,20 @@ QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port,
     // Nothing here replaces a known key: the user compares the two and, to
     // take the new one, removes the old one from the file by hand.
     QByteArray known;
-    for (const QByteArray &k : knownKeysOf(knownHosts, host, port))
+    bool hashed = false;
+    for (const QByteArray &k : knownKeysOf(knownHosts, host, port, hashed))
       known += "\r\nKnown " + k;
+    // A line that names the host by its hash cannot be found by its name.
+    const QByteArray how = hashed ? " (the file names hosts by their hashes: ssh-keygen -R \"" +
+                                        hostPattern(host, port) + "\" -f " + knownHosts +
+                                        " removes it)"
+                                  : QByteArray();
     return "The host key of the SSH server " + where +
            " has changed. It may be an attack; accept the new key only when you know why it "
            "changed." +
            known + "\r\nNew " + typeName + " key fingerprint: " + fingerprint.toLatin1() +
            "\r\nTo accept the new key, remove the line of " + hostPattern(host, port) + " from " +
-           knownHosts + " and connect again.";
+           knownHosts + how + " and connect again.";
   }
   return "The host key of the SSH server " + where + " is not known. " + typeName +
          " key fingerprint: " + fingerprint.toLatin1();

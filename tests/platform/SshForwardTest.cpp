@@ -357,6 +357,45 @@ TEST(SshForward, RefusesAChangedHostKey) {
   EXPECT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
 }
 
+// A known_hosts file of hashed lines (OpenSSH's HashKnownHosts) holds no
+// line to find by the host's name: the refusal of a changed key says how to
+// remove it, and that way works.
+TEST(SshForward, AChangedKeyOnAHashedLineSaysHowToRemoveIt) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  QTemporaryDir dir;
+  const QString other = keygen(dir, "otherhost", {"-t", "ed25519"});
+  QFile pub(other + ".pub");
+  ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+  const QList<QByteArray> parts = pub.readAll().split(' ');
+  const QByteArray pattern = "[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port);
+  QFile kh(e.KnownHosts);
+  ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
+  kh.write(pattern + " " + parts[0] + " " + parts[1] + "\n");
+  kh.close();
+  auto keygenRun = [](const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("ssh-keygen"), args);
+    p.waitForFinished(60000);
+    return p.exitCode();
+  };
+  ASSERT_EQ(keygenRun({"-H", "-f", e.KnownHosts}), 0);
+  ASSERT_TRUE(kh.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(kh.readAll().startsWith("|1|"));
+  kh.close();
+
+  Fwd f;
+  const QByteArray why = open(f, ssh, db, e, ssh.Password.toUtf8());
+  EXPECT_TRUE(why.contains("has changed")) << why.constData();
+  EXPECT_TRUE(why.contains("Known ssh-ed25519 key fingerprint: SHA256:")) << why.constData();
+  const QByteArray how = "(the file names hosts by their hashes: ssh-keygen -R \"" + pattern +
+                         "\" -f " + QFile::encodeName(e.KnownHosts) + " removes it)";
+  ASSERT_TRUE(why.contains(how)) << why.constData();
+  ASSERT_EQ(keygenRun({"-R", QString::fromUtf8(pattern), "-f", e.KnownHosts}), 0);
+  EXPECT_TRUE(open(f, ssh, db, e, ssh.Password.toUtf8()).contains("is not known"));
+}
+
 TEST(SshForward, IsNoLongerAliveWhenTheServerStops) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
