@@ -172,6 +172,7 @@ TMyDBCompUser::TValues TMyDBCompUser::Current() const {
   TValues v;
   v.Global = FGlobalPrivileges;
   v.Database = FDatabasePrivileges;
+  v.DatabaseExact = FDatabaseExact;
   v.MaxQueries = FMaxQueries;
   v.MaxUpdates = FMaxUpdates;
   v.MaxConnections = FMaxConnections;
@@ -190,6 +191,7 @@ void TMyDBCompUser::MarkLoaded() {
 void TMyDBCompUser::RestoreLoaded() {
   FGlobalPrivileges = FLoaded.Global;
   FDatabasePrivileges = FLoaded.Database;
+  FDatabaseExact = FLoaded.DatabaseExact;
   FMaxQueries = FLoaded.MaxQueries;
   FMaxUpdates = FLoaded.MaxUpdates;
   FMaxConnections = FLoaded.MaxConnections;
@@ -207,6 +209,7 @@ void TMyDBCompUser::Assign(TPersistent *source) {
     return;
   FGlobalPrivileges = src->FGlobalPrivileges;
   FDatabasePrivileges = src->FDatabasePrivileges;
+  FDatabaseExact = src->FDatabaseExact;
   FMaxQueries = src->FMaxQueries;
   FMaxUpdates = src->FMaxUpdates;
   FMaxConnections = src->FMaxConnections;
@@ -216,6 +219,10 @@ void TMyDBCompUser::Assign(TPersistent *source) {
   FSubject = src->FSubject;
   FAuthentication = src->FAuthentication;
   FDatabaseName = src->FDatabaseName;
+}
+
+QString TMyDBCompUser::DatabaseGrantObject(const QString &database, bool exact) const {
+  return MyGrantObjectText(mydboDatabase, exact ? MyDatabaseGrantPattern(database) : database, {});
 }
 
 QString TMyDBCompUser::RequireText() const {
@@ -271,7 +278,7 @@ QString TMyDBCompUser::GetCreateSQL(const QString &database) const {
     out << global;
   out << QStringLiteral("ALTER USER %1 REQUIRE %2 WITH %3;").arg(account, RequireText(), LimitsText());
   const QString db =
-      MyGrantStatement(FDatabasePrivileges, MyGrantObjectText(mydboDatabase, database, {}), account);
+      MyGrantStatement(FDatabasePrivileges, DatabaseGrantObject(database, FDatabaseExact), account);
   if (!db.isEmpty())
     out << db;
   return out.join(QStringLiteral("\r\n"));
@@ -298,7 +305,9 @@ QStringList TMyDBCompUser::AlterStatements(const QString &database) const {
                     .arg(account, RequireText(), LimitsText());
   }
   if (FDatabasePrivileges != FLoaded.Database) {
-    const QString object = MyGrantObjectText(mydboDatabase, database, {});
+    // the grant the account holds, else one in the form of the copied side's
+    const QString object = DatabaseGrantObject(
+        database, FLoaded.Database.isEmpty() ? FDatabaseExact : FLoaded.DatabaseExact);
     add(revokes, MyRevokeStatement(Minus(FLoaded.Database, FDatabasePrivileges), object, account));
     add(others, MyGrantStatement(Minus(FDatabasePrivileges, FLoaded.Database), object, account));
   }
@@ -391,8 +400,10 @@ void TMyDBCompUsers::Load(TMyHost *host, const QString &database, const QStringL
     item->SetRequireByCipher(global->GetRequireByParams(mrbpCipher));
     item->SetRequireByIssuer(global->GetRequireByParams(mrbpIssuer));
     item->SetRequireBySubject(global->GetRequireByParams(mrbpSubject));
-    item->SetDatabasePrivileges(
-        MyGrantPrivilegeKeys(user->Grants().FindByName(database, QString(), mydboDatabase)));
+    // the grant on exactly this database may name it with its wildcards escaped
+    const TMyGrant *onDatabase = user->Grants().FindHeld(database, QString(), mydboDatabase);
+    item->SetDatabasePrivileges(MyGrantPrivilegeKeys(onDatabase));
+    item->SetDatabaseGrantExact(onDatabase && onDatabase->DBName() != database);
     try {
       const TMyRows rows = host->ReadRows(QStringLiteral("SHOW CREATE USER ") + name);
       if (rows.Count() > 0)

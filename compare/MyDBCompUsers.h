@@ -57,6 +57,13 @@ public:
   void SetGlobalPrivileges(const QStringList &value);
   const QStringList &DatabasePrivileges() const { return FDatabasePrivileges; }
   void SetDatabasePrivileges(const QStringList &value);
+  // Whether the grant on the database names exactly that database, its
+  // wildcards escaped (`a\_b`.*, as the grant manager writes it), rather
+  // than a pattern that also meets it (`a_b`.*).
+  bool DatabaseGrantExact() const { return FDatabaseExact; }
+  void SetDatabaseGrantExact(bool value) { FDatabaseExact = value; }
+  // `database`.* of a grant on the database named, in either form.
+  QString DatabaseGrantObject(const QString &database, bool exact) const;
   qint64 MaxQueries() const { return FMaxQueries; }
   void SetMaxQueries(qint64 value);
   qint64 MaxUpdates() const { return FMaxUpdates; }
@@ -99,6 +106,7 @@ public:
 private:
   struct TValues {
     QStringList Global, Database;
+    bool DatabaseExact = false;
     qint64 MaxQueries = 0, MaxUpdates = 0, MaxConnections = 0;
     TMyRequireBy RequireBy = mrbNone;
     QString Cipher, Issuer, Subject;
@@ -110,6 +118,7 @@ private:
   TMyUser *FHostUser = nullptr;
   QString FDatabaseName, FAuthentication;
   QStringList FGlobalPrivileges, FDatabasePrivileges;
+  bool FDatabaseExact = false;
   qint64 FMaxQueries = 0, FMaxUpdates = 0, FMaxConnections = 0;
   TMyRequireBy FRequireBy = mrbNone;
   QString FCipher, FIssuer, FSubject;

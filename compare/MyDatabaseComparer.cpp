@@ -2037,6 +2037,9 @@ QString TMyUserItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObj
       t->SetGlobalPrivileges(s->GlobalPrivileges());
       break;
     case piDatabasePrivileges:
+      // a grant the account does not hold yet takes the copied one's form
+      if (t->DatabasePrivileges().isEmpty())
+        t->SetDatabaseGrantExact(s->DatabaseGrantExact());
       t->SetDatabasePrivileges(s->DatabasePrivileges());
       break;
     case piMaxQueries:
@@ -2083,10 +2086,10 @@ void TMyUserItem::AddDropScript(TMetaObject *object, TdbcDirection direction) {
     return;
   }
   // the account stays; it only loses its privileges on the changed database
-  const QString revoke =
-      MyRevokeStatement(user->DatabasePrivileges(),
-                        MyGrantObjectText(mydboDatabase, ChangedDatabaseName(direction), {}),
-                        user->Name());
+  const QString revoke = MyRevokeStatement(
+      user->DatabasePrivileges(),
+      user->DatabaseGrantObject(ChangedDatabaseName(direction), user->DatabaseGrantExact()),
+      user->Name());
   if (!revoke.isEmpty())
     GetScript(direction)->Add(revoke, soDrop, spBeforeAll, 0);
 }

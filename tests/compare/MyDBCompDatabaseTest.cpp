@@ -343,3 +343,51 @@ TEST(MyDBCompDatabase, UserDefinedFunctionsOfTwoServersAreDroppedAndCreatedInThe
 }
 
 } // namespace
+
+namespace {
+
+// A grant on exactly the database (its wildcards escaped, as the grant
+// manager writes it) and privileges only MariaDB has reach the other server
+// as the source holds them: for a new account and for one both servers have.
+TEST(MyDBCompDatabase, AnExactDatabaseGrantAndMariaDbsOwnPrivilegesArriveAsHeld) {
+  TESSALY_REQUIRE_MYSQL(server);
+  PrivateMariaDb &other = SecondServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase a(server), b(other.Server());
+  Accounts here(server), there(other.Server());
+  auto exact = [](const ScratchDatabase &db) {
+    return QStringLiteral("`%1`.*").arg(MyDatabaseGrantPattern(db.Name()));
+  };
+  ASSERT_NE(exact(a), QStringLiteral("`%1`.*").arg(a.Name()));
+  const QString created = QStringLiteral("'%1'@'%'").arg(AccountName(a, "new"));
+  const QString changed = QStringLiteral("'%1'@'%'").arg(AccountName(a, "both"));
+  for (ScratchDatabase *db : {&a, &b})
+    ASSERT_EQ(db->Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  for (const QString &account : {created, changed})
+    ASSERT_EQ(here.Add(account, QStringLiteral("GRANT SELECT, DELETE HISTORY ON ") + exact(a)),
+              QString());
+  ASSERT_EQ(
+      ExecOnSandbox(server, "GRANT BINLOG ADMIN, SLAVE MONITOR, PROCESS ON *.* TO " + created),
+      QString());
+  ASSERT_EQ(there.Add(changed, QStringLiteral("GRANT INSERT ON ") + exact(b)), QString());
+  there.Forget(created);
+  auto compare = [&] {
+    CompareSide s(server, a.Name()), t(other.Server(), b.Name());
+    return Compare(s.Db, t.Db, true);
+  };
+  const QStringList script = compare();
+  const std::string text = script.join("\n").toStdString();
+  ASSERT_EQ(RunScript(other.Server(), b.Name(), script), QString()) << text;
+  for (const QString &account : {created, changed}) {
+    QString wanted = ClientQuery(server, a.Name(), "SHOW GRANTS FOR " + account);
+    wanted.replace(MyDatabaseGrantPattern(a.Name()).replace("\\", "\\\\"),
+                   MyDatabaseGrantPattern(b.Name()).replace("\\", "\\\\"));
+    EXPECT_EQ(ClientQuery(other.Server(), b.Name(), "SHOW GRANTS FOR " + account).toStdString(),
+              wanted.toStdString())
+        << text;
+  }
+  const QStringList again = compare();
+  EXPECT_TRUE(again.isEmpty()) << again.join("\n").toStdString();
+}
+
+} // namespace
