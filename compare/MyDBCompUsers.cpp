@@ -13,6 +13,7 @@
 namespace {
 
 const QString kGrantOption = QStringLiteral("GRANT OPTION");
+const QString kAllPrivileges = QStringLiteral("ALL PRIVILEGES");
 
 QStringList Sorted(QStringList list) {
   for (QString &s : list) {
@@ -102,25 +103,44 @@ QString MyGrantObjectText(TMyDBObject kind, const QString &database, const QStri
 
 QString MyGrantStatement(const QStringList &privileges, const QString &objectText,
                          const QString &account) {
-  const QStringList list = Sorted(privileges);
-  const bool option = list.contains(kGrantOption);
-  QStringList granted = list;
-  granted.removeAll(kGrantOption);
-  if (granted.isEmpty() && !option)
-    return QString();
-  return QStringLiteral("GRANT ") +
-         (granted.isEmpty() ? QStringLiteral("USAGE") : PrivilegeList(granted)) +
-         QStringLiteral(" ON ") + objectText + QStringLiteral(" TO ") + account +
-         (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + QLatin1Char(';');
+  QStringList granted = Sorted(privileges);
+  const bool option = granted.removeAll(kGrantOption) > 0;
+  // the servers take ALL PRIVILEGES only alone, so column privileges beside
+  // it go in a statement of their own
+  const bool all = granted.removeAll(kAllPrivileges) > 0;
+  QStringList statements;
+  auto grant = [&](const QString &list, bool withOption) {
+    statements << QStringLiteral("GRANT ") + list + QStringLiteral(" ON ") + objectText +
+                      QStringLiteral(" TO ") + account +
+                      (withOption ? QStringLiteral(" WITH GRANT OPTION") : QString()) +
+                      QLatin1Char(';');
+  };
+  if (all)
+    grant(kAllPrivileges, option);
+  if (!granted.isEmpty())
+    grant(PrivilegeList(granted), option && !all);
+  else if (option && !all)
+    grant(QStringLiteral("USAGE"), true);
+  return statements.join(QStringLiteral("\r\n"));
 }
 
 QString MyRevokeStatement(const QStringList &privileges, const QString &objectText,
                           const QString &account) {
-  const QStringList list = Sorted(privileges);
-  if (list.isEmpty())
-    return QString();
-  return QStringLiteral("REVOKE ") + PrivilegeList(list) + QStringLiteral(" ON ") + objectText +
-         QStringLiteral(" FROM ") + account + QLatin1Char(';');
+  QStringList list = Sorted(privileges);
+  const bool all = list.removeAll(kAllPrivileges) > 0;
+  QStringList statements;
+  auto revoke = [&](const QString &text) {
+    statements << QStringLiteral("REVOKE ") + text + QStringLiteral(" ON ") + objectText +
+                      QStringLiteral(" FROM ") + account + QLatin1Char(';');
+  };
+  // GRANT OPTION and column privileges first: ALL PRIVILEGES, which the
+  // servers take only alone, also takes the columns' privileges of a table,
+  // and a revoke of them after it would meet no such grant
+  if (!list.isEmpty())
+    revoke(PrivilegeList(list));
+  if (all)
+    revoke(kAllPrivileges);
+  return statements.join(QStringLiteral("\r\n"));
 }
 
 // --- one account ----------------------------------------------------------------------------

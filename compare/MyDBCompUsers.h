@@ -30,10 +30,12 @@ QStringList MyGrantPrivilegeKeys(const TMyGrant *grant);
 // FUNCTION `db`.`f`.
 QString MyGrantObjectText(TMyDBObject kind, const QString &database, const QString &object);
 // "GRANT ... ON object TO account[ WITH GRANT OPTION];"; empty when the list
-// holds nothing to grant.
+// holds nothing to grant. ALL PRIVILEGES stands in a statement of its own,
+// the first of two lines when the list holds column privileges too.
 QString MyGrantStatement(const QStringList &privileges, const QString &objectText,
                          const QString &account);
-// "REVOKE ... ON object FROM account;"; empty when the list is empty.
+// "REVOKE ... ON object FROM account;"; empty when the list is empty. ALL
+// PRIVILEGES is revoked alone, after the rest.
 QString MyRevokeStatement(const QStringList &privileges, const QString &objectText,
                           const QString &account);
 

@@ -346,42 +346,70 @@ TEST(MyDBCompDatabase, UserDefinedFunctionsOfTwoServersAreDroppedAndCreatedInThe
 
 namespace {
 
-// A grant on exactly the database (its wildcards escaped, as the grant
-// manager writes it) and privileges only MariaDB has reach the other server
-// as the source holds them: for a new account and for one both servers have.
-TEST(MyDBCompDatabase, AnExactDatabaseGrantAndMariaDbsOwnPrivilegesArriveAsHeld) {
+// Each account reaches the other server with the grants the source holds:
+// a grant on exactly the database (its wildcards escaped, as the grant
+// manager writes it), privileges only MariaDB has, and ALL PRIVILEGES WITH
+// GRANT OPTION taken back (the servers take ALL PRIVILEGES in a REVOKE only
+// alone) or given. %1 is the database's name, %2 the exact pattern of it.
+TEST(MyDBCompDatabase, AccountsArriveOnTheOtherServerWithTheGrantsTheSourceHolds) {
   TESSALY_REQUIRE_MYSQL(server);
   PrivateMariaDb &other = SecondServer();
   ASSERT_TRUE(other.Running()) << other.Error().toStdString();
   ScratchDatabase a(server), b(other.Server());
   Accounts here(server), there(other.Server());
-  auto exact = [](const ScratchDatabase &db) {
-    return QStringLiteral("`%1`.*").arg(MyDatabaseGrantPattern(db.Name()));
+  ASSERT_NE(MyDatabaseGrantPattern(a.Name()), a.Name());
+  struct Case {
+    const char *Suffix;
+    QStringList Source, Target; // no target: the account is not there
   };
-  ASSERT_NE(exact(a), QStringLiteral("`%1`.*").arg(a.Name()));
-  const QString created = QStringLiteral("'%1'@'%'").arg(AccountName(a, "new"));
-  const QString changed = QStringLiteral("'%1'@'%'").arg(AccountName(a, "both"));
+  const QList<Case> cases = {
+      {"new",
+       {"GRANT SELECT, DELETE HISTORY ON `%2`.*",
+        "GRANT BINLOG ADMIN, SLAVE MONITOR, PROCESS ON *.*"},
+       {}},
+      {"both", {"GRANT SELECT, DELETE HISTORY ON `%2`.*"}, {"GRANT INSERT ON `%2`.*"}},
+      {"all",
+       {"GRANT SELECT ON *.*", "GRANT SELECT ON `%1`.*", "GRANT SELECT ON `%1`.t"},
+       {"GRANT ALL PRIVILEGES ON *.* WITH GRANT OPTION",
+        "GRANT ALL PRIVILEGES ON `%1`.* WITH GRANT OPTION",
+        "GRANT ALL PRIVILEGES ON `%1`.t WITH GRANT OPTION"}},
+      {"given",
+       {"GRANT ALL PRIVILEGES ON `%1`.* WITH GRANT OPTION", "GRANT ALL PRIVILEGES ON `%1`.t"},
+       {"GRANT SELECT ON `%1`.* WITH GRANT OPTION", "GRANT SELECT ON `%1`.t WITH GRANT OPTION"}},
+  };
   for (ScratchDatabase *db : {&a, &b})
     ASSERT_EQ(db->Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
-  for (const QString &account : {created, changed})
-    ASSERT_EQ(here.Add(account, QStringLiteral("GRANT SELECT, DELETE HISTORY ON ") + exact(a)),
-              QString());
-  ASSERT_EQ(
-      ExecOnSandbox(server, "GRANT BINLOG ADMIN, SLAVE MONITOR, PROCESS ON *.* TO " + created),
-      QString());
-  ASSERT_EQ(there.Add(changed, QStringLiteral("GRANT INSERT ON ") + exact(b)), QString());
-  there.Forget(created);
+  auto give = [](Accounts &accounts, const ScratchDatabase &db, const QString &account,
+                 const QStringList &grants) {
+    ASSERT_EQ(accounts.Add(account, "GRANT USAGE ON *.*"), QString());
+    for (QString sql : grants) {
+      sql.replace("%1", db.Name()).replace("%2", MyDatabaseGrantPattern(db.Name()));
+      sql.insert(sql.contains(" WITH ") ? sql.indexOf(" WITH ") : sql.size(), " TO " + account);
+      ASSERT_EQ(ExecOnSandbox(accounts.Server, sql), QString()) << sql.toStdString();
+    }
+  };
+  QStringList names;
+  for (const Case &c : cases) {
+    names << QStringLiteral("'%1'@'%'").arg(AccountName(a, c.Suffix));
+    give(here, a, names.last(), c.Source);
+    if (c.Target.isEmpty())
+      there.Forget(names.last());
+    else
+      give(there, b, names.last(), c.Target);
+  }
   auto compare = [&] {
     CompareSide s(server, a.Name()), t(other.Server(), b.Name());
-    return Compare(s.Db, t.Db, true);
+    TMyDatabaseComparer comparer;
+    comparer.Settings()->GetItem(otTableList)->GetItemByIndex(piGrants)->SetEnabled(true);
+    return Compare(s.Db, t.Db, true, &comparer);
   };
   const QStringList script = compare();
   const std::string text = script.join("\n").toStdString();
   ASSERT_EQ(RunScript(other.Server(), b.Name(), script), QString()) << text;
-  for (const QString &account : {created, changed}) {
+  auto doubled = [](QString name) { return MyDatabaseGrantPattern(name).replace("\\", "\\\\"); };
+  for (const QString &account : names) {
     QString wanted = ClientQuery(server, a.Name(), "SHOW GRANTS FOR " + account);
-    wanted.replace(MyDatabaseGrantPattern(a.Name()).replace("\\", "\\\\"),
-                   MyDatabaseGrantPattern(b.Name()).replace("\\", "\\\\"));
+    wanted.replace(doubled(a.Name()), doubled(b.Name())).replace(a.Name(), b.Name());
     EXPECT_EQ(ClientQuery(other.Server(), b.Name(), "SHOW GRANTS FOR " + account).toStdString(),
               wanted.toStdString())
         << text;
