@@ -138,12 +138,16 @@ void TGlobalPrivilegesFm::SetUserInfo(TMyUser *user) {
     FUserCollection = collection;
     RebuildCheckBoxes();
   }
-  const bool perUser = FSupportedFeatures ? FSupportedFeatures->IsMaxUserConnectionsUserSupported()
-                                          : host && host->SupportedFeatures() &&
-                                                host->SupportedFeatures()
-                                                    ->IsMaxUserConnectionsUserSupported();
+  const TMySqlSupportedFeaturesPtr features = FSupportedFeatures ? FSupportedFeatures
+                                              : host             ? host->SupportedFeatures()
+                                                                 : nullptr;
+  const bool perUser = features && features->IsMaxUserConnectionsUserSupported();
   FedMaxUserConnections->setVisible(perUser);
   FlaMaxUserConnections->setVisible(perUser);
+  // MariaDB takes -1 for the connections at once: the account may not log
+  // in at all. Shown as it is, a change elsewhere in the frame keeps it.
+  const bool mariaDb = features && features->ServerType() == TMyServerType::mystMariaDB;
+  FedMaxUserConnections->setMinimum(mariaDb ? -1 : 0);
   LoadFromUserInfo(false);
 }
 
@@ -228,7 +232,7 @@ void TGlobalPrivilegesFm::LoadFromUserInfo(bool needRefresh) {
         {FedMaxConnections, values.MaxConnections},
         {FedMaxUserConnections, values.MaxUserConnections}};
     for (const auto &[edit, value] : limits) {
-      edit->setValue(double(qBound<qint64>(0, value, MaxLimit)));
+      edit->setValue(double(qBound<qint64>(qint64(edit->minimum()), value, MaxLimit)));
       edit->setProperty("loadedValue", Limit(edit));
     }
     FchGrantPriv->setChecked(values.WithGrantOption);

@@ -404,21 +404,25 @@ TEST_F(GrantManagerTest, AScreenReaderReadsTheStateOfEveryPrivilegeCell) {
 
 // The servers keep an account's hourly limits as unsigned 32-bit numbers:
 // the frame shows them as they are, a click elsewhere in it leaves them so,
-// and a limit typed that large is set.
+// and a limit typed that large is set. So does MariaDB's -1 for the
+// connections at once, which keeps the account from logging in at all.
 TEST_F(GrantManagerTest, LimitsBeyondTwoBillionAreShownAndKeptAsTheServerHoldsThem) {
   Exec("GRANT USAGE ON *.* TO " + Acc +
-       " WITH MAX_QUERIES_PER_HOUR 3000000000 MAX_UPDATES_PER_HOUR 4294967295");
+       " WITH MAX_QUERIES_PER_HOUR 3000000000 MAX_UPDATES_PER_HOUR 4294967295"
+       " MAX_USER_CONNECTIONS -1");
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
   TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
   EXPECT_EQ(S(frame->edMaxQueries()->text()), "3000000000");
   EXPECT_EQ(S(frame->edMaxUpdates()->text()), "4294967295");
+  EXPECT_EQ(S(frame->edMaxUserConnections()->text()), "-1");
   const char *kept = "MAX_QUERIES_PER_HOUR 3000000000 MAX_UPDATES_PER_HOUR 4294967295";
   // A privilege ticked: the limits go with its GRANT as they were.
   frame->PrivilegeBox(myprProcess)->click();
   Process();
   EXPECT_TRUE(GrantsText().contains("GRANT PROCESS ON *.* TO " + Shown_)) << S(GrantsText());
   EXPECT_TRUE(GrantsText().contains(QLatin1String(kept))) << S(GrantsText());
+  EXPECT_TRUE(GrantsText().contains("MAX_USER_CONNECTIONS -1")) << S(GrantsText());
   // A limit typed as large as the server takes it.
   QAbstractSpinBox *connections = frame->edMaxConnections();
   connections->setFocus();
