@@ -438,20 +438,33 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date
   }
   // A date's text is made of the day alone (the format and settings are the
   // run's): made once per day, then copied.
+  AppendDayText(FDayTexts, date.toJulianDay(), out, [&] {
+    FScratch.resize(0);
+    MakeDate(FScratch, type, date, time);
+    OutfeedAppendUtf8(out, FScratch);
+    return true;
+  });
+}
+
+template <class C, class Out, class Make>
+bool TOutfeedColumnText::AppendDayText(TDayTexts<C> &texts, qint64 day, Out &out,
+                                       const Make &make) {
   constexpr int kDays = 4096;
-  if (!FDayTexts)
-    FDayTexts = std::make_unique<TDayText[]>(kDays);
-  const qint64 day = date.toJulianDay();
-  TDayText &entry = FDayTexts[size_t(quint64(day) % kDays)];
+  if (!texts)
+    texts = std::make_unique<TDayText<C>[]>(kDays);
+  TDayText<C> &entry = texts[size_t(quint64(day) % kDays)];
   if (entry.Day == day) {
-    OutfeedAppendBytes(out, entry.Text, entry.Size);
-    return;
+    if constexpr (std::is_same_v<C, char>)
+      OutfeedAppendBytes(out, entry.Text, entry.Size);
+    else
+      out.append(QStringView(entry.Text, entry.Size));
+    return true;
   }
   const qsizetype start = out.size();
-  FScratch.resize(0);
-  MakeDate(FScratch, type, date, time);
-  OutfeedAppendUtf8(out, FScratch);
+  if (!make())
+    return false;
   entry.Keep(day, out, start);
+  return true;
 }
 
 // A date-time of whole seconds from the day the date-time numbers count
@@ -475,19 +488,14 @@ bool TOutfeedColumnText::AppendDateTimeParts(QByteArray &out, const QDate &date,
     return TryEncodeDate(fields.Year, fields.Month, fields.Day, number) ? DayOfWeek(number) : 0;
   };
   const qsizetype start = out.size();
-  constexpr int kDays = 4096;
-  if (!FDatePartTexts)
-    FDatePartTexts = std::make_unique<TDayText[]>(kDays);
-  TDayText &entry = FDatePartTexts[size_t(quint64(day) % kDays)];
-  if (entry.Day == day) {
-    OutfeedAppendBytes(out, entry.Text, entry.Size);
-  } else {
-    FScratch.resize(0);
-    if (!FDate->AppendDatePart(FScratch, fields, dayOfWeek))
-      return false;
-    OutfeedAppendUtf8(out, FScratch);
-    entry.Keep(day, out, start);
-  }
+  if (!AppendDayText(FDatePartTexts, day, out, [&] {
+        FScratch.resize(0);
+        if (!FDate->AppendDatePart(FScratch, fields, dayOfWeek))
+          return false;
+        OutfeedAppendUtf8(out, FScratch);
+        return true;
+      }))
+    return false;
   fields.Hour = time.hour();
   fields.Minute = time.minute();
   fields.Second = time.second();
@@ -532,18 +540,10 @@ void TOutfeedColumnText::AppendDate(QString &out, int type, const QDate &d, cons
     return;
   }
   // made once per day, then copied, as the UTF-8 texts are
-  constexpr int kDays = 4096;
-  if (!FWideDayTexts)
-    FWideDayTexts = std::make_unique<TWideDayText[]>(kDays);
-  const qint64 day = d.toJulianDay();
-  TWideDayText &entry = FWideDayTexts[size_t(quint64(day) % kDays)];
-  if (entry.Day == day) {
-    out.append(QStringView(entry.Text, entry.Size));
-    return;
-  }
-  const qsizetype start = out.size();
-  MakeDate(out, type, d, t);
-  entry.Keep(day, out, start);
+  AppendDayText(FWideDayTexts, d.toJulianDay(), out, [&] {
+    MakeDate(out, type, d, t);
+    return true;
+  });
 }
 
 void TOutfeedColumnText::MakeDate(QString &out, int type, const QDate &d, const QTime &t) const {

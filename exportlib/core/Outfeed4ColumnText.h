@@ -92,39 +92,31 @@ private:
   std::unique_ptr<TOutfeedNumberFormat> FNumber;
   std::unique_ptr<TOutfeedDateFormat> FDate;
   mutable QString FScratch; // a date's text on its way into UTF-8
-  // The UTF-8 texts of the days a date column met, by day number modulo
-  // their count: a column holds few days many times over (made on first use).
-  struct TDayText {
+  // The texts of the days a date column met (UTF-8, or UTF-16 for the
+  // texts a text event sees), by day number modulo their count: a column
+  // holds few days many times over (made on first use).
+  template <class C> struct TDayText {
     qint64 Day = std::numeric_limits<qint64>::min();
     quint8 Size = 0;
-    char Text[39];
+    C Text[39];
     // Keeps the text that Out holds from Start on, where it fits.
-    void Keep(qint64 day, const QByteArray &out, qsizetype start) {
-      const qsizetype size = out.size() - start;
-      if (size > qsizetype(sizeof Text))
-        return;
-      Day = day;
-      Size = quint8(size);
-      std::memcpy(Text, out.constData() + start, size_t(size));
-    }
-  };
-  mutable std::unique_ptr<TDayText[]> FDayTexts;
-  // The same as texts, for the texts that a text event sees.
-  struct TWideDayText {
-    qint64 Day = std::numeric_limits<qint64>::min();
-    quint8 Size = 0;
-    char16_t Text[39];
-    void Keep(qint64 day, const QString &out, qsizetype start) {
+    template <class Out> void Keep(qint64 day, const Out &out, qsizetype start) {
       const qsizetype size = out.size() - start;
       if (size > qsizetype(std::size(Text)))
         return;
       Day = day;
       Size = quint8(size);
-      std::memcpy(Text, out.constData() + start, size_t(size) * sizeof(char16_t));
+      std::memcpy(Text, out.constData() + start, size_t(size) * sizeof(C));
     }
   };
-  mutable std::unique_ptr<TWideDayText[]> FWideDayTexts;
+  template <class C> using TDayTexts = std::unique_ptr<TDayText<C>[]>;
+  // The day's text from Texts when they hold it, else made by Make (false
+  // when it could not: nothing is kept) and kept.
+  template <class C, class Out, class Make>
+  static bool AppendDayText(TDayTexts<C> &texts, qint64 day, Out &out, const Make &make);
+  mutable TDayTexts<char> FDayTexts;
+  mutable TDayTexts<char16_t> FWideDayTexts;
   // Likewise the texts of the date part of the date-times (see
   // TOutfeedDateFormat::SplitsAtTime).
-  mutable std::unique_ptr<TDayText[]> FDatePartTexts;
+  mutable TDayTexts<char> FDatePartTexts;
 };
