@@ -310,7 +310,9 @@ foreach ($queries as $index => $sql) {
         $db->close();
         vantix_error($msg, $no);
     }
-    $result = $db->use_result();
+    // The last statement's rows are read as they come; an earlier one's
+    // result is read whole, which tells an error that ends its rows.
+    $result = $index === $last ? $db->use_result() : $db->store_result();
     if ($result === false && $db->errno) {
         $msg = $db->error;
         $no = $db->errno;
@@ -387,7 +389,7 @@ foreach ($queries as $index => $sql) {
             $db->close();
             vantix_error($msg, $no);
         }
-        if ($extra = $db->use_result()) {
+        if ($extra = $db->store_result()) {
             $extra->free();
         }
     }

@@ -630,6 +630,37 @@ TEST_F(ZLibHttpTunnel, ScriptReadsNoFileOfTheWebServerForLoadDataLocal) {
   }
 }
 
+// A statement whose rows end in the server's error fails the whole request,
+// wherever it stands in it, and nothing of the request is committed.
+TEST_F(ZLibHttpTunnel, RowsEndingInAnErrorFailTheRequestAtAnyPlace) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB")), QString());
+  // The third row's subquery gives two rows: the server stops there.
+  const QByteArray failing =
+      "SELECT seq, IF(seq = 3, (SELECT 1 UNION SELECT 2), 1) FROM seq_1_to_5";
+  const TByteItems requests[] = {{failing},
+                                 {failing, "INSERT INTO t VALUES (1)"},
+                                 {"INSERT INTO t VALUES (2)", failing},
+                                 {"INSERT INTO t VALUES (3)", failing, "SELECT 1"}};
+  for (const TByteItems &queries : requests) {
+    SCOPED_TRACE(queries.size());
+    QByteArray reply;
+    int errNo = 0;
+    try {
+      BuildHttpTunnelRequest(url, "mysql", server.Host.toUtf8(), QByteArray::number(server.Port),
+                             server.User.toUtf8(), server.Password.toUtf8(), db.Name().toUtf8(),
+                             "utf8mb4", true, queries, nullptr, reply, errNo);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("http: Subquery returns more than 1 row"));
+    }
+    EXPECT_EQ(errNo, 1242);
+    EXPECT_EQ(directCount(server, db.Name(), QStringLiteral("t")), QStringLiteral("0"));
+  }
+}
+
 TEST_F(ZLibHttpTunnel, ReturnsServerErrorsWithTheirNumber) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
