@@ -580,14 +580,18 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
       // The editor takes the bytes the thread encoded; the thread keeps
       // no copy of the text.
       BeginUpdate();
+      const QString text = Thread->TakeText();
       if (std::unique_ptr<TSQLUniMemo::TDocumentLoader> document = Thread->TakeDocumentLoader()) {
-        FsmmEdit->ShowLoadedDocument(std::move(document), Thread->TakeText());
+        FsmmEdit->ShowLoadedDocument(std::move(document), text);
       } else {
         const QByteArray bytes = Thread->TakeUtf8();
         FsmmEdit->BeginTextFeed();
         FsmmEdit->FeedText(bytes.constData(), bytes.size());
-        FsmmEdit->EndTextFeed(Thread->TakeText());
+        FsmmEdit->EndTextFeed(text);
       }
+      // New lines of a script written with CR LF end so too: the file
+      // saved again has one kind of line break, not LF among its CR LF.
+      FsmmEdit->FollowLineBreaksOf(text);
       EndUpdate();
       SetModified(false);
       SetCurrCharset(Thread->Charset());

@@ -947,6 +947,28 @@ void TSQLUniMemo::ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader,
   WholeTextReplaced(Value);
 }
 
+void TSQLUniMemo::FollowLineBreaksOf(const QString &Text) {
+  qsizetype crlf = 0, lf = 0, cr = 0;
+  const qsizetype n = Text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = Text[i];
+    if (c == u'\n') {
+      ++lf;
+    } else if (c == u'\r') {
+      if (i + 1 < n && Text[i + 1] == u'\n') {
+        ++crlf;
+        ++i;
+      } else {
+        ++cr;
+      }
+    }
+  }
+  const int mode = crlf > lf && crlf >= cr ? SB::SC_EOL_CRLF
+                   : cr > lf               ? SB::SC_EOL_CR
+                                           : SB::SC_EOL_LF;
+  Sci(SB::SCI_SETEOLMODE, static_cast<unsigned long>(mode));
+}
+
 void TSQLUniMemo::WholeTextReplaced(const QString &Value) {
   if (FClient)
     FClient->SetText(Value);

@@ -190,6 +190,9 @@ public:
   };
   std::unique_ptr<TDocumentLoader> CreateDocumentLoader(qsizetype Bytes);
   void ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader, const QString &Value);
+  // Line breaks typed or pasted from now on are of the kind most lines of
+  // Text end with (CR LF, LF or CR); a text without any gets LF.
+  void FollowLineBreaksOf(const QString &Text);
   // The editor's font, also with a highlighter: its styles are this font
   // with their own attributes (the editor settings' font and size reach
   // every style).

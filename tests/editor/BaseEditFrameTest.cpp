@@ -248,6 +248,39 @@ TEST(EditFrameLoading, AFileLoadsIntoADocumentOfItsOwnShownWhenComplete) {
   }
 }
 
+// A line typed into a script ends as most of the script's lines end, so
+// that the file saved again has one kind of line break; in a document of
+// its own too (the script window's).
+TEST(EditFrameLoading, LinesTypedEndAsTheScriptsLinesEnd) {
+  QTemporaryDir dir;
+  struct Case {
+    const char *name, *file, *saved;
+  } cases[] = {
+      {"CR LF", "select 1;\r\nselect 2;\r\n", "select 1;\r\nx\r\nselect 2;\r\n"},
+      {"LF", "select 1;\nselect 2;\n", "select 1;\nx\nselect 2;\n"},
+      {"mostly CR LF", "select 1;\r\nselect 2;\nselect 3;\r\n",
+       "select 1;\r\nx\r\nselect 2;\nselect 3;\r\n"},
+      {"one line", "select 1;", "select 1;\nx"},
+  };
+  for (const bool own : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      Framed f;
+      f.frame->SetLoadIntoOwnDocument(own);
+      const QString path = WriteFile(dir, QStringLiteral("lines.sql"), c.file);
+      f.Load(path);
+      TSQLUniMemo *memo = f.frame->smmEdit();
+      QApplication::setActiveWindow(&f.window);
+      memo->setFocus();
+      memo->SetCaretXY(9, 0);
+      QTest::keyClick(memo, Qt::Key_Return);
+      QTest::keyClicks(memo, QStringLiteral("x"));
+      QString name = path;
+      ASSERT_TRUE(f.frame->SaveToFile(name, false, QString()));
+      EXPECT_EQ(ReadFile(path), QByteArray(c.saved)) << own;
+    }
+}
+
 TEST(EditFrameLoading, ABrokenFileShowsTheErrorAndKeepsTheText) {
   QTemporaryDir dir;
   Framed f;
