@@ -74,10 +74,22 @@ void TSearchMemo::PrefillText(TSearchInfo &Info) {
 // "^" finds the empty line after a final line break.
 void TSearchMemo::SetBounds(TSearchEngine &Engine, const TSearchInfo &Info) {
   const int length = FMemo->TextLength();
+  Engine.SetHiIsPlace(false);
   if (Info.Scope == ssSelectedText) {
     const int start = FMemo->SelStart();
     const int end = start + FMemo->SelLength();
-    Engine.SetFindBounds(start + 1, end == length ? length + 1 : end);
+    // A selection that ends at the end of a line takes in that end ("$"
+    // there), as one ending at the end of the text does.
+    const auto lineBreak = [this](int Pos) {
+      const QString c = FMemo->TextRange(Pos, 1);
+      return c == u"\n" || c == u"\r";
+    };
+    if (end < length && end > start && !lineBreak(end - 1) && lineBreak(end)) {
+      Engine.SetHiIsPlace(true);
+      Engine.SetFindBounds(start + 1, end + 1);
+    } else {
+      Engine.SetFindBounds(start + 1, end == length ? length + 1 : end);
+    }
   } else if (Info.Origin == soEntireScope) {
     Engine.SetFindBounds(1, length + 1);
   } else if (Info.Has(soDown)) {
@@ -193,6 +205,7 @@ void TSearchMemo::FindNext() {
   if (!engine.Matcher() && !StartEngine(engine, *FInfo))
     return;
   const int caret = FMemo->CaretPos();
+  engine.SetHiIsPlace(false);
   if (FInfo->Has(soDown))
     engine.SetFindBounds(caret + 1, FMemo->TextLength() + 1);
   else
@@ -223,6 +236,7 @@ QString TSearchMemo::ReplacementFor(const TSearchInfo &Info, int Lo, int Hi) {
   } catch (const ESearchPatternError &) {
     return QString();
   }
+  engine.SetHiIsPlace(FReplaceSE.HiIsPlace());
   engine.SetFindBounds(Lo, Hi);
   if (!engine.FindNext())
     return QString();
@@ -267,6 +281,13 @@ void TSearchMemo::EndUpdate() {
   }
 }
 
+// Backward, the search goes on with the characters before the match: the
+// place behind them is the match's own.
+void TSearchMemo::StepBefore(int MatchPos, int &Hi) {
+  FReplaceSE.SetHiIsPlace(false);
+  Hi = MatchPos - 1;
+}
+
 // Replacing everything without asking changes the editor once: the
 // matches are found in the text as it stands (the next search starts behind
 // the last match, so no replacement is ever searched), and the range from
@@ -288,7 +309,7 @@ void TSearchMemo::ReplaceAllAtOnce(const TSearchInfo &Info, bool Forward, int &L
     if (Forward)
       Lo = pos + len + (len == 0 ? 1 : 0);
     else
-      Hi = pos - 1;
+      StepBefore(pos, Hi);
   }
   if (matches.isEmpty())
     return;
@@ -347,7 +368,7 @@ void TSearchMemo::Replace() {
           if (forward)
             lo = pos + 1;
           else
-            hi = pos - 1;
+            StepBefore(pos, hi);
           continue;
         }
         if (answer == aYesToAll) {
@@ -375,7 +396,7 @@ void TSearchMemo::Replace() {
         lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
         hi += int(replacement.size()) - len;
       } else {
-        hi = pos - 1;
+        StepBefore(pos, hi);
       }
     }
   EndUpdate();

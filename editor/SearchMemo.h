@@ -65,6 +65,7 @@ private:
   void DropMarkerAt(int Pos);
   QString ReplacementFor(const TSearchInfo &Info, int Lo, int Hi);
   void ReplaceRange(int Pos, int Len, const QString &Text);
+  void StepBefore(int MatchPos, int &Hi);
   void ReplaceAllAtOnce(const TSearchInfo &Info, bool Forward, int &Lo, int &Hi);
   TAnswer AskReplace(const TSearchInfo &Info, const QString &Replacement);
   void BeginUpdate();

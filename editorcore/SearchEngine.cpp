@@ -389,8 +389,8 @@ void TSearchEngine::Init(std::shared_ptr<ISearchSource> Source,
 void TSearchEngine::SetFindBounds(int LoPos, int HiPos) {
   const int length = FSource ? FSource->GetLength() : 0;
   FLoPos = std::max(LoPos, 1);
-  FHiPos = std::min(HiPos, length);
-  FEndOpen = HiPos > length && FMatcher && FMatcher->IsRegEx();
+  FHiPos = std::min(FHiIsPlace ? HiPos - 1 : HiPos, length);
+  FEndOpen = (FHiIsPlace || HiPos > length) && FMatcher && FMatcher->IsRegEx();
   FBufPos = Forward() ? FLoPos : FHiPos;
   FForceNewBuf = true;
   FLastMatchPos = FLastMatchEnd = 0;
@@ -442,7 +442,7 @@ void TSearchEngine::LoadWindow() {
 
 bool TSearchEngine::FindNext() {
   FMatchPos = FMatchLen = 0;
-  if (!FSource || !FMatcher || FPattern.isEmpty() || HiPos() < FLoPos)
+  if (!FSource || !FMatcher || FPattern.isEmpty() || EndPlace() < FLoPos)
     return false;
   return Forward() ? FindForward() : FindBackward();
 }
@@ -450,7 +450,7 @@ bool TSearchEngine::FindNext() {
 bool TSearchEngine::FindForward() {
   // With the end of the text in the bounds the last window may hold no
   // character: only the end, after the one before it.
-  while (FBufPos <= HiPos()) {
+  while (FBufPos <= EndPlace()) {
     if (FForceNewBuf)
       LoadWindow();
     const int windowEnd = FBufStart + FBufLen - 1;
@@ -483,7 +483,7 @@ bool TSearchEngine::FindForward() {
     FBufPos = std::max(FBufPos + FBufLen - Overlap(), FLastMatchEnd);
     FForceNewBuf = true;
   }
-  FBufPos = HiPos() + 1;
+  FBufPos = EndPlace() + 1;
   return false;
 }
 

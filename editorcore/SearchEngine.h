@@ -164,13 +164,19 @@ public:
   // The bounds of the search; a HiPos past the text's last character takes
   // in its end (see above).
   void SetFindBounds(int LoPos, int HiPos);
+  // With the upper bound a place (a selection that ends at the end of a
+  // line), the HiPos of SetFindBounds is the place after the last character
+  // searched: an empty match of an expression may stand there ("$" at the
+  // end of the selection's last line), as at the end of the text.
+  void SetHiIsPlace(bool Value) { FHiIsPlace = Value; }
+  bool HiIsPlace() const { return FHiIsPlace; }
   // The next match inside the bounds, in the direction of the options.
   bool FindNext();
 
   int MatchPos() const { return FMatchPos; }
   int MatchLen() const { return FMatchLen; }
   int LoPos() const { return FLoPos; }
-  int HiPos() const { return FHiPos + (FEndOpen ? 1 : 0); }
+  int HiPos() const { return FHiPos + (FHiIsPlace || FEndOpen ? 1 : 0); }
   TStringSearchOptions Options() const { return FOptions; }
   const QString &Pattern() const { return FPattern; }
   ISearchSource *Source() const { return FSource.get(); }
@@ -180,6 +186,8 @@ public:
 
 private:
   bool Forward() const { return FOptions & soDown; }
+  // The last place a match may start at.
+  int EndPlace() const { return FHiPos + (FEndOpen ? 1 : 0); }
   // Window length and overlap for this pattern: a fixed pattern longer than
   // the overlap gets an overlap of its length, so that a match crossing a
   // window's border always lies whole in the next window.
@@ -194,7 +202,8 @@ private:
   QString FPattern;
   TStringSearchOptions FOptions = soDown;
   int FLoPos = 1, FHiPos = 0; // FHiPos: at most the text's length
-  bool FEndOpen = false;      // the end of the text is in the bounds
+  bool FEndOpen = false;      // the place after FHiPos is in the bounds
+  bool FHiIsPlace = false;
   int FMatchPos = 0, FMatchLen = 0;
   int FBufferMaxLen;
   int FBufPos = 1;   // the anchor: the window's first (forward) or last (backward) position

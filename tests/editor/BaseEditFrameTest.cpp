@@ -787,6 +787,7 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
     QString text, find, replace;
     bool backward;
     QString result;
+    int selFrom = -1, selTo = -1; // Selected text as the scope
   } cases[] = {
       {QStringLiteral("select 1;\nselect 2;\r\nselect 3;\rselect 4;"), QStringLiteral("^"),
        QStringLiteral("-- "), false,
@@ -820,6 +821,20 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
       // a "^" that is no line start: escaped, or negating a class
       {QStringLiteral("x^b\nab\n"), QStringLiteral("\\^|[^\\nb]$"), QStringLiteral("!"), false,
        QStringLiteral("x!b\nab\n")},
+      // a selection up to the end of a line takes in that end, one up to
+      // the start of the next line not that line
+      {QStringLiteral("x\ny\nz\r\nw"), QStringLiteral("$"), QStringLiteral(";"), false,
+       QStringLiteral("x\ny;\nz;\r\nw"), 2, 5},
+      {QStringLiteral("x\ny\nz\nw"), QStringLiteral("$"), QStringLiteral(";"), true,
+       QStringLiteral("x\ny;\nz;\nw"), 2, 5},
+      {QStringLiteral("x\ny\nz\nw"), QStringLiteral("^"), QStringLiteral("> "), false,
+       QStringLiteral("x\n> y\n> z\nw"), 2, 6},
+      {QStringLiteral("x\nyz\nw"), QStringLiteral("$"), QStringLiteral(";"), false,
+       QStringLiteral("x\nyz\nw"), 2, 3},
+      {QStringLiteral("x\nzz\nw"), QStringLiteral("z+"), QStringLiteral("Z"), false,
+       QStringLiteral("x\nZz\nw"), 2, 3},
+      {QStringLiteral("x\nzz\nw"), QStringLiteral("z+"), QStringLiteral("Z"), false,
+       QStringLiteral("x\nZ\nw"), 2, 4},
   };
   Boxes boxes;
   for (const Case &c : cases) {
@@ -827,6 +842,8 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
     f.frame->SetText(c.text);
     memo->setFocus();
     memo->SetCaretPos(0);
+    if (c.selFrom >= 0)
+      memo->SetSel(c.selFrom, c.selTo);
     QTimer::singleShot(0, [&c] {
       auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
       ASSERT_NE(replace, nullptr);
@@ -834,6 +851,7 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
       replace->cbReplace()->setEditText(c.replace);
       replace->chReg()->setChecked(true);
       replace->chPrompt()->setChecked(false);
+      replace->rgScope()->SetItemIndex(c.selFrom >= 0 ? 1 : 0);
       replace->rgOrigin()->SetItemIndex(1);
       replace->rgDirection()->SetItemIndex(c.backward ? 1 : 0);
       replace->buAll()->click();
