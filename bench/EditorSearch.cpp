@@ -6,6 +6,9 @@
 //   - FindAllEditor: Find with "all" in the editor (every match marked);
 //   - ReplaceAllEditor: replacing "Customer 97'" (one line in 977) by
 //     "Client 97'" in the editor, the text put back before each run;
+//   - FindOneLineEditor: Find of the last value of a script of one line (an
+//     extended INSERT of a tenth of the size), which the search walks in
+//     windows along that line;
 //   - grep_c and sed: the same searches by the system's tools on the file.
 
 #include "editor/SQLUniMemo.h"
@@ -25,6 +28,7 @@
 namespace {
 
 QString gText;
+QString gOneLine;
 QString gFile;
 int gMatches = 0;
 
@@ -39,6 +43,16 @@ void prepareScript(qint64 megabytes) {
                 .arg(row % 10007)
                 .arg(row % 100, 2, 10, QLatin1Char('0'));
   gText = text;
+  // One INSERT of many rows on one line, as a dump writes it.
+  QString line = QStringLiteral("INSERT INTO `orders` VALUES ");
+  line.reserve(megabytes * 1024 * 1024 / 10 + 200);
+  for (qint64 row = 1; line.size() < megabytes * 1024 * 1024 / 10; ++row)
+    line += QStringLiteral("(%1,'Customer %2',%3.%4,NULL),")
+                .arg(row)
+                .arg(row % 977)
+                .arg(row % 10007)
+                .arg(row % 100, 2, 10, QLatin1Char('0'));
+  gOneLine = line + QStringLiteral("(0,'Last customer',0,NULL);");
   QFile f(gFile);
   if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(gFile));
@@ -118,6 +132,21 @@ void ReplaceAllEditor(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * gText.size());
 }
 
+void FindOneLineEditor(benchmark::State &state) {
+  SearchedEditor e;
+  e.memo.SetText(gOneLine);
+  e.search.OnShowSearchForm = [](QObject *) {
+    Fill(FindSearchInfo(), QStringLiteral("Last customer"), QString()).Result = mrOk;
+    return true;
+  };
+  for (auto _ : state) {
+    e.memo.SetSel(0, 0);
+    e.search.Search();
+  }
+  state.counters["found_at"] = e.memo.SelStart();
+  state.SetBytesProcessed(state.iterations() * gOneLine.size());
+}
+
 void Tool(benchmark::State &state, const QString &program, const QStringList &args) {
   for (auto _ : state) {
     QElapsedTimer t;
@@ -152,6 +181,9 @@ int main(int argc, char **argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(2);
   benchmark::RegisterBenchmark("ReplaceAllEditor", ReplaceAllEditor)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(2);
+  benchmark::RegisterBenchmark("FindOneLineEditor", FindOneLineEditor)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(2);
   benchmark::RegisterBenchmark(

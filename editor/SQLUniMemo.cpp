@@ -553,8 +553,14 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
 
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char *text, int length, int linesAdded, int line,
-                 int, int, int,
-                 int) { TextModified(position, type, text, length, linesAdded, line); });
+                 int, int, int, int) {
+            // Before the change, so that nothing told of it afterwards
+            // (QScintilla's own handler runs first) converts with the old.
+            if (type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE | SB::SC_MOD_INSERTTEXT |
+                        SB::SC_MOD_DELETETEXT))
+              FPosByte = TPosByte();
+            TextModified(position, type, text, length, linesAdded, line);
+          });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     if (updated & SB::SC_UPDATE_V_SCROLL)
       RequestAnalysis();
@@ -926,6 +932,7 @@ void TSQLUniMemo::ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader,
   const TIndentation indentation = Indentation();
   const bool readOnly = isReadOnly();
   FReplacingText = true;
+  FPosByte = TPosByte();
   SendScintilla(SB::SCI_SETDOCPOINTER, 0UL, Loader->FDocument);
   SetIndentation(indentation);
   Loader->FLoader->Release(); // the editor holds the document now
@@ -989,7 +996,9 @@ void TSQLUniMemo::SetTextWithPosKeep(const QString &AText) {
 }
 
 int TSQLUniMemo::TextLength() const {
-  return ByteToPos(int(Sci(SB::SCI_GETLENGTH)));
+  // The character index holds the position after the last line too.
+  return int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, Sci(SB::SCI_GETLINECOUNT),
+                 SB::SC_LINECHARACTERINDEX_UTF16));
 }
 
 QString TSQLUniMemo::LineText(int Line) const {
@@ -997,6 +1006,17 @@ QString TSQLUniMemo::LineText(int Line) const {
   while (s.endsWith(u'\n') || s.endsWith(u'\r'))
     s.chop(1);
   return s;
+}
+
+void TSQLUniMemo::KeepPosByte(int Line, int Pos, int Byte) const {
+  FPosByte = {reinterpret_cast<const void *>(Sci(SB::SCI_GETDOCPOINTER)), Line, Pos, Byte};
+}
+
+const TSQLUniMemo::TPosByte *TSQLUniMemo::PosByteOnLine(int Line) const {
+  if (FPosByte.Line != Line ||
+      FPosByte.Document != reinterpret_cast<const void *>(Sci(SB::SCI_GETDOCPOINTER)))
+    return nullptr;
+  return &FPosByte;
 }
 
 // A position between the two halves of a character beyond the basic plane
@@ -1009,15 +1029,24 @@ int TSQLUniMemo::PosToByte(int Pos) const {
   const int lineStart =
       int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, line, SB::SC_LINECHARACTERINDEX_UTF16));
   const int lineByte = int(Sci(SB::SCI_POSITIONFROMLINE, line));
-  const int units = Pos - lineStart;
-  const int byte = int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, units));
-  if (byte > 0 || (lineByte == 0 && units == 0))
+  int fromPos = lineStart, fromByte = lineByte;
+  if (const TPosByte *kept = PosByteOnLine(line);
+      kept && std::abs(Pos - kept->Pos) < Pos - lineStart) {
+    fromPos = kept->Pos;
+    fromByte = kept->Byte;
+  }
+  const int units = Pos - fromPos;
+  const int byte =
+      units == 0 ? fromByte : int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, fromByte, units));
+  if (byte > 0 || (fromByte == 0 && units == 0)) {
+    KeepPosByte(line, Pos, byte);
     return byte;
+  }
   // Scintilla answers 0 for a place it cannot reach.
   const int length = int(Sci(SB::SCI_GETLENGTH));
-  if (Pos >= ByteToPos(length))
+  if (Pos >= TextLength())
     return length;
-  return int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, units - 1));
+  return int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, Pos - lineStart - 1));
 }
 
 int TSQLUniMemo::ByteToPos(int Byte) const {
@@ -1027,7 +1056,15 @@ int TSQLUniMemo::ByteToPos(int Byte) const {
   const int lineStart =
       int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, line, SB::SC_LINECHARACTERINDEX_UTF16));
   const int lineByte = int(Sci(SB::SCI_POSITIONFROMLINE, line));
-  return lineStart + int(Sci(SB::SCI_COUNTCODEUNITS, lineByte, Byte));
+  int pos;
+  const TPosByte *kept = PosByteOnLine(line);
+  if (kept && std::abs(Byte - kept->Byte) < Byte - lineByte)
+    pos = Byte >= kept->Byte ? kept->Pos + int(Sci(SB::SCI_COUNTCODEUNITS, kept->Byte, Byte))
+                             : kept->Pos - int(Sci(SB::SCI_COUNTCODEUNITS, Byte, kept->Byte));
+  else
+    pos = lineStart + int(Sci(SB::SCI_COUNTCODEUNITS, lineByte, Byte));
+  KeepPosByte(line, pos, Byte);
+  return pos;
 }
 
 int TSQLUniMemo::LineOfPos(int Pos) const {
@@ -1503,6 +1540,7 @@ void TSQLUniMemo::SetMarkerPositions(const QList<int> &Positions) {
 }
 
 QsciDocument TSQLUniMemo::SwapDocument(const QsciDocument *Next) {
+  FPosByte = TPosByte();
   const QsciDocument previous = document();
   const TIndentation indentation = Indentation();
   FReplacingText = true;

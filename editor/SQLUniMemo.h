@@ -665,6 +665,17 @@ private:
   QPoint FLastCaret{-1, -1};
   QPoint FContextMenuPos{-1, -1};
   // The ranges of the analysis of that version, named for the server kind.
+  // The last conversion between a position and a byte, which the next one
+  // on the same line goes on from: a search walking a line of megabytes
+  // (a dump's INSERT) then costs no pass from the line's start per window.
+  // Any change of the text, or of the document, drops it.
+  struct TPosByte {
+    const void *Document = nullptr;
+    int Line = -1, Pos = 0, Byte = 0;
+  };
+  mutable TPosByte FPosByte;
+  void KeepPosByte(int Line, int Pos, int Byte) const;
+  const TPosByte *PosByteOnLine(int Line) const;
   mutable std::vector<TSqlSyntaxRange> FNamedRanges;
   mutable quint64 FNamedRangesVersion = ~quint64(0);
 };

@@ -529,6 +529,32 @@ TEST(SQLUniMemo, PositionsCountCharactersPastWideOnes) {
   }
 }
 
+// A position is read again after every change of its line, typed, undone
+// or in another document: the last conversion kept for a long line is not
+// taken for the text as it was.
+TEST(SQLUniMemo, PositionsFollowEveryChangeOfTheirLine) {
+  Memo m(QStringLiteral("\u00e9\U0001F600 select 'x', 'y';\nselect 2;"));
+  m.memo.setFocus();
+  const auto charAt = [&m](int Pos) { return m.memo.TextRange(Pos, 1); };
+  const int y = int(m.memo.Text().indexOf(u'y'));
+  EXPECT_EQ(charAt(y), QStringLiteral("y"));
+  m.memo.SetCaretPos(0);
+  m.memo.insert(QStringLiteral("\u00fc")); // as a paste puts it
+  EXPECT_EQ(charAt(y + 1), QStringLiteral("y"));
+  QTest::keyClick(&m.memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(charAt(y), QStringLiteral("y"));
+  QTest::keyClick(&m.memo, Qt::Key_Delete);
+  EXPECT_EQ(charAt(y - 1), QStringLiteral("y"));
+  m.memo.SetCaretPos(y - 1);
+  EXPECT_EQ(m.memo.CaretPos(), y - 1);
+  const QsciDocument other;
+  const QsciDocument first = m.memo.SwapDocument(&other);
+  m.memo.SetText(QStringLiteral("\U0001F600\U0001F600 select 'y';"));
+  EXPECT_EQ(charAt(13), QStringLiteral("y"));
+  m.memo.SwapDocument(&first);
+  EXPECT_EQ(charAt(y - 1), QStringLiteral("y"));
+}
+
 TEST(SQLUniMemo, WithoutADefinitionItIsAPlainEditor) {
   TSQLUniSyn broken;
   EXPECT_THROW(broken.LoadFromText(QStringLiteral("object X: TSQLUniSyn\n  Formats = <")),
