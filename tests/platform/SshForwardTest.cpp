@@ -62,6 +62,21 @@ QString keygen(const QTemporaryDir &dir, const QString &name, const QStringList 
   return file;
 }
 
+// Makes the engine's known_hosts hold another key for the sandbox sshd,
+// then the lines given; returns that key's text (empty on failure).
+QByteArray knowAnotherKey(const Engine &e, const tessaly::test::SshServer &ssh,
+                          const QByteArray &moreLines = QByteArray()) {
+  const QString other = keygen(e.Dir, "otherhost", {"-t", "ed25519"});
+  QFile pub(other + ".pub");
+  QFile kh(e.KnownHosts);
+  if (!pub.open(QIODevice::ReadOnly) || !kh.open(QIODevice::WriteOnly))
+    return {};
+  const QList<QByteArray> parts = pub.readAll().split(' ');
+  kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + parts.value(0) +
+           " " + parts.value(1) + "\n" + moreLines);
+  return parts.value(1);
+}
+
 // Runs SELECT 1 + 1 through the local port; the answer or the error text.
 QString queryThrough(const tessaly::test::MySqlServer &db, int port) {
   MYSQL *c = mysql_init(nullptr);
@@ -328,15 +343,11 @@ TEST(SshForward, RefusesAChangedHostKey) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
   Engine e;
-  QTemporaryDir dir;
-  const QString other = keygen(dir, "otherhost", {"-t", "ed25519"});
-  QFile pub(other + ".pub");
-  ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
-  const QList<QByteArray> parts = pub.readAll().split(' ');
+  const QByteArray otherKey = knowAnotherKey(e, ssh, "someother.example ssh-ed25519 ");
+  ASSERT_FALSE(otherKey.isEmpty());
   QFile kh(e.KnownHosts);
-  ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
-  kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + parts[0] + " " +
-           parts[1] + "\nsomeother.example ssh-ed25519 " + parts[1] + "\n");
+  ASSERT_TRUE(kh.open(QIODevice::Append));
+  kh.write(otherKey + "\n");
   kh.close();
   Fwd f;
   const QByteArray why = open(f, ssh, db, e, ssh.Password.toUtf8());
@@ -353,7 +364,7 @@ TEST(SshForward, RefusesAChangedHostKey) {
   kh.close();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith("someother.example "));
-  EXPECT_FALSE(lines[1].contains(parts[1]));
+  EXPECT_FALSE(lines[1].contains(otherKey));
   EXPECT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
 }
 
@@ -364,16 +375,9 @@ TEST(SshForward, AChangedKeyOnAHashedLineSaysHowToRemoveIt) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
   Engine e;
-  QTemporaryDir dir;
-  const QString other = keygen(dir, "otherhost", {"-t", "ed25519"});
-  QFile pub(other + ".pub");
-  ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
-  const QList<QByteArray> parts = pub.readAll().split(' ');
+  ASSERT_FALSE(knowAnotherKey(e, ssh).isEmpty());
   const QByteArray pattern = "[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port);
   QFile kh(e.KnownHosts);
-  ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
-  kh.write(pattern + " " + parts[0] + " " + parts[1] + "\n");
-  kh.close();
   auto keygenRun = [](const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("ssh-keygen"), args);
