@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -105,6 +106,24 @@ QString ConnectMruKey(const QString &listName) {
   return root.isEmpty() ? QString() : root + QLatin1Char('\\') + listName;
 }
 
+namespace {
+
+// An entry as a list keeps it: a URL without the password of a login in it
+// (a registration keeps that enciphered), so that no list holds a password
+// in the clear.
+QString MruEntry(const QString &value) {
+  const QString item = value.trimmed();
+  if (!item.contains(QLatin1String("://")))
+    return item;
+  QUrl url(item, QUrl::TolerantMode);
+  if (!url.isValid() || url.password().isEmpty())
+    return item;
+  url.setPassword(QString());
+  return url.toString();
+}
+
+} // namespace
+
 QStringList LoadConnectMru(const QString &listName, bool addLocalhost) {
   QStringList result;
   const QString key = ConnectMruKey(listName);
@@ -112,7 +131,7 @@ QStringList LoadConnectMru(const QString &listName, bool addLocalhost) {
     TStringList list;
     LoadMruList(&list, key);
     for (int i = 0; i < list.Count(); ++i) {
-      const QString value = list.Strings(i).trimmed();
+      const QString value = MruEntry(list.Strings(i));
       if (!value.isEmpty() && !IsHttpTunnelPlaceholder(value) && !result.contains(value))
         result.append(value);
     }
@@ -124,7 +143,7 @@ QStringList LoadConnectMru(const QString &listName, bool addLocalhost) {
 }
 
 void SaveConnectMru(const QString &listName, const QString &value) {
-  const QString item = value.trimmed();
+  const QString item = MruEntry(value);
   const QString key = ConnectMruKey(listName);
   if (item.isEmpty() || IsHttpTunnelPlaceholder(item) || key.isEmpty())
     return;

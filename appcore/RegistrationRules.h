@@ -75,7 +75,8 @@ constexpr int MaxConnectMruCount = 14;
 // The registry key of a list (empty without a server kind).
 QString ConnectMruKey(const QString &listName);
 // The stored entries, most recent first; "localhost" is added at the end when
-// asked and missing. The placeholder tunnel URL is never part of a list.
+// asked and missing. The placeholder tunnel URL is never part of a list, and
+// a URL is kept without the password of a login in it.
 QStringList LoadConnectMru(const QString &listName, bool addLocalhost);
 // Puts the trimmed value at the top of the list (nothing for an empty value
 // or the placeholder URL).

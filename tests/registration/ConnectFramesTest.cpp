@@ -167,6 +167,28 @@ TEST_F(ConnectFrames, ThePlaceholderUrlIsNeverStoredAndPlainHttpIsWarnedAbout) {
   delete next;
 }
 
+// The recent URLs keep no password in the clear: a URL with the web
+// server's login is kept with its user name alone, and one kept with its
+// password before is offered and kept again without it.
+TEST_F(ConnectFrames, TheRecentUrlsKeepNoPassword) {
+  TStringList old;
+  SaveMruList(&old, QStringLiteral("https://old:0ld%20pw@web.example/vantixproxy.php"),
+              ConnectMruKey(sMruHTTPUrls), QString(), 15);
+  auto *frame = CreateFrame<TConnectHTTPFrame>();
+  frame->LoadSettings();
+  EXPECT_EQ(S(frame->URL()), "https://old@web.example/vantixproxy.php");
+  frame->cbURL()->setEditText(QStringLiteral("https://ops:s3cr%40t@web.example/t/vantixproxy.php"));
+  frame->SaveSettings();
+  TStringList stored;
+  LoadMruList(&stored, ConnectMruKey(sMruHTTPUrls));
+  QStringList kept;
+  for (int i = 0; i < stored.Count(); ++i)
+    kept << stored.Strings(i);
+  EXPECT_EQ(kept, QStringList({QStringLiteral("https://ops@web.example/t/vantixproxy.php"),
+                               QStringLiteral("https://old@web.example/vantixproxy.php")}));
+  delete frame;
+}
+
 TEST_F(ConnectFrames, TheHostListDropsTheOldestAndOffersLocalhost) {
   for (int i = 1; i <= 15; ++i) {
     auto *frame = CreateFrame<TConnectFrame>();
