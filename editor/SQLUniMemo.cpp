@@ -1473,7 +1473,11 @@ void TSQLUniMemo::ShowCaretAt(int Line, int Index) {
   ShowDebugPos();
 }
 
+// A place found or gone to inside a collapsed statement opens it: it is
+// shown, and what is typed there is seen.
 void TSQLUniMemo::EnsureCursorPosVisible() {
+  Sci(SB::SCI_ENSUREVISIBLE, Sci(SB::SCI_LINEFROMPOSITION, Sci(SB::SCI_GETANCHOR)));
+  Sci(SB::SCI_ENSUREVISIBLE, Sci(SB::SCI_LINEFROMPOSITION, Sci(SB::SCI_GETCURRENTPOS)));
   ensureCursorVisible();
 }
 

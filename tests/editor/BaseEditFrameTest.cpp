@@ -1,3 +1,4 @@
+#include "tests/editorcore/SharedAnalyzer.h"
 #include "editor/BaseEditFrame.h"
 
 #include "editor/BaseFindTextF.h"
@@ -8,6 +9,7 @@
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
+#include "appcore/MyServer.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/WindowMessages.h"
@@ -1864,6 +1866,55 @@ TEST(EditFrame, SearchNextStepsThroughTheMatchesAndStopsAtTheEnd) {
 
 // Ctrl+F with "Mark search result with stack marker" and Show All drops a
 // marker at every match; Esc collects them, the last dropped first.
+// A place gone to or found inside a collapsed statement (Ctrl+G, Ctrl+M
+// collapses them all) opens it, so that it is seen, and what is typed there.
+TEST(EditFrame, APlaceInACollapsedStatementIsShown) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  memo->SetThreadedAnalysis(false);
+  memo->SetSyntObj(&Analyzer());
+  memo->SetServerType(sqlMySQL);
+  QApplication::setActiveWindow(&f.window);
+  f.frame->OnInputQuery = [](const QString &, const QString &, QString &value) {
+    value = QStringLiteral("3");
+    return true;
+  };
+  const auto shown = [memo](int line) {
+    return memo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line) != 0;
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> go;
+  } cases[] = {
+      {"Alt+G", [&] { QTest::keyClick(memo, Qt::Key_G, Qt::AltModifier); }},
+      {"Ctrl+F",
+       [&] {
+         QTimer::singleShot(0, [] {
+           auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+           ASSERT_NE(find, nullptr);
+           Choose(find, {.Find = "WHERE"});
+         });
+         QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+       }},
+      {"Ctrl+3", [&] { QTest::keyClick(memo, Qt::Key_3, Qt::ControlModifier); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    f.frame->SetText(QStringLiteral("SELECT a\nFROM t\nWHERE b = 1;\nSELECT 2;\n"));
+    memo->UpdateHighlighting();
+    memo->setFocus();
+    memo->SetCaretXY(0, 2);
+    QTest::keyClick(memo, Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier); // bookmark 3
+    memo->SetCaretPos(0);
+    QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_FALSE(shown(2));
+    c.go();
+    EXPECT_EQ(memo->CaretY(), 2);
+    EXPECT_TRUE(shown(2));
+  }
+}
+
 TEST(EditFrame, ShowAllWithMarkersLeavesOneMarkerAtEveryMatch) {
   Framed f;
   TSQLUniMemo *memo = f.frame->smmEdit();
