@@ -23,8 +23,21 @@ QString TranslateResString(const QString &ident, const QString &builtIn) {
   return result;
 }
 
+QString FormatTranslated(const QString &translated, const QString &builtInFormat,
+                         const TVarRecList &args) {
+  if (translated == builtInFormat)
+    return Format(builtInFormat, args);
+  try {
+    return Format(translated, args);
+  } catch (const EConvertError &) {
+    // A translator's slip must not fail the operation that wanted the text,
+    // nor lose the values it was to show.
+    return Format(builtInFormat, args);
+  }
+}
+
 QString TranslateFmt(const QString &ident, const QString &builtInFormat, const TVarRecList &args) {
-  return Format(TranslateResString(ident, builtInFormat), args);
+  return FormatTranslated(TranslateResString(ident, builtInFormat), builtInFormat, args);
 }
 
 QString DequoteIfQuoted(const QString &text, QChar quote) {

@@ -20,9 +20,16 @@ TTranslateResStringHook GetTranslateResStringHook();
 // The built-in text, unless the hook replaces it. Never fails by itself.
 QString TranslateResString(const QString &ident, const QString &builtIn);
 
-// TranslateResString of the format, then formatted with the arguments; a
-// formatting error reaches the caller.
+// TranslateResString of the format, then formatted with the arguments. A
+// translated format that does not fit the arguments (a placeholder missing,
+// of another kind or moved without its index) gives the built-in format
+// formatted; an error of the built-in format reaches the caller.
 QString TranslateFmt(const QString &ident, const QString &builtInFormat, const TVarRecList &args);
+
+// The translated format formatted with the arguments, or, when they do not
+// fit it, the built-in format formatted with them.
+QString FormatTranslated(const QString &translated, const QString &builtInFormat,
+                         const TVarRecList &args);
 
 // When the text is at least two characters long and starts with the quote
 // character: the quoted part with doubled quotes made single (the rest after

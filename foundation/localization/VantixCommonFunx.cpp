@@ -82,7 +82,7 @@ QString GetLocalizedString(const QString &ident, const QString &builtIn) {
 
 QString GetLocalizedStringFmt(const QString &ident, const QString &builtInFormat,
                               const TVarRecList &args) {
-  return Format(GetLocalizedString(ident, builtInFormat), args);
+  return FormatTranslated(GetLocalizedString(ident, builtInFormat), builtInFormat, args);
 }
 
 // --- Program folder, system errors, folder deletion -------------------------

@@ -27,7 +27,8 @@ void SetLocalizedStringHook(TLocalizedStringHook hook);
 TLocalizedStringHook GetLocalizedStringHook();
 // The hook's answer, or the built-in text without a hook.
 QString GetLocalizedString(const QString &ident, const QString &builtIn);
-// GetLocalizedString, then formatted; a formatting error reaches the caller.
+// GetLocalizedString, then formatted; a translation that does not fit the
+// arguments gives the built-in format formatted (FormatTranslated).
 QString GetLocalizedStringFmt(const QString &ident, const QString &builtInFormat,
                               const TVarRecList &args);
 

@@ -26,6 +26,8 @@ protected:
             "sEmpty=\"\"\r\n"
             "sCount=\"%d Zeilen\"\r\n"
             "sName=\"Name %d\"\r\n"
+            "sMoved=\"bei %d: '%s'\"\r\n"
+            "sIndexed=\"bei %1:d: '%0:s'\"\r\n"
             "[fmForm]\r\n"
             "sGreeting=\"Form text\"\r\n");
     f.close();
@@ -76,7 +78,7 @@ TEST_F(MessageLookupTest, ActiveLanguageAnswersAllThreeFamilies) {
             QStringLiteral("quoted"));
 }
 
-TEST_F(MessageLookupTest, FormatFailureGivesTranslatedTextUnformatted) {
+TEST_F(MessageLookupTest, ATranslationThatDoesNotFitItsValues) {
   source->SetActiveLanguage(0);
   EXPECT_EQ(GetMessageStringFmt(QStringLiteral("sCount"), QStringLiteral("%d rows"), {12}),
             QStringLiteral("12 Zeilen"));
@@ -85,13 +87,33 @@ TEST_F(MessageLookupTest, FormatFailureGivesTranslatedTextUnformatted) {
             QStringLiteral("%d Zeilen"));
   EXPECT_EQ(GetMessageStringFmt(QStringLiteral("sCount"), QStringLiteral("%d rows"), {}),
             QStringLiteral("%d Zeilen"));
-  // The other families let the error through.
-  EXPECT_THROW(GetLocalizedStringFmt(QStringLiteral("sCount"), QStringLiteral("%d rows"),
-                                     {QStringLiteral("x")}),
-               EConvertError);
-  EXPECT_THROW(
-      TranslateFmt(QStringLiteral("sCount"), QStringLiteral("%d rows"), {QStringLiteral("x")}),
-      EConvertError);
+  // The other families show the built-in text with the values where the
+  // translation does not fit them, and let an error of the built-in text
+  // through.
+  using TFmt = QString (*)(const QString &, const QString &, const TVarRecList &);
+  const struct {
+    const char *Ident, *BuiltIn;
+    TVarRecList Args;
+    const char *Expected; // null: the error reaches the caller
+  } cases[] = {
+      {"sCount", "%d rows", {12}, "12 Zeilen"},
+      {"sCount", "%s rows", {QStringLiteral("many")}, "many rows"},
+      {"sCount", "%s rows", {}, nullptr},
+      {"sCount", "%d rows", {QStringLiteral("x")}, nullptr},
+      {"sMoved", "'%s' at %d", {QStringLiteral("t"), 4}, "'t' at 4"},
+      {"sIndexed", "'%s' at %d", {QStringLiteral("t"), 4}, "bei 4: 't'"},
+      {"sMissing", "%s of %d", {QStringLiteral("a"), 2}, "a of 2"},
+  };
+  for (TFmt format : {TFmt(&GetLocalizedStringFmt), TFmt(&TranslateFmt)})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Ident) + " " + c.BuiltIn);
+      const QString ident = QString::fromLatin1(c.Ident);
+      const QString builtIn = QString::fromLatin1(c.BuiltIn);
+      if (c.Expected)
+        EXPECT_EQ(format(ident, builtIn, c.Args), QString::fromUtf8(c.Expected));
+      else
+        EXPECT_THROW(format(ident, builtIn, c.Args), EConvertError);
+    }
 }
 
 TEST_F(MessageLookupTest, LookupLeavesTheCurrentSectionAlone) {

@@ -53,6 +53,10 @@
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/LanguageSourceHook.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QLanguageSource.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "editor/SQLUniMemo.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
@@ -1635,6 +1639,56 @@ TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
   ASSERT_TRUE(Run());
   EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 row affected")))
       << executed.toStdString();
+}
+
+// With an interface language chosen, a text the builder cannot show is
+// told in that language; where the translation's placeholders do not fit
+// the token, position and line (moved without their index, or of another
+// kind), the program's own words say it with them.
+TEST_F(Builder, AParserErrorReadsWhateverTheTranslationDoesWithItsPlaceholders) {
+  QTemporaryDir dir;
+  TQLanguageSource source;
+  InstallLanguageSourceHooks(&source);
+  const auto builtIn = qScopeGuard([&] {
+    source.SetActiveLanguage(-1);
+    ReleaseTranslateResStringHook();
+    SetLocalizedStringHook(nullptr);
+    SetMessageStringHook(nullptr);
+  });
+  w->show();
+  QTabWidget *pages = F()->Pages();
+  const QString english = QStringLiteral("Invalid token ')' at position 39 of line 1.");
+  const struct {
+    const char *Translation;
+    QString Expected;
+  } cases[] = {
+      {"Zeichen '%0:s' in Zeile %2:d an Stelle %1:d",
+       QStringLiteral("Zeichen ')' in Zeile 1 an Stelle 39")},
+      {"Ungültiges Zeichen in Zeile %d, Position %d: '%s'", english},
+      {"Ungültiges Zeichen '%s' an Position %s", english},
+      {"Ungültiges Zeichen '%s'", QStringLiteral("Ungültiges Zeichen ')'")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Translation);
+    const QString file = dir.filePath(QStringLiteral("%1.lng").arg(&c - cases));
+    QFile lng(file);
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("\xEF\xBB\xBF[Message Strings]\r\nSQBInvalidToken=\"");
+    lng.write(c.Translation);
+    lng.write("\"\r\n");
+    lng.close();
+    source.SetActiveLanguage(-1);
+    source.SetLanguages({QStringLiteral("Probe=") + file});
+    source.SetActiveLanguage(0);
+    pages->setCurrentIndex(1);
+    F()->smmEdit()->SetText(QStringLiteral("select id from customers where id = 1 )"));
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(pages->currentIndex(), 1);
+    const QString message = w->mmMessage()->toPlainText();
+    EXPECT_EQ(message.section(QLatin1Char('\n'), 1).toStdString(),
+              (QStringLiteral("Parser error: ") + c.Expected).toStdString());
+  }
 }
 
 TEST_F(Builder, WindowsTakeTheSmallestFreeNumber) {
