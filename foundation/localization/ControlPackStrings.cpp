@@ -2,8 +2,11 @@
 
 #include "foundation/localization/VantixCommonFunx.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QReadWriteLock>
+#include <QTranslator>
 
 namespace {
 QReadWriteLock &tableLock() {
@@ -304,9 +307,54 @@ QString ControlPackText(const QString &resourceName) {
       resourceName, QString::fromLatin1(row->ControlText ? row->ControlText : row->BuiltIn));
 }
 
+namespace {
+
+// The window toolkit's own buttons (of its message boxes, button boxes and
+// file dialogs) read as the same buttons of the program's message dialog,
+// Close and Ignore as those of the first message box kind; they keep their
+// own texts while the language has none of its own for them.
+class TToolkitButtonTranslator : public QTranslator {
+public:
+  using QTranslator::QTranslator;
+
+  bool isEmpty() const override { return false; }
+
+  QString translate(const char *context, const char *sourceText, const char *, int) const override {
+    if (!context || !sourceText ||
+        (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QGnomeTheme") != 0))
+      return QString();
+    static const QHash<QByteArray, const char *> resources = {
+        {"OK", "SMsgDlgOK"},           {"&OK", "SMsgDlgOK"},
+        {"Cancel", "SMsgDlgCancel"},   {"&Cancel", "SMsgDlgCancel"},
+        {"&Yes", "SMsgDlgYes"},        {"&No", "SMsgDlgNo"},
+        {"Help", "SMsgDlgHelp"},       {"Abort", "SMsgDlgAbort"},
+        {"Retry", "SMsgDlgRetry"},     {"Yes to &All", "SMsgDlgYesToAll"},
+        {"N&o to All", "SMsgDlgNoToAll"}, {"Close", "MsgBox.sClose"},
+        {"&Close", "MsgBox.sClose"},   {"Ignore", "MsgBox.sIgnore"},
+    };
+    const char *resource = resources.value(QByteArray(sourceText));
+    if (!resource)
+      return QString();
+    const TControlPackString *row = RowsByResource().value(QString::fromLatin1(resource));
+    const QString text = ResourceStringText(QString::fromLatin1(resource), QString());
+    return !row || text == QLatin1String(row->BuiltIn) ? QString() : text;
+  }
+};
+
+void InstallToolkitButtonTranslator() {
+  static QPointer<TToolkitButtonTranslator> translator;
+  if (translator || !QCoreApplication::instance())
+    return;
+  translator = new TToolkitButtonTranslator(QCoreApplication::instance());
+  QCoreApplication::installTranslator(translator);
+}
+
+} // namespace
+
 void LocalizeDevExpressStrings() {
   for (const TControlPackString &row : Rows)
     SetResourceStringReplacement(
         QString::fromLatin1(row.Resource),
         GetLocalizedString(QString::fromLatin1(row.Key), QString::fromLatin1(row.BuiltIn)));
+  InstallToolkitButtonTranslator();
 }

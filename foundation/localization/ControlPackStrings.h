@@ -64,6 +64,8 @@ QString ResourceStringText(const QString &resourceName, const QString &builtIn);
 QString ControlPackText(const QString &resourceName);
 
 // Registers, for every row of the table, the text that the message lookup
-// (GetLocalizedString) gives for its key and built-in text. Called on every
-// change of the interface language; windows already open keep their texts.
+// (GetLocalizedString) gives for its key and built-in text, and lets the
+// toolkit's own buttons (message boxes, button boxes, file dialogs) take the
+// texts of the first message box kind. Called on every change of the
+// interface language; windows already open keep their texts.
 void LocalizeDevExpressStrings();

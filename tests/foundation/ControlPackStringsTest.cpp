@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 
 namespace {
@@ -118,4 +122,45 @@ TEST_F(ControlPackStringsTest, OneTranslationChangesEveryTextOfItsKey) {
   gLanguage.clear();
   LocalizeDevExpressStrings();
   EXPECT_EQ(MsgDlgButtonCaption(mbOK), S("OK"));
+}
+
+// The toolkit's own message boxes, button boxes and file dialogs take the
+// language's button texts, those of the program's message dialog; where it
+// has none, or back to the built-in language, they keep their own (with
+// their accelerators).
+TEST_F(ControlPackStringsTest, TheToolkitsOwnDialogsTakeTheLanguagesButtonTexts) {
+  const auto texts = [](QWidget *dialog) {
+    QStringList result;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->isVisibleTo(dialog))
+        result << button->text();
+    result.sort();
+    return result;
+  };
+  const auto dialogs = [&texts] {
+    QStringList seen;
+    QMessageBox box(QMessageBox::Question, S("t"), S("m"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll |
+                        QMessageBox::NoToAll | QMessageBox::Cancel);
+    seen << texts(&box).join(S("|"));
+    QDialog dialog;
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Close | QDialogButtonBox::Retry, &dialog);
+    seen << texts(buttons).join(S("|"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    seen << files.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text();
+    return seen.join(S(" / ")).toStdString();
+  };
+  gLanguage.insert(S("sCancel"), S("Abbrechen"));
+  gLanguage.insert(S("sYes"), S("&Ja"));
+  gLanguage.insert(S("sNo"), S("&Nein"));
+  gLanguage.insert(S("sYesForAll"), S("Ja f\u00fcr &alle"));
+  gLanguage.insert(S("sRetry"), S("&Wiederholen"));
+  LocalizeDevExpressStrings();
+  EXPECT_EQ(dialogs(), "&Ja|&Nein|Abbrechen|Ja f\u00fcr &alle|N&o to All / "
+                       "&Wiederholen|Close|OK / Abbrechen");
+  gLanguage.clear();
+  LocalizeDevExpressStrings();
+  EXPECT_EQ(dialogs(), "&No|&Yes|Cancel|N&o to All|Yes to &All / Close|OK|Retry / Cancel");
 }
