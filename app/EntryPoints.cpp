@@ -96,9 +96,11 @@
 #include "wizards/export/MyExportSQLScriptWizardF.h"
 #include "wizards/import/DataImportF.h"
 #include "wizards/import/MyDataImportF.h"
+#include "foundation/forms/krDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTextStream>
 
 namespace {
 
@@ -725,6 +727,10 @@ void InstallStartupWindows() {
   BindMainEntryPoints();
   TMainBlockHooks &hooks = MainBlockHooks();
   hooks.ShowFirstRunPreferences = [] { return ShowFirstRunPreferences(); };
+  hooks.ShowStartFailure = [](const QString &reason) {
+    QTextStream(stderr) << reason << Qt::endl;
+    ShowErrorMessage(reason);
+  };
   hooks.ShowSplash = [](int closeDelayMs, int gaugeSteps) {
     ShowSplash(closeDelayMs);
     SetCaptionCount(gaugeSteps);

@@ -10,6 +10,8 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "sqlwindows/MySQLScriptF.h"
 #include "frames/CommonFunx.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/registry/Registry.h"
 #include "options/ThemeApplication.h"
 #include "shell/AppShellSettings.h"
 #include "shell/BaseF.h"
@@ -34,6 +36,18 @@ TMyAppSettings *GAppSettings = nullptr;
 const QString InstanceGuardName = QStringLiteral("Brindle");
 constexpr int SplashCloseDelayMs = 20000;
 constexpr int SplashGaugeSteps = 5;
+
+// Why the settings store cannot be opened (not a database, no rights to it);
+// empty when it can.
+QString UnreadableStoreError() {
+  try {
+    TRegistry reg(KEY_READ);
+    reg.KeyExists(QStringLiteral("\\Software"));
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QString();
+}
 
 void Trace(const char *step) {
   if (MainBlockHooks().Trace)
@@ -118,8 +132,22 @@ int RunMainBlock() {
   TMyAppSettings *settings = GetMyAppSettings();
 
   Trace("load");
-  if (!settings->Load())
+  if (!settings->Load()) {
     QTextStream(stderr) << "The settings could not be read: " << settings->LastError() << Qt::endl;
+    // A store that cannot be opened at all holds the user's registrations
+    // and settings all the same: the program leaves it as it is.
+    const QString unreadable = UnreadableStoreError();
+    if (!unreadable.isEmpty()) {
+      Trace("unreadable settings");
+      if (hooks.ShowStartFailure)
+        hooks.ShowStartFailure(GetMessageStringFmt(
+            QStringLiteral("sSettingsUnreadable"),
+            QStringLiteral("The settings cannot be read, so the program does not start and leaves "
+                           "them as they are:\n%s"),
+            {unreadable}));
+      return 1;
+    }
+  }
 
   // A style chosen in the options takes effect now, never while running.
   Trace("style switch");

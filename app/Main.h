@@ -23,6 +23,9 @@ struct TMainBlockHooks {
   std::function<void()> FreeDataModules;
   // The first-run preferences dialog; true when confirmed.
   std::function<bool()> ShowFirstRunPreferences;
+  // Tells the user why the program does not start (a settings store that
+  // cannot be read); the reason also goes to the error output.
+  std::function<void(const QString &reason)> ShowStartFailure;
   // The splash window with its close delay and gauge steps.
   std::function<void(int closeDelayMs, int gaugeSteps)> ShowSplash;
   // Creates the main window; the message loop then runs until it closes.
@@ -35,5 +38,6 @@ void InitializeMainUnit();
 void FinalizeMainUnit();
 
 // The main block; answers the exit code. A second instance that brought the
-// first one forward leaves at once, creating and writing nothing.
+// first one forward leaves at once, creating and writing nothing; so does a
+// start whose settings store cannot be read, after saying so (exit code 1).
 int RunMainBlock();

@@ -51,8 +51,12 @@ int main(int argc, char **argv) {
         }
         return main;
       };
-      // Nobody answers the first-run questions: the defaults stand.
+      // Nobody answers the first-run questions: the defaults stand; a start
+      // that fails is told on the error output alone.
       hooks.ShowFirstRunPreferences = [] { return true; };
+      hooks.ShowStartFailure = [](const QString &reason) {
+        QTextStream(stderr) << reason << Qt::endl;
+      };
     }
     const int exitCode = RunMainBlock();
     modules.Finalize();

@@ -4,6 +4,7 @@
 #include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
+#include "foundation/forms/krDialogs.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
@@ -17,6 +18,10 @@
 #include "shell/WinManager.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -151,6 +156,54 @@ TEST_F(Startup, LaterStartsSkipTheFirstRunStepsAndTheSplashWhenItIsOff) {
   EXPECT_FALSE(steps.contains("save"));
   EXPECT_FALSE(steps.contains("splash"));
   EXPECT_TRUE(steps.contains("main window"));
+}
+
+// A settings store that cannot be read (a file that is no store) stops the
+// start with a message that names it, before the first-run questions and
+// any window, and keeps every byte of it.
+TEST_F(Startup, AStoreThatCannotBeReadStopsTheStartSaysWhyAndStaysAsItWas) {
+  const QString file = FDir.filePath("registry.sqlite");
+  QByteArray bytes(8192, '\0');
+  for (int i = 0; i < bytes.size(); ++i)
+    bytes[i] = char((i * 37 + 11) % 251);
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  TModuleInitList modules(ProgramModules());
+  modules.Initialize();
+  InstallProgramWindows();
+  TMainBlockHooks &hooks = MainBlockHooks();
+  QStringList shown;
+  hooks.ShowFirstRunPreferences = [&shown] {
+    shown << "first-run dialog";
+    return true;
+  };
+  hooks.ShowSplash = nullptr;
+  hooks.CreateMainWindow = [&shown]() -> QObject * {
+    shown << "main window";
+    return nullptr;
+  };
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [&shown, dialog] {
+      if (auto *message = dialog->findChild<QLabel *>(QStringLiteral("Message")))
+        shown << dialog->windowTitle() + ": " + message->text();
+      dialog->done(mrOk);
+    });
+  });
+  EXPECT_EQ(RunMainBlock(), 1);
+  SetDialogRunHook(nullptr);
+  modules.Finalize();
+  ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+  EXPECT_EQ(shown[0].toStdString(),
+            ("Error: The settings cannot be read, so the program does not start and leaves them "
+             "as they are:\nSettings registry \"" +
+             file + "\": file is not a database")
+                .toStdString());
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(in.readAll() == bytes) << "the store was written";
 }
 
 TEST_F(Startup, CancelledFirstRunDialogComesAgainAndTheSettingsAreSavedAllTheSame) {
