@@ -129,7 +129,13 @@ THttpReply exchange(const QString &url, const QByteArray *data, bool get,
                         QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step,
                         settings);
   } catch (const ENetError &e) {
-    throw TZHttpException(e.Message(), e.Code());
+    // No window asks for the login a web server wants: the message says
+    // where it goes.
+    QString message = e.Message();
+    if (e.IsHttpStatus() && e.Code() == 401)
+      message += QStringLiteral(" - the web server asks for a login: give it in the URL "
+                                "(https://user:password@host/path)");
+    throw TZHttpException(message, e.Code());
   }
 }
 

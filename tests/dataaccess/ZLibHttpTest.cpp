@@ -938,6 +938,43 @@ TEST_F(ZLibHttpTunnel, MalformedReplyAndHttpStatusAreErrors) {
   }
 }
 
+// A tunnel script behind the web server's login: without it in the URL the
+// message says where it goes, and given there it logs in.
+TEST_F(ZLibHttpTunnel, AWebServerThatAsksForALoginSaysWhereItGoes) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  const QString dir = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
+  const QString name =
+      QStringLiteral("login-%1.php").arg(QUuid::createUuid().toString(QUuid::Id128));
+  QFile guard(dir + QLatin1Char('/') + name);
+  ASSERT_TRUE(guard.open(QIODevice::WriteOnly));
+  guard.write("<?php\nif (($_SERVER['PHP_AUTH_USER'] ?? '') !== 'web' || "
+              "($_SERVER['PHP_AUTH_PW'] ?? '') !== 'p@ss w') {\n"
+              "  header('WWW-Authenticate: Basic realm=\"tunnel\"');\n"
+              "  http_response_code(401);\n  exit;\n}\ninclude 'vantixproxy.php';\n");
+  guard.close();
+  const auto removeGuard = qScopeGuard([&] { QFile::remove(guard.fileName()); });
+  const QString base = url.left(url.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString withLogin =
+      QString(base).replace(QStringLiteral("://"), QStringLiteral("://web:p%40ss%20w@"));
+  const struct {
+    QString url;
+    const char *error;
+  } cases[] = {
+      {base + name, "http: 401 Unauthorized - the web server asks for a login: give it in the URL "
+                    "(https://user:password@host/path)"},
+      {withLogin + name, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    TZMyHttpConnection h(c.url);
+    EXPECT_EQ(h.Connect(server.Host.toUtf8(), QByteArray::number(server.Port), server.User.toUtf8(),
+                        server.Password.toUtf8(), ""),
+              !*c.error);
+    EXPECT_EQ(h.LastError(), QByteArray(c.error));
+  }
+}
+
 TEST_F(ZLibHttpTunnel, UnreachableScriptIsATransportError) {
   TZMyHttpConnection c(QStringLiteral("http://127.0.0.1:1/vantixproxy.php"));
   EXPECT_FALSE(c.Connect("127.0.0.1", "3306", "u", "p", ""));
