@@ -191,6 +191,7 @@ void TGlobalPrivilegesFm::UpdateAllPriv() {
 void TGlobalPrivilegesFm::BoxChanged() {
   if (FCheckBoxUpdating)
     return;
+  FAllChosen = false;
   ChangeNotice();
   UpdateAllPriv();
 }
@@ -205,6 +206,7 @@ void TGlobalPrivilegesFm::AllPrivChanged() {
     FchAllPriv->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     for (QCheckBox *box : FCheckList)
       box->setChecked(on);
+    FAllChosen = on;
   }
   ChangeNotice();
 }
@@ -239,6 +241,7 @@ void TGlobalPrivilegesFm::LoadFromUserInfo(bool needRefresh) {
   }
   UpdateAllPriv();
   FPrivChanged = false;
+  FAllChosen = false;
 }
 
 void TGlobalPrivilegesFm::SaveToUserInfo() {
@@ -248,6 +251,7 @@ void TGlobalPrivilegesFm::SaveToUserInfo() {
   for (QCheckBox *box : FCheckList)
     if (box->isChecked())
       values.Checked << TMyPrivilege(box->property("privilege").toInt());
+  values.AllPrivileges = FAllChosen;
   values.WithGrantOption = FchGrantPriv->isChecked();
   values.MaxQueries = Limit(FedMaxQueries);
   values.MaxUpdates = Limit(FedMaxUpdates);

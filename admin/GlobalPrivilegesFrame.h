@@ -64,6 +64,8 @@ private:
   bool FPrivChanged = false;
   bool FCheckBoxUpdating = false;
   bool FLoadingUserInfo = false;
+  // "All privileges" was checked by the user, no box changed since.
+  bool FAllChosen = false;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
   QWidget *FpaPrivs;
   QCheckBox *FchAllPriv;

@@ -49,6 +49,8 @@ void WriteGlobalPrivileges(TMyUser *user, const QList<TMyPrivilege> &boxes,
     // Every box cleared on an account that holds ALL PRIVILEGES: it is
     // revoked as a whole, with the privileges the boxes do not show.
     user->RevokePrivilege(myprAllPrivileges, QString(), mydboGlobal, QString());
+  } else if (values.AllPrivileges && values.Checked.size() == boxes.size()) {
+    user->GrantPrivilege(myprAllPrivileges, QString(), mydboGlobal, QString());
   } else {
     for (TMyPrivilege p : boxes) {
       if (values.Checked.contains(p))

@@ -23,6 +23,9 @@ Qt::CheckState AllPrivilegesState(int checked, int total);
 // The global privileges and limits as the frame shows them.
 struct TGlobalPrivileges {
   QList<TMyPrivilege> Checked;
+  // "All privileges" chosen: ALL PRIVILEGES is granted, with the privileges
+  // no box shows (MariaDB's own), rather than each box's.
+  bool AllPrivileges = false;
   bool WithGrantOption = false;
   qint64 MaxQueries = 0, MaxUpdates = 0, MaxConnections = 0, MaxUserConnections = 0;
 };

@@ -310,7 +310,15 @@ TEST_F(GrantManagerTest, AClickInTheGlobalFrameReachesTheServerAtOnce) {
   Process();
   EXPECT_TRUE(GrantsText().contains("GRANT PROCESS ON *.* TO " + Shown_ + " WITH GRANT OPTION"))
       << S(GrantsText());
-  process->click();
+  // "All privileges" clicked on an account holding some of them grants ALL
+  // PRIVILEGES, MariaDB's own among them, as it does on one holding none
+  frame->chAllPriv()->click();
+  Process();
+  EXPECT_TRUE(
+      GrantsText().contains("GRANT ALL PRIVILEGES ON *.* TO " + Shown_ + " WITH GRANT OPTION"))
+      << S(GrantsText());
+  EXPECT_EQ(frame->chAllPriv()->checkState(), Qt::Checked);
+  frame->chAllPriv()->click();
   frame->chGrantPriv()->click();
   Process();
   EXPECT_TRUE(GrantsText().contains("GRANT USAGE ON *.* TO " + Shown_)) << S(GrantsText());
