@@ -246,10 +246,17 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
     throw ENetError(QStringLiteral("http: ") + curlText(rc, errorBuffer), static_cast<int>(rc),
                     false);
   reply.Status = static_cast<int>(status);
-  if (reply.Status >= 300)
-    throw ENetError(
-        QStringLiteral("http: %1 %2").arg(reply.Status).arg(QString::fromLatin1(reply.StatusText)),
-        reply.Status, true);
+  if (reply.Status >= 300) {
+    QString text =
+        QStringLiteral("http: %1 %2").arg(reply.Status).arg(QString::fromLatin1(reply.StatusText));
+    // Redirects are not followed (a POST would arrive as a GET without its
+    // form): the user is told where the web server sends it.
+    const QByteArray location = reply.Header("Location");
+    if (reply.Status < 400 && !location.isEmpty())
+      text += QStringLiteral(" - the web server sends it to %1: use that URL")
+                  .arg(QUrl(url).resolved(QUrl(QString::fromUtf8(location))).toString());
+    throw ENetError(text, reply.Status, true);
+  }
   if (progress)
     progress(reply.Body.size(), reply.ContentLength);
   return reply;

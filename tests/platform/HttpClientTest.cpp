@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -18,9 +19,10 @@ struct ServedFile {
   QString Folder;
   QString Path;
   QString Url;
-  ServedFile(const QString &scriptUrl, const QByteArray &content,
-             const QString &folder = QString()) {
-    const QString name = QStringLiteral("f-%1.bin").arg(QUuid::createUuid().toString(QUuid::Id128));
+  ServedFile(const QString &scriptUrl, const QByteArray &content, const QString &folder = QString(),
+             const QString &suffix = QStringLiteral(".bin")) {
+    const QString name =
+        QStringLiteral("f-%1").arg(QUuid::createUuid().toString(QUuid::Id128)) + suffix;
     const QString root = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
     const QString sub = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     if (!folder.isEmpty() && QDir(root).mkdir(folder))
@@ -105,6 +107,38 @@ TEST(HttpClient, StatusOf300AndAboveIsAnError) {
     EXPECT_TRUE(e.IsHttpStatus());
     EXPECT_EQ(e.Code(), 404);
     EXPECT_EQ(e.Message(), QStringLiteral("http: 404 Not Found"));
+  }
+}
+
+// A redirect is not followed, and its error names where the web server
+// sends it, a relative place resolved against the URL.
+TEST(HttpClient, ARedirectSaysWhereTheWebServerSendsIt) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  const QString base = url.left(url.lastIndexOf(QLatin1Char('/')) + 1);
+  const struct {
+    QByteArray location;
+    QString said;
+  } cases[] = {
+      {"https://secure.example/t/vantixproxy.php",
+       QStringLiteral("http: 301 Moved Permanently - the web server sends it to "
+                      "https://secure.example/t/vantixproxy.php: use that URL")},
+      {"/elsewhere/vantixproxy.php",
+       QStringLiteral("http: 301 Moved Permanently - the web server sends it to %1: use that URL")
+           .arg(
+               QUrl(base).resolved(QUrl(QStringLiteral("/elsewhere/vantixproxy.php"))).toString())},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.location.toStdString());
+    ServedFile moved(url, "<?php header('Location: " + c.location + "', true, 301);\n", QString(),
+                     QStringLiteral(".php"));
+    try {
+      HttpExchange(moved.Url, false, "server=mysql", "application/x-www-form-urlencoded", nullptr,
+                   THttpProgress());
+      ADD_FAILURE() << "no exception";
+    } catch (const ENetError &e) {
+      EXPECT_EQ(e.Code(), 301);
+      EXPECT_EQ(e.Message(), c.said);
+    }
   }
 }
 
