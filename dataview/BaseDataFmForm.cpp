@@ -351,6 +351,27 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
       }
     };
   };
+  // A number typed goes into the field as it comes to read as one ("-"
+  // before its digits does not yet); the editor left tells one that never
+  // did.
+  auto typed = [this](TFormFieldBinding *b) {
+    return [this, b] {
+      try {
+        b->EditorTyped();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    };
+  };
+  auto left = [this](TFormFieldBinding *b) {
+    return [this, b] {
+      try {
+        b->EditorLeft();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    };
+  };
   if (IsStringLike(type)) {
     auto *memo = new QPlainTextEdit(FFormPanel);
     const bool memoLike = IsMemoLike(Field);
@@ -400,7 +421,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
             f->Clear();
         });
     // Typing and the spin buttons both change the text.
-    connect(spin->TextEdit(), &QLineEdit::textChanged, binding, changed(binding));
+    connect(spin->TextEdit(), &QLineEdit::textChanged, binding, typed(binding));
+    connect(spin, &QAbstractSpinBox::editingFinished, binding, left(binding));
     editor = spin;
   } else if (type == ftBoolean) {
     auto *check = new QCheckBox(Field->FieldName(), FFormPanel);
@@ -431,20 +453,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
         edit, source, Field->FieldName(),
         [edit, shownText](TField *f) { edit->setText(shownText(f)); },
         [edit](TField *f) { f->SetAsString(edit->text()); });
-    connect(edit, &QLineEdit::textEdited, binding, [this, binding] {
-      try {
-        binding->EditorTyped();
-      } catch (...) {
-        ShowException(std::current_exception());
-      }
-    });
-    connect(edit, &QLineEdit::editingFinished, binding, [this, binding] {
-      try {
-        binding->EditorLeft();
-      } catch (...) {
-        ShowException(std::current_exception());
-      }
-    });
+    connect(edit, &QLineEdit::textEdited, binding, typed(binding));
+    connect(edit, &QLineEdit::editingFinished, binding, left(binding));
     editor = edit;
     FullWidth = type == ftGuid;
   }

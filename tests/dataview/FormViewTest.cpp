@@ -12,6 +12,7 @@
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 
@@ -648,47 +649,83 @@ TEST_F(FormViewTest, AColumnNamedWithAnEszettIsShownAndFilledAsItsTableDefinesIt
   f->Query()->Cancel();
 }
 
-// A DECIMAL typed into its box is taken as it comes to read as a number:
-// the minus before the digits of a negative one asks nothing, and the
-// record posts every digit of it. A text that never reads as a number is
-// told as the box is left and again when the record is posted, which
-// keeps the value stored; the box keeps the text until Cancel.
-TEST_F(FormViewTest, ANegativeDecimalIsTypedWithoutAMessageAndAnUnreadableOneIsTold) {
-  Exec(QStringLiteral("ALTER TABLE f ADD amount DECIMAL(65,30) NULL"));
+// A number typed into its box is taken as it comes to read as one: the
+// minus before the digits of a negative one asks nothing, and the record
+// posts it, every digit of a DECIMAL kept. A text that never reads as a
+// number is told as the box is left and again when the record is posted,
+// which keeps the value stored; the box keeps the text until Cancel.
+TEST_F(FormViewTest, ANegativeNumberIsTypedWithoutAMessageAndAnUnreadableOneIsTold) {
+  Exec(QStringLiteral("ALTER TABLE f ADD amount DECIMAL(65,30) NULL, ADD fl DOUBLE NULL"));
   TMyDataFrame *f = FormFrame();
   f->SetShowExceptions(true);
   QApplication::setActiveWindow(f);
   auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
-  auto *amount = Child<QLineEdit>(f, QStringLiteral("ed_amount"));
   auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
-  ASSERT_TRUE(nav && amount && name);
-  const QString negative =
-      QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891");
+  ASSERT_TRUE(nav && name);
+  auto box = [&](const char *field) -> QLineEdit * {
+    QWidget *editor = Child<QWidget>(f, QStringLiteral("ed_") + QLatin1String(field));
+    if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+      return spin->TextEdit();
+    return qobject_cast<QLineEdit *>(editor);
+  };
+  const struct {
+    const char *field;
+    const char *typed;
+  } cases[] = {
+      {"amount", "-12345678901234567890123456789012345.123456789012345678901234567891"},
+      {"k", "-12"},
+      {"fl", "-2.5"},
+  };
+  const QString stored = QStringLiteral("SELECT amount, k, fl FROM f");
   TDialogLog dialogs;
-  amount->setFocus();
-  QTest::keyClicks(amount, negative);
-  name->setFocus();
-  EXPECT_EQ(dialogs.Shown, QStringList());
+  for (const auto &c : cases) {
+    QLineEdit *edit = box(c.field);
+    ASSERT_NE(edit, nullptr) << c.field;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QLatin1String(c.typed));
+    name->setFocus();
+  }
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
   QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
-  EXPECT_EQ(dialogs.Shown, QStringList());
-  EXPECT_EQ(Rows(QStringLiteral("SELECT amount FROM f")), QStringList({negative}));
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  const QStringList posted = Rows(stored);
+  EXPECT_EQ(posted,
+            QStringList({QStringLiteral("%1\t%2\t%3")
+                             .arg(QLatin1String(cases[0].typed), QLatin1String(cases[1].typed),
+                                  QLatin1String(cases[2].typed))}));
 
-  amount->setFocus();
-  amount->selectAll();
-  QTest::keyClicks(amount, QStringLiteral("12x"));
-  EXPECT_EQ(dialogs.Shown, QStringList());
-  name->setFocus();
-  ASSERT_EQ(dialogs.Shown.size(), 1);
-  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("'12x' is not a valid decimal")))
-      << S(dialogs.Shown[0]);
-  EXPECT_EQ(S(amount->text()), "12x");
-  ASSERT_TRUE(nav->Button(nbPost)->isEnabled());
-  QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
-  ASSERT_EQ(dialogs.Shown.size(), 2);
-  EXPECT_TRUE(dialogs.Shown[1].contains(QStringLiteral("'12x' is not a valid decimal")))
-      << S(dialogs.Shown[1]);
-  EXPECT_EQ(Rows(QStringLiteral("SELECT amount FROM f")), QStringList({negative}));
-  QTest::mouseClick(nav->Button(nbCancel), Qt::LeftButton);
-  EXPECT_EQ(S(amount->text()), S(negative));
-  EXPECT_EQ(dialogs.Shown.size(), 2);
+  // Posted with such a text still in its box, or with the box left: the
+  // number box takes no letter, and a minus alone left there goes back to
+  // the stored number.
+  const struct {
+    const char *field;
+    const char *typed;
+    bool leave;
+  } unread[] = {{"amount", "12x", true}, {"amount", "12x", false}, {"k", "-", false}};
+  for (const auto &c : unread) {
+    SCOPED_TRACE(std::string(c.field) + (c.leave ? " left" : " posted"));
+    QLineEdit *edit = box(c.field);
+    const QString before = edit->text();
+    const QString told = QStringLiteral("'%1' is not a valid").arg(QLatin1String(c.typed));
+    dialogs.Shown.clear();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QLatin1String(c.typed));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    if (c.leave) {
+      name->setFocus();
+      ASSERT_EQ(dialogs.Shown.size(), 1);
+      EXPECT_TRUE(dialogs.Shown[0].contains(told)) << S(dialogs.Shown[0]);
+      EXPECT_EQ(S(edit->text()), c.typed);
+      dialogs.Shown.clear();
+    }
+    QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(told)) << S(dialogs.Shown[0]);
+    EXPECT_EQ(Rows(stored), posted);
+    QTest::mouseClick(nav->Button(nbCancel), Qt::LeftButton);
+    EXPECT_EQ(S(edit->text()), S(before));
+    EXPECT_EQ(dialogs.Shown.size(), 1);
+  }
 }
