@@ -322,13 +322,17 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
     }
     // Decimals kept as text, and integers beyond 64 bits, are summed
     // exactly; the average keeps four more fraction digits, as the
-    // server's AVG does.
+    // server's AVG does, also that of integers whose sum a double does not
+    // hold to the last digit.
+    constexpr qlonglong exactInDouble = qlonglong(1) << 53;
+    const bool wideIntegers =
+        integral && (overflow || isum > exactInDouble || isum < -exactInDouble);
     TExactDecimal exact;
-    if ((text || (integral && overflow && Kind == skSum)) && ExactDecimalSum(present, exact)) {
+    if ((text || (wideIntegers && (overflow || Kind == skAverage))) &&
+        ExactDecimalSum(present, exact)) {
       if (Kind == skSum)
         return ExactDecimalText(exact);
-      if (text)
-        return ExactDecimalText(DivideExactDecimal(exact, present.size(), exact.Scale + 4));
+      return ExactDecimalText(DivideExactDecimal(exact, present.size(), exact.Scale + 4));
     }
     if (Kind == skAverage)
       return dsum / present.size();

@@ -1045,17 +1045,18 @@ TEST_F(GridFrameTest, SummariesOfDecimalsAndBigIntegersKeepEveryDigit) {
   ASSERT_NE(v, nullptr);
   // The server's own figures; its SUM of BIGINT is a DECIMAL too.
   const QStringList server = Rows(QStringLiteral(
-      "SELECT SUM(d), AVG(d), MIN(d), MAX(d), COUNT(d), SUM(big), MIN(big), MAX(big) FROM money"));
+      "SELECT SUM(d), AVG(d), MIN(d), MAX(d), COUNT(d), SUM(big), MIN(big), MAX(big), AVG(big) "
+      "FROM money"));
   ASSERT_EQ(server.size(), 1);
   const QStringList want = server.first().split(QLatin1Char('\t'));
-  ASSERT_EQ(want.size(), 8);
+  ASSERT_EQ(want.size(), 9);
   struct Case {
     int column;
     TDataGridSummaryKind kind;
     int expected; // the server's column
   } cases[] = {
-      {1, skSum, 0},   {1, skAverage, 1}, {1, skMin, 2}, {1, skMax, 3},
-      {1, skCount, 4}, {2, skSum, 5},     {2, skMin, 6}, {2, skMax, 7},
+      {1, skSum, 0}, {1, skAverage, 1}, {1, skMin, 2}, {1, skMax, 3},     {1, skCount, 4},
+      {2, skSum, 5}, {2, skMin, 6},     {2, skMax, 7}, {2, skAverage, 8},
   };
   QAction *summary = f->FrameAction(QStringLiteral("aSummary"));
   ASSERT_NE(summary, nullptr);
