@@ -415,20 +415,31 @@ void TfmBaseAddGridLevel::FillMasterFields() {
     FtlMasterFields->setCurrentRow(0);
 }
 
+namespace {
+
+// A link item holds its two columns: either name may hold " = " itself.
+constexpr int MasterColumnRole = Qt::UserRole;
+constexpr int DetailColumnRole = Qt::UserRole + 1;
+
+} // namespace
+
 void TfmBaseAddGridLevel::AddLink(const QString &Master, const QString &Detail) {
   const QString link = Master + QStringLiteral(" = ") + Detail;
-  if (FtlLinks->findItems(link, Qt::MatchExactly).isEmpty())
-    FtlLinks->addItem(link);
+  if (FtlLinks->findItems(link, Qt::MatchExactly).isEmpty()) {
+    auto *item = new QListWidgetItem(link);
+    item->setData(MasterColumnRole, Master);
+    item->setData(DetailColumnRole, Detail);
+    FtlLinks->addItem(item);
+  }
   UpdateButtons();
 }
 
 QList<QPair<QString, QString>> TfmBaseAddGridLevel::Links() const {
   QList<QPair<QString, QString>> links;
   for (int i = 0; i < FtlLinks->count(); ++i) {
-    const QString text = FtlLinks->item(i)->text();
-    const int at = text.indexOf(QLatin1String(" = "));
-    if (at >= 0)
-      links.append({text.left(at), text.mid(at + 3)});
+    const QListWidgetItem *item = FtlLinks->item(i);
+    links.append(
+        {item->data(MasterColumnRole).toString(), item->data(DetailColumnRole).toString()});
   }
   return links;
 }

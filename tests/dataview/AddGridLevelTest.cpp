@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -245,4 +246,30 @@ TEST_F(AddGridLevelTest, MasterColumnsWithOddNamesLinkTheDetailInBothGridModes) 
       EXPECT_EQ(S(shown()), ids);
     }
   }
+}
+
+// A link joins its two columns whatever their names hold: a master column
+// named "a = b" links as itself. The link was split at its first " = ",
+// which made "a" the master column and "b = d1" the detail one.
+TEST_F(AddGridLevelTest, ALinkOfAColumnWhoseNameHoldsTheLinksSignJoinsThatColumn) {
+  TMyDataFrame *f = NewFrame();
+  f->SetSQL(QStringLiteral("SELECT 1 AS `a = b`"));
+  f->Execute();
+  TfmMyAddGridLevel *w = Wizard(f);
+  w->GoNext();
+  w->SetDetailTableName(QStringLiteral("my t"));
+  w->GoNext();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBindFields());
+  w->tlMasterFields()->setCurrentRow(0);
+  w->tlDetailFields()->setCurrentRow(0);
+  w->findChild<QPushButton *>(QStringLiteral("buAdd"))->click();
+  ASSERT_EQ(w->tlLinks()->count(), 1);
+  EXPECT_EQ(S(w->tlLinks()->item(0)->text()), "a = b = d1");
+  TDataGridLevel *master = nullptr;
+  QString caption, detailFields, masterFields, sqlPar, sql, table;
+  bool tableView = false;
+  w->GetProps(master, caption, tableView, detailFields, masterFields, sqlPar, sql, table);
+  EXPECT_EQ(S(sqlPar), "SELECT * FROM `my t` WHERE d1 = :`a = b` ORDER BY d1");
+  EXPECT_EQ(S(masterFields), "a = b");
+  EXPECT_EQ(S(detailFields), "d1");
 }
