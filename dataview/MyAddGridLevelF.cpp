@@ -26,8 +26,13 @@ QString LimitZeroQuery(const QString &SQL, bool &Changed) {
   int insertAt = -1;
   QString previous;
   int previousPos = -1;
+  // Where the statement's last word ends, before a closing semicolon or
+  // comment, which a limit after them would not be part of.
+  int lastEnd = -1;
   while (!tk.Token().IsEnd()) {
     const TToken &t = tk.Token();
+    if (QStringView(SQL).mid(t.Pos - 1, t.Length) != QLatin1String(";"))
+      lastEnd = t.Pos - 1 + t.Length;
     if (t.IsWord()) {
       const QString word = t.UpperText();
       if (word == QLatin1String("UNION")) {
@@ -55,6 +60,8 @@ QString LimitZeroQuery(const QString &SQL, bool &Changed) {
   if (!limited) {
     if (insertAt >= 0 && insertAt <= text.size())
       result = text.left(insertAt) + QStringLiteral("LIMIT 0 ") + text.mid(insertAt);
+    else if (lastEnd >= 0 && lastEnd <= text.size())
+      result = text.left(lastEnd) + QStringLiteral(" LIMIT 0") + text.mid(lastEnd);
     else
       result = text + QStringLiteral(" LIMIT 0");
   }

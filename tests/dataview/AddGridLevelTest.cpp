@@ -35,6 +35,12 @@ TEST(LimitZeroQuery, FindsColumnsWithoutRows) {
       {"SELECT a FROM t LIMIT 2 UNION SELECT b FROM u", "SELECT a FROM t LIMIT 2", true},
       // Words in strings and comments are no clauses.
       {"SELECT 'LIMIT' /* UNION */ FROM t", "SELECT 'LIMIT' /* UNION */ FROM t LIMIT 0", true},
+      // The limit goes after the last word, before a closing semicolon or
+      // comment: after them it was refused or read as the comment's.
+      {"SELECT * FROM t ORDER BY a;", "SELECT * FROM t ORDER BY a LIMIT 0;", true},
+      {"SELECT * FROM t ORDER BY a -- sorted", "SELECT * FROM t ORDER BY a LIMIT 0 -- sorted",
+       true},
+      {"SELECT * FROM t ORDER BY a # x\n", "SELECT * FROM t ORDER BY a LIMIT 0 # x\n", true},
   };
   for (const Case &c : cases) {
     bool changed = false;
@@ -148,11 +154,13 @@ TEST_F(AddGridLevelTest, AQueryWithoutOrderByAsksAndItsColumnsComeWithLimitZero)
   EXPECT_EQ(log.Matching(QStringLiteral("SELECT * FROM street LIMIT 0")).size(), 1)
       << S(log.Sql().join("\n"));
 
-  w->frmEdit()->SetText(QStringLiteral("SELECT * FROM street ORDER BY city_id"));
+  // A closing semicolon and comment stay after the limit.
+  w->frmEdit()->SetText(QStringLiteral("SELECT * FROM street ORDER BY city_id; -- by city"));
   w->GoNext();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBindFields());
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBindFields()) << S(dialogs.Shown.join("\n"));
   EXPECT_EQ(w->tlDetailFields()->count(), 2);
-  EXPECT_EQ(log.Matching(QStringLiteral("ORDER BY city_id LIMIT 0")).size(), 1);
+  EXPECT_EQ(log.Matching(QStringLiteral("ORDER BY city_id LIMIT 0; -- by city")).size(), 1)
+      << S(log.Sql().join("\n"));
   w->AddLink(QStringLiteral("id"), QStringLiteral("city_id"));
   w->GoNext();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsParQuery());
