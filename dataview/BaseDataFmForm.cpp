@@ -342,31 +342,13 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
       FOnFieldText(f, text);
     return text;
   };
-  auto changed = [this](TFormFieldBinding *b) {
-    return [this, b] {
+  // A step of a binding, its error shown. A number typed goes into the
+  // field as it comes to read as one ("-" before its digits does not yet);
+  // the editor left tells one that never did.
+  auto guarded = [this](TFormFieldBinding *b, void (TFormFieldBinding::*step)()) {
+    return [this, b, step] {
       try {
-        b->EditorChanged();
-      } catch (...) {
-        ShowException(std::current_exception());
-      }
-    };
-  };
-  // A number typed goes into the field as it comes to read as one ("-"
-  // before its digits does not yet); the editor left tells one that never
-  // did.
-  auto typed = [this](TFormFieldBinding *b) {
-    return [this, b] {
-      try {
-        b->EditorTyped();
-      } catch (...) {
-        ShowException(std::current_exception());
-      }
-    };
-  };
-  auto left = [this](TFormFieldBinding *b) {
-    return [this, b] {
-      try {
-        b->EditorLeft();
+        (b->*step)();
       } catch (...) {
         ShowException(std::current_exception());
       }
@@ -395,7 +377,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
         [memo](TField *f) {
           f->SetAsString(MemoTextWithBreaksOf(memo->toPlainText(), f->AsString()));
         });
-    connect(memo, &QPlainTextEdit::textChanged, binding, changed(binding));
+    connect(memo, &QPlainTextEdit::textChanged, binding,
+            guarded(binding, &TFormFieldBinding::EditorChanged));
     editor = memo;
     FullWidth = true;
   } else if (type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
@@ -421,8 +404,10 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
             f->Clear();
         });
     // Typing and the spin buttons both change the text.
-    connect(spin->TextEdit(), &QLineEdit::textChanged, binding, typed(binding));
-    connect(spin, &QAbstractSpinBox::editingFinished, binding, left(binding));
+    connect(spin->TextEdit(), &QLineEdit::textChanged, binding,
+            guarded(binding, &TFormFieldBinding::EditorTyped));
+    connect(spin, &QAbstractSpinBox::editingFinished, binding,
+            guarded(binding, &TFormFieldBinding::EditorLeft));
     editor = spin;
   } else if (type == ftBoolean) {
     auto *check = new QCheckBox(Field->FieldName(), FFormPanel);
@@ -432,7 +417,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
         check, source, Field->FieldName(),
         [check](TField *f) { check->setChecked(f && !f->IsNull() && f->AsBoolean()); },
         [check](TField *f) { f->SetAsBoolean(check->isChecked()); });
-    connect(check, &QCheckBox::clicked, binding, changed(binding));
+    connect(check, &QCheckBox::clicked, binding,
+            guarded(binding, &TFormFieldBinding::EditorChanged));
     editor = check;
     FullWidth = true;
   } else if (type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftFmtMemo ||
@@ -453,8 +439,10 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
         edit, source, Field->FieldName(),
         [edit, shownText](TField *f) { edit->setText(shownText(f)); },
         [edit](TField *f) { f->SetAsString(edit->text()); });
-    connect(edit, &QLineEdit::textEdited, binding, typed(binding));
-    connect(edit, &QLineEdit::editingFinished, binding, left(binding));
+    connect(edit, &QLineEdit::textEdited, binding,
+            guarded(binding, &TFormFieldBinding::EditorTyped));
+    connect(edit, &QLineEdit::editingFinished, binding,
+            guarded(binding, &TFormFieldBinding::EditorLeft));
     editor = edit;
     FullWidth = type == ftGuid;
   }

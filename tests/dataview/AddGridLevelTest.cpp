@@ -79,6 +79,18 @@ protected:
     f->Execute();
     return f;
   }
+  // What the wizard hands to the frame.
+  struct TProps {
+    TDataGridLevel *Master = nullptr;
+    QString Caption, DetailFields, MasterFields, SqlPar, Sql, Table;
+    bool TableView = false;
+  };
+  static TProps Props(TfmMyAddGridLevel *w) {
+    TProps p;
+    w->GetProps(p.Master, p.Caption, p.TableView, p.DetailFields, p.MasterFields, p.SqlPar, p.Sql,
+                p.Table);
+    return p;
+  }
   std::vector<std::unique_ptr<TfmMyAddGridLevel>> Wizards;
 };
 
@@ -230,15 +242,12 @@ TEST_F(AddGridLevelTest, MasterColumnsWithOddNamesLinkTheDetailInBothGridModes) 
     w->AddLink(QStringLiteral("my id"), QStringLiteral("mid"));
     w->AddLink(QStringLiteral("k-2"), QStringLiteral("k2"));
     w->AddLink(QStringLiteral("order"), QStringLiteral("o"));
-    TDataGridLevel *master = nullptr;
-    QString caption, detailFields, masterFields, sqlPar, sql, table;
-    bool tableView = false;
-    w->GetProps(master, caption, tableView, detailFields, masterFields, sqlPar, sql, table);
-    EXPECT_EQ(S(sqlPar), "SELECT * FROM det WHERE mid = :`my id` AND k2 = :`k-2` AND "
-                         "o = :`order` ORDER BY mid, k2, o");
-    EXPECT_EQ(S(masterFields), "my id;k-2;order");
-    TDataGridTableView *detail = f->AddDetailLevel(master, caption, tableView, masterFields,
-                                                   detailFields, sqlPar, sql, table);
+    const TProps p = Props(w);
+    EXPECT_EQ(S(p.SqlPar), "SELECT * FROM det WHERE mid = :`my id` AND k2 = :`k-2` AND "
+                           "o = :`order` ORDER BY mid, k2, o");
+    EXPECT_EQ(S(p.MasterFields), "my id;k-2;order");
+    TDataGridTableView *detail = f->AddDetailLevel(p.Master, p.Caption, p.TableView, p.MasterFields,
+                                                   p.DetailFields, p.SqlPar, p.Sql, p.Table);
     ASSERT_NE(detail, nullptr);
     TDataGridTableView *root = f->RootView();
     for (const auto &[row, ids] : {std::pair{1, "3,4"}, {0, "1"}}) {
@@ -273,11 +282,8 @@ TEST_F(AddGridLevelTest, ALinkOfAColumnWhoseNameHoldsTheLinksSignJoinsThatColumn
   w->findChild<QPushButton *>(QStringLiteral("buAdd"))->click();
   ASSERT_EQ(w->tlLinks()->count(), 1);
   EXPECT_EQ(S(w->tlLinks()->item(0)->text()), "a = b = d1");
-  TDataGridLevel *master = nullptr;
-  QString caption, detailFields, masterFields, sqlPar, sql, table;
-  bool tableView = false;
-  w->GetProps(master, caption, tableView, detailFields, masterFields, sqlPar, sql, table);
-  EXPECT_EQ(S(sqlPar), "SELECT * FROM `my t` WHERE d1 = :`a = b` ORDER BY d1");
-  EXPECT_EQ(S(masterFields), "a = b");
-  EXPECT_EQ(S(detailFields), "d1");
+  const TProps p = Props(w);
+  EXPECT_EQ(S(p.SqlPar), "SELECT * FROM `my t` WHERE d1 = :`a = b` ORDER BY d1");
+  EXPECT_EQ(S(p.MasterFields), "a = b");
+  EXPECT_EQ(S(p.DetailFields), "d1");
 }
