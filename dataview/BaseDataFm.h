@@ -478,18 +478,22 @@ public:
                                       const QString &Caption, const QString &Name, bool TableView);
   QString GetViewName(TDataGridTableView *ParentView, bool TableView) const;
   // A detail level under the master view; its data set opened. An error
-  // removes the level again and reaches the caller.
+  // removes the level again and reaches the caller. Without a view name
+  // the view is named after its siblings (GetViewName).
   TDataGridTableView *CreateDetailLevel(TDataGridTableView *MasterView, TDataSet *DataSet,
                                         const QString &Caption, bool TableView,
                                         const QString &MasterFields, const QString &DetailFields,
                                         const QString &KeyFields, const QString &TableName,
-                                        const QString &SqlPar, const QString &Sql);
+                                        const QString &SqlPar, const QString &Sql,
+                                        const QString &ViewName = QString());
   // Adds a detail level from a definition (what the add-level dialog
-  // returns): the data set from the plain or the parameterized query.
+  // returns, or a stored level with its view's name): the data set from the
+  // plain or the parameterized query.
   TDataGridTableView *AddDetailLevel(TDataGridLevel *MasterLevel, const QString &Caption,
                                      bool TableView, const QString &MasterFields,
                                      const QString &DetailFields, const QString &SqlPar,
-                                     const QString &Sql, const QString &TableName);
+                                     const QString &Sql, const QString &TableName,
+                                     const QString &ViewName = QString());
   // Deletes the level with its children (never a top level's own query).
   void DeleteLevel(TDataGridLevel *Level);
   void DeleteAllDetailLevels();

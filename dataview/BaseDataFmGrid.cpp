@@ -226,7 +226,7 @@ void TBaseDataFrame::SetDataSetReadOnly(TDataSet *DataSet, bool ReadOnly) {
 TDataGridTableView *TBaseDataFrame::CreateDetailLevel(
     TDataGridTableView *MasterView, TDataSet *DataSet, const QString &Caption, bool TableView,
     const QString &MasterFields, const QString &DetailFields, const QString &KeyFields,
-    const QString &TableName, const QString &SqlPar, const QString &Sql) {
+    const QString &TableName, const QString &SqlPar, const QString &Sql, const QString &ViewName) {
   FCreatingSublevel = true;
   const auto creating = qScopeGuard([&] { FCreatingSublevel = false; });
   TDataGridLevel *level = nullptr;
@@ -234,7 +234,7 @@ TDataGridTableView *TBaseDataFrame::CreateDetailLevel(
   try {
     if (!IsLoadAllRowsMode() && MasterView && MasterView->DataSource())
       LinkMasterSource(DataSet, MasterView->DataSource());
-    view = CreateGridView(MasterView, DataSet, Caption, QString(), TableView);
+    view = CreateGridView(MasterView, DataSet, Caption, ViewName, TableView);
     level = view->Level();
     FLevels.AddLevel(level, TableName, SqlPar, Sql);
     view->SetMasterKeyFieldNames(MasterFields);
@@ -261,12 +261,11 @@ TDataGridTableView *TBaseDataFrame::CreateDetailLevel(
   return view;
 }
 
-TDataGridTableView *TBaseDataFrame::AddDetailLevel(TDataGridLevel *MasterLevel,
-                                                   const QString &Caption, bool TableView,
-                                                   const QString &MasterFields,
-                                                   const QString &DetailFields,
-                                                   const QString &SqlPar, const QString &Sql,
-                                                   const QString &TableName) {
+TDataGridTableView *
+TBaseDataFrame::AddDetailLevel(TDataGridLevel *MasterLevel, const QString &Caption, bool TableView,
+                               const QString &MasterFields, const QString &DetailFields,
+                               const QString &SqlPar, const QString &Sql, const QString &TableName,
+                               const QString &ViewName) {
   if (!MasterLevel || !MasterLevel->View())
     return nullptr;
   FCreatingSublevel = true;
@@ -280,7 +279,7 @@ TDataGridTableView *TBaseDataFrame::AddDetailLevel(TDataGridLevel *MasterLevel,
   }
   TDataSet *ds = CreateLevelDataSet(IsLoadAllRowsMode() ? Sql : SqlPar);
   return CreateDetailLevel(MasterLevel->View(), ds, Caption, TableView, MasterFields, DetailFields,
-                           keys, TableName, SqlPar, Sql);
+                           keys, TableName, SqlPar, Sql, ViewName);
 }
 
 void TBaseDataFrame::OpenLevelDataSet(TDataSet *DataSet) {

@@ -213,8 +213,10 @@ void TBaseDataFrame::RestoreDetailLevels(const QString &Key) {
     if (!complete || !parent || values[0].isEmpty() || values[1].isEmpty())
       continue;
     try {
+      // Under its stored name, which its layout is kept by.
       AddDetailLevel(parent->Level(), values[4], !bare.endsWith(QLatin1Char('C')), values[0],
-                     values[1], DecodeLevelSql(values[3]), DecodeLevelSql(values[2]), values[5]);
+                     values[1], DecodeLevelSql(values[3]), DecodeLevelSql(values[2]), values[5],
+                     bare);
     } catch (...) {
       ShowException(std::current_exception());
     }

@@ -174,6 +174,35 @@ TEST_F(GridLayoutsTest, DetailLevelsAreRebuiltButNotOneWithoutItsCaption) {
   EXPECT_EQ(root->Children(0)->View()->RecordCount(), 2);
 }
 
+// A detail level comes back with its own layout under its stored name: the
+// second of two levels, the first removed, keeps the column widths it had.
+// It came back under the first one's name, so no layout was found for it
+// and its widths were lost.
+TEST_F(GridLayoutsTest, ADetailLevelWhoseSiblingWasRemovedKeepsItsLayout) {
+  TMyDataFrame *f = Open(1, QStringLiteral("p"));
+  TDataGridLevel *root = f->RootView()->Level();
+  f->AddDetailLevel(root, QStringLiteral("children"), true, QStringLiteral("id"),
+                    QStringLiteral("pid"), QString(), QStringLiteral("SELECT * FROM c"),
+                    QStringLiteral("c"));
+  TDataGridTableView *others = f->AddDetailLevel(
+      root, QStringLiteral("others"), true, QStringLiteral("id"), QStringLiteral("pid"), QString(),
+      QStringLiteral("SELECT * FROM c2"), QStringLiteral("c2"));
+  ASSERT_NE(others, nullptr);
+  EXPECT_EQ(S(others->Name()), "View_0_1T");
+  others->setColumnWidth(others->ItemOfField(QStringLiteral("did")), 233);
+  f->aDeleteLevelExecute(root->Children(0));
+  ASSERT_TRUE(WaitUntil([&] { return root->ChildCount() == 1; }));
+  Free(f);
+
+  f = Open(1, QStringLiteral("p"));
+  root = f->RootView()->Level();
+  ASSERT_EQ(root->ChildCount(), 1);
+  TDataGridTableView *back = root->Children(0)->View();
+  EXPECT_EQ(S(root->Children(0)->Caption()), "others");
+  EXPECT_EQ(S(back->Name()), "View_0_1T");
+  EXPECT_EQ(back->columnWidth(back->ItemOfField(QStringLiteral("did"))), 233);
+}
+
 TEST_F(GridLayoutsTest, AColumnAddedElsewhereKeepsTheOtherWidths) {
   TMyDataFrame *f = Open(1, QStringLiteral("p"));
   f->RootView()->setColumnWidth(f->RootView()->ItemOfField(QStringLiteral("amount")), 177);
