@@ -325,9 +325,24 @@ void TSearchMemo::ReplaceAllAtOnce(const TSearchInfo &Info, bool Forward, int &L
     at = m.Pos + m.Len;
   }
   ReplaceRange(first, end - first, text);
-  FReplaceCount = int(matches.size());
+  FReplaceCount += int(matches.size());
   if (Forward)
     Lo = first + int(text.size()) + (matches.last().Len == 0 ? 1 : 0);
+}
+
+// The bounds of a replace in the selected text: the selection, or each line
+// of a column selection on its own, so that nothing beside the column is
+// replaced. Positions count from 0, the end not included.
+QList<QPair<int, int>> TSearchMemo::SelectedPieces() const {
+  QList<QPair<int, int>> pieces;
+  const int count = int(FMemo->SendScintilla(SB::SCI_GETSELECTIONS));
+  if (count < 2 && !FMemo->SendScintilla(SB::SCI_SELECTIONISRECTANGLE))
+    return pieces;
+  for (int i = 0; i < count; ++i)
+    pieces.append({FMemo->ByteToPos(int(FMemo->SendScintilla(SB::SCI_GETSELECTIONNSTART, i))),
+                   FMemo->ByteToPos(int(FMemo->SendScintilla(SB::SCI_GETSELECTIONNEND, i)))});
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
 }
 
 void TSearchMemo::Replace() {
@@ -340,74 +355,102 @@ void TSearchMemo::Replace() {
       !OnShowReplaceForm(this, info.TextToSearch, info.Scope == ssSelectedText) ||
       info.TextToSearch.isEmpty())
     return;
+  const QList<QPair<int, int>> pieces =
+      info.Scope == ssSelectedText ? SelectedPieces() : QList<QPair<int, int>>();
   if (!StartEngine(FReplaceSE, info))
     return;
   const bool forward = info.Has(soDown);
-  bool all = info.Result == SearchResultAll;
-  bool prompt = info.Has(soPromptOnReplace);
-  int lo = FReplaceSE.LoPos(), hi = FReplaceSE.HiPos();
-  int caret = -1;
+  TReplaceRun run;
+  run.All = info.Result == SearchResultAll;
+  run.Prompt = info.Has(soPromptOnReplace);
+  run.Lo = FReplaceSE.LoPos();
+  run.Hi = FReplaceSE.HiPos();
   FReplaceCount = 0;
-  if (!prompt)
+  if (!run.Prompt)
     BeginUpdate();
-  if (all && !prompt && !info.Has(soDropMarkers))
-    ReplaceAllAtOnce(info, forward, lo, hi);
-  else
-    for (;;) {
-      FReplaceSE.SetFindBounds(lo, hi);
-      if (!FReplaceSE.FindNext())
+  if (pieces.isEmpty()) {
+    ReplaceWithin(info, run);
+  } else {
+    // Forward, a piece after the ones replaced in lies as far on as their
+    // texts grew.
+    int grown = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+      const QPair<int, int> &piece = pieces[forward ? i : int(pieces.size()) - 1 - i];
+      FReplaceSE.SetHiIsPlace(false);
+      run.Lo = piece.first + 1 + grown;
+      run.Hi = piece.second + grown;
+      const int length = FMemo->TextLength();
+      const bool stop = !ReplaceWithin(info, run);
+      if (forward)
+        grown += FMemo->TextLength() - length;
+      if (stop)
         break;
-      const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
-      const QString replacement = ReplacementFor(info, lo, hi);
-      if (prompt) {
-        ShowMatch(pos, len, true, false);
-        const TAnswer answer = AskReplace(info, replacement);
-        if (answer == aCancel)
-          break;
-        if (answer == aNo) {
-          if (forward)
-            lo = pos + 1;
-          else
-            StepBefore(pos, hi);
-          continue;
-        }
-        if (answer == aYesToAll) {
-          prompt = false;
-          all = true;
-          BeginUpdate();
-        }
-      }
-      if (info.Has(soDropMarkers))
-        DropMarkerAt(pos - 1);
-      ReplaceRange(pos, len, replacement);
-      ++FReplaceCount;
-      if (!all) {
-        // The caret goes where the next search goes on: behind the new
-        // text forward (and past the place of an empty match, which would
-        // be found there again), in front of it backward.
-        if (forward)
-          lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
-        else
-          caret = pos - 1;
-        break;
-      }
-      // Never look into the text just put in; an empty match steps on.
-      if (forward) {
-        lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
-        hi += int(replacement.size()) - len;
-      } else {
-        StepBefore(pos, hi);
-      }
     }
+  }
   EndUpdate();
   FMemo->SetSearchMark(-1, 0);
   if (FReplaceCount == 0) {
     NotFound(info);
     return;
   }
-  FMemo->SetCaretPos(caret >= 0 ? caret : std::max(lo - 1, 0));
+  FMemo->SetCaretPos(run.Caret >= 0 ? run.Caret : std::max(run.Lo - 1, 0));
   FMemo->EnsureCursorPosVisible();
   ShowInfoMessage(GetMessageStringFmt(QStringLiteral("sReplacementsDone"),
                                       QStringLiteral("Replacements have been done: %d"),
                                       {FReplaceCount}));
+}
+
+bool TSearchMemo::ReplaceWithin(const TSearchInfo &Info, TReplaceRun &Run) {
+  const bool forward = Info.Has(soDown);
+  int &lo = Run.Lo, &hi = Run.Hi;
+  if (Run.All && !Run.Prompt && !Info.Has(soDropMarkers)) {
+    ReplaceAllAtOnce(Info, forward, lo, hi);
+    return true;
+  }
+  for (;;) {
+    FReplaceSE.SetFindBounds(lo, hi);
+    if (!FReplaceSE.FindNext())
+      return true;
+    const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
+    const QString replacement = ReplacementFor(Info, lo, hi);
+    if (Run.Prompt) {
+      ShowMatch(pos, len, true, false);
+      const TAnswer answer = AskReplace(Info, replacement);
+      if (answer == aCancel)
+        return false;
+      if (answer == aNo) {
+        if (forward)
+          lo = pos + 1;
+        else
+          StepBefore(pos, hi);
+        continue;
+      }
+      if (answer == aYesToAll) {
+        Run.Prompt = false;
+        Run.All = true;
+        BeginUpdate();
+      }
+    }
+    if (Info.Has(soDropMarkers))
+      DropMarkerAt(pos - 1);
+    ReplaceRange(pos, len, replacement);
+    ++FReplaceCount;
+    if (!Run.All) {
+      // The caret goes where the next search goes on: behind the new
+      // text forward (and past the place of an empty match, which would
+      // be found there again), in front of it backward.
+      if (forward)
+        lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
+      else
+        Run.Caret = pos - 1;
+      return false;
+    }
+    // Never look into the text just put in; an empty match steps on.
+    if (forward) {
+      lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
+      hi += int(replacement.size()) - len;
+    } else {
+      StepBefore(pos, hi);
+    }
+  }
 }

@@ -66,6 +66,16 @@ private:
   QString ReplacementFor(const TSearchInfo &Info, int Lo, int Hi);
   void ReplaceRange(int Pos, int Len, const QString &Text);
   void StepBefore(int MatchPos, int &Hi);
+  // One replace, through one or more pieces of the text.
+  struct TReplaceRun {
+    bool All = false, Prompt = false;
+    int Lo = 1, Hi = 0; // the bounds of the piece being replaced in
+    int Caret = -1;     // where a backward replace of one match leaves it
+  };
+  QList<QPair<int, int>> SelectedPieces() const;
+  // Replaces in Run's bounds; false when the replace ends there (Cancel,
+  // or the one match replaced).
+  bool ReplaceWithin(const TSearchInfo &Info, TReplaceRun &Run);
   void ReplaceAllAtOnce(const TSearchInfo &Info, bool Forward, int &Lo, int &Hi);
   TAnswer AskReplace(const TSearchInfo &Info, const QString &Replacement);
   void BeginUpdate();

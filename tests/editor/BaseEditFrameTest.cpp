@@ -863,6 +863,50 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
   }
 }
 
+// Replace All in the Selected text of a column selection replaces in each
+// of its lines' pieces and nowhere beside them.
+TEST(EditFrame, ReplaceInAColumnSelectionKeepsToTheColumn) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  struct Case {
+    const char *find, *replace;
+    bool regex, backward;
+    const char *result;
+  } cases[] = {
+      {"b", "XY", false, false, "aXYcd\naXYcd\naXYcd"},
+      {"b", "", false, true, "acd\nacd\nacd"},
+      {"a", "X", false, false, "abcd\nabcd\nabcd"},
+      {"[a-d]+", "#", true, false, "a#d\na#d\na#d"},
+  };
+  Boxes boxes;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.find);
+    f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
+    memo->setFocus();
+    memo->SetCaretXY(1, 0);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+      QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+    QTimer::singleShot(0, [&c] {
+      auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
+      ASSERT_NE(replace, nullptr);
+      replace->cbFind()->setEditText(QLatin1String(c.find));
+      replace->cbReplace()->setEditText(QLatin1String(c.replace));
+      replace->chReg()->setChecked(c.regex);
+      replace->chPrompt()->setChecked(false);
+      replace->rgScope()->SetItemIndex(1);
+      replace->rgDirection()->SetItemIndex(c.backward ? 1 : 0);
+      replace->buAll()->click();
+    });
+    QTest::keyClick(memo, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(f.frame->GetText(), QLatin1String(c.result));
+  }
+  EXPECT_EQ(boxes.Texts, (QStringList{QStringLiteral("Replacements have been done: 3"),
+                                      QStringLiteral("Replacements have been done: 3"),
+                                      QStringLiteral("String 'a' not found!"),
+                                      QStringLiteral("Replacements have been done: 3")}));
+}
+
 // Ctrl+F and Ctrl+R with the choices of the last search loaded (Backward,
 // Entire scope): Tab enters each group of choices at its checked button,
 // where Space keeps the choice, and never at another one of the group,
