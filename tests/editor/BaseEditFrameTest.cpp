@@ -112,6 +112,16 @@ QByteArray ReadFile(const QString &path) {
   return f.readAll();
 }
 
+// Three lines of "abcd" with their middle column (b and c) selected as a
+// user selects it, with Alt+Shift and the arrow keys.
+void SelectTheMiddleColumn(TBaseEditFrame *Frame) {
+  TSQLUniMemo *memo = Frame->smmEdit();
+  Frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
+  memo->SetCaretXY(1, 0);
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+    QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+}
+
 // The file's text as iconv reads it (in UTF-8).
 QByteArray Iconv(const QString &path, const char *from) {
   QProcess p;
@@ -882,11 +892,8 @@ TEST(EditFrame, ReplaceInAColumnSelectionKeepsToTheColumn) {
   Boxes boxes;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.find);
-    f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
     memo->setFocus();
-    memo->SetCaretXY(1, 0);
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
-      QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+    SelectTheMiddleColumn(f.frame);
     QTimer::singleShot(0, [&c] {
       auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
       ASSERT_NE(replace, nullptr);
@@ -1555,10 +1562,7 @@ TEST(EditFrame, QuickCodeWorksOnTheMarkedLinesAndTheCaretsCharacter) {
       // each line of a column selection in its place
       {"Upper Case item over a column selection", 0, 0, -1, -1,
        [&] {
-         f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
-         memo->SetCaretXY(1, 0);
-         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
-           QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+         SelectTheMiddleColumn(f.frame);
          runItem("sqlUpperCase");
        },
        "aBCd\naBCd\naBCd"},
@@ -1582,10 +1586,7 @@ TEST(EditFrame, QuickCodeWorksOnTheMarkedLinesAndTheCaretsCharacter) {
     EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.expected)) << c.name;
   }
   // The column stays selected, and its change is one step back.
-  f.frame->SetText(QStringLiteral("abcd\nabcd\nabcd"));
-  memo->SetCaretXY(1, 0);
-  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
-    QTest::keyClick(memo, key, Qt::AltModifier | Qt::ShiftModifier);
+  SelectTheMiddleColumn(f.frame);
   runItem("sqlUpperCase");
   EXPECT_EQ(memo->selectedText(), QStringLiteral("BC\nBC\nBC\n"));
   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
