@@ -60,9 +60,21 @@ void TTunedBoyerMooreMatcher::BuildShiftTable() {
     for (int a = m - 1; a >= 1; --a)
       set(p[a], CapShift(-a));
   }
+  // Every code unit skips as its lower-case form does: the comparison
+  // takes the Kelvin sign for "k" and a title-case letter (U+01C5) for its
+  // pair, which are neither the upper nor the lower form set above.
+  if (FIgnoreCase) {
+    const std::array<qint8, 65536> byUnit = FBadCharArr;
+    for (int c = 0; c < 65536; ++c)
+      FBadCharArr[size_t(c)] = byUnit[lower[c]];
+  }
   FShiftChar = down ? p[m - 1] : p[0];
   FShift = FBadCharArr[FShiftChar];
   set(FShiftChar, 0);
+  if (FIgnoreCase)
+    for (int c = 0; c < 65536; ++c)
+      if (lower[c] == lower[FShiftChar])
+        FBadCharArr[size_t(c)] = 0;
   FTableOptions = FOptions & (soDown | soMatchCase);
 }
 

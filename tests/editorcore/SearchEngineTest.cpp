@@ -113,7 +113,9 @@ TEST(SearchEngine, WholeWordsNeedNonWordCharactersAround) {
 
 TEST(SearchEngine, FindsTheSameMatchesAsAPlainScan) {
   QRandomGenerator random(20240611);
-  const QString alphabet = QStringLiteral("aAb_ ");
+  // with letters whose lower-case form is another letter's too (the Kelvin
+  // sign, a title-case letter)
+  const QString alphabet = QStringLiteral("aAb_kK\u212A\u01C4\u01C5\u01C6 ");
   for (int round = 0; round < 400; ++round) {
     QString text;
     const int n = int(random.bounded(0, 300));
