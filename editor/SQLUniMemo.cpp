@@ -3510,7 +3510,11 @@ void TSQLUniMemo::SortLines(bool Ascending) {
   const int start = PosOfLine(lineFrom);
   const int end = PosOfLine(lineTo) + int(LineText(lineTo).size());
   SetSel(start, end);
-  replaceSelectedText(linesText.join(u'\n'));
+  // The lines keep the text's kind of line break.
+  const long eol = Sci(SB::SCI_GETEOLMODE);
+  replaceSelectedText(linesText.join(eol == SB::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                                     : eol == SB::SC_EOL_CR ? QStringLiteral("\r")
+                                                            : QStringLiteral("\n")));
 }
 
 void TSQLUniMemo::FormatSQL() {

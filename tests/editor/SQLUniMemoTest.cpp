@@ -555,6 +555,16 @@ TEST(SQLUniMemo, PositionsFollowEveryChangeOfTheirLine) {
   EXPECT_EQ(charAt(y - 1), QStringLiteral("y"));
 }
 
+TEST(SQLUniMemo, SortedLinesKeepTheLineBreaksOfTheText) {
+  for (const QString &eol : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+    Memo m(QStringList{"b", "c", "a", "d"}.join(eol));
+    m.memo.FollowLineBreaksOf(m.memo.Text()); // as a script loaded
+    m.memo.setSelection(0, 0, 2, 1);
+    m.memo.ExecCommand(562);
+    EXPECT_EQ(m.memo.Text(), QStringList({"a", "b", "c", "d"}).join(eol));
+  }
+}
+
 TEST(SQLUniMemo, WithoutADefinitionItIsAPlainEditor) {
   TSQLUniSyn broken;
   EXPECT_THROW(broken.LoadFromText(QStringLiteral("object X: TSQLUniSyn\n  Formats = <")),
