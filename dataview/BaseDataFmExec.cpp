@@ -277,6 +277,10 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   if (FPages->ActivePageIndex() == 1)
     BuildFormView(FocusedDataset());
   StartFetchInSteps(DataSet);
+  // Opened on the print page (a statement run again), the report is of
+  // these rows; the one of the rows before would print.
+  if (IsPrintPageActive())
+    PrintDataView();
 }
 
 void TBaseDataFrame::CreateResultSetViews() {

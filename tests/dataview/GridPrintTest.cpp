@@ -434,6 +434,37 @@ TEST_F(GridPrintTest, ThePrintPageShowsTheGridAndPrintsItsHeaderAndRows) {
   EXPECT_TRUE(f->DataBar()->isVisible());
 }
 
+// A statement run again while the print page shows (the SQL editor's F9
+// leaves the page as it was) gives the preview and the print its rows; the
+// print page kept the pages of the result before, and printed them.
+TEST_F(GridPrintTest, DataOpenedOnThePrintPageIsWhatItPrints) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  ASSERT_EQ(f->PrnPreview()->Report().RowCount(), 1000);
+  f->SetSQL(QStringLiteral("SELECT id, country FROM city WHERE id > 4990"));
+  f->Execute();
+  ASSERT_TRUE(f->Active());
+  ASSERT_EQ(f->Pages()->ActivePageIndex(), 2);
+  ASSERT_TRUE(WaitUntil([f] {
+    return !f->PrintDataTimer()->isActive() && !f->PrnPreview()->Building() &&
+           f->PrnPreview()->Report().RowCount() == 10;
+  })) << f->PrnPreview()->Report().RowCount();
+  const TDataPrintReport &report = f->PrnPreview()->Report();
+  ASSERT_EQ(report.Columns().size(), 2);
+  EXPECT_EQ(S(report.Columns()[1].Caption), "country");
+  EXPECT_EQ(S(report.LineTexts(0).value(1)), "Norway");
+  EXPECT_EQ(report.PageCount(), 1);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("again.pdf"));
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  const QString text = PdfText(pdf);
+  EXPECT_EQ(text.count(QLatin1String("Norway")), 5) << S(text);
+  EXPECT_FALSE(text.contains(QLatin1String("city"))) << S(text);
+}
+
 // The printer chosen in the print dialog is the one the next print uses,
 // with or without the dialog, also from the print page of another grid.
 TEST_F(GridPrintTest, ThePrinterChosenInThePrintDialogStays) {
