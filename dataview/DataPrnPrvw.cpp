@@ -894,8 +894,18 @@ void TfmDataPrnPrvw::LoadAllOptions() {
     TStrings *v = options->PrintDataPrinterPage()->Values();
     bool ok = false;
     const int id = v->Values(QStringLiteral("PaperSize")).toInt(&ok);
-    if (ok && id >= 0 && id <= QPageSize::LastPageSize) {
-      const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+    // A paper of the user's own size is kept by its width and height.
+    QPageSize size;
+    if (ok && id == QPageSize::Custom) {
+      bool wide = false, high = false;
+      const double w = v->Values(QStringLiteral("PaperWidth")).toDouble(&wide);
+      const double h = v->Values(QStringLiteral("PaperHeight")).toDouble(&high);
+      if (wide && high && w >= 10 && h >= 10 && w <= 10000 && h <= 10000)
+        size = QPageSize(QSizeF(w, h), QPageSize::Millimeter);
+    } else if (ok && id >= 0 && id <= QPageSize::LastPageSize) {
+      size = QPageSize(static_cast<QPageSize::PageSizeId>(id));
+    }
+    if (size.isValid()) {
       const auto orientation = v->Values(QStringLiteral("Orientation")).toInt() == 1
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait;
@@ -929,6 +939,9 @@ void TfmDataPrnPrvw::SavePrinterPage() {
   TStrings *v = options->PrintDataPrinterPage()->Values();
   const QMarginsF m = layout.margins(QPageLayout::Millimeter);
   v->SetValues(QStringLiteral("PaperSize"), QString::number(int(layout.pageSize().id())));
+  const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+  v->SetValues(QStringLiteral("PaperWidth"), QString::number(paper.width()));
+  v->SetValues(QStringLiteral("PaperHeight"), QString::number(paper.height()));
   v->SetValues(QStringLiteral("Orientation"),
                QString::number(layout.orientation() == QPageLayout::Landscape ? 1 : 0));
   v->SetValues(QStringLiteral("MarginLeft"), QString::number(m.left()));

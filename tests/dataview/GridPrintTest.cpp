@@ -359,6 +359,25 @@ TEST(DataPrintPreview, APageSetupIsKeptOnlyWhenItChangedThePages) {
   options->SetSavedPrintDataOpts(TBaseReportOptions::AllPrintDataOpts() & ~pdoReportTitle);
   TfmDataPrnPrvw without;
   EXPECT_EQ(S(without.Report().Settings().Title), "");
+
+  // A paper of the user's own size (the page setup's Custom) comes back at
+  // that size; the next preview had a page of no size, its rows one a page.
+  const QPageSize own(QSizeF(100, 150), QPageSize::Millimeter);
+  ASSERT_EQ(own.id(), QPageSize::Custom);
+  preview.ExecPageSetup = [&](QPageLayout &layout) {
+    layout.setOrientation(QPageLayout::Portrait);
+    layout.setPageSize(own);
+    return true;
+  };
+  preview.PageSetupClick();
+  TfmDataPrnPrvw custom;
+  const QPageLayout kept = custom.Report().Settings().Layout;
+  ASSERT_TRUE(kept.isValid());
+  EXPECT_TRUE(kept.pageSize().isEquivalentTo(own))
+      << kept.pageSize().size(QPageSize::Millimeter).width() << " x "
+      << kept.pageSize().size(QPageSize::Millimeter).height();
+  BuildRows(custom.Report(), 10);
+  EXPECT_EQ(custom.Report().PageCount(), preview.Report().PageCount());
 }
 
 namespace {
