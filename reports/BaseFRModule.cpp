@@ -247,9 +247,28 @@ bool TdmBaseFastRep::PrepareAndAppend(TReport *report, TReport *composite) {
     return false;
   if (FProgress)
     FProgress->Watch(report);
-  const bool ok = report->PrepareReport(true);
+  bool ok = report->PrepareReport(true);
   if (FCancelGeneration)
     return false;
+  while (!ok) {
+    QString name;
+    int left = -1;
+    try {
+      left = LeaveOutGoneObject(report, name);
+    } catch (const Exception &) {
+      left = -1; // the server cannot tell: the failure stands
+    }
+    if (left < 0)
+      break;
+    ShowError(QStringLiteral("%1\n\n%2 is not on the server any more and is left out of the "
+                             "report.")
+                  .arg(report->Error(), name));
+    if (left == 0)
+      return true;
+    ok = report->PrepareReport(true);
+    if (FCancelGeneration)
+      return false;
+  }
   if (!ok) {
     ShowError(report->Error());
     return true;
@@ -257,6 +276,23 @@ bool TdmBaseFastRep::PrepareAndAppend(TReport *report, TReport *composite) {
   AppendPreparedPages(composite, report);
   FPageNumber = composite->PreparedPageCount();
   return true;
+}
+
+int TdmBaseFastRep::LeaveOutGoneObject(TReport *report, QString &name) {
+  return report == FfrxTableRep ? LeaveOutGoneEntry(2, FTables, FfrxdTables, name) : -1;
+}
+
+bool TdmBaseFastRep::ObjectGone(int, const QString &) {
+  return false;
+}
+
+int TdmBaseFastRep::LeaveOutGoneEntry(int objectType, TPrintEntries &entries,
+                                      const TCountedDataSet *dataSet, QString &name) {
+  const int index = dataSet ? dataSet->Index() : -1;
+  if (index < 0 || index >= entries.size() || !ObjectGone(objectType, entries.at(index).Name))
+    return -1;
+  name = entries.takeAt(index).Name;
+  return int(entries.size());
 }
 
 bool TdmBaseFastRep::BuildGeneralReport(TManagerDatabase *DB, bool checkCancel) {

@@ -234,8 +234,20 @@ protected:
   // for it and it exists.
   QString TemplateFile(const QString &baseName) const;
   // Prepares one kind report and appends its pages; false when it failed
-  // (the reason is shown) or was cancelled.
+  // (the reason is shown) or was cancelled. An object dropped on the server
+  // since it was picked is told and left out, and the rest of its kind
+  // prints.
   bool PrepareAndAppend(TReport *report, TReport *composite);
+  // When the report failed at an object the server no longer has: takes
+  // its entry out and answers how many the kind still holds, with the
+  // object's name; -1 when the failure is not of a dropped object.
+  virtual int LeaveOutGoneObject(TReport *report, QString &name);
+  // Whether the server no longer has the object (its names read anew).
+  virtual bool ObjectGone(int objectType, const QString &name);
+  // Takes the entry the data set is at out of the entries when the server
+  // no longer has its object; as LeaveOutGoneObject answers.
+  int LeaveOutGoneEntry(int objectType, TPrintEntries &entries, const TCountedDataSet *dataSet,
+                        QString &name);
   QList<TReport *> Reports() const { return FReports; }
   bool IsCancelled() const { return FCancelGeneration; }
   void ShowError(const QString &text);

@@ -215,13 +215,35 @@ TReport *TdmMyFastRep::GetKindReport(int ObjectType) {
   return nullptr;
 }
 
-TMetaObject *TdmMyFastRep::FindKindObject(TKind &kind, const QString &name) {
+int TdmMyFastRep::LeaveOutGoneObject(TReport *report, QString &name) {
+  for (const auto &kind : FKinds)
+    if (kind->Report == report)
+      return LeaveOutGoneEntry(kind->Codes.first(), kind->Entries, kind->DataSet, name);
+  return TdmServObjFastRep::LeaveOutGoneObject(report, name);
+}
+
+bool TdmMyFastRep::ObjectGone(int objectType, const QString &name) {
+  if (objectType == 2) {
+    TMyDatabase *db = Database();
+    if (!db)
+      return false;
+    db->Tables()->RefreshNames();
+    return !db->Tables()->FindByName(name);
+  }
+  TKind *kind = KindOf(objectType);
+  return kind && !FindKindObject(*kind, name, true);
+}
+
+TMetaObject *TdmMyFastRep::FindKindObject(TKind &kind, const QString &name, bool fresh) {
   TMyDatabase *db = Database();
   auto *host = qobject_cast<TMyHost *>(Host());
   auto inCollection = [&](auto *collection) -> TMetaObject * {
     if (!collection)
       return nullptr;
-    collection->RefreshNamesIfNeed();
+    if (fresh)
+      collection->RefreshNames();
+    else
+      collection->RefreshNamesIfNeed();
     return collection->FindByName(name);
   };
   switch (kind.Id) {
@@ -239,7 +261,10 @@ TMetaObject *TdmMyFastRep::FindKindObject(TKind &kind, const QString &name) {
     if (!db)
       return nullptr;
     TMyTables *tables = db->Tables();
-    tables->RefreshNamesIfNeed();
+    if (fresh)
+      tables->RefreshNames();
+    else
+      tables->RefreshNamesIfNeed();
     tables->RefreshTriggers();
     for (int t = 0; t < tables->Count(); ++t) {
       TMyTriggers *triggers = tables->GetItems(t)->Triggers();

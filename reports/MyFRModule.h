@@ -57,13 +57,16 @@ protected:
   void FillTableExtras(BaseFRModule::TPrintOptions options) override;
   TReport *GetKindReport(int ObjectType) override;
   TMetaItemsCollection *FindTableFields(const QString &tableName) override;
+  int LeaveOutGoneObject(TReport *report, QString &name) override;
+  bool ObjectGone(int objectType, const QString &name) override;
 
 private:
   struct TKind;
   TKind *KindOf(int objectType) const;
   void SelectKindObject(TKind &kind, int index);
   void FillKindDDL(TKind &kind, TReportRichView *view);
-  TMetaObject *FindKindObject(TKind &kind, const QString &name);
+  // Fresh reads the kind's names anew (an object dropped is not found).
+  TMetaObject *FindKindObject(TKind &kind, const QString &name, bool fresh = false);
   QString CurrentTableName() const;
 
   std::vector<std::unique_ptr<TKind>> FKinds;

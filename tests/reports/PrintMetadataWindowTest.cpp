@@ -444,6 +444,33 @@ TEST_F(PrintMetadataWindowTest, ThePrintedReportGivesTheCommentOfEachObjectKind)
   EXPECT_FALSE(text.contains("(None)")) << S(text);
 }
 
+// Objects dropped on the server after they were picked are told and left
+// out; the other objects of their kinds print. A dropped table failed the
+// table kind: none of the picked tables printed, nor the view beside a
+// dropped one.
+TEST_F(PrintMetadataWindowTest, ObjectsDroppedSincePickingAreLeftOutAndTheRestPrints) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE gone_t (x INT); CREATE VIEW gone_v AS SELECT 1 AS one; "
+                            "CREATE PROCEDURE gone_p() SELECT 1")),
+            "");
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  w->AddToPrint(true);
+  ASSERT_EQ(S(Scratch->Exec("DROP TABLE gone_t; DROP VIEW gone_v; DROP PROCEDURE gone_p")), "");
+  QTemporaryDir dir;
+  w->SetPrintToFile(dir.filePath("metadata.pdf"));
+  w->aPrint()->trigger();
+  const QString text = PdfText(dir.filePath("metadata.pdf")).simplified();
+  for (const char *part : {"Table: goods", "Table: staff", "View: cheap", "Procedure: restock"})
+    EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
+  for (const char *part : {"gone_t", "gone_v", "gone_p"})
+    EXPECT_FALSE(text.contains(part)) << part;
+  ASSERT_EQ(Dialogs.Shown.size(), 3) << S(Dialogs.Shown.join("|"));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(Dialogs.Shown[i].contains(QStringList({"gone_t", "gone_v", "gone_p"})[i]) &&
+                Dialogs.Shown[i].contains("left out of the report"))
+        << S(Dialogs.Shown[i]);
+}
+
 // Printed into a file, the picked objects' report is proposed a file named
 // after it, in the folder of the file printed last: the print dialog
 // offered the last print's own file (the grid's, after Print Data), and the
