@@ -27,7 +27,9 @@ constexpr int pgPrint = 2;
 // Esc anywhere in the program stops the report being built.
 class TEscWatcher : public QObject {
 public:
-  explicit TEscWatcher(bool &Abort) : FAbort(Abort) { qApp->installEventFilter(this); }
+  explicit TEscWatcher(std::function<void()> OnEsc) : FOnEsc(std::move(OnEsc)) {
+    qApp->installEventFilter(this);
+  }
   ~TEscWatcher() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -35,14 +37,14 @@ protected:
     // Another key after Esc leaves the stop asked for.
     if (Event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
-      FAbort = true;
+      FOnEsc();
       return true;
     }
     return QObject::eventFilter(Watched, Event);
   }
 
 private:
-  bool &FAbort;
+  std::function<void()> FOnEsc;
 };
 
 } // namespace
@@ -138,7 +140,13 @@ void TBaseDataFrame::PrintDataTimerTimer() {
   FPrintBuilding = true;
   QPointer<TBaseDataFrame> self(this);
   QPointer<TfmDataPrnPrvw> preview(FPrnPreview);
-  TEscWatcher watcher(FPrintDataViewAbort);
+  // The window may close while the build lets the events run (the frame
+  // and its preview go): nothing of them is touched once they are gone, and
+  // the report is built apart and handed to the preview at the end.
+  TEscWatcher watcher([self] {
+    if (self)
+      self->FPrintDataViewAbort = true;
+  });
   FPrintDataViewAbort = false;
   preview->SetBuilding(true);
   const auto end = qScopeGuard([&] {
@@ -172,7 +180,10 @@ void TBaseDataFrame::PrintDataTimerTimer() {
     if (!summaries)
       footer.clear();
   }
-  preview->Report().Build(
+  TDataPrintReport report;
+  report.SetSettings(preview->Report().Settings());
+  preview->Report().Clear();
+  report.Build(
       columns, rows,
       [&](int row, int column) {
         // The rows may change under a long build (the events go on).
@@ -203,6 +214,10 @@ void TBaseDataFrame::PrintDataTimerTimer() {
         return true;
       },
       footer);
+  if (preview) {
+    report.SetSettings(preview->Report().Settings());
+    preview->Report() = std::move(report);
+  }
 }
 
 namespace {

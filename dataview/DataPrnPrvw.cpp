@@ -21,6 +21,7 @@
 #include <QPageSetupDialog>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -738,7 +739,12 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
   qApp->installEventFilter(this);
   // Said once the print has ended, so that Esc closes the message.
   QString failure;
-  const auto restore = qScopeGuard([this, &failure] {
+  // The window may close while the pages let the events run: the print
+  // then stops, and nothing of the preview is touched any more.
+  const QPointer<TfmDataPrnPrvw> alive(this);
+  const auto restore = qScopeGuard([this, alive, &failure] {
+    if (!alive)
+      return;
     qApp->removeEventFilter(this);
     FPrinting = false;
     SetStatus(Msg("sReady", "Ready"));
@@ -789,13 +795,15 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
     LastDataPrintFile() = printer.outputFileName();
   SetStatus(Msg("sPrintingReportStatusText", "Printing report - Press Esc to cancel"));
   UpdateControls();
-  const bool done = FReport.Print(printer, from, to, [this](int page) {
+  const bool done = FReport.Print(printer, from, to, [this, alive](int page) {
     if (OnPrintPage)
       OnPrintPage(page);
     // Keys waiting in the queue reach the Esc watcher between pages.
     QCoreApplication::processEvents();
-    return !FAbortPrinting;
+    return alive && !FAbortPrinting;
   });
+  if (!alive)
+    return;
   if (!done && FAbortPrinting) {
     printer.abort();
   } else if (!done) {

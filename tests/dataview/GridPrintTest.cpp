@@ -40,6 +40,7 @@
 #include <QFile>
 
 #include <optional>
+#include <malloc.h>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -769,6 +770,66 @@ TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
       WaitUntil([f] { return !f->PrintDataTimer()->isActive() && !f->PrnPreview()->Building(); }));
   EXPECT_EQ(f->PrnPreview()->Report().RowCount(), 5000);
   EXPECT_FALSE(f->PrnPreview()->Report().Aborted());
+}
+
+// A window closed while its print page builds a long report (Ctrl+F4 on
+// the SQL editor) or prints it goes, and the program stays: the build wrote
+// on into the report of the preview that was gone, and the print read on
+// from it, and the program died of the broken memory. Freed memory is
+// overwritten here, so that a use of it fails at once.
+TEST_F(GridPrintTest, AFrameClosedWhileItsReportIsBuiltOrPrintedGoesAlone) {
+  mallopt(M_PERTURB, 0x5a);
+  const auto unperturb = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+  Db->setProperty("SelectAll", true);
+  // As a window's close deletes it: once the events go on.
+  const auto closeSoon = [this](TMyDataFrame *f) {
+    QTimer::singleShot(0, [this, frame = QPointer<TMyDataFrame>(f)] { Free(frame.data()); });
+  };
+  {
+    SCOPED_TRACE("building");
+    TMyDataFrame *f = NewFrame(1);
+    QPointer<TMyDataFrame> frame(f);
+    f->SetTableName(QStringLiteral("city"));
+    f->resize(1000, 700);
+    f->show();
+    f->Execute();
+    ASSERT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
+    ASSERT_EQ(f->RecordCount(), 5000);
+    f->Pages()->SetActivePageIndex(2);
+    QProgressBar *progress = f->PrnPreview()->findChild<QProgressBar *>();
+    ASSERT_TRUE(progress);
+    bool closing = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, f, [&](int value) {
+      if (value > 0 && !closing) {
+        closing = true;
+        closeSoon(f);
+      }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !frame; }));
+    EXPECT_TRUE(closing);
+  }
+  {
+    SCOPED_TRACE("printing");
+    TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+    QPointer<TMyDataFrame> frame(f);
+    ASSERT_GT(f->PrnPreview()->Report().PageCount(), 3);
+    QTemporaryDir dir;
+    f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(dir.filePath(QStringLiteral("grid.pdf")));
+    };
+    f->PrnPreview()->OnPrintPage = [&](int page) {
+      if (page == 1)
+        closeSoon(f);
+    };
+    f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+    EXPECT_FALSE(frame);
+    // The stopped print left no file, nor a part of one.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  // The program goes on: another frame prints.
+  TMyDataFrame *next = PrintPage(QStringLiteral("city"));
+  EXPECT_EQ(next->PrnPreview()->Report().RowCount(), 5000);
 }
 
 // A detail level prints under its master rows: each master row that has
