@@ -3,6 +3,7 @@
 #include "frames/BaseDepTreeF.h"
 #include "frames/DepTreeView.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "platform/report/PrintFiles.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
@@ -32,6 +33,11 @@ QString PrintLines(const QString &Text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
+}
+
+QString NoPrintableAreaText() {
+  return GetMessageString(QStringLiteral("sNoPrintableArea"),
+                          QStringLiteral("The margins leave no printable area on the sheet."));
 }
 
 int LineCount(const QString &Text) {
@@ -101,10 +107,21 @@ void TfmBaseDepTreePrintPreview::PreparePreview() {
   const QSize field = FView ? FView->FieldSize() : QSize();
   FAcross = std::max(1, int(std::ceil(double(field.width()) / FPart.width())));
   FDown = std::max(1, int(std::ceil(double(field.height()) / FPart.height())));
+  // Margins wider or higher than the sheet leave nothing to print on: told,
+  // and no pages (the tree was cut into slivers of a pixel, pages by the
+  // thousand).
+  if (FPageSize.width() - left - right < 1 || FPageSize.height() - top - bottom < 1) {
+    FAcross = FDown = 0;
+    ShowErrorMessage(NoPrintableAreaText());
+  }
   TfmBasePrintPreview::PreparePreview();
 }
 
 bool TfmBaseDepTreePrintPreview::RenderPage(int Page) {
+  if (FAcross <= 0) {
+    mf() = QPicture();
+    return false;
+  }
   const int column = (Page - 1) % FAcross;
   const int row = (Page - 1) / FAcross;
   const int dx = column * FPart.width() - FPart.left();
@@ -162,6 +179,10 @@ int TfmBaseDepTreePrintPreview::GetPrevPage(int Page) {
 
 void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
   const int count = GetPageCount();
+  if (count <= 0) {
+    ShowErrorMessage(NoPrintableAreaText());
+    return;
+  }
   QList<int> pages;
   if (Page > 0) {
     pages << Page;

@@ -145,7 +145,22 @@ void TfmBaseQBPrintPreview::PrintSetup() {
   ShowPage(shown);
 }
 
+namespace {
+
+QString NoPrintableAreaText() {
+  return GetMessageString(QStringLiteral("sNoPrintableArea"),
+                          QStringLiteral("The margins leave no printable area on the sheet."));
+}
+
+} // namespace
+
 void TfmBaseQBPrintPreview::PrintWithDialog(bool ShownPage) {
+  // Nothing to print on: said, without a print dialog that would print
+  // nothing.
+  if (FLayout.Internal.isEmpty()) {
+    ShowErrorMessage(NoPrintableAreaText());
+    return;
+  }
   // The program's printer when it has one: the printer chosen in the
   // print setup.
   QPrinter local(QPrinter::HighResolution);
@@ -226,6 +241,9 @@ void TfmBaseQBPrintPreview::PreparePreview(const TQBPrinterMetrics &Printer) {
   FsPage->setEnabled(several);
   FaPrevPage->setEnabled(several);
   FaNextPage->setEnabled(several);
+  // Margins wider or higher than the sheet leave nothing to print on.
+  if (FLayout.Internal.isEmpty())
+    ShowErrorMessage(NoPrintableAreaText());
   ShowPage(PrevPage(NextPage(1)));
 }
 

@@ -225,6 +225,42 @@ TEST(DepTreePrint, PrintingWithoutAPrinterIsAClearError) {
   EXPECT_EQ(shown, QStringList{QStringLiteral("There is no printer to print on")});
 }
 
+// Margins wider or higher than the sheet (the print setup takes up to
+// 1000 mm) leave nothing to print on: the preview and Print say so, and
+// nothing prints. The tree was cut into slivers a pixel wide, hundreds of
+// pages of them, and Print all printed them.
+TEST(DepTreePrint, MarginsWiderOrHigherThanTheSheetAreToldAndNothingPrints) {
+  PdfPrinter printer;
+  TImgObjDepTreeView view;
+  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook({}); });
+  const QString told = QStringLiteral("The margins leave no printable area on the sheet.");
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    shown.clear();
+    TPrintOptions options;
+    (wide ? options.LeftMargin : options.TopMargin) = 200;
+    (wide ? options.RightMargin : options.BottomMargin) = 150;
+    auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+    preview->SetView(&view);
+    preview->SetPrintOptions(&options);
+    preview->PreparePreview();
+    EXPECT_EQ(preview->GetPageCount(), 0);
+    preview->aPrint()->trigger();
+    EXPECT_EQ(shown, QStringList({told, told}));
+    EXPECT_FALSE(QFileInfo::exists(printer.File));
+    preview->Free();
+  }
+}
+
 // The program's printer stays free after a print without a printer to
 // print on: a report printed next into the file chosen in its print dialog
 // is written. The try had left the printer busy, so that the dialog could

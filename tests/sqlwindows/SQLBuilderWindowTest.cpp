@@ -985,6 +985,25 @@ TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
   DataFrameWizards() = saved;
 }
 
+// Margins wider than the sheet (the print setup takes up to 1000 mm) leave
+// nothing to print on: the preview says so, and so does Print, without a
+// print dialog; the preview showed "Page 1 of 0" and Print printed nothing,
+// without a word.
+TEST_F(Builder, MarginsWiderThanTheSheetAreToldAndNothingPrints) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  w->PrintOptions()->LeftMargin = 150;
+  w->PrintOptions()->RightMargin = 100;
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("diagram.pdf"));
+  int pages = -1;
+  const QStringList seen =
+      PrintPreviewInto(w->Action(QStringLiteral("aPrintPreview")), target, &pages);
+  const QString told = QStringLiteral("The margins leave no printable area on the sheet.");
+  EXPECT_EQ(seen, QStringList({told, told}));
+  EXPECT_EQ(pages, 0);
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 // Print in the diagram's preview, into a PDF file chosen in the print
 // dialog: the file holds every page of the diagram, not the last alone.
 TEST_F(Builder, ThePreviewPrintsEveryPageIntoTheFileChosen) {
