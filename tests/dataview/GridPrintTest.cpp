@@ -56,6 +56,21 @@ QString PdfText(const QString &pdf) {
   return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// The preview prints into the PDF file from now on.
+void PrintInto(TfmDataPrnPrvw *preview, const QString &pdf) {
+  preview->PreparePrinter = [pdf](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+}
+
+// Print pressed, into the PDF file: the text it holds.
+QString PrintedText(TfmDataPrnPrvw *preview, const QString &pdf) {
+  PrintInto(preview, pdf);
+  preview->Action(QStringLiteral("aPrint"))->trigger();
+  return PdfText(pdf);
+}
+
 int PdfPages(const QString &pdf) {
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -393,6 +408,22 @@ protected:
                         "IF(seq % 2, 'Norway', 'Chile') FROM seq_1_to_5000"));
     Connect();
   }
+  // The whole city table (it streams) switched to the print page, whose
+  // report is then built; the preview's progress bar in Progress.
+  TMyDataFrame *AllCitiesOnThePrintPage(QProgressBar *&Progress) {
+    Db->setProperty("SelectAll", true);
+    TMyDataFrame *f = NewFrame(1);
+    f->SetTableName(QStringLiteral("city"));
+    f->resize(1000, 700);
+    f->show();
+    f->Execute();
+    // Its total is known once the last row came.
+    EXPECT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
+    EXPECT_EQ(f->RecordCount(), 5000);
+    f->Pages()->SetActivePageIndex(2);
+    Progress = f->PrnPreview() ? f->PrnPreview()->findChild<QProgressBar *>() : nullptr;
+    return f;
+  }
   // A table frame on the print page, its report built.
   TMyDataFrame *PrintPage(const QString &table) {
     TMyDataFrame *f = NewFrame(1);
@@ -475,12 +506,7 @@ TEST_F(GridPrintTest, DataOpenedOnThePrintPageIsWhatItPrints) {
   EXPECT_EQ(report.PageCount(), 1);
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("again.pdf"));
-  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-  };
-  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
-  const QString text = PdfText(pdf);
+  const QString text = PrintedText(f->PrnPreview(), pdf);
   EXPECT_EQ(text.count(QLatin1String("Norway")), 5) << S(text);
   EXPECT_FALSE(text.contains(QLatin1String("city"))) << S(text);
 }
@@ -713,10 +739,7 @@ TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
   TMyDataFrame *f = PrintPage(QStringLiteral("city"));
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("stopped.pdf"));
-  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-  };
+  PrintInto(f->PrnPreview(), pdf);
   QList<int> pages;
   f->PrnPreview()->OnPrintPage = [&](int page) {
     pages << page;
@@ -731,19 +754,9 @@ TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
 }
 
 TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
-  Db->setProperty("SelectAll", true);
-  TMyDataFrame *f = NewFrame(1);
-  f->SetTableName(QStringLiteral("city"));
-  f->resize(1000, 700);
-  f->show();
-  f->Execute();
-  // The table streams: its total is known once the last row came.
-  ASSERT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
-  ASSERT_EQ(f->RecordCount(), 5000);
-  f->Pages()->SetActivePageIndex(2);
-  ASSERT_TRUE(f->PrnPreview());
+  QProgressBar *progress = nullptr;
+  TMyDataFrame *f = AllCitiesOnThePrintPage(progress);
   // Esc once the build has begun.
-  QProgressBar *progress = f->PrnPreview()->findChild<QProgressBar *>();
   ASSERT_TRUE(progress);
   bool sent = false;
   QObject::connect(progress, &QProgressBar::valueChanged, f, [&](int value) {
@@ -780,23 +793,15 @@ TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
 TEST_F(GridPrintTest, AFrameClosedWhileItsReportIsBuiltOrPrintedGoesAlone) {
   mallopt(M_PERTURB, 0x5a);
   const auto unperturb = qScopeGuard([] { mallopt(M_PERTURB, 0); });
-  Db->setProperty("SelectAll", true);
   // As a window's close deletes it: once the events go on.
   const auto closeSoon = [this](TMyDataFrame *f) {
     QTimer::singleShot(0, [this, frame = QPointer<TMyDataFrame>(f)] { Free(frame.data()); });
   };
   {
     SCOPED_TRACE("building");
-    TMyDataFrame *f = NewFrame(1);
+    QProgressBar *progress = nullptr;
+    TMyDataFrame *f = AllCitiesOnThePrintPage(progress);
     QPointer<TMyDataFrame> frame(f);
-    f->SetTableName(QStringLiteral("city"));
-    f->resize(1000, 700);
-    f->show();
-    f->Execute();
-    ASSERT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
-    ASSERT_EQ(f->RecordCount(), 5000);
-    f->Pages()->SetActivePageIndex(2);
-    QProgressBar *progress = f->PrnPreview()->findChild<QProgressBar *>();
     ASSERT_TRUE(progress);
     bool closing = false;
     QObject::connect(progress, &QProgressBar::valueChanged, f, [&](int value) {
@@ -814,10 +819,7 @@ TEST_F(GridPrintTest, AFrameClosedWhileItsReportIsBuiltOrPrintedGoesAlone) {
     QPointer<TMyDataFrame> frame(f);
     ASSERT_GT(f->PrnPreview()->Report().PageCount(), 3);
     QTemporaryDir dir;
-    f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(dir.filePath(QStringLiteral("grid.pdf")));
-    };
+    PrintInto(f->PrnPreview(), dir.filePath(QStringLiteral("grid.pdf")));
     f->PrnPreview()->OnPrintPage = [&](int page) {
       if (page == 1)
         closeSoon(f);
@@ -881,12 +883,7 @@ TEST_F(GridPrintTest, DetailLevelsPrintUnderTheirMasterRows) {
     if (allRows) {
       QTemporaryDir dir;
       const QString pdf = dir.filePath(QStringLiteral("details.pdf"));
-      f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-      };
-      f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
-      const QString text = PdfText(pdf);
+      const QString text = PrintedText(f->PrnPreview(), pdf);
       for (const char *word : {"city 1", "sname", "Main", "Side", "High", "city 3"})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << S(text);
       SaveShot(f, "data-print-details");
@@ -1084,12 +1081,7 @@ TEST_F(GridPrintTest, AGroupedGridPrintsItsGroupRowsAsTheyShow) {
   EXPECT_EQ(report.MasterRowCount(), 4);
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("groups.pdf"));
-  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-  };
-  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
-  const QString text = PdfText(pdf);
+  const QString text = PrintedText(f->PrnPreview(), pdf);
   for (const char *word : {"country : Chile", "country : Norway", "city 4", "city 3"})
     EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << S(text);
   EXPECT_FALSE(text.contains(QLatin1String("Null"))) << S(text);
@@ -1107,10 +1099,7 @@ TEST_F(GridPrintTest, APrintIntoAFileThatDoesNotEndKeepsTheOldFile) {
   TMyDataFrame *f = PrintPage(QStringLiteral("city"));
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("kept.pdf"));
-  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-  };
+  PrintInto(f->PrnPreview(), pdf);
   const struct {
     const char *Name;
     rlim_t Limit; // 0: none

@@ -104,6 +104,22 @@ void ChooseFileInPrintSetup(TfmBasePrintPreview *preview, const QString &File) {
   EXPECT_EQ(seen, QStringList());
 }
 
+// A tree of a view on a table, shown from the view.
+void ViewOnATable(TImgObjDepTreeView &view) {
+  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+}
+
+// The messages shown go to Shown, each answered with OK.
+void CollectMessages(QStringList &Shown) {
+  SetDialogRunHook([&Shown](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      Shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+}
+
 // Whether a box of the layout lies on page n of the preview.
 bool PageHasBox(TfmBaseDepTreePrintPreview *preview, const TDepTreeView &view, int page) {
   const QRect part = preview->PrintablePart();
@@ -173,8 +189,7 @@ TEST(DepTreePrint, APictureLargerThanAPageIsCutIntoPagesAndEmptyOnesSkipped) {
 TEST(DepTreePrint, APictureThatFitsPrintsAsOnePage) {
   PdfPrinter printer;
   TImgObjDepTreeView view;
-  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
-  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  ViewOnATable(view);
   TPrintOptions options;
   options.TopColText = QStringLiteral("Dependencies of v");
   auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
@@ -196,19 +211,14 @@ TEST(DepTreePrint, APictureThatFitsPrintsAsOnePage) {
 // printed nothing and said nothing.
 TEST(DepTreePrint, PrintingWithoutAPrinterIsAClearError) {
   TImgObjDepTreeView view;
-  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
-  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  ViewOnATable(view);
   TPrintOptions options;
   auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
   preview->SetView(&view);
   preview->SetPrintOptions(&options);
   preview->PreparePreview();
   QStringList shown;
-  SetDialogRunHook([&shown](QDialog *dialog) {
-    if (auto *form = qobject_cast<TMessageForm *>(dialog))
-      shown << form->Model().Message;
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  CollectMessages(shown);
   QPrinter *printer = ProgramPrinter();
   const QString name = printer->printerName();
   const auto restore = qScopeGuard([&] {
@@ -232,15 +242,9 @@ TEST(DepTreePrint, PrintingWithoutAPrinterIsAClearError) {
 TEST(DepTreePrint, MarginsWiderOrHigherThanTheSheetAreToldAndNothingPrints) {
   PdfPrinter printer;
   TImgObjDepTreeView view;
-  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
-  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  ViewOnATable(view);
   QStringList shown;
-  SetDialogRunHook([&shown](QDialog *dialog) {
-    if (auto *form = qobject_cast<TMessageForm *>(dialog))
-      shown << form->Model().Message;
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  CollectMessages(shown);
   const auto unhook = qScopeGuard([] { SetDialogRunHook({}); });
   const QString told = QStringLiteral("The margins leave no printable area on the sheet.");
   for (const bool wide : {true, false}) {
@@ -267,20 +271,14 @@ TEST(DepTreePrint, MarginsWiderOrHigherThanTheSheetAreToldAndNothingPrints) {
 // not set the file, and the report said that the printer cannot print.
 TEST(DepTreePrint, AfterAPrintWithoutAPrinterAReportPrintsIntoTheFileChosen) {
   TImgObjDepTreeView view;
-  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
-  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  ViewOnATable(view);
   TPrintOptions options;
   auto *tree = CreateForm<TfmBaseDepTreePrintPreview>();
   tree->SetView(&view);
   tree->SetPrintOptions(&options);
   tree->PreparePreview();
   QStringList shown;
-  SetDialogRunHook([&shown](QDialog *dialog) {
-    if (auto *form = qobject_cast<TMessageForm *>(dialog))
-      shown << form->Model().Message;
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  CollectMessages(shown);
   QPrinter *printer = ProgramPrinter();
   const QString name = printer->printerName();
   const auto restore = qScopeGuard([&] {
@@ -519,12 +517,7 @@ TEST(DepTreePrint, APrintIntoAFileTheDiskDoesNotTakeSaysSoAndKeepsTheOldFile) {
   TPrintOptions options;
   auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
   QStringList shown;
-  SetDialogRunHook([&shown](QDialog *dialog) {
-    if (auto *form = qobject_cast<TMessageForm *>(dialog))
-      shown << form->Model().Message;
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  CollectMessages(shown);
   const auto restore = qScopeGuard([preview] {
     SetDialogRunHook({});
     preview->Free();
