@@ -137,6 +137,16 @@ void TfmLoadData::BuildPages() {
   choices->addWidget(location, 1);
   choices->addWidget(type, 1);
   fileLayout->addLayout(choices);
+  FlaClientFileHint = new QLabel(
+      QStringLiteral(
+          "A file of this computer cannot be loaded through the HTTP tunnel: the tunnel script "
+          "runs "
+          "the statement on the web server. Choose a file that lies on the server host."),
+      file);
+  FlaClientFileHint->setObjectName(QStringLiteral("laClientFileHint"));
+  FlaClientFileHint->setWordWrap(true);
+  FlaClientFileHint->hide();
+  fileLayout->addWidget(FlaClientFileHint);
   begin->insertWidget(2, file);
   connect(FedFileName, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   connect(FrbLoadXml, &QRadioButton::toggled, this, [this] { rgLoadTypePropertiesChange(); });
@@ -321,7 +331,12 @@ void TfmLoadData::SetDatabase(TManagerDatabase *database) {
     if (!on && button->isChecked())
       fallback->setChecked(true);
   };
-  allow(FrbFileOnClient, FServerVersion > 32205, FrbFileOnServer);
+  // The tunnel script runs the statement on the web server: LOCAL would read
+  // a file there, never one of this machine, and the script refuses it.
+  const bool tunnel = database && database->DBConnectionType() == dbctHTTP;
+  allow(FrbFileOnClient, FServerVersion > 32205 && !tunnel, FrbFileOnServer);
+  FrbFileOnClient->setToolTip(tunnel ? FlaClientFileHint->text() : QString());
+  FlaClientFileHint->setVisible(tunnel);
   allow(FrbLowPrior, FServerVersion > 32299, FrbPriorityNotSpec);
   allow(FrbConcurrent, FServerVersion > 32337, FrbPriorityNotSpec);
   const bool setPage = FServerVersion > 49999;

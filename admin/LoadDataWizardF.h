@@ -105,6 +105,7 @@ private:
   QWidget *FtsGeneralOptions, *FtsSetExpression;
   QSpinBox *FedIgnoreLines;
   QLabel *FlaCharset;
+  QLabel *FlaClientFileHint;
   QComboBox *FcbCharset;
   QStackedWidget *FpcFormat;
   QLineEdit *FedFieldsTermBy, *FedFieldsEnclBy, *FedFieldsEscBy, *FedLinesTermBy,

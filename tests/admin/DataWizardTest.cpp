@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -218,6 +219,65 @@ TEST_F(DataWizardTest, ASetExpressionGoesToItsColumnWhateverTheNameAndExpression
       Client(QStringLiteral("SELECT id, `a=b`, IFNULL(a, '-') FROM `%1`.eq ORDER BY id").arg(Db2()))
           .toStdString(),
       "1\tother\t-\n2\ttwo\t-\n3\tother\t-");
+}
+
+// Through the HTTP tunnel the tunnel script runs the statement on the web
+// server, which never has a file of this machine: "On client" is not offered
+// there and says why, also when a template asks for it, and a file of the
+// server host loads as on a direct connection.
+TEST_F(DataWizardTest, ThroughTheHttpTunnelOnlyAFileOfTheServerHostIsOffered) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  const QString file = ServerFile("tunnel.txt");
+  Client(QStringLiteral("SELECT id, name INTO OUTFILE '%1' FROM `%2`.t").arg(file, Db2()));
+  QTemporaryDir dir;
+  const QString onClient = dir.filePath("client.mt");
+  {
+    TMemIniFile ini(onClient);
+    ini.WriteString("FileOptions", onClient, file);
+    ini.WriteBool("FileOptions", "OnServer", false);
+    ini.UpdateFile();
+  }
+  TMyDatabase *viaHttp = Register(QStringLiteral("dwz http"), Scratch->Name());
+  viaHttp->SetHttpProxyEnable(true);
+  viaHttp->SetHttpProxy(url);
+  struct TCase {
+    const char *Name;
+    TMyDatabase *Database;
+    bool ClientOffered;
+  };
+  for (const TCase &c : {TCase{"direct", Db, true}, TCase{"HTTP tunnel", viaHttp, false}}) {
+    SCOPED_TRACE(c.Name);
+    TfmLoadData *w = ShowLoadDataWindow(c.Database, QStringLiteral("u"));
+    Process();
+    auto *hint = w->findChild<QLabel *>(QStringLiteral("laClientFileHint"));
+    EXPECT_EQ(w->rbFileOnClient()->isEnabled(), c.ClientOffered);
+    EXPECT_EQ(hint && hint->isVisible(), !c.ClientOffered);
+    ASSERT_TRUE(w->LoadTemplateFile(onClient));
+    EXPECT_EQ(w->edFileName()->text(), file);
+    EXPECT_EQ(w->rbFileOnClient()->isChecked(), c.ClientOffered);
+    if (c.ClientOffered) {
+      w->Free();
+      Process();
+      continue;
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "A file of this computer cannot be loaded through the HTTP tunnel: "
+                            "the tunnel script runs the statement on the web server. Choose a "
+                            "file that lies on the server host.");
+    EXPECT_TRUE(w->rbFileOnServer()->isChecked());
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-http-tunnel"));
+    Next(w);
+    Next(w);
+    ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("id"));
+    ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("name"));
+    Process();
+    Next(w);
+    Next(w);
+    RunAndWait(w);
+    EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+    EXPECT_EQ(Client(QStringLiteral("SELECT id, name FROM `%1`.u ORDER BY id").arg(Db2())),
+              "1\tone\n2\ttwo\n3\tth'ree");
+  }
 }
 
 TEST_F(DataWizardTest, LoadTemplatesKeepTheDataFileWhenTheyMove) {
