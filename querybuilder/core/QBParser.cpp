@@ -261,6 +261,9 @@ void TQBSelectParser::Parse() {
   } catch (const EQBScannerError &) {
     FState = ssError;
   }
+  if (FState != ssError && passes <= 999 && FTypeQuery == tqSelect && FParent &&
+      !FParent->IsFirstQueryBuilder())
+    KeepOuterColumns();
   if (FState == ssError || passes > 999) {
     FState = ssError;
     if (FHasErrorAt) {
@@ -270,6 +273,51 @@ void TQBSelectParser::Parse() {
     }
     const int code = FLastErrorCode != 0 ? FLastErrorCode : GetErrorCode(Tok());
     DoError(code, Tok(), FScanner->TokenColumn() + int(Tok().size()), FScanner->TokenLineNo());
+  }
+}
+
+void TQBSelectParser::KeepOuterColumns() {
+  // In the select list of a query inside another, a qualifier that names no
+  // FROM item names a table of an enclosing query ("(SELECT c.name FROM
+  // orders o WHERE o.customer_id = c.id)"), or nothing. Taken for a table of
+  // this query, it was written into the FROM list ("FROM orders o, c"),
+  // which the server refused. The columns stay as typed and the server
+  // resolves them as it does there.
+  for (int t = FTableDefs->Count() - 1; t >= FFromTablesPlaced; --t) {
+    TQBTableDef *table = FTableDefs->Items(t);
+    if (table->IsEmptyName() || table->DataParser() || table->TableDefType() != qttTable)
+      continue;
+    const QString qualifier =
+        FScanner->ProcessName(table->Alias().isEmpty() ? table->Name() : table->Alias());
+    TQBTableDef *holder = HolderTable(); // one added comes after the table
+    while (table->FieldDefs()->Count() > 0) {
+      TQBFieldDef *f = table->FieldDefs()->Items(0);
+      const int abs = f->AbsIndex();
+      TQBFieldDef *kept = holder->FieldDefs()->Add();
+      kept->Assign(f);
+      kept->SetRawAbsIndex(abs);
+      kept->SetParser(this);
+      const QString column = f->Name();
+      if (kept->Kind() == fkIdentifier || kept->Kind() == fkUnknown) {
+        const bool all = column == QLatin1String("*");
+        // The result's column keeps the name the server gives it.
+        if (!all && (kept->Alias().isEmpty() || kept->Alias() == column))
+          kept->SetAlias(column);
+        kept->SetRealName(qualifier + QLatin1Char('.') +
+                          (all ? column : FScanner->QuoteName(column)));
+        kept->SetKind(fkExpression);
+      }
+      // Out of the numbering, and without the alias that would take the
+      // sorting by it along.
+      f->SetRawAbsIndex(FTableDefs->FieldCount());
+      f->SetAlias(QString());
+      delete f;
+    }
+    // The conditions, sorting and grouping naming it stay: it is no table
+    // of this query that goes.
+    FClearing = true;
+    delete table;
+    FClearing = false;
   }
 }
 

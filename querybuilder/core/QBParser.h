@@ -886,6 +886,7 @@ protected:
   bool IsFieldStart() const;
   TQBTableDef *HolderTable();
   TQBTableDef *MergeTable(TQBTableDef *Item);
+  void KeepOuterColumns();
   bool ReadDottedName(QString &Name);
   bool NamesSelectField(const QString &S) const;
   // The clause that follows the one just read.

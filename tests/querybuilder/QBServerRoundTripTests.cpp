@@ -133,6 +133,10 @@ const char *const kQueries[] = {
     "SELECT c.name, (SELECT COUNT(*) FROM orders o WHERE o.customer_id = c.id) AS n FROM "
     "customers c",
     "SELECT id FROM orders WHERE customer_id IN (SELECT id FROM customers WHERE vip = 1)",
+    "SELECT c.name, (SELECT c.city FROM orders o WHERE o.customer_id = c.id LIMIT 1) AS m FROM "
+    "customers c",
+    "SELECT name FROM customers c WHERE EXISTS (SELECT c.id FROM orders o WHERE o.customer_id = "
+    "c.id)",
     "SELECT id FROM orders WHERE customer_id NOT IN (SELECT id FROM customers WHERE vip = 1)",
     "SELECT name FROM customers c WHERE EXISTS (SELECT 1 FROM orders o WHERE o.customer_id = c.id)",
     "SELECT name FROM customers c WHERE NOT EXISTS (SELECT 1 FROM orders o WHERE o.customer_id = "

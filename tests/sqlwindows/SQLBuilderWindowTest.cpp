@@ -4634,6 +4634,20 @@ TEST_F(DerivedTables, AnAliasInAnotherLetterCaseNamesTheColumn) {
   EXPECT_EQ(names, QStringList({"A", "B"})) << qbwin::BuilderSQL(F()).toStdString();
 }
 
+// A query inside another names the columns of the enclosing query's
+// tables in its select list, as the server lets it: they stay columns of
+// that table and are no table of the inner query. The inner query was
+// written with the enclosing one's table in its FROM list, which the
+// server refused.
+TEST_F(DerivedTables, AnInnerQueryNamesColumnsOfTheEnclosingOne) {
+  for (const char *c : {
+           "SELECT items.a, (SELECT items.b FROM v WHERE v.a = items.a) AS m FROM items",
+           "SELECT a FROM items WHERE EXISTS (SELECT items.a FROM v WHERE v.a = items.a)",
+           "SELECT x.a FROM items x WHERE x.b IN (SELECT x.b FROM v WHERE v.c > x.b * 2)",
+       })
+    RoundTrips(QString::fromUtf8(c));
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
