@@ -771,6 +771,8 @@ QString TQBCriterions::Script() {
                               ? ProcessKeyword(QStringLiteral(" OR "))
                               : ProcessKeyword(QStringLiteral(" AND "));
   QStringList texts;
+  // The one item written is a group not in brackets of its own.
+  bool bareGroup = false;
   for (int i = 0; i < Count(); ++i) {
     TQBCriterion *item = Items(i);
     if (conditions && item->LacksOperand())
@@ -781,13 +783,16 @@ QString TQBCriterions::Script() {
       continue;
     const bool bracket =
         always || (item->SubItems()->Count() >= 2 && item->SubItems()->Filter() == cfAny);
+    bareGroup = !bracket && item->SubItems()->Count() > 0;
     texts << (bracket ? QLatin1Char('(') + text + QLatin1Char(')') : text);
   }
   QString text = texts.join(joining + CRLF + QStringLiteral("  "));
   if (!text.isEmpty() && (FFilter == cfNone || FFilter == cfNotAll || FFilter == cfNot)) {
+    // NOT before a group of conditions takes the whole group: bare, "NOT a
+    // AND b" negated a alone, and "NOT NOT a" was no text to read back.
     const QString NOT = ProcessKeyword(QStringLiteral("NOT"));
-    text = texts.size() == 1 ? NOT + QLatin1Char(' ') + text
-                             : NOT + QStringLiteral(" (") + text + QLatin1Char(')');
+    text = texts.size() == 1 && !bareGroup ? NOT + QLatin1Char(' ') + text
+                                           : NOT + QStringLiteral(" (") + text + QLatin1Char(')');
   }
   if (!text.isEmpty() && !dynamic_cast<TQBCriterion *>(FParent))
     text += CRLF;

@@ -257,6 +257,48 @@ TEST(QBCriteria, EditsOfTheTreeReachTheSql) {
   EXPECT_FALSE(f.Sql().contains(QStringLiteral("t.b"))) << f.Sql().toStdString();
 }
 
+// "Not" or "None" of a single group of conditions negates the whole group,
+// as the tree reads; "NOT t.a = 1 AND t.b = 'x'" negated the first one
+// alone. A negation of a negation reads back as it was.
+TEST(QBCriteria, ANegatedGroupIsNegatedWhole) {
+  const struct {
+    const char *Caption;
+    TQBCriterionFilter Filter;
+    const char *Inner;
+    TQBCriterionFilter InnerFilter;
+    const char *Where;
+  } cases[] = {
+      {"Not", cfNot, "All", cfAll, "WHERE NOT (t.a = 1 AND t.b = 'x')"},
+      {"None", cfNone, "All", cfAll, "WHERE NOT (t.a = 1 AND t.b = 'x')"},
+      {"Not", cfNot, "Not all", cfNotAll, "WHERE NOT (NOT (t.a = 1 AND t.b = 'x'))"},
+      {"Not", cfNot, "Any", cfAny, "WHERE NOT (t.a = 1 OR t.b = 'x')"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Where);
+    TCriteria f;
+    f.AddUnder(f.Root());
+    Row *r = f.Top(0);
+    f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+    f.P->EnterText(r->Control(Row::ceFirstArgument), QStringLiteral("1"));
+    f.P->SetClickedElement(r->Control(Row::ceField));
+    f.P->MakeCompositeCondition();
+    f.AddUnder(r);
+    Row *second = r->Rows()->Items(1);
+    f.P->EnterText(second->Control(Row::ceField), QStringLiteral("t.b"));
+    f.P->EnterText(second->Control(Row::ceFirstArgument), QStringLiteral("'x'"));
+    f.P->SetClickedElement(r->Control(Row::ceAggregate1));
+    f.P->ChooseGroupOperator(QString::fromLatin1(c.Inner), c.InnerFilter);
+    f.P->SetClickedElement(f.Root()->Control(Row::ceAggregate1));
+    f.P->ChooseGroupOperator(QString::fromLatin1(c.Caption), c.Filter);
+    const QString sql = f.Sql();
+    EXPECT_TRUE(sql.endsWith(QString::fromLatin1(c.Where))) << sql.toStdString();
+    // The text goes back into the tree and out with the same meaning.
+    f.B->SetSQL(f.B->SQL());
+    EXPECT_EQ(f.Sql().remove(QLatin1Char('`')).toStdString(),
+              QString(sql).remove(QLatin1Char('`')).toStdString());
+  }
+}
+
 TEST(QBCriteria, DeletingTheLastHavingConditionEmptiesGroupBy) {
   TCriteria f(true);
   f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
