@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 QChar IdentOpen(const TQBSelectParser *Parser) {
@@ -286,8 +288,75 @@ TQBFieldDef::TQBFieldDef(TCollection *Collection) : TQBFunctionDef(Collection) {
   FValues->SetParser(Parser());
 }
 
+// ---------------------------------------------------------------------------
+// Positions of the select list
+
+namespace {
+
+// The columns a SELECT lists, in their order; empty when a "*" among them
+// makes the positions the server counts unknown here.
+QList<TQBFieldDef *> ListedFields(TQBTableDefs *Tables) {
+  QList<TQBFieldDef *> fields;
+  for (int t = 0; t < Tables->Count(); ++t)
+    for (int f = 0; f < Tables->Items(t)->FieldDefs()->Count(); ++f) {
+      TQBFieldDef *field = Tables->Items(t)->FieldDefs()->Items(f);
+      if (field->Scope() == ptInput || field->Scope() == ptInputOutput || field->AbsIndex() < 0 ||
+          field->AbsIndex() >= Tables->FieldCount() ||
+          (!field->IsCase() && field->Name().trimmed().isEmpty()))
+        continue;
+      if (field->Name().trimmed() == QLatin1String("*"))
+        return {};
+      fields << field;
+    }
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](TQBFieldDef *a, TQBFieldDef *b) { return a->AbsIndex() < b->AbsIndex(); });
+  return fields;
+}
+
+// A sorting or grouping by position ("ORDER BY 2") follows the column it
+// names: Map gives its new position, 0 when the column is gone.
+void MovePositions(TQBSelectParser *P, const std::function<int(int)> &Map) {
+  for (TStringList *entries :
+       std::initializer_list<TStringList *>{P->OrderByItems(), P->GroupByItems()}) {
+    if (!entries)
+      continue;
+    for (int i = entries->Count() - 1; i >= 0; --i) {
+      const QString entry = entries->Get(i).trimmed();
+      bool ok = false;
+      const int old = entry.toInt(&ok);
+      if (!ok || old < 1)
+        continue;
+      const int now = Map(old);
+      if (now == old)
+        continue;
+      if (now < 1)
+        entries->Delete(i);
+      else
+        entries->Put(i, QString::number(now));
+    }
+  }
+}
+
+// The parser of a SELECT whose positions a change of the field's place
+// moves, or none.
+TQBSelectParser *PositionsParser(const TQBFieldDef *Field) {
+  TQBSelectParser *p = Field->Parser();
+  TQBTableDef *table = Field->OwnerTable();
+  if (!p || p->IsClearing() || p->TypeQuery() != tqSelect || !table || !table->Owner() ||
+      table->Owner() != p->TableDefs())
+    return nullptr;
+  return p;
+}
+
+} // namespace
+
 TQBFieldDef::~TQBFieldDef() {
   TQBTableDef *table = OwnerTable();
+  if (TQBSelectParser *p = PositionsParser(this)) {
+    const int position = int(ListedFields(p->TableDefs()).indexOf(this)) + 1;
+    if (position > 0)
+      MovePositions(p, [position](int n) { return n == position ? 0 : n > position ? n - 1 : n; });
+  }
   if (table && table->Owner()) {
     TQBTableDefs *tables = table->Owner();
     for (int t = 0; t < tables->Count(); ++t) {
@@ -380,6 +449,8 @@ void TQBFieldDef::SetAbsIndex(int Value) {
   TQBTableDefs *tables = table->Owner();
   if (Value < 0 || Value >= tables->FieldCount() || Value == FAbsIndex)
     return;
+  TQBSelectParser *p = PositionsParser(this);
+  const QList<TQBFieldDef *> before = p ? ListedFields(tables) : QList<TQBFieldDef *>();
   const int old = FAbsIndex;
   for (int t = 0; t < tables->Count(); ++t) {
     TQBFieldDefs *fields = tables->Items(t)->FieldDefs();
@@ -394,6 +465,11 @@ void TQBFieldDef::SetAbsIndex(int Value) {
     }
   }
   FAbsIndex = Value;
+  if (!before.isEmpty()) {
+    const QList<TQBFieldDef *> after = ListedFields(tables);
+    MovePositions(
+        p, [&](int n) { return n <= before.size() ? int(after.indexOf(before[n - 1])) + 1 : n; });
+  }
 }
 
 QString TQBFieldDef::GenerateAlias(const QString &AName, bool Force) {

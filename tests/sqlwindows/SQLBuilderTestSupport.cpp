@@ -253,6 +253,13 @@ QStringList Sorted(TQueryBuilderFrame *F) {
   return rows;
 }
 
+void SelectionUp(TQueryBuilderFrame *F, int Row) {
+  TQBSelectPanel *panel = F->QueryBuilder()->SelectPanel();
+  panel->SelectGrid()->Tree()->setCurrentItem(panel->SelectGrid()->Tree()->topLevelItem(Row));
+  QTest::mouseClick(panel->FieldUp(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 void SortedUp(TQueryBuilderFrame *F, int Row) {
   TQBOrderPanel *panel = F->QueryBuilder()->OrderPanel();
   panel->OrderList()->setCurrentItem(panel->OrderList()->topLevelItem(Row));

@@ -53,6 +53,8 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // Ctrl+Del on that row of the selection grid.
 void DeleteSelectionRow(TQueryBuilderFrame *F, int Row);
+// A click on the selection tab's Up with that row of its grid current.
+void SelectionUp(TQueryBuilderFrame *F, int Row);
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // The criteria panel's drawing area, and where its first row writes the

@@ -4648,6 +4648,57 @@ TEST_F(DerivedTables, AnInnerQueryNamesColumnsOfTheEnclosingOne) {
     RoundTrips(QString::fromUtf8(c));
 }
 
+// A sorting or grouping by position ("ORDER BY 2") follows the column it
+// names when a column is unticked, deleted from the selection or moved,
+// and goes with its column. It kept its number, so the rows came sorted
+// by another column, or the server refused the statement.
+TEST_F(DerivedTables, PositionsOfSortingAndGroupingFollowTheirColumns) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sql :
+       {"CREATE TABLE pos (x INT, y INT)", "INSERT INTO pos VALUES (1, 30), (2, 20), (3, 10)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  const struct {
+    const char *Typed;
+    std::function<void(TQueryBuilderFrame *)> Edit;
+    const char *Rows;
+  } cases[] = {
+      {"SELECT y, x FROM pos ORDER BY 2",
+       [](TQueryBuilderFrame *f) {
+         qbwin::ShowTab(f, 1);
+         qbwin::SelectionUp(f, 1);
+       },
+       "1\t30\n2\t20\n3\t10"},
+      {"SELECT y, x FROM pos ORDER BY 2 DESC",
+       [](TQueryBuilderFrame *f) {
+         qbwin::ShowTab(f, 1);
+         qbwin::DeleteSelectionRow(f, 0);
+       },
+       "3\n2\n1"},
+      {"SELECT y, x FROM pos ORDER BY 1",
+       [](TQueryBuilderFrame *f) { qbwin::CheckColumn(f, "pos", "y", false); }, nullptr},
+      {"SELECT x, y, COUNT(*) AS n FROM pos GROUP BY 1, 2 ORDER BY 2 DESC",
+       [](TQueryBuilderFrame *f) { qbwin::CheckColumn(f, "pos", "x", false); },
+       "30\t1\n20\t1\n10\t1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QString::fromLatin1(c.Typed));
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    c.Edit(F());
+    const QString sql = qbwin::BuilderSQL(F());
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    if (c.Rows)
+      EXPECT_EQ(GridRows().toStdString(), c.Rows) << sql.toStdString();
+    else // the sorting went with its column
+      EXPECT_FALSE(sql.contains(QStringLiteral("ORDER BY"))) << sql.toStdString();
+  }
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
