@@ -11,12 +11,17 @@ TQBComboBox::TQBComboBox(QWidget *parent) : QComboBox(parent) {
 void TQBComboBox::showPopup() {
   if (OnDropDown)
     OnDropDown();
+  FDroppedDown = true;
   QComboBox::showPopup();
 }
 
 void TQBComboBox::hidePopup() {
   QComboBox::hidePopup();
-  if (OnCloseUp)
+  // Only a list that was open closes up: the box hides its list also when
+  // it is disabled, and its text is no choice of the user then.
+  const bool dropped = FDroppedDown;
+  FDroppedDown = false;
+  if (dropped && OnCloseUp)
     OnCloseUp();
 }
 

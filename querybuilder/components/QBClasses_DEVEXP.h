@@ -20,6 +20,9 @@ public:
 protected:
   void showPopup() override;
   void hidePopup() override;
+
+private:
+  bool FDroppedDown = false;
 };
 
 // The tab control of the builder. OnChanging may refuse a change of tab.

@@ -769,6 +769,13 @@ QStringList TFullQueryBuilder::AllowedModes() const {
         ++tables;
   if (FQueryTree->topLevelItemCount() < 2 && FPages.size() <= 2 && tables <= 1)
     items << KindCaption(1) << KindCaption(2) << KindCaption(3);
+  // A statement read from its text keeps its kind, also with more queries
+  // inside it ("INSERT ... SELECT ... FROM (SELECT ...) s", "DELETE ... WHERE
+  // a IN (SELECT ...) OR b IN (SELECT ...)"): taken off the list, the kind
+  // became SELECT and the builder wrote another statement.
+  if (TQBSelectParser *p = MainParser())
+    if (p->TypeQuery() != tqSelect && !items.contains(KindCaption(int(p->TypeQuery()))))
+      items << KindCaption(int(p->TypeQuery()));
   return items;
 }
 

@@ -4699,6 +4699,44 @@ TEST_F(DerivedTables, PositionsOfSortingAndGroupingFollowTheirColumns) {
   }
 }
 
+// A statement that changes rows keeps its kind when queries inside it are
+// pages of their own ("INSERT ... SELECT ... FROM (SELECT ...) s", a DELETE
+// with two sub-queries), and the kind box shows it. The builder took it
+// for a SELECT of the target's columns, which changed nothing when run.
+TEST_F(DerivedTables, AStatementWithQueriesInsideKeepsItsKind) {
+  w->show();
+  QCoreApplication::processEvents();
+  auto *kind = w->findChild<QComboBox *>(QStringLiteral("QueryType"));
+  ASSERT_NE(kind, nullptr);
+  const struct {
+    const char *Typed, *Kind, *Count;
+  } cases[] = {
+      {"INSERT INTO items (a, b) SELECT s.a + 10, s.c FROM (SELECT a, c FROM v) AS s WHERE "
+       "s.c > 10",
+       "Insert", "4"},
+      {"INSERT INTO items (a) SELECT v.a FROM v JOIN (SELECT a FROM items) s ON s.a = v.a",
+       "Insert", "6"},
+      {"DELETE FROM items WHERE a IN (SELECT a FROM v) OR b IN (SELECT c FROM v)", "Delete", "1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QString::fromUtf8(c.Typed));
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    const QString sql = F()->Text();
+    EXPECT_TRUE(sql.startsWith(QString::fromLatin1(c.Kind).toUpper())) << sql.toStdString();
+    EXPECT_EQ(kind->currentText().toStdString(), c.Kind);
+    QString error;
+    ClientQuery(server, scratch->Name(), sql, &error);
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), QStringLiteral("SELECT COUNT(*) FROM items"))
+                  .trimmed()
+                  .toStdString(),
+              c.Count)
+        << sql.toStdString();
+  }
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
