@@ -672,6 +672,23 @@ void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
   };
   conditions(FWhereItems.get());
   conditions(FHavingItems.get());
+  // The select list's expressions and CASE items name the table in their
+  // own text (x.a + 1, CASE WHEN x.b > 5 ...); its columns are its own.
+  for (int t = 0; t < FTableDefs->Count(); ++t)
+    for (int f = 0; f < FTableDefs->Items(t)->FieldDefs()->Count(); ++f) {
+      TQBFieldDef *field = FTableDefs->Items(t)->FieldDefs()->Items(f);
+      if (field->IsQuery())
+        continue;
+      if (!field->IsCase()) {
+        operand(field);
+        continue;
+      }
+      field->SetRealName(renamed(field->RealName()));
+      for (int g = 0; g < field->Conditions()->Count(); ++g)
+        conditions(field->Conditions()->Items(g));
+      for (int v = 0; v < field->Values()->Count(); ++v)
+        operand(field->Values()->Items(v));
+    }
   for (TQBStringList *entries :
        std::initializer_list<TQBStringList *>{FGroupByItems.get(), FOrderByItems.get()})
     for (int i = 0; i < entries->Count(); ++i) {

@@ -4737,6 +4737,35 @@ TEST_F(DerivedTables, AStatementWithQueriesInsideKeepsItsKind) {
   }
 }
 
+// A box renamed takes the expressions and CASE items of the select list
+// that name it along, as it takes the conditions, grouping and sorting:
+// the statement gives the rows of the one typed. They kept the old name,
+// which the server knew no more ("Unknown column 'x.a'").
+TEST_F(DerivedTables, ARenamedBoxTakesTheExpressionsOfTheSelectListAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *c : {
+           "SELECT x.a + 1 AS s, x.b FROM items x WHERE x.b > 5",
+           "SELECT x.a, CASE WHEN x.b > 5 THEN 1 ELSE 0 END AS k FROM items x",
+           "SELECT CASE x.b WHEN 5 THEN 'five' ELSE CONCAT(x.a, '') END AS k FROM items x",
+           "SELECT SUM(x.a * 2) AS s, x.b FROM items x GROUP BY x.b",
+       }) {
+    SCOPED_TRACE(c);
+    const QString typed = QString::fromUtf8(c);
+    QString error;
+    const std::string rows = Sorted(ClientQuery(server, scratch->Name(), typed, &error));
+    ASSERT_EQ(error.toStdString(), "");
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    ASSERT_TRUE(qbwin::RenameBox(F(), QStringLiteral("x"), QStringLiteral("y")));
+    const QString sql = qbwin::BuilderSQL(F());
+    EXPECT_FALSE(sql.contains(QStringLiteral("x."))) << sql.toStdString();
+    EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)), rows) << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  }
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {
