@@ -3694,6 +3694,17 @@ struct DerivedTables : Builder {
       return "not run: " + qbwin::BuilderSQL(F()).toStdString();
     return GridRows().toStdString();
   }
+  // The typed text is refused with a message holding Message, and the
+  // edit page keeps it as typed.
+  void Refused(const QString &typed, const QString &Message = QString()) {
+    SCOPED_TRACE(typed.toStdString());
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(typed);
+    EXPECT_FALSE(F()->SwitchToPage(0));
+    EXPECT_EQ(F()->smmEdit()->Text(), typed);
+    EXPECT_TRUE(w->mmMessage()->toPlainText().contains(Message))
+        << w->mmMessage()->toPlainText().toStdString();
+  }
   void RoundTrips(const QString &typed) {
     SCOPED_TRACE(typed.toStdString());
     QString error;
@@ -4558,11 +4569,7 @@ TEST_F(DerivedTables, LimitsKeepTheNumbersTheServerTakes) {
            "SELECT b FROM items ORDER BY b LIMIT 4294967296, 18446744073709551615",
        })
     RoundTrips(QString::fromUtf8(c));
-  const QString beyond = QStringLiteral("SELECT a FROM items LIMIT 18446744073709551616");
-  ASSERT_TRUE(F()->SwitchToPage(1));
-  F()->smmEdit()->SetText(beyond);
-  EXPECT_FALSE(F()->SwitchToPage(0));
-  EXPECT_EQ(F()->smmEdit()->Text(), beyond);
+  Refused(QStringLiteral("SELECT a FROM items LIMIT 18446744073709551616"));
 }
 
 // The select options stand before or after DISTINCT, DISTINCTROW or ALL,
@@ -4593,17 +4600,9 @@ TEST_F(DerivedTables, CommentsEndAndRunAsTheServerReadsThem) {
            "SELECT a /*! , b */ FROM items",
            "SELECT a FROM items WHERE a = 1 /*M! OR a = 2 */",
            "/*!40000 SELECT a FROM items */",
-       }) {
-    SCOPED_TRACE(c);
-    const QString typed = QString::fromUtf8(c);
-    ASSERT_TRUE(F()->SwitchToPage(1));
-    F()->smmEdit()->SetText(typed);
-    EXPECT_FALSE(F()->SwitchToPage(0));
-    EXPECT_EQ(F()->smmEdit()->Text(), typed);
-    EXPECT_TRUE(w->mmMessage()->toPlainText().contains(
-        QStringLiteral("A comment whose text the server runs is not supported")))
-        << w->mmMessage()->toPlainText().toStdString();
-  }
+       })
+    Refused(QString::fromUtf8(c),
+            QStringLiteral("A comment whose text the server runs is not supported"));
 }
 
 // A table named with its database and without an alias is known by its
