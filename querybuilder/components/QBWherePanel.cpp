@@ -928,7 +928,10 @@ void TQBCriterionPanel::DeleteCondition() {
   }
   delete row->Criterion();
   row->Collection()->Delete(row->Index());
-  if (FUseAggregates && FParser && FParser->HavingItems()->Count() == 0)
+  // The grouping the last HAVING condition made goes with it; one typed or
+  // given stays, and the rows are still grouped by it.
+  if (FUseAggregates && FParser && FParser->HavingItems()->Count() == 0 &&
+      FParser->GroupByItems()->Made())
     FParser->GroupByItems()->Clear();
   // The numbers of the rows after it change.
   ForEachRow(FFirstRow->Rows(), [](TQBCriterionRow *r) { r->Layout(); });

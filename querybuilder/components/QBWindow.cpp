@@ -232,8 +232,11 @@ void TCustomQueryBuilder::CreateTabs() {
   grid->OnAggregateChanged = [this] {
     if (!FParser)
       return;
-    // An empty list is made again from the columns: the plain ones are
-    // grouped while an aggregate is there, none without.
+    // A list made from the columns is made again: the plain ones are
+    // grouped while an aggregate is there, none without. A grouping typed
+    // or given stays: "SUM(a) ... GROUP BY b" made MAX(a) is still by b.
+    if (FParser->GroupByItems()->Count() > 0 && !FParser->GroupByItems()->Made())
+      return;
     FParser->GroupByItems()->Clear();
     FParser->GroupByItems()->Script();
   };

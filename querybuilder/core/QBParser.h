@@ -608,7 +608,14 @@ private:
 class TQBGroupByItems : public TQBStringList {
 public:
   using TQBStringList::TQBStringList;
+  int Add(const QString &S) override;
+  void Clear() override;
   virtual QString Script();
+  // The entries were made from the select list, not read or given.
+  bool Made() const { return FMade; }
+
+private:
+  bool FMade = false;
 };
 
 class TQBValuesItems : public TQBStringList {

@@ -834,6 +834,16 @@ bool TQBSelectParser::GroupsAllRows() const {
   return aggregate;
 }
 
+int TQBGroupByItems::Add(const QString &S) {
+  FMade = false;
+  return TQBStringList::Add(S);
+}
+
+void TQBGroupByItems::Clear() {
+  FMade = false;
+  TQBStringList::Clear();
+}
+
 QString TQBGroupByItems::Script() {
   // A query of no table (no FROM) has no rows to group, and GROUP BY
   // without FROM is no statement the parser reads back.
@@ -865,10 +875,12 @@ QString TQBGroupByItems::Script() {
         plain << FParser->Scanner()->ProcessName(f->Alias());
     }
     const bool having = FParser->HavingItems()->Count() > 0;
-    if (!plain.isEmpty() && (anyAggregate || having))
+    if (!plain.isEmpty() && (anyAggregate || having)) {
       for (const QString &entry : plain)
         if (IndexOf(entry) < 0)
           Add(entry);
+      FMade = true;
+    }
   }
   for (int i = Count() - 1; i >= 0; --i)
     if (Get(i).trimmed().isEmpty())

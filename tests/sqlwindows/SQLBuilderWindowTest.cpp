@@ -4765,6 +4765,25 @@ TEST_F(DerivedTables, ARenamedBoxTakesTheExpressionsOfTheSelectListAlong) {
   }
 }
 
+// Another aggregate chosen in the selection tab keeps a grouping typed:
+// "SUM(a) ... GROUP BY b" made MAX(a) is still one row per b. The grouping
+// was made again from the select list, which has no plain column, and all
+// rows came in one.
+TEST_F(DerivedTables, AnotherAggregateKeepsTheGroupingTyped) {
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT SUM(a) AS s FROM items GROUP BY b"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  qbwin::ShowTab(F(), 1);
+  qbwin::EditSelection(F(), 0, 3, QStringLiteral("MAX"));
+  const QString sql = qbwin::BuilderSQL(F());
+  QString error;
+  EXPECT_EQ(Sorted(ClientQuery(server, scratch->Name(), sql, &error)),
+            Sorted(ClientQuery(server, scratch->Name(),
+                               QStringLiteral("SELECT MAX(a) FROM items GROUP BY b"))))
+      << sql.toStdString();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+}
+
 // Statements of unions typed on the edit page come back from the builder
 // as statements giving the rows the client gives for the text typed.
 TEST_F(DerivedTables, UnionsRoundTripThroughTheBuilder) {

@@ -299,8 +299,13 @@ TEST(QBCriteria, ANegatedGroupIsNegatedWhole) {
   }
 }
 
-TEST(QBCriteria, DeletingTheLastHavingConditionEmptiesGroupBy) {
+// Deleting the last HAVING condition takes along the grouping that was
+// made for it from the select list; a grouping typed stays, and the rows
+// are still grouped by it. It was emptied too, so "SELECT COUNT(*) ...
+// GROUP BY t.b" counted all rows in one.
+TEST(QBCriteria, DeletingTheLastHavingConditionTakesOnlyTheGroupingMadeForIt) {
   TCriteria f(true);
+  f.AnswerYes();
   f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
     ds = f.Set({{"a", ftInteger}, {"b", ftString}});
   };
@@ -312,13 +317,28 @@ TEST(QBCriteria, DeletingTheLastHavingConditionEmptiesGroupBy) {
   EXPECT_EQ(r->AggregateFunc1().toUpper(), QStringLiteral("SUM"));
   EXPECT_TRUE(r->Field().contains(QStringLiteral("b"))) << r->Field().toStdString();
   EXPECT_EQ(r->Arguments(), QStringList({QStringLiteral("1")}));
-  ASSERT_GT(f.B->Parser()->GroupByItems()->Count(), 0);
-  f.AnswerYes();
   f.P->SetClickedElement(r->Control(Row::ceNumber));
   f.P->DeleteCondition();
   EXPECT_EQ(f.B->Parser()->HavingItems()->Count(), 0);
-  EXPECT_EQ(f.B->Parser()->GroupByItems()->Count(), 0);
   EXPECT_FALSE(f.Sql().contains(QStringLiteral("HAVING"))) << f.Sql().toStdString();
+  EXPECT_TRUE(f.Sql().endsWith(QStringLiteral("GROUP BY t.a"))) << f.Sql().toStdString();
+  // Grouped by a column the select list does not show.
+  f.B->SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM t GROUP BY t.b HAVING COUNT(*) > 0"));
+  ASSERT_TRUE(f.B->Parser()->Success());
+  f.P->RefreshRows();
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceNumber));
+  f.P->DeleteCondition();
+  EXPECT_TRUE(f.Sql().endsWith(QStringLiteral("GROUP BY t.b"))) << f.Sql().toStdString();
+  // A condition added to a query that did not group.
+  f.B->SetSQL(QStringLiteral("SELECT t.a FROM t"));
+  f.P->RefreshRows();
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(0)->Control(Row::ceField), QStringLiteral("t.a"));
+  f.P->EnterText(f.Top(0)->Control(Row::ceFirstArgument), QStringLiteral("1"));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("GROUP BY `t`.`a` HAVING"))) << f.Sql().toStdString();
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceNumber));
+  f.P->DeleteCondition();
+  EXPECT_EQ(f.Sql().toStdString(), "SELECT `t`.`a` FROM `t`");
 }
 
 TEST(QBCriteria, AggregatesOfHavingWrapAndUnwrapTheLeftSide) {
