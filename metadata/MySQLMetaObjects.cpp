@@ -505,7 +505,7 @@ void ApplyStatusRow(TMyTable *table, const QStringList &row) {
   s.MaxDataLength = ToInt64(row.value(7));
   s.IndexLength = ToInt64(row.value(8));
   s.DataFree = ToInt64(row.value(9));
-  table->Options().AutoIncrement = ToInt64(row.value(10));
+  table->Options().AutoIncrement = row.value(10).trimmed().toULongLong();
   s.CreateTime = ToDateTime(row.value(11));
   s.UpdateTime = ToDateTime(row.value(12));
   s.CheckTime = ToDateTime(row.value(13));

@@ -757,7 +757,8 @@ enum TMyInsertMethod { myimNo, myimFirst, myimLast };
 enum TMyFederatedConnectType { myfctNone, myfctConnectString, myfctServer };
 
 struct TMyTableOptions {
-  qint64 AutoIncrement = 0;
+  // the next counter: a BIGINT UNSIGNED column takes it up to 2^64-1
+  quint64 AutoIncrement = 0;
   QString RowFormat; // the row format the server reports (SHOW TABLE STATUS)
   // The ROW_FORMAT option as the table declares it.
   TMyRowFormat RowFormatType = myrfDefault;

@@ -26,11 +26,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +50,23 @@ int SpinValueOf(qint64 value) {
 qint64 SpinOrLoaded(int shown, qint64 loaded) {
   return shown == SpinValueOf(loaded) ? loaded : shown;
 }
+
+// Digits of an AUTO_INCREMENT counter: a number above what the counter holds
+// cannot be typed, so a value the box takes is the value sent.
+class TAutoIncrementValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &input, int &) const override {
+    if (input.isEmpty())
+      return Acceptable;
+    for (const QChar c : input)
+      if (c < u'0' || c > u'9')
+        return Invalid;
+    bool ok = false;
+    input.toULongLong(&ok);
+    return ok ? Acceptable : Invalid;
+  }
+};
 
 } // namespace
 
@@ -225,8 +242,7 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
   auto *all = new QGridLayout(FtsAll);
   all->setContentsMargins(0, 0, 0, 0);
   FseAutoIncrement = named(new QLineEdit(FtsAll), "seAutoIncrement");
-  FseAutoIncrement->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,20}")), this));
+  FseAutoIncrement->setValidator(new TAutoIncrementValidator(this));
   FseAvgRowLength = spin(FtsAll, "seAvgRowLength");
   FseKeyBlockSize = spin(FtsAll, "seKeyBlockSize");
   FedMaxRows = spin(FtsAll, "edMaxRows");
@@ -701,7 +717,7 @@ void TfrmTableProp::SaveTableInfo(TMyTable *table) {
       o.InsertMethodGiven = true;
     o.InsertMethod = method;
   }
-  o.AutoIncrement = FseAutoIncrement->text().toLongLong();
+  o.AutoIncrement = FseAutoIncrement->text().toULongLong();
   o.AvgRowLength = SpinOrLoaded(FseAvgRowLength->value(), FLoadedAvgRowLength);
   o.DataDirectory = FfeDataDirectory->Directory();
   o.IndexDirectory = FfeIndexDirectory->Directory();

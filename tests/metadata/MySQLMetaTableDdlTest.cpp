@@ -479,7 +479,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
 
 // A loaded table copied into a new one (the compare engine's way): its
 // script creates the same table, options and engine included, also for an
-// engine outside the model's list.
+// engine outside the model's list and an AUTO_INCREMENT above 2^63-1.
 TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
@@ -497,9 +497,14 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
       S(scratch.Exec(QStringLiteral("CREATE TABLE `m'rg` (id INT NOT NULL) "
                                     "ENGINE=MRG_MyISAM UNION=(`x#1`,`x2`) INSERT_METHOD=LAST"))),
       "");
+  // a BIGINT UNSIGNED counter past the signed 64-bit range
+  ASSERT_EQ(S(scratch.Exec(
+                QStringLiteral("CREATE TABLE big (id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT "
+                               "PRIMARY KEY) ENGINE=MyISAM AUTO_INCREMENT=18446744073709551000"))),
+            "");
   TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
-  for (const char *source : {"a#", "m'rg"}) {
+  for (const char *source : {"a#", "m'rg", "big"}) {
     TMyTable *original = db->Tables()->FindByName(QString::fromUtf8(source));
     ASSERT_NE(original, nullptr);
     const TMyTableOptions &o = original->Options();
@@ -512,6 +517,8 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
       EXPECT_EQ(o.RowFormatType, myrfFixed);
       EXPECT_EQ(o.AvgRowLength, 40);
       EXPECT_EQ(S(o.Charset), "latin1");
+    } else if (QString::fromUtf8(source) == QLatin1String("big")) {
+      EXPECT_EQ(o.AutoIncrement, 18446744073709551000ULL);
     } else {
       // an engine outside the known list is kept as the server names it
       EXPECT_EQ(S(original->EngineName()), "MRG_MyISAM");

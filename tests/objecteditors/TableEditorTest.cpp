@@ -1273,6 +1273,7 @@ TEST_F(TableEditorTest, ThePropertiesDialogKeepsLargeTableOptions) {
   dialog->SetDatabase(Db);
   ASSERT_TRUE(dialog->EditTable("big"));
   TfrmTableProp *frame = dialog->frmTableProp();
+  EXPECT_EQ(frame->seAutoIncrement()->text(), "9223372036854775809");
   frame->chCheckSum()->setChecked(true);
   dialog->show();
   static_cast<QDialog *>(dialog.get())->done(mrOk);
@@ -1281,6 +1282,34 @@ TEST_F(TableEditorTest, ThePropertiesDialogKeepsLargeTableOptions) {
   for (const char *option : {"CHECKSUM=1", "MAX_ROWS=4294967295", "AVG_ROW_LENGTH=3000000000",
                              "AUTO_INCREMENT=9223372036854775809"})
     EXPECT_TRUE(text.contains(QLatin1String(option))) << option << "\n" << text.toStdString();
+}
+
+// A counter typed into the dialog reaches the server up to 2^64-1; a larger
+// number cannot be typed. One above 2^63-1 was sent as nothing and the
+// dialog closed as if it had been set.
+TEST_F(TableEditorTest, ThePropertiesDialogSetsAnUnsignedAutoIncrement) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE big (id BIGINT UNSIGNED AUTO_INCREMENT PRIMARY KEY) "
+                          "ENGINE=MyISAM"),
+            QString());
+  Db->Tables()->RefreshNames();
+  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
+  dialog->SetDatabase(Db);
+  ASSERT_TRUE(dialog->EditTable("big"));
+  QLineEdit *counter = dialog->frmTableProp()->seAutoIncrement();
+  dialog->show();
+  counter->clear();
+  QTest::keyClicks(counter, "18446744073709551616");
+  EXPECT_EQ(counter->text(), "1844674407370955161");
+  counter->clear();
+  QTest::keyClicks(counter, "18446744073709551000");
+  EXPECT_EQ(counter->text(), "18446744073709551000");
+  Shoot(dialog.get(), "TablePropertiesUnsignedCounter");
+  static_cast<QDialog *>(dialog.get())->done(mrOk);
+  EXPECT_FALSE(dialog->isVisible()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Client("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                   "DATABASE() AND TABLE_NAME = 'big'"),
+            "18446744073709551000");
+  EXPECT_TRUE(CreateText("big").contains("AUTO_INCREMENT=18446744073709551000"));
 }
 
 TEST_F(TableEditorTest, TheReorderDialogAppliesOnlyAChangedOrder) {
