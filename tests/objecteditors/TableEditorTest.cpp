@@ -230,6 +230,14 @@ protected:
     EXPECT_TRUE(dialog->EditField(table, column, position));
     return dialog;
   }
+  // The table properties dialog as the explorer opens it, not yet shown.
+  std::unique_ptr<TfmTableProp> PropertiesDialog(const QString &table) {
+    Db->Tables()->RefreshNames();
+    std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
+    dialog->SetDatabase(Db);
+    EXPECT_TRUE(dialog->EditTable(table));
+    return dialog;
+  }
   QString LastDdl() const { return Ddl.isEmpty() ? QString() : Ddl.last().trimmed(); }
 
   QStringList Ddl;
@@ -1232,9 +1240,7 @@ TEST_F(TableEditorTest, TruncateQuotesTheName) {
 
 TEST_F(TableEditorTest, ThePropertiesDialogKeepsARefusedEngine) {
   const QString before = CreateText("orders");
-  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
-  dialog->SetDatabase(Db);
-  ASSERT_TRUE(dialog->EditTable("orders"));
+  std::unique_ptr<TfmTableProp> dialog = PropertiesDialog("orders");
   EXPECT_EQ(dialog->windowTitle(), "Table 'orders' properties");
   TfrmTableProp *frame = dialog->frmTableProp();
   EXPECT_EQ(frame->cbTableType()->currentText(), "InnoDB");
@@ -1268,10 +1274,7 @@ TEST_F(TableEditorTest, ThePropertiesDialogKeepsLargeTableOptions) {
                           "ENGINE=MyISAM MAX_ROWS=4294967295 AVG_ROW_LENGTH=3000000000 "
                           "AUTO_INCREMENT=9223372036854775809"),
             QString());
-  Db->Tables()->RefreshNames();
-  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
-  dialog->SetDatabase(Db);
-  ASSERT_TRUE(dialog->EditTable("big"));
+  std::unique_ptr<TfmTableProp> dialog = PropertiesDialog("big");
   TfrmTableProp *frame = dialog->frmTableProp();
   EXPECT_EQ(frame->seAutoIncrement()->text(), "9223372036854775809");
   frame->chCheckSum()->setChecked(true);
@@ -1291,10 +1294,7 @@ TEST_F(TableEditorTest, ThePropertiesDialogSetsAnUnsignedAutoIncrement) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE big (id BIGINT UNSIGNED AUTO_INCREMENT PRIMARY KEY) "
                           "ENGINE=MyISAM"),
             QString());
-  Db->Tables()->RefreshNames();
-  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
-  dialog->SetDatabase(Db);
-  ASSERT_TRUE(dialog->EditTable("big"));
+  std::unique_ptr<TfmTableProp> dialog = PropertiesDialog("big");
   QLineEdit *counter = dialog->frmTableProp()->seAutoIncrement();
   dialog->show();
   counter->clear();
