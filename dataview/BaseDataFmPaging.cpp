@@ -112,7 +112,7 @@ void TBaseDataFrame::sbPrevClick() {
 void TBaseDataFrame::sbNextClick() {
   if (!PostEditsBeforeReading())
     return;
-  SetRecordFrom(FRecordFrom + FRecordCount);
+  SetRecordFrom(NextPageOffset(FRecordFrom, FRecordCount));
   ReopenPage(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace DataFrameTexts {
 QString LimitEx(int from, int count) {
@@ -87,10 +88,16 @@ int PriorPageOffset(int from, int count) {
   return std::max(0, from - count);
 }
 
+int NextPageOffset(int from, int count) {
+  // A record limit up to the editor's greatest leaves no page beyond it.
+  return static_cast<int>(std::min<qint64>(qint64(from) + count, std::numeric_limits<int>::max()));
+}
+
 TLimitActionsState LimitActionsState(int from, int count, int total, int fetched, bool busy) {
   TLimitActionsState s;
   s.First = s.Prior = from > 0 && !busy;
-  s.Next = s.Last = !busy && ((total < 0 && fetched > 0) || (total >= 0 && from + count < total));
+  s.Next = s.Last =
+      !busy && ((total < 0 && fetched > 0) || (total >= 0 && qint64(from) + count < total));
   s.Editor = !busy;
   return s;
 }
@@ -99,7 +106,7 @@ TLimitHints LimitHints(int from, int count, int total) {
   TLimitHints h;
   h.First = DataFrameTexts::LimitEx(0, count);
   h.Prior = DataFrameTexts::LimitEx(from < count ? 0 : from - count, count);
-  h.Next = DataFrameTexts::LimitEx(from + count, count);
+  h.Next = DataFrameTexts::LimitEx(NextPageOffset(from, count), count);
   if (total < 0 || count <= 0)
     h.Last = DataFrameTexts::SelectAll();
   else
@@ -117,7 +124,7 @@ bool ApplyRecordLimit(int editorValue, int total, int &from, int &count) {
   const int value = std::max(1, editorValue);
   bool changed = value != count;
   count = value;
-  if (total > 0 && total < from + count) {
+  if (total > 0 && total < qint64(from) + count) {
     const int last = LastPageOffset(total, count);
     if (last != from) {
       from = last;

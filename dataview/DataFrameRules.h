@@ -39,6 +39,8 @@ QString LoadAllRecords();             // "Do you want to load all records of dat
 // The offset of the last page: T - T mod C, or T - C when T is a multiple of C.
 int LastPageOffset(int total, int count);
 int PriorPageOffset(int from, int count);
+// The offset of the page after the one at from, never beyond the greatest int.
+int NextPageOffset(int from, int count);
 
 struct TLimitActionsState {
   bool First = false, Prior = false, Next = false, Last = false, Editor = false;

@@ -33,6 +33,7 @@ TEST(DataFrameRules, PagingActionsFollowOffsetTotalAndFetchedRows) {
                                            // came
       {0, 10, -1, 0, false, false, false},
       {20, 10, 95, 10, true, false, false},
+      {1000, 2147483647, 2500, 1500, false, true, false}, // no page after the greatest
   };
   for (const Case &c : cases) {
     const TLimitActionsState s = LimitActionsState(c.from, c.count, c.total, c.fetched, c.busy);
@@ -54,6 +55,8 @@ TEST(DataFrameRules, PagingHints) {
   EXPECT_EQ(LimitHints(500, 1000, 3000).Prior, QStringLiteral("LIMIT 0, 1000"));
   EXPECT_EQ(LimitHints(0, 1000, -1).Last, QStringLiteral("Select &All"));
   EXPECT_EQ(LimitHints(0, 0, 50).Last, QStringLiteral("Select &All"));
+  EXPECT_EQ(LimitHints(1000, 2147483647, -1).Next, QStringLiteral("LIMIT 2147483647, 2147483647"));
+  EXPECT_EQ(NextPageOffset(1000, 2147483647), 2147483647);
 }
 
 TEST(DataFrameRules, APageHoldsAllRecordsOnlyWhenItIsTheFirstAndNotFull) {
@@ -74,6 +77,9 @@ TEST(DataFrameRules, TheRecordLimitIsAtLeastOneAndKeepsTheOffsetOnARealPage) {
   EXPECT_EQ(from, 0);
   from = 0, count = 10;
   EXPECT_FALSE(ApplyRecordLimit(10, 95, from, count));
+  from = 1000, count = 1000;
+  EXPECT_TRUE(ApplyRecordLimit(2147483647, 2500, from, count));
+  EXPECT_EQ(from, 0);
 }
 
 TEST(DataFrameRules, PageAndCountStatements) {

@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <limits>
 
 using namespace dataview_test;
 
@@ -447,4 +448,29 @@ TEST_F(TablePageTest, CopyingRecordsPostsARowInEditFirst) {
         }
         Free(f);
       }
+}
+
+// The greatest record limit typed on a later page reads the whole table
+// from its first row, with no page beyond; the page's end ran past the
+// greatest int, so the rows from the second page on stayed, Next was
+// offered with the hint "LIMIT -2147482649, 2147483647", and went back to
+// the first page.
+TEST_F(TablePageTest, TheGreatestRecordLimitOnALaterPageReadsTheWholeTable) {
+  TMyDataFrame *f = ShownTableFrame(QStringLiteral("city"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitNext()), Qt::LeftButton);
+  ASSERT_EQ(f->RecordFrom(), 1000);
+  QSpinBox *limit = f->LimitEditor();
+  QTest::mouseClick(limit, Qt::LeftButton);
+  limit->selectAll();
+  QTest::keyClicks(limit, QString::number(std::numeric_limits<int>::max()));
+  QTest::keyClick(limit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->RecordCount(), std::numeric_limits<int>::max());
+  EXPECT_EQ(f->RecordFrom(), 0);
+  EXPECT_EQ(f->RootView()->RecordCount(), 2500);
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 2500/2500");
+  EXPECT_FALSE(f->aLimitNext()->isEnabled());
+  EXPECT_FALSE(f->aLimitLast()->isEnabled());
+  EXPECT_EQ(S(f->aLimitNext()->toolTip()), "LIMIT 2147483647, 2147483647");
 }
