@@ -885,6 +885,8 @@ protected:
   virtual void UpdateExtraStatus() {}
   virtual void CheckReadOnly(TDataSet *DataSet);
   virtual void AfterPostRecord(TDataSet *DataSet);
+  // The page buttons and hints after the counts followed an edit.
+  void PageCountsChanged();
   virtual void BeforeDeleteRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
   virtual void BeforeInsertRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
   void CommitForClose();

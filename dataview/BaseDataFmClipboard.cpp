@@ -272,6 +272,7 @@ void TBaseDataFrame::PasteRecords() {
     // The view was locked, not rebuilt: its columns keep their widths.
     view->ReloadRecords();
     UpdateRecordsStatus();
+    PageCountsChanged();
   });
   if (!header)
     reader.Restart();

@@ -255,6 +255,7 @@ void TBaseDataFrame::HookDataSetEvents(TDataSet *DataSet) {
           --FRecordsFetched;
       }
       UpdateRecordsStatus();
+      PageCountsChanged();
     };
   } else {
     DataSet->AfterPost = [this](TDataSet *) { MarkModified(); };
@@ -295,8 +296,17 @@ void TBaseDataFrame::AfterPostRecord(TDataSet *DataSet) {
         ++FRecordsFetched;
     }
   }
-  if (!FPastingRecords)
+  if (!FPastingRecords) {
     UpdateRecordsStatus();
+    PageCountsChanged();
+  }
+}
+
+void TBaseDataFrame::PageCountsChanged() {
+  // A row added or taken away moves the last page: the page buttons and
+  // their hints follow the total at once.
+  LimitChanged();
+  UpdateLimitActions();
 }
 
 void TBaseDataFrame::DataSetError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action) {

@@ -819,6 +819,17 @@ int TMyDataFrame::CountRecords() {
     filter = QuoteFilterFieldNames(RootView(), RootView()->FilterText()).trimmed();
   FqCount->SetFilterText(filter);
   FqCount->SetFiltered(!filter.isEmpty());
+  // With changes of the frame's transaction pending, the pages come over
+  // that transaction, and only there do its inserted and deleted rows count:
+  // the count session saw the committed rows alone, so Next Page missed the
+  // rows inserted past the last page. On a runner's busy session the total
+  // stays unknown.
+  if (TZMySqlTransact *own = Transaction();
+      !Shared() && own && own->TransactSafe() && own->Connected() && own->HasUncommittedChanges()) {
+    if (IsAsyncExec() || IsSessionBusy())
+      return -1;
+    return CountOver(own);
+  }
   auto *tr = qobject_cast<TZMySqlTransact *>(FqCount->Transaction());
   if (IsAsyncExec()) {
     try {
@@ -856,6 +867,25 @@ int TMyDataFrame::CountRecords() {
       FqCount->Close();
     } catch (...) {
     }
+    return -1;
+  }
+}
+
+int TMyDataFrame::CountOver(TZMySqlTransact *Transact) {
+  FqCount->SetDatabase(Transact->Database());
+  FqCount->SetTransaction(Transact);
+  const auto back = qScopeGuard([this] {
+    try {
+      FqCount->Close();
+    } catch (...) {
+    }
+    FqCount->SetDatabase(FdbCount);
+    FqCount->SetTransaction(FtrCount);
+  });
+  try {
+    FqCount->Open();
+    return FqCount->IsEmpty() ? -1 : static_cast<int>(FqCount->Fields()->Fields(0)->AsLargeInt());
+  } catch (...) {
     return -1;
   }
 }

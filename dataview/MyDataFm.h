@@ -208,6 +208,8 @@ protected:
   void CollectRecordSets() override;
   void UpdateDataSetEditable(TDataSet *DataSet) override;
   int CountRecords() override;
+  // The table's rows counted over that session, -1 when it cannot tell.
+  int CountOver(TZMySqlTransact *Transact);
   void OpenTablePage(bool LoadAll) override;
   void LimitChanged() override;
   void BeforeDeleteRecord(TDataSet *DataSet) override;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolBar>
 
@@ -473,4 +474,50 @@ TEST_F(TablePageTest, TheGreatestRecordLimitOnALaterPageReadsTheWholeTable) {
   EXPECT_FALSE(f->aLimitNext()->isEnabled());
   EXPECT_FALSE(f->aLimitLast()->isEnabled());
   EXPECT_EQ(S(f->aLimitNext()->toolTip()), "LIMIT 2147483647, 2147483647");
+}
+
+// With a row inserted in the frame's open transaction the pages count it:
+// a table of a thousand rows goes on to the second page where the new row
+// is, and back on the first Next Page is still offered. The count ran on a
+// session of its own that saw the committed rows alone: the total went back
+// to 1000 and Next Page was disabled, the new row out of reach.
+TEST_F(TablePageTest, ARowInsertedInTheOpenTransactionIsCountedOnEveryPage) {
+  Exec(QStringLiteral("DELETE FROM city WHERE id > 1000"));
+  Db->setProperty("UseTransactions", true);
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto unset = qScopeGuard([] { SetAppSettings(nullptr); });
+  TMyDataFrame *f = ShownTableFrame(QStringLiteral("city"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/1000");
+  EXPECT_FALSE(f->aLimitNext()->isEnabled());
+  TDialogLog dialogs;
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  QTest::keyClick(v, Qt::Key_Insert);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  for (const auto &[field, text] : {std::pair{"id", "5000"}, {"name", "new"}}) {
+    v->setFocus();
+    v->SetFocusedItem(v->ItemOfField(QLatin1String(field)));
+    QTest::keyClicks(v, QLatin1String(text).left(1));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 3000));
+    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text).mid(1));
+  }
+  PostWithCtrlEnter(v);
+  ASSERT_EQ(S(dialogs.Shown.join('\n')), "");
+  ASSERT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT id FROM city WHERE id = 5000")).isEmpty());
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1001/1001");
+  ASSERT_TRUE(f->aLimitNext()->isEnabled());
+  QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitNext()), Qt::LeftButton);
+  EXPECT_EQ(f->RootView()->RecordCount(), 1);
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1/1001");
+  QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitPrev()), Qt::LeftButton);
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/1001");
+  EXPECT_TRUE(f->aLimitNext()->isEnabled());
+  EXPECT_TRUE(f->aLimitLast()->isEnabled());
+  f->Rollback();
 }
