@@ -14,6 +14,7 @@
 #include "frames/CommonFunx.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QGuiApplication>
@@ -218,6 +219,10 @@ void TBaseDataFrame::PasteRecords() {
   TDataSet *ds = view ? view->DataSet() : nullptr;
   if (!ds || !ds->Active())
     return;
+  if (IsReadOnlyDataSet(ds)) {
+    QApplication::beep();
+    return;
+  }
   const QString text = QGuiApplication::clipboard()->text();
   if (text.isEmpty())
     return;

@@ -315,7 +315,9 @@ void TBaseDataFrame::UpdatePopupState() {
   const bool hasData = mime && (mime->hasText() || mime->hasFormat(BlobDataMimeType()));
   TDataSet *ds = FocusedDataset();
   TDataGridTableView *view = GetFocusedTableView();
-  FrameAction(QStringLiteral("aPasteRecs"))->setEnabled(hasData && !IsReadOnlyDataSet(Query()));
+  // The records go into the focused view's rows.
+  FrameAction(QStringLiteral("aPasteRecs"))
+      ->setEnabled(hasData && ds && ds->Active() && !IsReadOnlyDataSet(ds) && IsResultSet());
   FrameAction(QStringLiteral("aPaste"))
       ->setEnabled(hasData && ds && ds->Active() && !IsReadOnlyDataSet(ds) && FocusedField() &&
                    view && view->FocusedRecordIndex() >= 0);
@@ -432,7 +434,11 @@ void TBaseDataFrame::UpdateActions() {
   set("aExpandAll", IsLoadAllRowsMode());
   set("aCollapseAll",
       T && (!view->GroupItems().isEmpty() || (view->Level() && view->Level()->ChildCount() > 0)));
-  set("aPaste", FPages->ActivePageIndex() != 1);
+  // Their keys reach them with no menu opened: a read-only result takes
+  // nothing (Paste Records went through the column dialog to fail on
+  // every record).
+  set("aPaste", FPages->ActivePageIndex() != 1 && W && G);
+  set("aPasteRecs", R && D && focusedDs->Active());
   TDataGridLevel *level = view ? view->Level() : nullptr;
   const int index = level ? level->Index() : -1;
   const int siblings = !level                 ? 0

@@ -9,6 +9,8 @@
 
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
+#include "appcore/MyAppSettings.h"
+#include "shell/AppShellSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridNavigator.h"
@@ -774,4 +776,70 @@ TEST_F(ClipboardTest, PastedRecordsShowTheValuesTheServerFilledIn) {
   EXPECT_EQ(S(shown().value(0)), "1|z|42|tx");
   EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT_WS('|', id, name, dx, tr) FROM ai WHERE id = 1")),
             QStringList({"1|z|42|tx"}));
+}
+
+// The keys of Paste Records and Paste Cell (Shift+Ctrl+V, Shift+Ins) do
+// nothing on a result that is read-only, as their menu entries are disabled
+// there; Paste Records went through the column dialog and then failed on
+// every record ("Cannot modify a read-only dataset"), and Paste Cell said so
+// in an error box. On an editable result the keys still work.
+TEST_F(ClipboardTest, ThePasteKeysLeaveAReadOnlyResultAlone) {
+  Exec(QStringLiteral("CREATE TABLE u (id INT PRIMARY KEY, t_id INT)"));
+  Exec(QStringLiteral("INSERT INTO u VALUES (1, 1), (2, 2)"));
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  SetShellSettings(std::make_unique<TAppShellSettings>());
+  const auto unset = qScopeGuard([] {
+    SetShellSettings(nullptr);
+    SetAppSettings(nullptr);
+  });
+  struct Case {
+    const char *sql;
+    bool readOnly;
+  } cases[] = {
+      {"SELECT t.id, t.name, u.id AS u_id FROM t JOIN u ON u.t_id = t.id", true},
+      {"SELECT * FROM t", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TMyDataFrame *f = NewFrame();
+    f->SetShowExceptions(true);
+    f->resize(640, 300);
+    f->SetSQL(QLatin1String(c.sql));
+    f->Execute();
+    f->LoadShortCuts();
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("name")));
+    WaitUntil([] { return false; }, 50);
+    QGuiApplication::clipboard()->setText(QStringLiteral("id\tname\n7\tseven\n"));
+    TDialogLog dialogs;
+    dialogs.Answer(mrCancel);
+    QTest::keyClick(v, Qt::Key_V, Qt::ShiftModifier | Qt::ControlModifier);
+    WaitUntil([] { return false; }, 50);
+    if (c.readOnly) {
+      EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    } else {
+      ASSERT_EQ(dialogs.Shown.size(), 1);
+      EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Clipboard Columns")))
+          << S(dialogs.Shown[0]);
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Insert, Qt::ShiftModifier);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(dialogs.Shown.size(), c.readOnly ? 0 : 1) << S(dialogs.Shown.join('\n'));
+    EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("name"))->AsString()),
+              c.readOnly ? "a\"b" : "pasted");
+    if (f->qData()->State() != dsBrowse)
+      f->qData()->Cancel();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList({"2"}));
+    Free(f);
+  }
 }
