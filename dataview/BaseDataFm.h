@@ -880,6 +880,12 @@ protected:
   }
   // Ends such a stream where it is; the rows read stay.
   virtual void EndDataSetStream(TDataSet *DataSet) { Q_UNUSED(DataSet); }
+  // Why such a stream ended before its last row (a lost session); empty
+  // when it ended with it.
+  virtual QString DataSetStreamError(TDataSet *DataSet) const {
+    Q_UNUSED(DataSet);
+    return QString();
+  }
   virtual bool NeedsGridMode(TDataSet *DataSet);
   virtual bool SkipTimeInRecordsStatus() const { return true; }
   virtual void UpdateExtraStatus() {}

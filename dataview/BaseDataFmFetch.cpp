@@ -121,13 +121,16 @@ void TBaseDataFrame::FetchStepTimerTimer() {
   try {
     more = view->LoadRecordsFor(kFetchStepMs);
   } catch (const Exception &e) {
-    // The rows read stay; the stream is given up.
+    // The rows read stay; the stream is given up (a failure of the stream
+    // itself is told once, as such).
+    const bool told = !DataSetStreamError(ds).isEmpty();
     FetchInStepsEnded();
     try {
       EndDataSetStream(ds);
     } catch (...) {
     }
-    ShowMessageText(e.Message());
+    if (!told)
+      ShowMessageText(e.Message());
     return;
   }
   if (more) {
@@ -146,6 +149,13 @@ void TBaseDataFrame::FetchInStepsEnded() {
   if (FDestroying || !ds || !ds->Active() || !view)
     return;
   const int fetched = view->RecordCount();
+  // A stream that failed on its way (its session lost) holds the rows read
+  // so far and no more: they are not the table's total, and it is said.
+  const QString failure = DataSetStreamError(ds);
+  if (!failure.isEmpty()) {
+    FTotalFromFetch = false;
+    FLoadedAllRecs = false;
+  }
   if (FTotalFromFetch) {
     FTotalFromFetch = false;
     FRecordsTotal = ds->Filtered() ? fetched : GetDataSetRecordCount(ds);
@@ -154,11 +164,18 @@ void TBaseDataFrame::FetchInStepsEnded() {
     if (DataStaticOptions()->SelectAll() && FLoadedAllRecs)
       FRecordCount = FRecordsTotal;
   }
-  FLoadedAllRecs = FLoadedAllRecs || AllRecordsLoaded(ds);
+  if (failure.isEmpty())
+    FLoadedAllRecs = FLoadedAllRecs || AllRecordsLoaded(ds);
   DataFetched(ds, fetched, FRecordsTotal);
   UpdateRecordsStatus();
   LimitChanged();
   UpdateStatusBarText();
+  if (!failure.isEmpty())
+    ShowMessageText(GetMessageString(QStringLiteral("sFetchFailed"),
+                                     QStringLiteral("Reading rows stopped at %1; the rows read "
+                                                    "stay, the others were not read.\r\n%2"))
+                        .arg(fetched)
+                        .arg(failure));
 }
 
 void TBaseDataFrame::StopFetchInSteps() {

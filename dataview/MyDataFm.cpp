@@ -608,6 +608,18 @@ void TMyDataFrame::EndDataSetStream(TDataSet *DataSet) {
     q->EndStream();
 }
 
+QString TMyDataFrame::DataSetStreamError(TDataSet *DataSet) const {
+  // The end of the rows and a failure while they come look the same to the
+  // stream; its session tells them apart.
+  TZMySqlQuery *q = MyQuery(DataSet);
+  TDirMySqlQuery *rows = q ? q->MySqlQuery() : nullptr;
+  TDirMySqlTransact *session = q ? q->UseTransact() : nullptr;
+  if (!rows || rows->StoreResult() || !rows->Active() || !rows->GetEof() || !session ||
+      !session->Handle() || MySqlErrno(session->Handle()) == 0)
+    return QString();
+  return session->Error();
+}
+
 void TMyDataFrame::SetupDataSet(TDataSet *DataSet) {
   TZMySqlQuery *q = MyQuery(DataSet);
   if (!q)

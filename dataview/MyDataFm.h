@@ -205,6 +205,7 @@ protected:
   void AfterOpenDataSet(TDataSet *DataSet) override;
   bool DataSetStreams(TDataSet *DataSet) const override;
   void EndDataSetStream(TDataSet *DataSet) override;
+  QString DataSetStreamError(TDataSet *DataSet) const override;
   void CollectRecordSets() override;
   void UpdateDataSetEditable(TDataSet *DataSet) override;
   int CountRecords() override;

@@ -351,3 +351,40 @@ TEST_F(FetchInStepsTest, CancellingAnOpenThatStreamsStopsTheStreamsStatement) {
   EXPECT_TRUE(Rows(waiting).isEmpty());
   Free(f);
 }
+
+// A stream whose session is lost on its way (killed here from outside)
+// says so, keeps the rows read and counts them as read, not as the
+// table's total; it ended as if the last row had come, "Fetched:
+// 150304/150304" for a table of 400000 rows, without a word.
+TEST_F(FetchInStepsTest, AStreamLostOnItsWayIsSaidAndItsRowsAreNoTotal) {
+  TMyDataFrame *f = TableFrame(QStringLiteral("big"));
+  f->SetShowExceptions(true);
+  f->show();
+  f->Execute();
+  ASSERT_TRUE(f->FetchingInSteps());
+  const unsigned long stream = StreamSession(f);
+  ASSERT_NE(stream, 0u);
+  TDialogLog dialogs;
+  ClientQuery(Server, QStringLiteral("KILL %1").arg(stream));
+  ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 60000));
+  WaitUntil([] { return false; }, 50);
+  const int kept = f->RootView()->RecordCount();
+  ASSERT_GT(kept, 0);
+  ASSERT_LT(kept, kLargeRows);
+  ASSERT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join('\n'));
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Reading rows stopped at %1").arg(kept)))
+      << S(dialogs.Shown[0]);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Lost connection"))) << S(dialogs.Shown[0]);
+  EXPECT_EQ(S(f->StatusText(0)), S(QStringLiteral("Fetched: %1").arg(kept)));
+  EXPECT_EQ(f->RecordsTotal(), -1);
+  EXPECT_FALSE(f->LoadedAllRecs());
+  EXPECT_EQ(SumOfIds(f), qint64(kept) * (kept + 1) / 2);
+  // The frame's own session goes on: an edit is posted.
+  f->qData()->First();
+  f->qData()->Edit();
+  f->qData()->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
+  ASSERT_NO_THROW(f->qData()->Post());
+  ASSERT_NO_THROW(f->Commit());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM big WHERE id = 1")),
+            QStringList{QStringLiteral("edited")});
+}
