@@ -1101,6 +1101,10 @@ private:
   void CreateFetchBar(QWidget *Parent);
   // After an open: the first step done, the rest from the event loop.
   void StartFetchInSteps(TDataSet *DataSet);
+  // The counts of the rows a data set holds after its open; they follow it
+  // read again (QueryReadAgain).
+  void TakeRowCounts(TDataSet *DataSet, TDataGridTableView *view);
+  void QueryReadAgain();
   void FetchStepTimerTimer();
   void FetchInStepsEnded();
   void UpdateFetchBar();

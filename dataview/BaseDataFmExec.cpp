@@ -233,6 +233,32 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   }
   if (!DataStaticOptions()->DontRestoreSorting())
     RestoreSorting(view);
+  TakeRowCounts(DataSet, view);
+  CreateResultSetViews();
+  FdgData->SetActiveLevel(FdgData->Levels(0));
+  RestoreRootFilter();
+  FSavingSubKey = CurrentLayoutSubKey();
+  if (FIsExecuteMethod)
+    ApplyStoredGridLayouts();
+  GridViewsRebuilt();
+  UpdateHandOverCaptions();
+  FPages->Pages(1)->SetTabVisible(true);
+  CreateGridPrinter();
+  FPages->Pages(2)->SetTabVisible(true);
+  if (BarManager())
+    EnableBlobTab(HasBLOBs());
+  else
+    FPages->SetShowTabs(true);
+  if (FPages->ActivePageIndex() == 1)
+    BuildFormView(FocusedDataset());
+  StartFetchInSteps(DataSet);
+  // Opened on the print page (a statement run again), the report is of
+  // these rows; the one of the rows before would print.
+  if (IsPrintPageActive())
+    PrintDataView();
+}
+
+void TBaseDataFrame::TakeRowCounts(TDataSet *DataSet, TDataGridTableView *view) {
   // A streamed result is read on to its end in steps in every grid mode;
   // the first step now, so that a small one is whole before it is counted.
   const bool streams = DataSetStreams(DataSet);
@@ -259,28 +285,6 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
       info->RecordsFetched = FRecordsFetched;
   }
   UpdateRecordsStatus();
-  CreateResultSetViews();
-  FdgData->SetActiveLevel(FdgData->Levels(0));
-  RestoreRootFilter();
-  FSavingSubKey = CurrentLayoutSubKey();
-  if (FIsExecuteMethod)
-    ApplyStoredGridLayouts();
-  GridViewsRebuilt();
-  UpdateHandOverCaptions();
-  FPages->Pages(1)->SetTabVisible(true);
-  CreateGridPrinter();
-  FPages->Pages(2)->SetTabVisible(true);
-  if (BarManager())
-    EnableBlobTab(HasBLOBs());
-  else
-    FPages->SetShowTabs(true);
-  if (FPages->ActivePageIndex() == 1)
-    BuildFormView(FocusedDataset());
-  StartFetchInSteps(DataSet);
-  // Opened on the print page (a statement run again), the report is of
-  // these rows; the one of the rows before would print.
-  if (IsPrintPageActive())
-    PrintDataView();
 }
 
 void TBaseDataFrame::CreateResultSetViews() {
@@ -537,6 +541,7 @@ void TBaseDataFrame::aReopenDataExecute() {
       q->GotoBookmark(mark);
   } catch (...) {
   }
+  QueryReadAgain();
 }
 
 void TBaseDataFrame::RefreshQuery() {

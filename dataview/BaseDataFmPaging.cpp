@@ -225,6 +225,27 @@ void TBaseDataFrame::DataFetched(TDataSet *DataSet, int Fetched, int Total) {
   UpdateLimitActions();
 }
 
+void TBaseDataFrame::QueryReadAgain() {
+  // The rows are those of the statement run again: others may have added or
+  // taken away rows meanwhile. The grid takes them all, as after an open,
+  // and the counts and the page buttons follow them; they kept those of the
+  // rows read before.
+  TDataSet *ds = Query();
+  TDataGridTableView *view = RootView();
+  if (FDestroying || !ds || !ds->Active() || !view || view->DataSet() != ds)
+    return;
+  FRecordsFetched = 0;
+  if (IsAsyncExec() && FShowLimit && !FTableName.isEmpty() && !FLoadedAllRecs) {
+    // The count runs beside, as after an open, and sets the total when it ends.
+    FRecordsTotal = -1;
+    if (!DoNotRecCount())
+      CountRecords();
+  }
+  TakeRowCounts(ds, view);
+  UpdateLimitActions();
+  StartFetchInSteps(ds);
+}
+
 bool TBaseDataFrame::AskLoadAllRecords(bool &Yes) {
   Yes = false;
   if (!FShowLimit || FLoadedAllRecs)

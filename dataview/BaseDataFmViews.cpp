@@ -392,12 +392,16 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
   };
   // A step through the records moves the dataset; the view's focused row
   // goes with it.
-  Navigator->OnButtonDone = [Navigator, ViewOf](int button) {
-    if (button > nbLast && button != nbGotoBookmark)
-      return;
+  Navigator->OnButtonDone = [this, Navigator, ViewOf](int button) {
     TDataGridTableView *view = ViewOf();
     TDataSource *source = Navigator->DataSource();
     if (!view || !source || view->DataSet() != source->DataSet() || !source->DataSet())
+      return;
+    if (button == nbRefresh && source->DataSet() == Query()) {
+      QueryReadAgain();
+      return;
+    }
+    if (button > nbLast && button != nbGotoBookmark)
       return;
     if (source->DataSet()->RecNo() > 0)
       view->SetFocusedRecordIndex(source->DataSet()->RecNo() - 1);

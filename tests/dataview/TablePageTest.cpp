@@ -7,6 +7,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/StatusBar.h"
 #include "tests/support/MenuPath.h"
 
@@ -520,4 +521,52 @@ TEST_F(TablePageTest, ARowInsertedInTheOpenTransactionIsCountedOnEveryPage) {
   EXPECT_TRUE(f->aLimitNext()->isEnabled());
   EXPECT_TRUE(f->aLimitLast()->isEnabled());
   f->Rollback();
+}
+
+// The navigator's Refresh and the data menu's Reopen Data read the page
+// again as the table has it now: rows another session took away or added
+// meanwhile leave or join the grid, and the counts follow. The counts were
+// those read before ("Fetched: 500/2500" over 400 rows), and rows added to
+// the page stayed out of the grid, which held only as many rows as before.
+TEST_F(TablePageTest, RefreshAndReopenDataReadThePageAsTheTableHasItNow) {
+  struct Case {
+    const char *command;
+    std::function<void(TMyDataFrame *)> run;
+  } cases[] = {
+      {"Refresh",
+       [](TMyDataFrame *f) {
+         QTest::mouseClick(f->Navigator()->Button(nbRefresh), Qt::LeftButton);
+       }},
+      {"Reopen Data",
+       [](TMyDataFrame *f) {
+         TDataGridTableView *v = f->RootView();
+         QString why;
+         ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(),
+                                                    v->visualRect(v->model()->index(0, 1)).center(),
+                                                    {QStringLiteral("Reopen Data")}, &why))
+             << S(why);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    TMyDataFrame *f = ShownTableFrame(QStringLiteral("city"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitLast()), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }));
+    ASSERT_EQ(S(f->StatusText(0)), "Fetched: 500/2500");
+    TDialogLog dialogs;
+    for (const auto &[change, rows, status] :
+         {std::tuple{"DELETE FROM city WHERE id > 2400", 400, "Fetched: 400/2400"},
+          {"INSERT INTO city SELECT seq, 'new' FROM seq_2401_to_2600", 600, "Fetched: 600/2600"}}) {
+      Exec(QLatin1String(change));
+      c.run(f);
+      ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }));
+      EXPECT_EQ(f->RootView()->RecordCount(), rows) << change;
+      EXPECT_EQ(S(f->StatusText(0)), status) << change;
+    }
+    EXPECT_FALSE(f->aLimitNext()->isEnabled());
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    Free(f);
+    Exec(QStringLiteral("DELETE FROM city WHERE id > 2500"));
+  }
 }
