@@ -49,15 +49,19 @@ const QString Prefix = QStringLiteral("#$");
 }
 
 QString EscapeNul(const QString &Text) {
-  if (!Text.contains(QChar(0)) && !Text.contains(QLatin1String("#$00")))
+  if (!Text.contains(QChar(0)) && !Text.contains(QLatin1String("#$00")) &&
+      !Text.contains(QLatin1String("#$23")))
     return Text;
   QString out;
   out.reserve(Text.size() + 8);
   for (qsizetype i = 0; i < Text.size(); ++i) {
     const QChar c = Text[i];
+    const QStringView at = QStringView(Text).mid(i, 4);
     if (c == QChar(0)) {
       out += QStringLiteral("#$00");
-    } else if (c == QLatin1Char('#') && QStringView(Text).mid(i, 4) == QLatin1String("#$00")) {
+    } else if (c == QLatin1Char('#') &&
+               (at == QLatin1String("#$00") || at == QLatin1String("#$23"))) {
+      // Both read back as escapes (UnescapeNul): their "#" is one itself.
       out += QStringLiteral("#$23");
     } else {
       out += c;

@@ -39,6 +39,8 @@ TEST(ClipText, ValuesAreQuotedAndNulsEscaped) {
       {QStringLiteral(""), false, "\"\""},
       {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false, "\"a#$00b\""},
       {QStringLiteral("x#$00y"), false, "\"x#$23$00y\""},
+      // Read back as an escaped "#", it is written as one: it came back "x#y".
+      {QStringLiteral("x#$23y"), false, "\"x#$23$23y\""},
       {QStringLiteral("two\r\nlines\tand tab"), false, "\"two\r\nlines\tand tab\""},
   };
   for (const Case &c : cases) {
