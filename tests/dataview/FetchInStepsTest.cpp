@@ -48,6 +48,16 @@ protected:
     TDirMySqlTransact *tr = f->qData()->UseTransact();
     return tr ? tr->ThreadID() : 0;
   }
+  // An edit of the first row is posted and committed.
+  void ExpectTheFirstRowEdited(TMyDataFrame *f) {
+    f->qData()->First();
+    f->qData()->Edit();
+    f->qData()->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
+    ASSERT_NO_THROW(f->qData()->Post());
+    ASSERT_NO_THROW(f->Commit());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM big WHERE id = 1")),
+              QStringList{QStringLiteral("edited")});
+  }
   static qint64 SumOfIds(TMyDataFrame *f) {
     TDataSetTableModel *model = f->RootView()->DataModel();
     const int column = 0;
@@ -159,14 +169,8 @@ TEST_F(FetchInStepsTest, StopKeepsTheRowsReadAndEndsTheStreamOnTheServer) {
   EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(Server, stream); }));
   // The count shown is what was read.
   EXPECT_EQ(f->RecordsTotal(), kept);
-  // The frame's own session goes on: an edit is posted and committed.
-  f->qData()->First();
-  f->qData()->Edit();
-  f->qData()->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
-  ASSERT_NO_THROW(f->qData()->Post());
-  ASSERT_NO_THROW(f->Commit());
-  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM big WHERE id = 1")),
-            QStringList{QStringLiteral("edited")});
+  // The frame's own session goes on.
+  ExpectTheFirstRowEdited(f);
   // Executed again, it streams again to its end.
   f->Execute();
   EXPECT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 120000));
@@ -379,12 +383,6 @@ TEST_F(FetchInStepsTest, AStreamLostOnItsWayIsSaidAndItsRowsAreNoTotal) {
   EXPECT_EQ(f->RecordsTotal(), -1);
   EXPECT_FALSE(f->LoadedAllRecs());
   EXPECT_EQ(SumOfIds(f), qint64(kept) * (kept + 1) / 2);
-  // The frame's own session goes on: an edit is posted.
-  f->qData()->First();
-  f->qData()->Edit();
-  f->qData()->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
-  ASSERT_NO_THROW(f->qData()->Post());
-  ASSERT_NO_THROW(f->Commit());
-  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM big WHERE id = 1")),
-            QStringList{QStringLiteral("edited")});
+  // The frame's own session goes on.
+  ExpectTheFirstRowEdited(f);
 }
