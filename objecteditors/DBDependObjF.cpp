@@ -89,6 +89,10 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   FcxPages->OnChange = [this] { cxPagesChange(); };
   FcxPages->OnChanging = [this](TTabSheet *, bool &allow) {
     allow = !Refreshing() && !FLockPages && !(FDataFm && FDataFm->Fetching());
+    // Leaving the data page frees its frame, whose transaction's end drops
+    // a row still in edit: the row is asked about first, Cancel stays.
+    if (allow && FDataFm && IsDataPageActive() && !IsDataBusy())
+      allow = FDataFm->PostAllIfEditing(true);
   };
   connect(FmmDesc, &QPlainTextEdit::textChanged, this, &TfmDBDependObj::mmDescPropertiesChange);
 
@@ -812,6 +816,10 @@ void TfmDBDependObj::RefreshData(const QString &sql, bool raiseOnError) {
     FAsyncDataRefreshFinished = false;
     return;
   }
+  // The rows are read anew and the transaction's end drops a row still in
+  // edit: the row is asked about first, Cancel keeps it and the rows.
+  if (FDataFm && !FDataFm->PostAllIfEditing(true))
+    return;
   FLockPages = true;
   try {
     if (FDataFm && FDataFm->Database() != ManagerDatabase())

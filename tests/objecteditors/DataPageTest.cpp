@@ -638,3 +638,68 @@ TEST_F(DataPageTest, ADateOrTimeStillInAFormViewEditorIsTakenByTheCommands) {
     Process();
   }
 }
+
+// A row in edit when the window's Refresh reads the rows anew, or when the
+// user goes to another page, is asked about first: Cancel keeps the row as
+// typed and the page, No drops it, Yes posts it (and the transaction's end
+// asks to commit it). The row in edit was dropped without a word.
+TEST_F(DataPageTest, RefreshOrLeavingThePageWithARowInEditAsksToPostOrDiscardIt) {
+  Db->setProperty("UseTransactions", true);
+  struct Command {
+    const char *name;
+    std::function<void(TTableEditor *)> run;
+  } commands[] = {
+      {"Refresh",
+       [](TTableEditor *w) {
+         // As the window's idle update enables it for the user.
+         ASSERT_TRUE(WaitUntil([w] { return w->aRefreshObject()->isEnabled(); }));
+         w->aRefreshObject()->trigger();
+       }},
+      {"another page", [](TTableEditor *w) { w->cxPages()->SetActivePage(w->tsDDL()); }},
+  };
+  struct Case {
+    int answer;
+    bool kept;
+    const char *stored;
+  } cases[] = {{mrCancel, true, "2"}, {mrNo, false, "2"}, {mrYes, false, "77"}};
+  for (const Command &command : commands)
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(command.name) + " " + std::to_string(c.answer));
+      ASSERT_EQ(Scratch->Exec("UPDATE orders SET qty = 2 WHERE id = 1"), QString());
+      TTableEditor *w = Open(false);
+      w->show();
+      QApplication::setActiveWindow(w);
+      w->cxPages()->SetActivePage(w->tsData());
+      ASSERT_TRUE(RowsShown());
+      TDataGridTableView *v = w->DataFm()->RootView();
+      ASSERT_NE(v, nullptr);
+      v->setFocus();
+      v->setCurrentIndex(v->model()->index(0, v->ItemOfField("qty")));
+      QTest::keyClicks(v, "7");
+      ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+      QTest::keyClicks(QApplication::focusWidget(), "7");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      Process();
+      TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
+      ASSERT_EQ(q->State(), dsEdit);
+      Dialogs.Shown.clear();
+      Dialogs.Answers = {c.answer, 101}; // then Commit, when asked
+      command.run(w);
+      Process();
+      ASSERT_FALSE(Dialogs.Shown.isEmpty());
+      EXPECT_EQ(Dialogs.Shown[0], "The current record is changed.\r\nDo you want to post changes "
+                                  "in the record? Click 'No' to discard the changes.");
+      EXPECT_EQ(Dialogs.Shown.size(), c.answer == mrYes ? 2 : 1)
+          << Dialogs.Shown.join('\n').toStdString();
+      EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), c.stored);
+      if (c.kept) {
+        EXPECT_TRUE(w->IsDataPageActive());
+        EXPECT_EQ(q->State(), dsEdit);
+        EXPECT_EQ(q->FieldByName("qty")->AsInteger(), 77);
+        q->Cancel();
+      }
+      if (Window)
+        Window->Free();
+      Process();
+    }
+}
