@@ -845,3 +845,45 @@ TEST_F(ClipboardTest, ThePasteKeysLeaveAReadOnlyResultAlone) {
     Free(f);
   }
 }
+
+// Rows copied from a spreadsheet: no header, lines ended by a line feed, a
+// cell holding a line break or quotes in quotes, an empty cell. With the
+// header check box cleared and each column linked to its own, every line is
+// a record whose values land in their columns.
+TEST_F(ClipboardTest, RowsFromASpreadsheetPasteIntoTheColumnsLinked) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  f->resize(640, 300);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("5\t\"two\nlines\"\t\"say \"\"hi\"\"\"\n6\t\t\u00e9t\u00e9 \u4e2d\n"));
+  TDialogLog dialogs;
+  dialogs.Click(QStringLiteral("&OK"), [](QDialog *dialog) {
+    auto *associate = qobject_cast<TfmAssociateColumns *>(dialog);
+    ASSERT_NE(associate, nullptr);
+    associate->chFirstRowIsHeader()->setChecked(false);
+    for (int column = 0; column < 3; ++column) {
+      associate->tlClipFields()->setCurrentRow(column);
+      associate->tlDSFields()->setCurrentRow(column);
+      associate->buAddClick();
+    }
+  });
+  const QRect cell = v->visualRect(v->model()->index(0, 1));
+  QString why;
+  ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(), cell.center(),
+                                             {QStringLiteral("Paste Records")}, &why))
+      << S(why);
+  EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, REPLACE(IFNULL(name, 'NULL'), '\\n', '|'), "
+                                "CHAR_LENGTH(note) FROM t WHERE id >= 5 ORDER BY id")),
+            QStringList({"5\ttwo|lines\t8", "6\tNULL\t5"}));
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  ASSERT_TRUE(f->qData()->Locate(QStringLiteral("id"), 5, 0));
+  EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("note"))->AsString()), "say \"hi\"");
+  ASSERT_TRUE(f->qData()->Locate(QStringLiteral("id"), 6, 0));
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("note"))->AsString(),
+            QStringLiteral("\u00e9t\u00e9 \u4e2d"));
+}
