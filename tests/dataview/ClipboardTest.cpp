@@ -180,6 +180,16 @@ protected:
     f->Execute();
     return f;
   }
+  // The table window's frame, shown and active, that shows its errors as
+  // the program does.
+  TMyDataFrame *ShownTableFrame() {
+    TMyDataFrame *f = TableFrame();
+    f->SetShowExceptions(true);
+    f->resize(640, 300);
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f;
+  }
 };
 
 } // namespace
@@ -231,11 +241,7 @@ TEST_F(ClipboardTest, PastedRecordsArePostedButTheLastStaysInserting) {
 // with the surplus cells skipped, an empty cell left NULL and a doubled
 // quote read as one.
 TEST_F(ClipboardTest, LinesEndedByALineFeedPasteAsRecordsThroughThePopup) {
-  TMyDataFrame *f = TableFrame();
-  f->SetShowExceptions(true);
-  f->resize(640, 300);
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownTableFrame();
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   struct Case {
@@ -277,11 +283,7 @@ TEST_F(ClipboardTest, LinesEndedByALineFeedPasteAsRecordsThroughThePopup) {
 // refuses is said once, pastes nothing and keeps the row as typed; one it
 // takes is followed by every record.
 TEST_F(ClipboardTest, ARowInEditIsPostedBeforeRecordsArePasted) {
-  TMyDataFrame *f = TableFrame();
-  f->SetShowExceptions(true);
-  f->resize(640, 300);
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownTableFrame();
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   struct Case {
@@ -851,11 +853,7 @@ TEST_F(ClipboardTest, ThePasteKeysLeaveAReadOnlyResultAlone) {
 // header check box cleared and each column linked to its own, every line is
 // a record whose values land in their columns.
 TEST_F(ClipboardTest, RowsFromASpreadsheetPasteIntoTheColumnsLinked) {
-  TMyDataFrame *f = TableFrame();
-  f->SetShowExceptions(true);
-  f->resize(640, 300);
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownTableFrame();
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   QGuiApplication::clipboard()->setText(

@@ -110,6 +110,30 @@ protected:
     q->FieldByName("qty")->SetAsInteger(qty);
     q->Post();
   }
+  // The window shown on its data page, with 77 typed into the first row's
+  // qty as a user does (a key on the cell opens its editor, Return ends it):
+  // the row stays in edit. Answers the grid's data set.
+  TDataSet *TypeQty77InTheFirstRow(TTableEditor *w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->cxPages()->SetActivePage(w->tsData());
+    EXPECT_TRUE(RowsShown());
+    TDataGridTableView *v = w->DataFm() ? w->DataFm()->RootView() : nullptr;
+    if (!v) {
+      ADD_FAILURE() << "no grid";
+      return nullptr;
+    }
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, v->ItemOfField("qty")));
+    QTest::keyClicks(v, "7");
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Process();
+    TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
+    EXPECT_EQ(q->State(), dsEdit);
+    return q;
+  }
   int ShownQty(int id) {
     TDataSet *q = qobject_cast<TMyDataFrame *>(Window->DataFm())->qData();
     EXPECT_TRUE(q->Locate("id", id, 0));
@@ -336,22 +360,8 @@ TEST_F(DataPageTest, ClosingWithARowInEditAsksToPostOrDiscardIt) {
     SCOPED_TRACE(c.answer);
     ASSERT_EQ(Scratch->Exec("UPDATE orders SET qty = 2 WHERE id = 1"), QString());
     TTableEditor *w = Open(false);
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->cxPages()->SetActivePage(w->tsData());
-    ASSERT_TRUE(RowsShown());
-    TDataGridTableView *v = w->DataFm()->RootView();
-    ASSERT_NE(v, nullptr);
-    // Typed as a user does: a key on the cell opens its editor, Return ends it.
-    v->setFocus();
-    v->setCurrentIndex(v->model()->index(0, v->ItemOfField("qty")));
-    QTest::keyClicks(v, "7");
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
-    QTest::keyClicks(QApplication::focusWidget(), "7");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    Process();
-    TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
-    ASSERT_EQ(q->State(), dsEdit);
+    TDataSet *q = TypeQty77InTheFirstRow(w);
+    ASSERT_TRUE(q && q->State() == dsEdit);
     Dialogs.Shown.clear();
     Dialogs.Answers = {c.answer};
     EXPECT_EQ(w->close(), c.closes);
@@ -667,21 +677,8 @@ TEST_F(DataPageTest, RefreshOrLeavingThePageWithARowInEditAsksToPostOrDiscardIt)
       SCOPED_TRACE(std::string(command.name) + " " + std::to_string(c.answer));
       ASSERT_EQ(Scratch->Exec("UPDATE orders SET qty = 2 WHERE id = 1"), QString());
       TTableEditor *w = Open(false);
-      w->show();
-      QApplication::setActiveWindow(w);
-      w->cxPages()->SetActivePage(w->tsData());
-      ASSERT_TRUE(RowsShown());
-      TDataGridTableView *v = w->DataFm()->RootView();
-      ASSERT_NE(v, nullptr);
-      v->setFocus();
-      v->setCurrentIndex(v->model()->index(0, v->ItemOfField("qty")));
-      QTest::keyClicks(v, "7");
-      ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
-      QTest::keyClicks(QApplication::focusWidget(), "7");
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      Process();
-      TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
-      ASSERT_EQ(q->State(), dsEdit);
+      TDataSet *q = TypeQty77InTheFirstRow(w);
+      ASSERT_TRUE(q && q->State() == dsEdit);
       Dialogs.Shown.clear();
       Dialogs.Answers = {c.answer, 101}; // then Commit, when asked
       command.run(w);
