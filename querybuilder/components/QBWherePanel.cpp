@@ -290,8 +290,12 @@ void TQBCriterionRow::LayoutFrom(int LeftBound) {
   TQBControl *field = FQBControls[ceField].get();
   field->SetText(FField);
   field->SetLeft(x);
-  field->SetWidth(FOperator ? width(field->Text()) : 0);
-  if (FOperator)
+  // A condition written whole as one value ("a REGEXP 'x'", "a NOT
+  // REGEXP 'x'") has no operator of the list: its text is shown alone.
+  const bool whole =
+      !FOperator && FCriterion && !Blank(FField) && FField != TQBControl::Placeholder;
+  field->SetWidth(FOperator || whole ? width(field->Text()) : 0);
+  if (FOperator || whole)
     x += field->Width() + 5;
   TQBControl *op = FQBControls[ceOperator].get();
   op->SetText(FOperator ? FOperator->Caption() : QStringLiteral(" "));

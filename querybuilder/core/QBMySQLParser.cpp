@@ -68,6 +68,11 @@ bool TQBMySQLScanner::IsOperation(const QString &S) const {
   return At(next) != QLatin1Char('(');
 }
 
+bool TQBMySQLScanner::IsNegatedOperation(const QString &S) const {
+  return S.compare(QLatin1String("REGEXP"), Qt::CaseInsensitive) == 0 ||
+         S.compare(QLatin1String("RLIKE"), Qt::CaseInsensitive) == 0;
+}
+
 bool TQBMySQLScanner::IsLiteralPrefix(const QString &Word) const {
   if (TQBSQLScanner::IsLiteralPrefix(Word))
     return true;
@@ -426,6 +431,13 @@ bool TQBMySelectParser::ProcessFilter() {
     FMySQLOptions->SetFilter(myfoAll);
   else
     return false;
+  return true;
+}
+
+bool TQBMySelectParser::ReadOrderedJoin() {
+  TQBMySQLSelectOptions options = FMySQLOptions->SelectOptions();
+  options.Include(mysoStraightJoin);
+  FMySQLOptions->SetSelectOptions(options);
   return true;
 }
 

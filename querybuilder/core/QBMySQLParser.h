@@ -67,6 +67,8 @@ public:
   // Also the word operators DIV, MOD, REGEXP and RLIKE ("a DIV 2", "a MOD
   // 2", "s REGEXP '^x'"); MOD before a bracket is the function.
   bool IsOperation(const QString &S) const override;
+  // REGEXP and RLIKE after NOT ("s NOT REGEXP '^x'").
+  bool IsNegatedOperation(const QString &S) const override;
   // A name in backquotes with every inner backquote doubled.
   static bool IsWellQuoted(const QString &S);
 };
@@ -130,6 +132,9 @@ public:
   bool AllowConstJoins() const override { return true; }
   void ClearModel() override;
   bool IsFullOuterJoinSupported() const override { return false; }
+  // "t STRAIGHT_JOIN u ON ..." is an inner join, its order kept by the
+  // select option STRAIGHT_JOIN for the whole statement.
+  bool ReadOrderedJoin() override;
   bool HasRowLimit() const override { return FMySQLOptions->LimitGiven(); }
 
 protected:

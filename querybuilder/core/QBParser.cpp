@@ -90,7 +90,7 @@ TQBFullQueryBuilder *TQBSelectParser::FullBuilder() const {
 }
 
 bool TQBSelectParser::IsJoinKeyword(const QString &S) const {
-  for (const char *w : {"INNER", "OUTER", "LEFT", "RIGHT", "JOIN"})
+  for (const char *w : {"INNER", "OUTER", "LEFT", "RIGHT", "JOIN", "STRAIGHT_JOIN", "CROSS"})
     if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
       return true;
   // Where the server has no FULL JOIN, "t FULL JOIN u" names t "full".
@@ -770,10 +770,6 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     ++FFromTablesPlaced;
   }
   FFromItemTables << table;
-  if (TokIs("CROSS") && PlusIs("JOIN")) {
-    NextToken();
-    NextToken();
-  }
   return table;
 }
 
@@ -790,16 +786,20 @@ void TQBSelectParser::ParseJoin() {
   } else if (TokIs("FULL")) {
     kind = qbjFOuterJoin;
   }
+  // "t CROSS JOIN u" is an inner join, with its condition or without one;
+  // it joins within the FROM item as JOIN does.
+  const bool cross = !andMode && TokIs("CROSS") && PlusIs("JOIN");
   if (TokIs("LEFT") || TokIs("RIGHT") || TokIs("FULL")) {
     NextToken();
     if (TokIs("OUTER"))
       NextToken();
-  } else if (TokIs("INNER")) {
+  } else if (TokIs("INNER") || cross) {
     NextToken();
   }
   const bool known =
       FTableDefs->FindByAlias(FLastTableAlias) || FTableDefs->FindByName(FLastTableAlias);
-  if (!(TokIs("JOIN") || andMode) || !known) {
+  const bool ordered = cross || (!andMode && TokIs("STRAIGHT_JOIN") && known && ReadOrderedJoin());
+  if (!(TokIs("JOIN") || ordered || andMode) || !known) {
     // A join form that is not understood stays an error, so that the text is
     // not changed without notice.
     FState = ssError;
@@ -862,8 +862,8 @@ void TQBSelectParser::ParseJoin() {
   }
   if (FState != ssError && (TokIs("AND") || TokIs("ON")))
     ParseJoinCondition(kind, andMode);
-  else if (FState != ssError && !andMode && !(TokIs("CROSS")))
-    FState = ssError; // a JOIN without ON
+  else if (FState != ssError && !andMode && !ordered && !(TokIs("CROSS")))
+    FState = ssError; // a JOIN without ON (CROSS and STRAIGHT_JOIN may go without)
   FPrevJoinKind = kind;
 }
 

@@ -795,6 +795,10 @@ public:
   virtual QString GetParamAsString(TFieldType FieldType, const QVariant &Value) const;
   virtual bool IsOrderByComputedField() const { return true; }
   virtual bool IsFullOuterJoinSupported() const { return true; }
+  // A join written with the word that also keeps its tables in the order
+  // typed ("t STRAIGHT_JOIN u ON ..."): false where the dialect has none;
+  // otherwise the dialect keeps the order for the statement.
+  virtual bool ReadOrderedJoin() { return false; }
   virtual bool IsProcEmptyInputParamsBracket() const { return true; }
   virtual bool IsLowerCaseAliases() const { return false; }
 
@@ -866,6 +870,9 @@ protected:
   QString TokenAlias() const;
   bool IsOperandToken() const;
   void ReadRightOperand(TQBCriterion *Criterion);
+  // The "(" at the current token opens a value that an operator goes on
+  // after its ")", "(a + b) * 2 > 10", not a group of conditions.
+  bool BracketStartsOperand();
 
   // Shared steps of the handlers.
   QString NextToken() { return FScanner->GetNextToken(); }
@@ -967,6 +974,10 @@ protected:
   TQBSelectParser *FLastSubQueryParser = nullptr;
   // Full text of the operand read last by ParseExpression.
   QString FLastExprText;
+  // The operand being read is the pattern of a LIKE: ESCAPE may follow it.
+  bool FLikePattern = false;
+  // The condition being read starts with a bracketed value.
+  bool FBracketOperand = false;
   // An error found at a token before the current one.
   bool FHasErrorAt = false;
   TQBParseError FErrorAt;

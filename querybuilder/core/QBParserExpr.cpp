@@ -146,6 +146,10 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   // An interval written first, "INTERVAL 1 DAY + d": 1 until its unit is
   // read, 2 until the "+" that must follow it, 3 after that; 0 without one.
   int leading = 0;
+  // The bracket depth of a LIKE whose pattern is read, which ESCAPE may
+  // follow; -1 without one.
+  int likeDepth = FLikePattern ? 0 : -1;
+  FLikePattern = false;
   for (int steps = 0;; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
@@ -215,6 +219,28 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       // A value: a name after it is the item's alias ("a IS NULL n").
       prevTok = Tok();
       prevKind = TTokenKinds{tkBoolean};
+      prevDot = false;
+      starAll = false;
+      NextToken();
+      continue;
+    }
+    // "s LIKE 'a|%' ESCAPE '|'": the escape character goes with its LIKE.
+    if (!first && depth == likeDepth && !inInterval && bare && k.Has(tkKeyword) &&
+        TokIs("ESCAPE") && !expectAlias && alias.isEmpty() &&
+        !DanglingOperator(prevTok, prevKind, starAll)) {
+      NextToken();
+      if (!Kind().Has(tkString) || Kind().Has(tkIdent)) {
+        FState = ssError;
+        return;
+      }
+      expr += QLatin1Char(' ') + ProcessKeyword(QStringLiteral("ESCAPE")) + QLatin1Char(' ') +
+              TokenText(Tok(), Kind());
+      kind = fkExpression;
+      path.clear();
+      broken = true;
+      likeDepth = -1;
+      prevTok = Tok();
+      prevKind = Kind();
       prevDot = false;
       starAll = false;
       NextToken();
@@ -390,6 +416,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     }
     if (caseDepth > 0 && bare && k.Has(tkKeyword) && TokIs("END"))
       --caseDepth;
+    if (bare && k.Has(tkComparison) &&
+        tok.trimmed().compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0)
+      likeDepth = depth;
+    else if (likeDepth > depth)
+      likeDepth = -1;
     starAll = bare && tok == QLatin1String("*") && (wasFirst || prevDot);
     prevTok = tok;
     prevKind = k;
@@ -784,6 +815,31 @@ bool TQBSelectParser::IsOperandToken() const {
          (k.Has(tkKeyword) && (TokIs("CASE") || TokIs("INTERVAL")));
 }
 
+bool TQBSelectParser::BracketStartsOperand() {
+  if (PlusIs("SELECT"))
+    return false;
+  const TQBSQLScanner::TScanState start = FScanner->SaveState();
+  bool operand = false;
+  try {
+    int depth = 0;
+    for (int steps = 0; steps < 100000 && !IsEnd(); ++steps) {
+      if (Punct("("))
+        ++depth;
+      else if (Punct(")") && --depth == 0)
+        break;
+      NextToken();
+    }
+    if (depth == 0) {
+      NextToken();
+      operand = Kind().Has(tkOperation) && FScanner->TokenQuote().isNull();
+    }
+  } catch (const EQBScannerError &) {
+    operand = false;
+  }
+  FScanner->RestoreState(start);
+  return operand;
+}
+
 void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
   TQBFunctionDef *operand = Criterion->RightSide()->Add();
   TQBTableDef *t = nullptr;
@@ -816,6 +872,8 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
   TQBSQLScanner::TScanState opStart;
   TQBOperator *pending = nullptr;
   bool closed = false;
+  const bool bracketOperand = FBracketOperand;
+  FBracketOperand = false;
   for (int steps = 0; !IsEnd() && !closed; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
@@ -852,7 +910,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
         continue;
       }
       op = found;
-    } else if (!IsOperandToken()) {
+    } else if (!IsOperandToken() && !(bracketOperand && Punct("("))) {
       if (pending)
         FState = ssError; // an operator left incomplete
       return;
@@ -914,7 +972,10 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
             ReadRightOperand(Criterion);
           }
         } else {
+          FLikePattern =
+              op->Name() == QLatin1String("LIKE") || op->Name() == QLatin1String("NOT LIKE");
           ReadRightOperand(Criterion);
+          FLikePattern = false;
         }
         if (FState == ssError)
           return;
@@ -1052,6 +1113,16 @@ void TQBSelectParser::ParseCriteria(TQBCriterions *Target) {
     }
     if (k.Has(tkKeyword))
       break;
+    if (Punct("(") && BracketStartsOperand()) {
+      TQBCriterion *c = work.Add();
+      c->SetObjCode(-1);
+      FBracketOperand = true;
+      ParseCriterion(c);
+      if (FState == ssError)
+        return;
+      output << c;
+      continue;
+    }
     if (Punct("(")) {
       if (bracketsCount)
         push(here(cOpen));

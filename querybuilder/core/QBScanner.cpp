@@ -946,6 +946,25 @@ QString TQBSQLScanner::GetNextToken() {
     }
     S = QuoteDottedIdent(S, FInQuote);
   }
+  // "a NOT REGEXP b": NOT before a word operator that it negates is one
+  // operator with it, as the server reads the two.
+  if (FTokenQuote.isNull() && kind.Has(tkKeyword) &&
+      S.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0) {
+    int from = FPosition;
+    while (IsSpace(At(from)))
+      ++from;
+    int to = from;
+    while (to <= FExprLen &&
+           (At(to).isLetterOrNumber() || At(to) == QLatin1Char('_') || At(to) == QLatin1Char('$')))
+      ++to;
+    const QString word = FExpression.mid(from - 1, to - from);
+    if (from > FPosition && IsNegatedOperation(word)) {
+      S += QLatin1Char(' ') + word;
+      kind = TTokenKinds{tkOperation};
+      FPosition = to;
+      UpdateLinePos();
+    }
+  }
   if (prevKind.Has(tkComparison) && kind.Has(tkKeyword) &&
       S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
     kind.Exclude(tkKeyword);

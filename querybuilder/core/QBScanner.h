@@ -178,6 +178,8 @@ public:
   virtual QString CommaPredicates() const;
 
   virtual bool IsOperation(const QString &S) const { return FOperations.Has(S); }
+  // A word operator that NOT before it negates ("NOT REGEXP").
+  virtual bool IsNegatedOperation(const QString &) const { return false; }
   virtual bool IsComplexOperator(const QString &S) const { return FComplexOperators.Has(S); }
   virtual bool IsCompareOperator(const QString &S) const { return FCompareOperators.Has(S); }
   virtual bool IsIdentChar(QChar Ch) const;

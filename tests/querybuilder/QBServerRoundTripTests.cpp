@@ -172,6 +172,23 @@ const char *const kQueries[] = {
     "SELECT x'41' AS h, X'4a' AS h2, b'1000001' AS b, N'it''s' AS s, _latin1'x' AS l, 0x41 AS h3, "
     "0b101 AS b2, 1.5e1 AS f, .5 AS g, 2E-1 AS e FROM customers WHERE id = 1",
     "SELECT name FROM customers WHERE name = _utf8mb4'Ann' OR id = 1--1 OR id = - -5",
+    "SELECT name FROM customers WHERE name NOT REGEXP '^[OB]' AND city NOT  rlike 'x'",
+    "SELECT name, name NOT RLIKE 'o' AS m FROM customers ORDER BY name NOT REGEXP 'n', id",
+    "SELECT id FROM items WHERE product LIKE 'pe!n' ESCAPE '!' AND product NOT LIKE '%e|s%' "
+    "ESCAPE '|'",
+    "SELECT product, product LIKE 'pe!n' ESCAPE '!' AS lit FROM items",
+    "SELECT id FROM items WHERE (qty + 1) * 2 > 5",
+    "SELECT id FROM items WHERE NOT (qty - 1) * price >= 10 AND (id) REGEXP '[1-3]'",
+    "SELECT id FROM items WHERE ((qty + 1) * 2 > 5 OR (price) - 1 < 1) AND id < 5",
+    "SELECT order_id, SUM(qty) AS s FROM items GROUP BY order_id HAVING (SUM(qty) + 1) * 2 > 7",
+    "SELECT c.name, o.total FROM customers c STRAIGHT_JOIN orders o ON o.customer_id = c.id",
+    "SELECT c.name, o.id FROM customers c STRAIGHT_JOIN orders o WHERE o.customer_id = c.id",
+    "SELECT c.name, i.product FROM customers c LEFT JOIN orders o ON o.customer_id = c.id "
+    "STRAIGHT_JOIN items i ON i.order_id = o.id",
+    "SELECT c.name, o.id FROM customers c CROSS JOIN orders o WHERE o.customer_id = c.id",
+    "SELECT c.name, o.total FROM customers c CROSS JOIN orders o ON o.customer_id = c.id",
+    "SELECT c.name, i.product FROM customers c CROSS JOIN items i JOIN orders o ON "
+    "o.customer_id = c.id AND o.id = i.order_id",
 };
 
 const char *const kChanges[] = {

@@ -204,6 +204,20 @@ QRect CriteriaGroupRest(TQueryBuilderFrame *F) {
                word.height());
 }
 
+QStringList CriteriaTexts(TQueryBuilderFrame *F) {
+  QStringList texts;
+  for (TQBCriterionRow *row : F->QueryBuilder()->WherePanel()->VisibleRows()) {
+    if (row->IsGroup())
+      continue;
+    QStringList words;
+    for (int i = TQBCriterionRow::ceNumber + 1; i < row->ControlCount(); ++i)
+      if (row->Control(i)->Width() > 0)
+        words << row->Control(i)->Text().trimmed();
+    texts << words.join(QLatin1Char(' '));
+  }
+  return texts;
+}
+
 void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->DataPanel()->DataGrid()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();

@@ -62,6 +62,9 @@ void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 QWidget *CriteriaView(TQueryBuilderFrame *F);
 QRect CriteriaGroupWord(TQueryBuilderFrame *F);
 QRect CriteriaGroupRest(TQueryBuilderFrame *F);
+// The words each condition row of the criteria panel shows after its
+// number, joined by blanks ("a < 3").
+QStringList CriteriaTexts(TQueryBuilderFrame *F);
 // The same on the grouping criteria (HAVING) grid.
 void EditGroupCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // The sorting tab's Add for the output field of that text, then the

@@ -4255,6 +4255,38 @@ TEST_F(DerivedTables, RegexpMatchesInEveryClause) {
     RoundTrips(QString::fromUtf8(c));
 }
 
+// The server's NOT REGEXP, LIKE ... ESCAPE, a bracketed value an operator
+// goes on after and STRAIGHT_JOIN between two tables go into the diagram;
+// the statement written back gives the rows of the one typed.
+TEST_F(DerivedTables, NegatedMatchesEscapesBracketedValuesAndOrderedJoinsLoad) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *c : {
+           "SELECT a FROM items WHERE CONCAT(b) NOT REGEXP '^[56]$'",
+           "SELECT a, CONCAT(a) NOT RLIKE '1' AS m FROM items ORDER BY CONCAT(b) NOT REGEXP '7', a",
+           "SELECT a FROM items WHERE CONCAT(b) LIKE '!5' ESCAPE '!' OR CONCAT(a, '%') LIKE "
+           "'3|%' ESCAPE '|'",
+           "SELECT a, CONCAT(b, '_') LIKE '6|_' ESCAPE '|' AS u FROM items",
+           "SELECT a FROM items WHERE (a + b) * 2 > 14 AND NOT (b) - a = 5",
+           "SELECT items.a, v.c FROM items STRAIGHT_JOIN v ON v.a = items.a",
+       })
+    RoundTrips(QString::fromUtf8(c));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral(
+      "SELECT items.a, v.c FROM items STRAIGHT_JOIN v ON v.a = items.a WHERE (items.a + "
+      "items.b) * 2 > 14 AND items.b NOT REGEXP '^7'"));
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_EQ(qbwin::BoxCount(F()), 2);
+  EXPECT_EQ(qbwin::LinkCount(F()), 1);
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QStringLiteral("(items.a + items.b) * 2 > 14"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QStringLiteral("NOT REGEXP '^7'"))) << sql.toStdString();
+  // The condition written as one value shows its text.
+  EXPECT_EQ(qbwin::CriteriaTexts(F()), (QStringList{QStringLiteral("(items.a + items.b) * 2 > 14"),
+                                                    QStringLiteral("items.b NOT REGEXP '^7'")}));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-straight-join")));
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
