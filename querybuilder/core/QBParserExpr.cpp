@@ -627,7 +627,8 @@ void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
     }
     TQBFunctionDef *value = Field->Values()->Add();
     TQBTableDef *t = nullptr;
-    ParseExpression(value, t, TTokenKinds{tkKeyword}, QString(), 1);
+    // A branch's result may be NULL ("ELSE NULL").
+    ParseExpression(value, t, TTokenKinds{tkKeyword}, QStringLiteral("NULL"), 1);
     if (FState == ssError)
       return;
   }

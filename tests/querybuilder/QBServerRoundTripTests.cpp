@@ -189,6 +189,8 @@ const char *const kQueries[] = {
     "SELECT c.name, o.total FROM customers c CROSS JOIN orders o ON o.customer_id = c.id",
     "SELECT c.name, i.product FROM customers c CROSS JOIN items i JOIN orders o ON "
     "o.customer_id = c.id AND o.id = i.order_id",
+    "SELECT name, CASE WHEN vip = 1 THEN 'yes' ELSE NULL END AS v FROM customers",
+    "SELECT name, CASE city WHEN 'Berlin' THEN NULL ELSE 1 END AS b FROM customers",
 };
 
 const char *const kChanges[] = {

@@ -161,6 +161,20 @@ TEST(QBCaseEditor, TheSelectionGridsWaysToIt) {
   EXPECT_TRUE(g->StartEditing(0, TQBSelectGrid::colSource));
 }
 
+// A branch whose result is NULL ("THEN NULL", "ELSE NULL") is a branch
+// like any other: Insert CASE adds the column with it.
+TEST(QBCaseEditor, ABranchOfNullIsKept) {
+  TCase f;
+  f.B->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = f.B->SelectPanel()->SelectGrid();
+  Answer(QStringLiteral("`t`.`a`"), {{"1", "NULL"}, {"", "NULL"}}, QStringLiteral("x"), mrOk);
+  g->InsertCase();
+  EXPECT_EQ(g->RowCount(), 3);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a`, CASE `t`.`a` WHEN 1 THEN NULL ELSE NULL END "
+                                    "AS `x` FROM `t`"))
+      << f.Sql().toStdString();
+}
+
 TEST(QBSelection, InsertQueryMakesASubQueryColumnAndItsPage) {
   qbtest::TFullBuilderOverAB shown;
   std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
