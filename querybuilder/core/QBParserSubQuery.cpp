@@ -138,7 +138,11 @@ QString TQBSelectParser::ReadValueText(bool StopAtKeyword) {
   while (!IsEnd()) {
     if (depth == 0 && (Punct(",") || Punct(")")))
       break;
-    if (StopAtKeyword && depth == 0 && IsOnlyKeyword() && !TokIs("NULL")) {
+    // The value of an UPDATE's column ends at the clause that follows the
+    // SET list; the words of an expression are part of it ("CASE WHEN a >
+    // 1 THEN 'x' ELSE NULL END", "d - INTERVAL 1 DAY", "a IS NULL").
+    if (StopAtKeyword && depth == 0 && IsOnlyKeyword() &&
+        (TokIs("WHERE") || TokIs("ORDER") || TokIs("LIMIT"))) {
       FState = TokIs("WHERE") ? ssWhere : ssAppendix;
       break;
     }

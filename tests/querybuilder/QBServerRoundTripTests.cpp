@@ -201,6 +201,20 @@ const char *const kChanges[] = {
     "DELETE FROM items WHERE qty > 2",
     "DELETE FROM orders WHERE note IS NULL LIMIT 1",
     "INSERT INTO `my table` (`my col`, `a``b`, `имя`) VALUES (7, 'q\\'q', 'Ж')",
+    "UPDATE orders SET note = CONCAT(note, ', x') WHERE id = 2",
+    "UPDATE orders SET note = 'a\\'b,', total = (total + 1) * 2 WHERE id IN (1, 2)",
+    "INSERT INTO customers (id, name) VALUES (9, CONCAT('a', ',b'))",
+    "INSERT INTO customers (id, name, city) VALUES (10, 'x,y', '')",
+    "UPDATE orders SET note = '' WHERE id = 1",
+    "UPDATE orders SET note = NULL",
+    "INSERT INTO orders (id, note) VALUES (11, NULL)",
+    "UPDATE orders SET total = -1, note = 'Ёж 😀' WHERE id = 1",
+    "INSERT INTO orders (id, created) VALUES (13, NOW() - INTERVAL 1 DAY)",
+    "DELETE FROM orders WHERE note LIKE 'r!%' ESCAPE '!' OR note NOT REGEXP '^r'",
+    "UPDATE orders SET note = CASE WHEN total > 50 THEN 'big' ELSE NULL END WHERE id > 0",
+    "UPDATE orders SET note = 'x' WHERE (total + 1) * 2 > 30",
+    "UPDATE orders SET created = created - INTERVAL 1 DAY, note = note IS NULL AND total > 10 "
+    "WHERE id < 4 LIMIT 2",
 };
 
 QString Written(const QString &Text, QString &Error) {

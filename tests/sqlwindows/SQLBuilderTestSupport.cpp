@@ -218,6 +218,10 @@ QStringList CriteriaTexts(TQueryBuilderFrame *F) {
   return texts;
 }
 
+QString DataCell(TQueryBuilderFrame *F, int Row, int Column) {
+  return F->QueryBuilder()->DataPanel()->DataGrid()->Text(Row, Column);
+}
+
 void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->DataPanel()->DataGrid()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();

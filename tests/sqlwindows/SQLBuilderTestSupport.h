@@ -51,6 +51,8 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 // An edit of the data tab's grid of an INSERT or UPDATE (column 0 field,
 // 1 value).
 void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// The text of that cell of the data tab's grid.
+QString DataCell(TQueryBuilderFrame *F, int Row, int Column);
 // Ctrl+Del on that row of the selection grid.
 void DeleteSelectionRow(TQueryBuilderFrame *F, int Row);
 // A click on the selection tab's Up with that row of its grid current.

@@ -4287,6 +4287,32 @@ TEST_F(DerivedTables, NegatedMatchesEscapesBracketedValuesAndOrderedJoinsLoad) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-straight-join")));
 }
 
+// The value an UPDATE gives a column may hold the words of an expression
+// (CASE ... END with ELSE NULL, an interval, IS NULL, AND): typed on the
+// edit page, it goes into the builder, shows on the data tab, and the run
+// changes the rows as the typed statement does.
+TEST_F(DerivedTables, AnUpdatesValueMayHoldTheWordsOfAnExpression) {
+  const QString typed = QStringLiteral(
+      "UPDATE items SET b = CASE WHEN a > 1 THEN b + 10 ELSE NULL END, a = a IS NULL AND b > 0 "
+      "WHERE a < 3");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(typed);
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  qbwin::ShowTab(F(), 4);
+  EXPECT_EQ(qbwin::DataCell(F(), 0, 1),
+            QStringLiteral("CASE WHEN a > 1 THEN b + 10 ELSE NULL END"));
+  EXPECT_EQ(qbwin::DataCell(F(), 1, 1), QStringLiteral("a IS NULL AND b > 0"));
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run()) << sql.toStdString();
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SELECT a, b FROM items ORDER BY b"))
+          .trimmed()
+          .toStdString(),
+      "0\tNULL\n3\t7\n0\t16")
+      << sql.toStdString();
+}
+
 // CASE ... END is a value inside a condition, a sorting, an expression of
 // the select list or the result of another CASE, read into the expression
 // as typed; without its END it is refused, as the server refuses it.
