@@ -147,6 +147,11 @@ void TMyDebugSession::SetObject(TMetaObject *Object) {
   Object->RefreshIfNeed();
   SetFuncText(Object->Definition());
   SetFuncName(Object->Name());
+  FRoutineParams.reset();
+  if (auto *routine = qobject_cast<TMyStoredObject *>(Object)) {
+    FRoutineParams = std::make_unique<TMyParameters>();
+    FRoutineParams->Assign(*routine->Params());
+  }
 }
 
 TMyParamObjType TMyDebugSession::KindOf(const TMetaObject *Object) {
@@ -489,12 +494,8 @@ void TMyDebugSession::LeaveCall(bool Ended) {
 // ---------------------------------------------------------------------------
 // Input values
 
-TMyParameters *TMyDebugSession::RoutineParams() const {
-  auto *routine = qobject_cast<TMyStoredObject *>(FindObject());
-  if (!routine)
-    return nullptr;
-  routine->RefreshIfNeed();
-  return routine->Params();
+const TMyParameters *TMyDebugSession::RoutineParams() const {
+  return FRoutineParams.get();
 }
 
 TMyField *TMyDebugSession::TriggerColumn(const QString &VarName) const {
@@ -544,7 +545,7 @@ std::unique_ptr<TParams> TMyDebugSession::CreateInputParams() {
     FDebugParams << p;
   };
   if (FDebugObjType == mpotProc || FDebugObjType == mpotFunc) {
-    if (TMyParameters *routineParams = RoutineParams())
+    if (const TMyParameters *routineParams = RoutineParams())
       for (int i = 0; i < routineParams->Count(); ++i) {
         const TMyParameter *p = routineParams->GetItems(i);
         if (p->ParamType != myptOut)
@@ -561,7 +562,7 @@ std::unique_ptr<TParams> TMyDebugSession::CreateInputParams() {
 bool TMyDebugSession::RequestInputValues(TParams &Params) {
   TMyParameters dialogParams;
   if (FDebugObjType == mpotProc || FDebugObjType == mpotFunc) {
-    if (TMyParameters *routineParams = RoutineParams())
+    if (const TMyParameters *routineParams = RoutineParams())
       dialogParams.Assign(*routineParams);
   } else if (FDebugObjType == mpotTrigger) {
     for (const TDebugParam &p : FDebugParams) {

@@ -156,8 +156,10 @@ private:
   QList<uMyParser::TMyVariable *> VisibleVars() const;
   // What the database's server understands of the interpreter's requests.
   uMyParser::TMyRoutineDialect Dialect() const;
-  // The routine's parameters (a procedure's or function's) or none.
-  TMyParameters *RoutineParams() const;
+  // The parameters of the routine's text being stepped (a procedure's or
+  // function's), as the routine had them when its text was taken; none for
+  // another kind.
+  const TMyParameters *RoutineParams() const;
   // The column of the trigger's table that a NEW. or OLD. value names.
   class TMyField *TriggerColumn(const QString &VarName) const;
   class TMyField *TriggerColumn(const QString &Table, const QString &VarName) const;
@@ -174,5 +176,8 @@ private:
   std::unique_ptr<TZMySqlTransact> FTransact;
   std::unique_ptr<TZMySqlQuery> FDebugQuery;
   TMyParamObjType FDebugObjType = mpotUnknown;
+  // Taken with the text: a routine dropped or made anew meanwhile still
+  // asks for the values its stepped text reads.
+  std::unique_ptr<TMyParameters> FRoutineParams;
   QList<TDebugParam> FDebugParams;
 };

@@ -866,6 +866,54 @@ TEST_F(DebugWindow, ARoutineThatDoesNotParseSelectsItsErrorAndResetRepeatsIt) {
 // A FOR loop of numbers runs as a CALL runs it: its bounds taken once, the
 // counter its own variable, REVERSE, ITERATE and LEAVE of its label, an
 // empty range, one loop inside another.
+// The values asked for are those the stepped text reads, also when the
+// routine was dropped or made anew with other parameters after the
+// debugger opened: the dialog asked for the parameters the database lists
+// now, none for a dropped routine, and the run went on with b and c Null.
+TEST_F(DebugWindow, TheValuesAskedForAreThoseOfTheSteppedTextAfterTheRoutineChanged) {
+  for (const char *change :
+       {"DROP PROCEDURE walk", "DROP PROCEDURE walk; CREATE PROCEDURE walk(IN x INT) SELECT x"}) {
+    TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+    ASSERT_NE(w, nullptr);
+    for (const QString &sql : QString::fromLatin1(change).split(QStringLiteral("; ")))
+      ASSERT_EQ(Scratch->Exec(sql), QString()) << change;
+    DB->Procedures()->RefreshNames();
+    QStringList asked;
+    Params = [&](TfmInputProcParams *dialog) {
+      dialog->show();
+      const QStringList typed{QStringLiteral("7.5"), QStringLiteral("3")};
+      for (qsizetype i = 0; i < dialog->EditControls().size(); ++i) {
+        QWidget *editor = dialog->EditControls()[i];
+        asked << editor->objectName();
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+          line = editor->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, typed.value(i));
+        QTest::keyClick(line, Qt::Key_Tab);
+      }
+    };
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    Process();
+    EXPECT_EQ(asked.size(), 2) << change;
+    for (const auto &[name, value] : {std::pair{"b", "7.50"}, {"c", "3"}}) {
+      TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
+      EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), value)
+          << change << ": " << name;
+    }
+    delete w;
+    Params = nullptr;
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP PROCEDURE IF EXISTS walk")), QString());
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(DebugFixtureSql[3])), QString());
+    DB->Procedures()->RefreshNames();
+  }
+}
+
 TEST_F(DebugWindow, AForLoopOfNumbersRunsAsACallDoes) {
   ExpectEachAsCalled(
       QStringLiteral("counted"),
