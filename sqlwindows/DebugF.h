@@ -28,6 +28,12 @@ public:
   bool Debugs(TManagerDatabase *database, TMyParamObjType kind, const QString &name) const;
 
 private:
+  // A step's request waits for the server off the window's thread; a
+  // statement that takes a while (a SLEEP, a lock wait, a long query)
+  // leaves the window painting under a waiting panel whose Cancel asks the
+  // server to stop it and ends a run after it.
+  void RunStatementWork(const std::function<void()> &Work);
+
   TMyDebugSession FSession;
   QString FEditorObjName;
 };

@@ -257,7 +257,13 @@ void TZDebugSession::ExecuteCurrent() {
   TZStatement *executing = FCurSt;
   FLastExecutedSt = FCurSt;
   try {
-    FCurSt = executing->Execute();
+    TZStatement *next = nullptr;
+    const std::function<void()> work = [&next, executing] { next = executing->Execute(); };
+    if (OnStatementWork)
+      OnStatementWork(work);
+    else
+      work();
+    FCurSt = next;
     FLastStatement = StatementText(executing);
     RefreshVariables();
     RefreshWatches();

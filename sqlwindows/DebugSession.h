@@ -195,6 +195,10 @@ public:
   // Opens the session (its Connect when unset); false when the user gave
   // up the wait for the server. A failure is raised.
   std::function<bool(TZTransact *Transaction)> OnConnect;
+  // Runs the request of a step (Work) and comes back when it is over: the
+  // window waits for the server off its thread and lets the user stop the
+  // statement (Work is run here when unset). Raises what Work raised.
+  std::function<void(const std::function<void()> &Work)> OnStatementWork;
 
 protected:
   // The server side, in the order of the window's slots.

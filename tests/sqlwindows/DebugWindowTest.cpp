@@ -17,6 +17,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
 #include "shell/ShellHooks.h"
+#include "shell/WaitingFm.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/InputFuncParamsF.h"
 
@@ -32,6 +33,7 @@
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -1035,6 +1037,77 @@ TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
   EXPECT_EQ(steps, 12);
   Process();
   EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+}
+
+// A statement that waits long for the server runs off the window's thread:
+// the window keeps painting under a waiting panel, does not close, and the
+// panel's Cancel stops the statement on the server and the run after it.
+// A DO SLEEP stopped ends without an error, and the routine may go on from
+// the next statement; a query stopped fails the step and rolls the run back.
+// The window froze until the server answered, with no way to stop it.
+TEST_F(DebugWindow, CancelStopsAStatementThatWaitsForTheServer) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE PROCEDURE slow(OUT x INT)\n"
+                                   "BEGIN\n  INSERT INTO out_log (id, kind) VALUES (9, 'a');\n"
+                                   "  DO SLEEP(60);\n"
+                                   "  SELECT COUNT(*) INTO x FROM items WHERE SLEEP(60) = 0;\n"
+                                   "  SET x = x + 10;\nEND")),
+      QString());
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("slow")));
+  ASSERT_NE(w, nullptr);
+  QPointer<TfmDebug> alive(w);
+  bool panelSeen = false, stayedOpen = false;
+  QString caption;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!alive)
+      return;
+    for (TWaitingFrame *panel : w->findChildren<TWaitingFrame *>())
+      if (panel->isVisible() && panel->Started() && panel->Stoppable()) {
+        panelSeen = true;
+        caption = panel->Message();
+        if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+          w->grab().save(dir + QStringLiteral("/debugger-statement-wait.png"));
+        w->close();
+        stayedOpen = alive && w->isVisible();
+        panel->buCancel()->click();
+      }
+  });
+  watch.start(20);
+  auto press = [&](Qt::Key key) {
+    panelSeen = stayedOpen = false;
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), key);
+    Process();
+  };
+  TMyDebugSession *s = w->MySession();
+  // Run: the INSERT, then the DO SLEEP, stopped; the run ends after it
+  press(Qt::Key_F9);
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(panelSeen);
+  EXPECT_EQ(caption.toStdString(), "Running the statement of line 4 on the server...");
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(s->RunState(), rsReady);
+  ASSERT_TRUE(s->LastExecutedSt());
+  EXPECT_TRUE(s->StatementText(s->LastExecutedSt()).startsWith(u"DO SLEEP(60)"));
+  ASSERT_TRUE(s->CurSt());
+  EXPECT_TRUE(s->StatementText(s->CurSt()).startsWith(u"SELECT COUNT(*)"));
+  EXPECT_TRUE(w->aStepOver()->isEnabled());
+  EXPECT_TRUE(w->aReset()->isEnabled());
+  // Step Over: the query, stopped, fails the step; the INSERT is undone
+  press(Qt::Key_F8);
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(panelSeen);
+  EXPECT_EQ(s->RunState(), rsError);
+  QStringList messages;
+  for (int i = 0; i < w->tlMessages()->Count(); ++i)
+    messages << w->tlMessages()->Items(i)->Texts(2);
+  EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("interrupted")))
+      << messages.join(u'\n').toStdString();
   EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
 }
 
