@@ -909,6 +909,9 @@ QString TMyParserContext::PassThroughLocals(const QString &Sql, TRequestLocals &
 }
 
 QString TMyParserContext::CallRequest(const QString &Sql) const {
+  if (FCallRequestHook)
+    if (const QString instead = FCallRequestHook(Sql); !instead.isEmpty())
+      return instead;
   TRequestLocals l;
   const QString sql = PassThroughLocals(Sql, l);
   if (l.Declarations.isEmpty())

@@ -334,6 +334,12 @@ public:
   // locals of their types, which the called procedure (or the condition's
   // texts) read as the routine's own would.
   QString CallRequest(const QString &Sql) const;
+  // Gives a CALL another request to send instead (the one CallRequest
+  // made when it answers an empty text): the debugger's stand for what the
+  // server says of a procedure it does not see run.
+  void SetCallRequestHook(std::function<QString(const QString &Sql)> Value) {
+    FCallRequestHook = std::move(Value);
+  }
   // A request of a procedure the routine calls that reads the routine's
   // variables (the values of its arguments): as it stands, or in a compound
   // statement that reads ENUM, SET, BIT, ZEROFILL and FLOAT variables from
@@ -434,6 +440,7 @@ private:
   QList<TMyVariable *> FAllVars;
   TMyVariable *FReturnValue = nullptr;
   TZTransact *FCommonQuery = nullptr;
+  std::function<QString(const QString &Sql)> FCallRequestHook;
   QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
   bool FCaseInsensitive = true;
   TMyRoutineDialect FDialect;

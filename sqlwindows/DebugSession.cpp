@@ -258,7 +258,8 @@ void TZDebugSession::ExecuteCurrent() {
   FLastExecutedSt = FCurSt;
   try {
     TZStatement *next = nullptr;
-    const std::function<void()> work = [&next, executing] { next = executing->Execute(); };
+    const std::function<void()> work =
+        StatementWork(executing, [&next, executing] { next = executing->Execute(); });
     if (OnStatementWork)
       OnStatementWork(work);
     else

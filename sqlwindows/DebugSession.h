@@ -241,6 +241,14 @@ protected:
   // the caller's arguments (raising the server's error); when it is given
   // up (reset, failure, close), nothing is sent.
   virtual void LeaveCall(bool Ended) { Q_UNUSED(Ended); }
+  // The work that runs a statement (Execute by default), made here on the
+  // window's thread; it may run on another thread, where it touches no
+  // more than the session. A subclass may set the session up around
+  // Execute for the statement.
+  virtual std::function<void()> StatementWork(TZStatement *St, std::function<void()> Execute) {
+    Q_UNUSED(St);
+    return Execute;
+  }
 
   std::unique_ptr<TZRoutineParser> FParseCtx;
   QList<TDebugVariable> FVariables;

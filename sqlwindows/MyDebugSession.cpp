@@ -14,6 +14,7 @@
 #include "sqllang/uMyParser.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -245,6 +246,7 @@ void TMyDebugSession::CreateParser() {
     };
   auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect(), columnType);
   parser->Ctx()->SetCommonQuery(FTransact.get());
+  HookCalls(parser->Ctx());
   // The routine runs in the sql_mode it was created under.
   if (auto *routine = qobject_cast<TMyMetaItem *>(FindObject()); routine && routine->SqlMode())
     parser->Ctx()->SetSqlMode(*routine->SqlMode());
@@ -420,8 +422,78 @@ bool TMyDebugSession::FindCall(TZStatement *St, TDebugCall &Call) {
   return !Call.Text.trimmed().isEmpty();
 }
 
+int TMyDebugSession::SteppedRuns(TZStatement *St, QString &Name) const {
+  auto *my = static_cast<TMyZStatement *>(St);
+  if (!FDatabase || !my || my->ctxStatement()->id != uMyParser::STMT_STATEMENT)
+    return 0;
+  QString db, name;
+  qsizetype end = 0;
+  if (!ParseCallHead(StatementText(St), db, name, end) ||
+      (!db.isEmpty() && db.compare(FDatabase->Name(), Qt::CaseInsensitive) != 0))
+    return 0;
+  // The routines stepped into are procedures; the debugged one may be of
+  // another kind (a function and a procedure may share a name).
+  const QStringList stack = CallStack();
+  const TMyParamObjType outermost = FCallInfos.isEmpty() ? FDebugObjType : FCallInfos[0].CallerKind;
+  int runs = 0;
+  for (qsizetype i = 0; i < stack.size(); ++i)
+    if ((i > 0 || outermost == mpotProc) && stack[i].compare(name, Qt::CaseInsensitive) == 0) {
+      Name = stack[i];
+      ++runs;
+    }
+  return runs;
+}
+
+int TMyDebugSession::RecursionLimit() {
+  TMyParserContext *ctx = Context();
+  if (!ctx)
+    return 0;
+  std::unique_ptr<TDirMySqlQuery> q =
+      ctx->OpenRequest(QStringLiteral("SELECT @@SESSION.max_sp_recursion_depth"));
+  return q->FieldCount() > 0 && !q->Eof() ? q->Field(0).toInt() : 0;
+}
+
+void TMyDebugSession::HookCalls(TMyParserContext *Ctx) {
+  Ctx->SetCallRequestHook([this](const QString &Sql) {
+    QString db, name;
+    qsizetype end = 0;
+    return !FRefusedCall.isEmpty() && ParseCallHead(Sql, db, name, end) ? FRefusedCall : QString();
+  });
+}
+
+std::function<void()> TMyDebugSession::StatementWork(TZStatement *St,
+                                                     std::function<void()> Execute) {
+  QString name;
+  const int runs = SteppedRuns(St, name);
+  if (runs == 0)
+    return Execute;
+  // A procedure that calls itself: the server does not see the runs the
+  // debugger steps, so a call past the limit is refused here as the server
+  // refuses it (the routine's handlers take it).
+  return [this, name, runs, Execute] {
+    const int limit = RecursionLimit();
+    if (runs > limit)
+      FRefusedCall =
+          QStringLiteral(
+              "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1456, MESSAGE_TEXT = _utf8mb4 ") +
+          BinaryToSqlHexLiteral(QStringLiteral("Recursive limit %1 (as set by the "
+                                               "max_sp_recursion_depth variable) was exceeded for "
+                                               "routine %2")
+                                    .arg(limit)
+                                    .arg(name)
+                                    .toUtf8());
+    const auto clear = qScopeGuard([this] { FRefusedCall.clear(); });
+    Execute();
+  };
+}
+
 std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
                                                             const TDebugCall &Call) {
+  // A procedure that calls itself is entered while the server would start
+  // the run; past the limit the call runs whole, and is refused.
+  QString stepped;
+  if (const int runs = SteppedRuns(St, stepped); runs > 0 && runs > RecursionLimit())
+    return nullptr;
   // The arguments as the caller sends them, its variables replaced.
   const QString sql = static_cast<TMyZStatement *>(St)->ctxStatement()->SqlText();
   QString db, name;
@@ -434,6 +506,7 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
     return parser;
   TMyParserContext *ctx = parser->Ctx();
   ctx->SetCommonQuery(FTransact.get());
+  HookCalls(ctx);
   // The called procedure runs in its own sql_mode.
   TMyProcedures *procedures = FDatabase->Procedures();
   for (int i = 0; i < procedures->Count(); ++i)

@@ -151,6 +151,7 @@ protected:
   bool FindCall(TZStatement *St, TDebugCall &Call) override;
   std::unique_ptr<TZRoutineParser> EnterCall(TZStatement *St, const TDebugCall &Call) override;
   void LeaveCall(bool Ended) override;
+  std::function<void()> StatementWork(TZStatement *St, std::function<void()> Execute) override;
 
 private:
   QList<uMyParser::TMyVariable *> VisibleVars() const;
@@ -163,6 +164,14 @@ private:
   // The column of the trigger's table that a NEW. or OLD. value names.
   class TMyField *TriggerColumn(const QString &VarName) const;
   class TMyField *TriggerColumn(const QString &Table, const QString &VarName) const;
+  // A procedure that a CALL statement names, as it is being stepped now:
+  // its name and how many of its runs are under way (the debugged one and
+  // those stepped into); 0 for any other statement.
+  int SteppedRuns(TZStatement *St, QString &Name) const;
+  // The server's limit of a procedure's nested runs, read on the session.
+  int RecursionLimit();
+  // Gives the parse's CALLs the refusal of a call past that limit.
+  void HookCalls(uMyParser::TMyParserContext *Ctx);
   QString EvaluateWatch(const QString &Expression, const QList<uMyParser::TMyVariable *> &Vars);
 
   // A procedure stepped into: where its OUT and INOUT values go back to
@@ -172,6 +181,9 @@ private:
     TMyParamObjType CallerKind = mpotUnknown;
   };
   QList<TCallInfo> FCallInfos;
+  // What the CALL that runs now sends instead: the server's refusal of a
+  // nested run past the limit (a SIGNAL of it); empty for the call itself.
+  QString FRefusedCall;
   QPointer<TMyDatabase> FDatabase;
   std::unique_ptr<TZMySqlTransact> FTransact;
   std::unique_ptr<TZMySqlQuery> FDebugQuery;

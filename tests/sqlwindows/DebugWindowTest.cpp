@@ -1818,6 +1818,54 @@ TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
         "CALL rows_of(v); CALL rows_of(v); SET r = CONCAT(ROW_COUNT(), v)"}});
 }
 
+// A procedure that calls itself is refused a run past max_sp_recursion_depth
+// as a CALL of it is, the runs stepped in the debugger counted: with the
+// server's error, which the routine's handler takes, when the call runs
+// whole (Run) and when it is stepped into level by level (Trace Into). The
+// server counted from the call the debugger sent, so a procedure that a
+// CALL refuses ran one level deeper, and Trace Into went on past the limit.
+TEST_F(DebugWindow, AProcedureThatCallsItselfStopsAtTheDepthACallStopsAt) {
+  ExpectEachToFailAsCalled(
+      QStringLiteral("recfail"),
+      {{"DECLARE v INT DEFAULT 0",
+        "SET @rn = IFNULL(@rn, 0) + 1; IF @rn < 2 THEN CALL recfail1(); END IF"}});
+  const char *declare = "DECLARE v TEXT DEFAULT ''; DECLARE r2 TEXT; DECLARE s2 TEXT; "
+                        "DECLARE CONTINUE HANDLER FOR 1456 SET v = 'refused'";
+  ExpectEachAsCalled(
+      QStringLiteral("recok"),
+      {{declare, "SET @rn = IFNULL(@rn, 0) + 1; IF @rn < 3 THEN CALL "
+                 "recok1(r2, s2); END IF; SET r = CONCAT(v, '/', IFNULL(r2, '-'))"}});
+  // stepped into, level by level
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE deeper(OUT r TEXT)\n"
+                "BEGIN\n  DECLARE v TEXT DEFAULT '';\n  DECLARE r2 TEXT;\n"
+                "  DECLARE CONTINUE HANDLER FOR 1456 SET v = 'refused';\n"
+                "  SET max_sp_recursion_depth = 2;\n  SET @rn = IFNULL(@rn, 0) + 1;\n"
+                "  IF @rn < 6 THEN CALL deeper(r2); END IF;\n"
+                "  SET r = CONCAT(@rn, v, '/', IFNULL(r2, '-'));\nEND")),
+            QString());
+  const QString called = Client(QStringLiteral("CALL deeper(@r); SELECT @r")).value(0);
+  ASSERT_EQ(called, QStringLiteral("3/3/3refused/-"));
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("deeper")));
+  ASSERT_NE(w, nullptr);
+  int depth = 0;
+  for (int i = 0;
+       i < 200 && w->MySession()->RunState() != rsStop && w->MySession()->RunState() != rsError;
+       ++i) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F7);
+    Process();
+    depth = qMax(depth, w->MySession()->CallDepth());
+  }
+  EXPECT_EQ(w->MySession()->RunState(), rsStop);
+  EXPECT_EQ(depth, 2);
+  TTreeListNode *r = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  EXPECT_EQ(r ? r->Texts(1).toStdString() : std::string("none"), called.toStdString());
+}
+
 // A simple CASE holds its operand as a value of its kind: an ENUM or SET
 // variable by itself is its text there, where elsewhere a number compares
 // with its index.
