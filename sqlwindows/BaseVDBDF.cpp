@@ -849,19 +849,20 @@ void TfmBaseVDBD::AlignSelection(TVDBDAlignCommand command) {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   if (!page || page->SelectionCount() == 0)
     return;
-  QList<TvDBDTable *> tables;
+  // Every selected box: tables, views, procedures and functions alike.
+  QList<TvDBDBaseTable *> tables;
   for (int i = 0; i < page->SelectionCount(); ++i)
-    if (auto *t = qobject_cast<TvDBDTable *>(page->GetSelection(i)); t && !tables.contains(t))
+    if (auto *t = qobject_cast<TvDBDBaseTable *>(page->GetSelection(i)); t && !tables.contains(t))
       tables << t;
   if (tables.isEmpty())
     return;
-  // The anchor: the table of the focused object, else the first selected.
+  // The anchor: the box of the focused object, else the first selected.
   TvDBDFloatObject *focused = page->FocusedObject();
   while (focused && focused->ParentObj())
     focused = focused->ParentObj();
-  const int anchor = std::max(0, int(tables.indexOf(qobject_cast<TvDBDTable *>(focused))));
+  const int anchor = std::max(0, int(tables.indexOf(qobject_cast<TvDBDBaseTable *>(focused))));
   QList<TVDBDAlignBox> boxes;
-  for (TvDBDTable *t : std::as_const(tables))
+  for (TvDBDBaseTable *t : std::as_const(tables))
     boxes << TVDBDAlignBox{t->BasePointL(), t->WidthL(), t->HeightL(), t->WidthL()};
   const QList<QPoint> points = AlignBoxes(command, boxes, anchor);
   const bool group = !FModel->UndoBlocked();

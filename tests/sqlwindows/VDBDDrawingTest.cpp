@@ -420,6 +420,50 @@ TEST_F(Designer, TheAlignmentPaletteBesideTheDiagramAlignsAndSpacesTheSelectedTa
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("designer-alignment-palette")));
 }
 
+// The palette lines up every selected box, whatever it shows: a view, a
+// procedure and a function beside a table (they stayed where they were).
+TEST_F(Designer, TheAlignmentPaletteAlignsViewsAndRoutinesBesideTables) {
+  for (const char *sql : {"CREATE PROCEDURE p_touch(IN a INT) SELECT a",
+                          "CREATE FUNCTION f_next(a INT) RETURNS INT DETERMINISTIC RETURN a + 1"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger(); // the names read again
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const QList<TvDBDBaseTable *> boxes = w->DropObjectsOfKinds({{2, QStringLiteral("customers")},
+                                                               {28, QStringLiteral("v_orders")},
+                                                               {26, QStringLiteral("p_touch")},
+                                                               {27, QStringLiteral("f_next")}},
+                                                              QPoint(0, 0));
+  ASSERT_EQ(boxes.size(), 4);
+  QWidget *palette = w->findChild<QWidget *>(QStringLiteral("tbAlignmentPalette"));
+  ASSERT_NE(palette, nullptr);
+  const QPoint start[] = {{300, 200}, {40, 500}, {700, 60}, {1000, 800}};
+  const struct {
+    const char *Button;
+    std::function<QPoint(QPoint)> Expected; // from a box's start, customers focused
+  } cases[] = {
+      {"bbAlignLeft", [](QPoint p) { return QPoint(300, p.y()); }},
+      {"bbAlignTop", [](QPoint p) { return QPoint(p.x(), 200); }},
+  };
+  for (const auto &c : cases) {
+    Page()->UnselectAll();
+    for (int i = 0; i < boxes.size(); ++i) {
+      boxes[i]->SetBasePointL(start[i]);
+      Page()->AddObjToSelection(boxes[i]);
+    }
+    Page()->SetFocusedObject(boxes[0]);
+    QTest::mouseClick(palette->findChild<QToolButton *>(QString::fromLatin1(c.Button)),
+                      Qt::LeftButton);
+    for (int i = 0; i < boxes.size(); ++i)
+      EXPECT_EQ(boxes[i]->BasePointL(), c.Expected(start[i]))
+          << c.Button << " " << boxes[i]->Name().toStdString();
+  }
+  // One undo step puts them all back.
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  for (int i = 0; i < boxes.size(); ++i)
+    EXPECT_EQ(boxes[i]->BasePointL(), start[i]) << boxes[i]->Name().toStdString();
+}
+
 // The page popup's Create submenu holds the five drawing tools; the table
 // and column popups have New Table, whose table stands where the popup was
 // asked for.
