@@ -24,6 +24,7 @@
 #include "shell/WinManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
+#include "platform/ui/UiStrings.h"
 #include "shell/ActionList.h"
 #include "platform/ui/ReadableColour.h"
 
@@ -793,7 +794,8 @@ void TfmBaseVDBD::ModelPagesChanged() {
   while (FtcPages->count() > FModel->PagesCount())
     FtcPages->removeTab(FtcPages->count() - 1);
   for (int i = 0; i < FModel->PagesCount(); ++i) {
-    const QString name = FModel->GetPages(i)->Name();
+    // An ampersand of the name is shown, not taken for an accelerator.
+    const QString name = EscapeAccelerators(FModel->GetPages(i)->Name());
     if (i < FtcPages->count())
       FtcPages->setTabText(i, name);
     else

@@ -15,6 +15,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/UiStrings.h"
 #include "shell/DBObjectWindow.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
@@ -28,8 +29,10 @@
 
 namespace {
 
+// A name in a menu caption: an ampersand of it is shown, not taken for the
+// entry's accelerator.
 QString Quoted(const QString &name) {
-  return QLatin1Char('"') + name + QLatin1Char('"');
+  return QLatin1Char('"') + EscapeAccelerators(name) + QLatin1Char('"');
 }
 
 // The object-type code of a box.

@@ -50,6 +50,7 @@
 
 #include <QFontMetrics>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -2154,6 +2155,51 @@ TEST_F(Designer, TheToolAndStyleButtonsDoTheirCommandOnTheAccessibleToggle) {
   }
 }
 
+namespace {
+
+// A tab's text as the tab shows it (an ampersand taken for an accelerator
+// is not shown).
+QString ShownTab(QTabBar *tabs, int index) {
+  QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs);
+  QAccessibleInterface *tab = bar ? bar->child(index) : nullptr;
+  return tab ? tab->text(QAccessible::Name) : QString();
+}
+
+// A popup's entries as the menu shows them.
+QStringList ShownEntries(QMenu *menu) {
+  QStringList texts;
+  QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+  for (int i = 0; list && i < list->childCount(); ++i)
+    if (const QString text = list->child(i)->text(QAccessible::Name); !text.isEmpty())
+      texts << text;
+  return texts;
+}
+
+} // namespace
+
+// Names holding an ampersand read whole in the box popups and on the page
+// tabs (it was taken for the accelerator and left out).
+TEST_F(Designer, AnAmpersandInANameIsShownInThePopupsAndOnTheTabs) {
+  ASSERT_EQ(
+      scratch->Exec(QStringLiteral("CREATE TABLE `R&D` (id INT PRIMARY KEY, o INT, "
+                                   "CONSTRAINT `fk&o` FOREIGN KEY (o) REFERENCES orders (id)) "
+                                   "ENGINE=InnoDB")),
+      QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger(); // the names read again
+  ASSERT_EQ(w->DropObjects({QStringLiteral("orders"), QStringLiteral("R&D")}, QPoint(0, 0)).size(),
+            2);
+  Page()->UnselectAll();
+  const QStringList entries = ShownEntries(w->BuildPopup(Table("R&D"), QPoint()));
+  for (const char *entry : {"Edit Table \"R&D\"", "Drop Table \"R&D\"", "Remove Table \"R&D\""})
+    EXPECT_TRUE(entries.contains(QString::fromLatin1(entry)))
+        << entry << " in " << entries.join(u'|').toStdString();
+  ASSERT_EQ(w->dm()->Relations(Page()).size(), 1);
+  EXPECT_TRUE(ShownEntries(w->BuildPopup(w->dm()->Relations(Page()).first(), QPoint()))
+                  .contains(QStringLiteral("Drop Foreign Key \"fk&o\"")));
+  Page()->SetName(QStringLiteral("R&D"));
+  EXPECT_EQ(ShownTab(w->tcPages(), 0), QStringLiteral("R&D"));
+}
+
 TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
   w->Action(QStringLiteral("aNewPage"))->trigger();
   w->Action(QStringLiteral("aNewPage"))->trigger();
@@ -2173,7 +2219,7 @@ TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
   MenuAction(menu, "pmiRenamePage")->trigger();
   EXPECT_EQ(prompts, QStringList{QStringLiteral("Rename Page|Enter new page name|New page")});
   EXPECT_EQ(w->dm()->GetPages(0)->Name(), QStringLiteral("Shop & Co"));
-  EXPECT_EQ(w->tcPages()->tabText(0), QStringLiteral("Shop & Co"));
+  EXPECT_EQ(ShownTab(w->tcPages(), 0), QStringLiteral("Shop & Co"));
   ok = false;
   answer = QStringLiteral("ignored");
   MenuAction(w->TabPopup(0), "pmiRenamePage")->trigger();
@@ -2192,7 +2238,7 @@ TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
   // Dragging a tab moves its page.
   w->tcPages()->moveTab(0, 1);
   EXPECT_EQ(w->dm()->GetPages(1)->Name(), QStringLiteral("Shop & Co"));
-  EXPECT_EQ(w->tcPages()->tabText(1), QStringLiteral("Shop & Co"));
+  EXPECT_EQ(ShownTab(w->tcPages(), 1), QStringLiteral("Shop & Co"));
   // Delete All Pages leaves one new page.
   w->TabPopup(0);
   w->Action(QStringLiteral("aDeleteAll"))->trigger();
