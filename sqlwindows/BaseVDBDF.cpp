@@ -806,6 +806,9 @@ void TfmBaseVDBD::ModelPagesChanged() {
 }
 
 void TfmBaseVDBD::CurrentPageChanged() {
+  // A relation half drawn on the page left starts again on the new one.
+  if (auto *tool = qobject_cast<TvDBDRelationTool *>(FModel->Adder()); tool && tool->Step() > 1)
+    tool->Restart();
   FMain->SetPage(FModel->CurrentPage());
   FNavigator->SetPage(FModel->CurrentPage());
   ModelPagesChanged();

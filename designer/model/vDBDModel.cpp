@@ -2557,6 +2557,13 @@ QString TvDBDRelationTool::Hint() const {
   return FParent ? SecondHint() : FirstHint();
 }
 
+void TvDBDRelationTool::Restart() {
+  FParent = nullptr;
+  FParentColumns.clear();
+  if (FModel && FModel->ShowHint)
+    FModel->ShowHint(FirstHint());
+}
+
 TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target, bool plainLeft,
                                                         std::optional<QPoint> pointL) {
   if (!plainLeft || !FModel)
@@ -2579,6 +2586,10 @@ TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target
         columns = QStringList{name};
     }
   }
+  // Both ends on one page: a parent left on another page (the tab was
+  // switched meanwhile) gives way to this box as the first pick.
+  if (FParent && FParent->Page() != box->Page())
+    Restart();
   if (TvDBDCustomModelPage *page = box->Page()) {
     page->UnselectAll();
     // The parent stays selected beside the child, with its lines.

@@ -801,6 +801,9 @@ public:
   TResult MouseDown(TvDBDFloatObject *target, bool plainLeft,
                     std::optional<QPoint> pointL = std::nullopt);
   int Step() const { return FParent ? 2 : 1; }
+  // Back to the first pick: a parent picked on a page no longer shown is
+  // no pick of the page the user now clicks on.
+  void Restart();
   QString Hint() const;
   static QString FirstHint() {
     return QStringLiteral("Creating relation: Select parent table (Step 1 of 2)");

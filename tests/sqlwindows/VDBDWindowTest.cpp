@@ -4662,6 +4662,52 @@ TEST_F(Designer, AVirtualRelationOnTheLinesOfAKeyIsDrawnBesideIt) {
 
 // Two foreign keys from one table to the same other table are two lines
 // apart, each to be seen and clicked (they lay one on the other).
+// A relation tool whose parent was picked on one page starts again when
+// another page is shown: the ends of a relation stand on one page. The
+// virtual relation was made on the page shown, its line running to the
+// parent's place on the other page, and it was gone from the reopened file.
+TEST_F(Designer, ARelationPickedHalfOnAnotherPageStartsAgainOnTheShownPage) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDCustomModelPage *first = Page();
+  TvDBDTable *firstCustomers = Table("customers");
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  TvDBDCustomModelPage *second = Page();
+  ASSERT_NE(second, first);
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders")}, QPoint(20, 20))
+                .size(),
+            2);
+  int dialogs = 0;
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
+      [&](TManagerDatabase *, QString &, const QString &, QString &, QString &, QString &,
+          QString &) { return ++dialogs > 0; };
+  const auto restore =
+      qScopeGuard([] { TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey = nullptr; });
+  QWidget *view = w->Main()->viewport();
+  w->tcPages()->setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  w->Action(QStringLiteral("aCreateVirtualRelation"))->trigger();
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    LineOf(w, firstCustomers, QStringLiteral("id")));
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::SecondHint());
+  w->tcPages()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Page(), second);
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::FirstHint());
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    LineOf(w, Table("customers"), QStringLiteral("id")));
+  EXPECT_EQ(dialogs, 0);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    LineOf(w, Table("orders"), QStringLiteral("customer_id")));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(w->dm()->VirtualRelations(first).isEmpty());
+  ASSERT_EQ(w->dm()->VirtualRelations(second).size(), 1);
+  TvDBDVirtualRelation *vr = w->dm()->VirtualRelations(second).first();
+  EXPECT_EQ(vr->BeginObj(), Table("customers"));
+  EXPECT_EQ(vr->EndObj(), Table("orders"));
+}
+
 TEST_F(Designer, TwoKeysBetweenTheSameTablesAreDrawnApart) {
   ASSERT_EQ(scratch->Exec(QStringLiteral(
                 "CREATE TABLE transfers (id INT PRIMARY KEY, from_id INT, to_id INT, "
