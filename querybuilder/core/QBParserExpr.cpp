@@ -132,6 +132,9 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   TTokenKinds prevKind;
   // A dot that joins names, not a quoted "." ('.' FROM t).
   bool prevDot = false;
+  // The word before was SEPARATOR unquoted, inside a call's brackets
+  // (GROUP_CONCAT(a SEPARATOR ';')).
+  bool afterSeparator = false;
   bool first = true;
   bool stringValueSet = false;
   QString stringValue;
@@ -186,7 +189,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     // the server joins the two or takes the string for an alias; the
     // builder shows neither. A character set's introducer (_utf8 'x') is
     // part of the constant.
-    const bool stringBeside = k.Has(tkString) && !k.Has(tkIdent) &&
+    const bool stringBeside = k.Has(tkString) && !k.Has(tkIdent) && !afterSeparator &&
                               (prevKind.Has(tkString) || prevKind.Has(tkInteger) ||
                                prevKind.Has(tkFloat) || prevKind.Has(tkLiteral) ||
                                (prevKind.Has(tkIdent) && !prevTok.startsWith(QLatin1Char('_'))));
@@ -425,6 +428,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     prevTok = tok;
     prevKind = k;
     prevDot = bare && tok == QLatin1String(".");
+    afterSeparator = bare && depth > 0 && k.Has(tkIdent) &&
+                     tok.compare(QLatin1String("SEPARATOR"), Qt::CaseInsensitive) == 0;
     NextToken();
   }
   // An interval without its unit ("d - INTERVAL 1") or a CASE without its

@@ -829,7 +829,8 @@ QString TQBSQLScanner::GetNextToken() {
     S = ReadOneToken(kind);
     // Classification.
     if (!kind.IsEmpty()) {
-      if (S == QLatin1String(";"))
+      // A ";" ends the statement; in quotes it is a text (';', `;`).
+      if (S == QLatin1String(";") && !FInQuote)
         kind = TTokenKinds{tkEnd};
     } else if (S.isEmpty()) {
       kind = TTokenKinds{tkEnd};

@@ -191,6 +191,9 @@ const char *const kQueries[] = {
     "o.customer_id = c.id AND o.id = i.order_id",
     "SELECT name, CASE WHEN vip = 1 THEN 'yes' ELSE NULL END AS v FROM customers",
     "SELECT name, CASE city WHEN 'Berlin' THEN NULL ELSE 1 END AS b FROM customers",
+    "SELECT id, ';' AS s, CONCAT(name, ';') AS t FROM customers WHERE name <> ';' AND id = 4",
+    "SELECT city, GROUP_CONCAT(name ORDER BY name SEPARATOR ' | ') AS g FROM customers GROUP BY "
+    "city",
 };
 
 const char *const kChanges[] = {
@@ -202,6 +205,7 @@ const char *const kChanges[] = {
     "DELETE FROM orders WHERE note IS NULL LIMIT 1",
     "INSERT INTO `my table` (`my col`, `a``b`, `имя`) VALUES (7, 'q\\'q', 'Ж')",
     "UPDATE orders SET note = CONCAT(note, ', x') WHERE id = 2",
+    "UPDATE orders SET note = ';' WHERE note = 'rush'",
     "UPDATE orders SET note = 'a\\'b,', total = (total + 1) * 2 WHERE id IN (1, 2)",
     "INSERT INTO customers (id, name) VALUES (9, CONCAT('a', ',b'))",
     "INSERT INTO customers (id, name, city) VALUES (10, 'x,y', '')",

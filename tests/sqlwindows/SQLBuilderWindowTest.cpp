@@ -4287,6 +4287,17 @@ TEST_F(DerivedTables, NegatedMatchesEscapesBracketedValuesAndOrderedJoinsLoad) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("builder-straight-join")));
 }
 
+// A ";" in quotes is a text, not the end of the statement, and
+// GROUP_CONCAT takes its SEPARATOR: the texts go into the diagram.
+TEST_F(DerivedTables, ASemicolonInQuotesAndASeparatorAreText) {
+  for (const char *c : {
+           "SELECT a, ';' AS s FROM items WHERE CONCAT(b, ';') <> ';'",
+           "SELECT b > 5 AS big, GROUP_CONCAT(a ORDER BY a DESC SEPARATOR ';') AS g FROM items "
+           "GROUP BY b > 5",
+       })
+    RoundTrips(QString::fromUtf8(c));
+}
+
 // The value an UPDATE gives a column may hold the words of an expression
 // (CASE ... END with ELSE NULL, an interval, IS NULL, AND): typed on the
 // edit page, it goes into the builder, shows on the data tab, and the run
