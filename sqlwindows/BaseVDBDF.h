@@ -546,6 +546,9 @@ protected:
   bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) {
     return ReadObject(vdbdTable, name, entity);
   }
+  // After a change of a table's keys made from the diagram: its box on
+  // every page reads the table again, and the pages' lines follow.
+  void RereadTableBoxes(const QString &name);
   // Before many tables are read (a diagram file opens): the names are read
   // again, so that tables dropped meanwhile are known to be gone.
   virtual void BeginMetadataCache() {}

@@ -668,17 +668,29 @@ bool TfmBaseVDBD::EditForeignKey(TvDBDRelation *relation) {
   if (!child || !dialog || !ManagerDatabase() || !ManagerDatabase()->Active())
     return false;
   const QString childName = child->Name();
-  QPointer<TvDBDBaseTable> box(child);
   if (!dialog(ManagerDatabase(), childName, relation->Name()))
     return false;
   RefreshExplorer(1);
   // The relation follows the key as the server has it now (a new name, other
   // columns or another parent).
-  if (box) {
-    TvDBDEntityMetadata entity;
-    if (ReadObject(vdbdTable, childName, entity))
-      box->SetMetadata(entity);
-    FModel->LinkRelations(box->Page());
-  }
+  RereadTableBoxes(childName);
   return true;
+}
+
+void TfmBaseVDBD::RereadTableBoxes(const QString &name) {
+  TvDBDEntityMetadata entity;
+  const bool read = ReadObject(vdbdTable, name, entity);
+  if (read && entity.Name.isEmpty())
+    entity.Name = name;
+  for (int p = 0; p < FModel->PagesCount(); ++p) {
+    TvDBDCustomModelPage *page = FModel->GetPages(p);
+    TvDBDBaseTable *box = FModel->BoxByName(page, vdbdTable, name);
+    if (!box)
+      continue;
+    if (read)
+      box->SetMetadata(entity);
+    FModel->LinkRelations(page);
+  }
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
 }

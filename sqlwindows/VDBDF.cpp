@@ -528,15 +528,9 @@ bool TfmVDBD::MaterializeVirtualRelation(TvDBDVirtualRelation *relation) {
     return false;
   }
   RefreshExplorer(1);
-  QPointer<TvDBDBaseTable> box(child);
-  TvDBDCustomModelPage *page = child->Page();
+  const QString childName = child->Name();
   TvDBDFloatObject::Free(relation);
-  if (box) {
-    TvDBDEntityMetadata entity;
-    if (ReadObject(vdbdTable, box->Name(), entity))
-      box->SetMetadata(entity);
-    dm()->LinkRelations(page);
-  }
+  RereadTableBoxes(childName);
   return true;
 }
 
@@ -546,7 +540,6 @@ bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
   if (!db || !db->Active() || !child)
     return false;
   const QString childName = child->Name(), keyName = relation->Name();
-  QPointer<TvDBDBaseTable> box(child);
   bool dropped = false;
   if (TMyTable *table = db->Tables()->FindByName(childName)) {
     try {
@@ -564,13 +557,8 @@ bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
     }
   }
   RefreshExplorer(1);
-  // The box reads its keys again; a relation whose key went leaves.
-  if (box) {
-    TvDBDEntityMetadata entity;
-    if (ReadObject(vdbdTable, childName, entity))
-      box->SetMetadata(entity);
-    dm()->LinkRelations(box->Page());
-  }
+  // The boxes read their keys again; a relation whose key went leaves.
+  RereadTableBoxes(childName);
   return dropped;
 }
 

@@ -2255,6 +2255,31 @@ int TvDBDModel::DoHideObjects(TvDBDCustomModelPage *page) {
   return int(objects.size());
 }
 
+namespace {
+
+// The boxes of the other pages that show the object of this box take the
+// object as it was just read, or leave with it when it went (entity null):
+// a change made from one box shows on every page, as one made elsewhere.
+void FollowElsewhere(TvDBDModel *model, TvDBDBaseTable *box, const TvDBDEntityMetadata *entity) {
+  QList<QPointer<TvDBDBaseTable>> others;
+  for (int i = 0; i < model->PagesCount(); ++i)
+    if (TvDBDCustomModelPage *page = model->GetPages(i); page != box->Page())
+      if (TvDBDBaseTable *other = model->BoxByName(page, box->GetAttributeType(), box->Name()))
+        others << other;
+  for (const QPointer<TvDBDBaseTable> &other : std::as_const(others)) {
+    if (!other)
+      continue;
+    TvDBDCustomModelPage *page = other->Page();
+    if (entity)
+      other->SetMetadata(*entity);
+    else
+      TvDBDFloatObject::Free(other.data());
+    model->LinkRelations(page);
+  }
+}
+
+} // namespace
+
 bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
                                   const QStringList &refColumns, const QStringList &columns) {
   if (!parent || !child || !CreateRelation)
@@ -2266,8 +2291,12 @@ bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
     return false;
   for (TvDBDBaseTable *box : {child, parent}) {
     TvDBDEntityMetadata e;
-    if (FetchEntity(box->GetAttributeType(), box->Name(), e))
+    if (FetchEntity(box->GetAttributeType(), box->Name(), e)) {
+      if (e.Name.isEmpty())
+        e.Name = box->Name();
+      FollowElsewhere(this, box, &e);
       box->SetMetadata(e);
+    }
   }
   LinkRelations(child->Page());
   return true;
@@ -2326,18 +2355,21 @@ TvDBDBaseTable *TvDBDModel::DoCreateObject(TvDBDCustomModelPage *page, TvDBDObje
 
 namespace {
 
-// A box reads its object again: false when the database no longer has it
-// (the box is freed then).
+// A box reads its object again after a change made from it: false when
+// the database no longer has it (the box is freed then). The boxes of the
+// same object on the other pages follow.
 bool Reread(TvDBDModel *model, TvDBDBaseTable *box) {
   TvDBDCustomModelPage *page = box->Page();
   TvDBDEntityMetadata e;
   if (!model->FetchEntity(box->GetAttributeType(), box->Name(), e)) {
+    FollowElsewhere(model, box, nullptr);
     TvDBDFloatObject::Free(box);
     model->LinkRelations(page);
     return false;
   }
   if (e.Name.isEmpty())
     e.Name = box->Name();
+  FollowElsewhere(model, box, &e);
   box->SetMetadata(e);
   model->LinkRelations(page);
   return true;

@@ -3582,6 +3582,49 @@ TEST_F(Designer, LinesInsideABoxAreSelectedByClicksAndBySelectFields) {
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-selected-lines")));
 }
 
+// A change made from a box (a column dropped from its popup, a key dropped
+// from its line's popup) shows on every page that shows the table; the
+// other pages kept the column, its marks and the key's line.
+TEST_F(Designer, AChangeMadeFromOneBoxShowsOnEveryPageOfItsTable) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDCustomModelPage *first = Page();
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  TvDBDCustomModelPage *second = Page();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders")}, QPoint(20, 20))
+                .size(),
+            2);
+  w->OnQuestion = [](const QString &) { return 0; };
+  TvDBDTable *orders = Table("orders");
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  orders->SelectColumn(QStringLiteral("placed"), true);
+  const QPoint at = w->Main()->Scale()->DP2LP(LineOf(w, orders, QStringLiteral("placed")));
+  MenuAction(w->BuildPopup(orders, at), "pmiDropField")->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+  for (TvDBDCustomModelPage *page : {first, second})
+    EXPECT_EQ(w->dm()->TableByName(page, QStringLiteral("orders"))->ColumnLines(),
+              QStringList{QStringLiteral("customer_id: int(11) (FK)(IE)")})
+        << page->Name().toStdString();
+  TvDBDRelation *key = nullptr;
+  for (TvDBDRelation *r : w->dm()->Relations(second))
+    if (r->Name() == QLatin1String("fk_customer"))
+      key = r;
+  ASSERT_NE(key, nullptr);
+  MenuAction(w->BuildPopup(key, QPoint()), "pmiDropFK")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->dm()->Relations(second).isEmpty());
+  w->tcPages()->setCurrentIndex(0);
+  ASSERT_EQ(Page(), first);
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"order_items.fk_order -> orders (identifying)",
+                         "order_items.fk_product -> products", "products.fk_parent -> products"}));
+  EXPECT_EQ(Table("orders")->ColumnLines(),
+            QStringList{QStringLiteral("customer_id: int(11) (IE)")});
+}
+
 TEST_F(Designer, SelectedColumnsAreDroppedInTheDatabaseWithTheServerAsTheCheck) {
   ASSERT_EQ(scratch->Exec(QStringLiteral(
                 "CREATE TABLE wide (id INT PRIMARY KEY, a INT, b INT, c INT) ENGINE=InnoDB")),
