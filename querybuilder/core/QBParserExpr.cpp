@@ -737,7 +737,9 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   }
   const QString op = Tok().trimmed();
   NextToken();
+  FLikePattern = op.compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0;
   readOperand(right, rt, rightText);
+  FLikePattern = false;
   if (FState == ssError)
     return false;
   for (; FJoinBrackets > 0 && Punct(")"); --FJoinBrackets)
@@ -868,9 +870,13 @@ void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
 void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
   TQBFunctionDef *left = Criterion->LeftSide();
   bool leftDone = false;
+  // The left side was closed by a bracket: another one may close it again
+  // ("((a)) IS NULL").
+  bool bracketed = false;
   if (Criterion->Operator() == QLatin1String("()") && !left->Name().isEmpty()) {
     Criterion->SetOperator(QStringLiteral("="));
     leftDone = true;
+    bracketed = true;
   } else {
     Criterion->SetOperator(QString());
   }
@@ -919,6 +925,8 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
     } else if (!IsOperandToken() && !(bracketOperand && Punct("("))) {
       if (pending)
         FState = ssError; // an operator left incomplete
+      else if (bracketed && opText.isEmpty() && Punct(")"))
+        Criterion->SetOperator(QStringLiteral("()"));
       return;
     } else {
       if (pending || leftDone) {

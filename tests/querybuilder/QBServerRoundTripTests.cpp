@@ -194,6 +194,9 @@ const char *const kQueries[] = {
     "SELECT id, ';' AS s, CONCAT(name, ';') AS t FROM customers WHERE name <> ';' AND id = 4",
     "SELECT city, GROUP_CONCAT(name ORDER BY name SEPARATOR ' | ') AS g FROM customers GROUP BY "
     "city",
+    "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON o.customer_id = c.id AND o.note LIKE "
+    "'r!u%' ESCAPE '!'",
+    "SELECT id FROM customers WHERE ((city)) IS NULL OR ((id)) = 2 OR (((id) + 1)) * 1 = 6",
 };
 
 const char *const kChanges[] = {

@@ -4269,6 +4269,9 @@ TEST_F(DerivedTables, NegatedMatchesEscapesBracketedValuesAndOrderedJoinsLoad) {
            "SELECT a, CONCAT(b, '_') LIKE '6|_' ESCAPE '|' AS u FROM items",
            "SELECT a FROM items WHERE (a + b) * 2 > 14 AND NOT (b) - a = 5",
            "SELECT items.a, v.c FROM items STRAIGHT_JOIN v ON v.a = items.a",
+           "SELECT items.a, v.c FROM items LEFT JOIN v ON v.a = items.a AND CONCAT(v.c) LIKE '1!0' "
+           "ESCAPE '!'",
+           "SELECT a FROM items WHERE ((b)) = 6 OR ((a)) IS NULL",
        })
     RoundTrips(QString::fromUtf8(c));
   ASSERT_TRUE(F()->SwitchToPage(1));
