@@ -1,6 +1,7 @@
 #include "querybuilder/components/QBCaseEditor.h"
 
 #include "querybuilder/components/QBClasses_DEVEXP.h"
+#include "querybuilder/components/QBDialogs.h"
 #include "querybuilder/components/QBFullQueryBuilder.h"
 
 #include "querybuilder/core/QBMySQLParser.h"
@@ -178,7 +179,7 @@ QString ComposeCaseText(const QString &Operand, const QList<std::pair<QString, Q
 }
 
 bool ApplyCaseText(TQBSelectParser *Parser, TQBFieldDef *FieldDef, const QString &Operand,
-                   const QString &Alias, const QString &Text) {
+                   const QString &Alias, const QString &Text, QString *Error) {
   std::unique_ptr<TQBSelectParser> temporary;
   auto *page = Parser->Parent();
   if (auto *full = page ? dynamic_cast<TFullQueryBuilder *>(page->GetOwnFullQueryBuilder())
@@ -186,6 +187,12 @@ bool ApplyCaseText(TQBSelectParser *Parser, TQBFieldDef *FieldDef, const QString
     temporary = full->CreateTemporaryParser();
   else
     temporary = MakeQBParser<TQBMySelectParser>();
+  // An error of the text is told to the caller, not raised.
+  QString message;
+  temporary->OnError = [&message](QObject *, const QString &Msg, const QString &, int, int) {
+    if (message.isEmpty())
+      message = Msg;
+  };
   temporary->SetExpression(QStringLiteral("select ") + Text + QStringLiteral(" from ") +
                            QLatin1String(TemporaryTable));
   TQBFieldDef *source = nullptr;
@@ -198,6 +205,8 @@ bool ApplyCaseText(TQBSelectParser *Parser, TQBFieldDef *FieldDef, const QString
     if (TQBFieldDef *f = defs->GetFieldDefs(i); f && f->IsCase())
       source = f;
   if (!temporary->Success() || !source) {
+    if (Error)
+      *Error = message;
     temporary->SetSetIsQueryFalse(true);
     return false;
   }
@@ -251,11 +260,22 @@ bool ShowCaseEditor(TQBSelectParser *Parser, const QStringList &Fields, TQBField
     dialog.Grid()->AddRow(conditions->Items(i)->Script().trimmed(), value.trimmed());
   }
   bool changed = false;
-  if (RunModalDialog(&dialog) == mrOk) {
+  while (RunModalDialog(&dialog) == mrOk) {
+    if (dialog.ComposedText().isEmpty())
+      break;
+    // The branches are read from the text without the alias, which the
+    // column takes as typed (a blank or a quote in it is no SQL of its own).
+    const QString alias = dialog.AliasEdit()->text();
+    dialog.AliasEdit()->setText(QString());
     const QString text = dialog.ComposedText();
-    if (!text.isEmpty())
-      changed = ApplyCaseText(Parser, field, dialog.NameBox()->currentText(),
-                              dialog.AliasEdit()->text(), text);
+    dialog.AliasEdit()->setText(alias);
+    QString error;
+    changed = ApplyCaseText(Parser, field, dialog.NameBox()->currentText(), alias, text, &error);
+    if (changed)
+      break;
+    // A text that does not read is told, and the dialog comes back with it.
+    MessageDlg(error.isEmpty() ? QStringLiteral("The CASE expression cannot be read.") : error,
+               mtError, mbOK);
   }
   if (isNew && !changed)
     delete field;

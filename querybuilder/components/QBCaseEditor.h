@@ -70,5 +70,6 @@ bool ShowCaseEditor(TQBSelectParser *Parser, const QStringList &Fields, TQBField
                     QWidget *Owner = nullptr);
 // Gives the field the operand, alias and branches of the CASE text (the
 // temporary parser comes from the builder above Parser when there is one).
+// False, with the parser's message in Error, when the text does not read.
 bool ApplyCaseText(TQBSelectParser *Parser, TQBFieldDef *FieldDef, const QString &Operand,
-                   const QString &Alias, const QString &Text);
+                   const QString &Alias, const QString &Text, QString *Error = nullptr);

@@ -175,6 +175,73 @@ TEST(QBCaseEditor, ABranchOfNullIsKept) {
       << f.Sql().toStdString();
 }
 
+// The alias is the column's name as typed, blanks and quotes included:
+// Insert CASE adds the column under it.
+TEST(QBCaseEditor, AnAliasIsTakenAsTyped) {
+  TCase f;
+  f.B->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = f.B->SelectPanel()->SelectGrid();
+  const struct {
+    const char *Alias, *Written;
+  } cases[] = {{"my col", "`my col`"}, {"a`b", "`a``b`"}, {"x'y", "`x'y`"}, {"select", "`select`"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Alias);
+    const int rows = g->RowCount();
+    Answer(QStringLiteral("`t`.`a`"), {{"1", "'one'"}}, QString::fromUtf8(c.Alias), mrOk);
+    g->InsertCase();
+    EXPECT_EQ(g->RowCount(), rows + 1);
+    EXPECT_TRUE(f.Sql().contains(QStringLiteral("END AS ") + QString::fromUtf8(c.Written)))
+        << f.Sql().toStdString();
+  }
+}
+
+// A branch that does not read ("1 +") is told with the parser's message,
+// and the dialog comes back with what was typed; Cancel then adds nothing.
+TEST(QBCaseEditor, ABranchThatDoesNotReadIsToldAndKept) {
+  TCase f;
+  f.B->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = f.B->SelectPanel()->SelectGrid();
+  const int rows = g->RowCount();
+  const QString sql = f.Sql();
+  QStringList seen;
+  int shown = 0;
+  SetDialogRunHook([&](QDialog *d) {
+    QMetaObject::invokeMethod(
+        d,
+        [&, d] {
+          if (auto *form = qobject_cast<TMessageForm *>(d)) {
+            seen << form->Model().Message;
+            d->done(mrOk);
+            return;
+          }
+          auto *editor = qobject_cast<TQBCaseEditor *>(d);
+          if (!editor) {
+            d->done(mrCancel);
+            return;
+          }
+          if (shown++ == 0) {
+            editor->NameBox()->setEditText(QStringLiteral("`t`.`a`"));
+            editor->AliasEdit()->setText(QStringLiteral("x"));
+            editor->Grid()->EditCell(1, 0, QStringLiteral("1 +"));
+            editor->Grid()->EditCell(1, 1, QStringLiteral("'one'"));
+            d->done(mrOk);
+            return;
+          }
+          seen << editor->NameBox()->currentText() + QLatin1Char('|') +
+                      editor->Grid()->GetTexts(0, 1) + QLatin1Char('|') +
+                      editor->AliasEdit()->text();
+          d->done(mrCancel);
+        },
+        Qt::QueuedConnection);
+  });
+  g->InsertCase();
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("THEN"))) << seen[0].toStdString();
+  EXPECT_EQ(seen[1], QStringLiteral("`t`.`a`|1 +|x"));
+  EXPECT_EQ(g->RowCount(), rows);
+  EXPECT_EQ(f.Sql(), sql);
+}
+
 TEST(QBSelection, InsertQueryMakesASubQueryColumnAndItsPage) {
   qbtest::TFullBuilderOverAB shown;
   std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
