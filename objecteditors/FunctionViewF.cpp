@@ -2,6 +2,8 @@
 
 #include "appcore/BaseServer.h"
 #include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "sqlwindows/InputFuncParamsF.h"
+#include "sqlwindows/StatementWait.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -22,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 
@@ -143,19 +147,43 @@ void TfmFunctionView::ExecuteRoutine() {
   FFuncResult.clear();
   TZMySqlQuery query;
   try {
-    QElapsedTimer timer;
-    timer.start();
     query.SetDatabase(db->Connection());
     query.SetTransaction(db->Transaction());
     query.SetSql(sql);
-    query.Open();
-    const qint64 elapsed = timer.elapsed();
+    // The session is opened here, where its other users live; the function
+    // runs off the window's thread on it, lent to the run, and a function
+    // that takes a while can be stopped.
+    TZMySqlTransact *transaction = db->Transaction();
+    if (!transaction->Connected())
+      transaction->Connect();
+    TDirMySqlTransact *handle = transaction->MySqlHandle();
+    PMYSQL session = handle && db->DBConnectionType() != dbctHTTP ? handle->Handle() : nullptr;
+    const unsigned long threadId = session ? MySqlThreadId(session) : 0;
+    qint64 elapsed = 0;
     QStringList values;
-    for (query.First(); !query.Eof(); query.Next())
-      if (query.FieldCount() > 0) {
-        TField *field = query.Fields()->Fields(0);
-        values << (field->IsNull() ? QStringLiteral("NULL") : field->AsString());
-      }
+    RunStatementWithWaitingPanel(
+        this, threadId ? session : nullptr, true,
+        [&] {
+          query.BeginThreadWork();
+          const auto done = qScopeGuard([&] { query.EndThreadWork(); });
+          QElapsedTimer timer;
+          timer.start();
+          query.Open();
+          elapsed = timer.elapsed();
+          for (query.First(); !query.Eof(); query.Next())
+            if (query.FieldCount() > 0) {
+              TField *field = query.Fields()->Fields(0);
+              values << (field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+            }
+        },
+        QStringLiteral("Running the function on the server..."),
+        [&] {
+          try {
+            KillStatementOnNewSession(db->Connection(), threadId);
+          } catch (const Exception &) {
+            // the function runs on to its end; its answer is shown then
+          }
+        });
     FFuncResult = values.join(QStringLiteral(", "));
     query.Close();
     ShowMessagePanel(true,

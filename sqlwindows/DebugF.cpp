@@ -13,21 +13,12 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
-#include "shell/WaitingFm.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/InputFuncParamsF.h"
+#include "sqlwindows/StatementWait.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
-
-#include <exception>
-#include <memory>
 
 TfmDebug::TfmDebug(QWidget *owner) : TfmBaseZDebugFunc(owner) {
   setObjectName(QStringLiteral("fmDebug"));
@@ -66,136 +57,31 @@ TfmDebug::TfmDebug(QWidget *owner) : TfmBaseZDebugFunc(owner) {
 
 TfmDebug::~TfmDebug() = default;
 
-namespace {
-
-// While a step's statement runs the window neither closes nor takes keys
-// or clicks of its own: the session is the statement's. Escape stands for
-// the panel's Cancel.
-class TStatementWaitFilter : public QObject {
-public:
-  using QObject::QObject;
-  std::function<void()> OnEscape;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Close) {
-      event->ignore();
-      return true;
-    }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-      if (OnEscape)
-        OnEscape();
-      return true;
-    }
-    return false;
-  }
-};
-
-// A quick step shows no panel; one that waits longer for the server does.
-constexpr int StatementPanelDelayMs = 400;
-
-// Asks the server to stop the statement of a session. The request goes over
-// a short session of its own on the same connection: the database's shared
-// session may be lent to a run of another window.
-void KillStatement(TZMySqlTransact *running, unsigned long threadId) {
-  TZMySqlTransact killer;
-  killer.SetDatabase(running->Database());
-  killer.SetTransactSafe(false);
-  killer.Connect();
-  TDirMySqlTransact *handle = killer.MySqlHandle();
-  const bool sent = handle && handle->ExecuteControl(QStringLiteral("KILL QUERY %1").arg(threadId));
-  const QString error = handle && !sent ? handle->GetError() : QString();
-  killer.Disconnect();
-  if (!error.isEmpty())
-    throw EZDatabaseError(error);
-}
-
-} // namespace
-
 void TfmDebug::RunStatementWork(const std::function<void()> &Work) {
   TZMySqlTransact *transact = FSession.Transact();
   TDirMySqlTransact *handle = transact ? transact->MySqlHandle() : nullptr;
-  const unsigned long threadId = handle && handle->Handle() ? MySqlThreadId(handle->Handle()) : 0;
-  if (!isVisible() || threadId == 0) {
-    Work();
-    return;
-  }
-  std::exception_ptr error;
-  std::unique_ptr<QThread> worker(QThread::create([&Work, &error] {
-    try {
-      Work();
-    } catch (...) {
-      error = std::current_exception();
-    }
-  }));
-  QEventLoop loop;
-  connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  TStatementWaitFilter filter;
-  installEventFilter(&filter);
-  worker->start();
-  // The first moment passes without the panel, and the user's input waits.
-  QTimer::singleShot(StatementPanelDelayMs, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (!worker->isFinished()) {
-    QList<QPointer<QWidget>> disabled;
-    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-      if (child->isEnabled() && !child->isWindow()) {
-        child->setEnabled(false);
-        disabled << child;
-      }
-    // the window's commands too: their keys reach them past the disabled
-    // controls, and Reset would roll the statement's session back under it
-    QList<QPointer<QAction>> idle;
-    for (QAction *action : findChildren<QAction *>())
-      if (action->isEnabled()) {
-        action->setEnabled(false);
-        idle << action;
-      }
-    auto *panel = new TWaitingFrame(this);
-    panel->setObjectName(QStringLiteral("paStatementWait"));
-    panel->setGeometry(rect());
-    panel->SetStoppable(true);
-    bool stopping = false;
-    const auto stop = [&] {
-      if (stopping)
-        return;
-      stopping = true;
-      panel->Info(QStringLiteral("Stopping the statement..."));
-      // The run goes no further than this statement.
-      FSession.StopLoop();
-      try {
-        KillStatement(transact, threadId);
-      } catch (const Exception &e) {
-        FSession.AddMessage(QStringLiteral("Error"), e.Message());
-      }
-    };
-    panel->OnCancel = [&](TWaitingFrame *) { stop(); };
-    filter.OnEscape = stop;
-    panel->show();
-    panel->raise();
-    const TZStatement *running = FSession.CurSt();
-    panel->Start(running ? QStringLiteral("Running the statement of line %1 on the server...")
-                               .arg(FSession.LineOfPos(running->src_pos()) + 1)
-                         : QStringLiteral("Running the statement on the server..."));
-    panel->buCancel()->setFocus();
-    if (!worker->isFinished())
-      loop.exec();
-    delete panel;
-    for (const QPointer<QWidget> &child : disabled)
-      if (child)
-        child->setEnabled(true);
-    for (const QPointer<QAction> &action : idle)
-      if (action)
-        action->setEnabled(true);
-    if (stopping)
-      FSession.AddMessage(QStringLiteral("Information"),
-                          QStringLiteral("The statement was stopped on the server (Cancel)."));
-  }
-  worker->wait();
-  removeEventFilter(&filter);
-  if (error)
-    std::rethrow_exception(error);
+  PMYSQL session = handle ? handle->Handle() : nullptr;
+  const unsigned long threadId = session ? MySqlThreadId(session) : 0;
+  const TZStatement *running = FSession.CurSt();
+  bool stopped = false;
+  RunStatementWithWaitingPanel(
+      this, threadId ? session : nullptr, false, Work,
+      running ? QStringLiteral("Running the statement of line %1 on the server...")
+                    .arg(FSession.LineOfPos(running->src_pos()) + 1)
+              : QStringLiteral("Running the statement on the server..."),
+      [&] {
+        stopped = true;
+        // The run goes no further than this statement.
+        FSession.StopLoop();
+        try {
+          KillStatementOnNewSession(transact->Database(), threadId);
+        } catch (const Exception &e) {
+          FSession.AddMessage(QStringLiteral("Error"), e.Message());
+        }
+      });
+  if (stopped)
+    FSession.AddMessage(QStringLiteral("Information"),
+                        QStringLiteral("The statement was stopped on the server (Cancel)."));
 }
 
 void TfmDebug::SetManagerDatabase(TManagerDatabase *database) {

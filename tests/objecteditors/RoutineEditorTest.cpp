@@ -25,6 +25,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
+#include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
 #include "sqlwindows/InputFuncParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
@@ -33,6 +34,7 @@
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MenuPath.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
 
 #include <QButtonGroup>
@@ -45,7 +47,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -618,6 +622,46 @@ TEST_F(RoutineEditorTest, AFunctionRunsWithSelect) {
   TypeValues({{"x", 0}});
   w->ExecuteRoutine();
   EXPECT_TRUE(Message(w).endsWith("Return Value: NULL")) << Message(w).toStdString();
+}
+
+// A function that takes a while runs off the window's thread: the editor
+// keeps painting under a waiting panel, does not close meanwhile, and the
+// panel's Cancel stops the function on the server, which says so in the
+// message panel. The editor froze until the server answered, with no way
+// to stop the function.
+TEST_F(RoutineEditorTest, AFunctionThatTakesAWhileCanBeStopped) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE FUNCTION f_slow() RETURNS INT READS SQL DATA "
+                                         "RETURN (SELECT COUNT(*) FROM (SELECT 1 UNION SELECT 2) "
+                                         "AS two WHERE SLEEP(60) = 0)")),
+            QString());
+  TfmFunctionView *w = Track(ShowFunctionEditor("f_slow", Db));
+  ASSERT_TRUE(w);
+  w->show();
+  QPointer<TfmFunctionView> alive(w);
+  bool panelSeen = false, stayedOpen = false;
+  QString caption;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!alive)
+      return;
+    for (TWaitingFrame *panel : w->findChildren<TWaitingFrame *>())
+      if (panel->isVisible() && panel->Started() && panel->Stoppable()) {
+        panelSeen = true;
+        caption = panel->Message();
+        tessaly::test::SaveScreenshots(w, QStringLiteral("FunctionEditor-run-wait"));
+        w->close();
+        stayedOpen = alive && w->isVisible();
+        panel->buCancel()->click();
+      }
+  });
+  watch.start(20);
+  w->aExecute()->trigger();
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(panelSeen);
+  EXPECT_EQ(caption.toStdString(), "Running the function on the server...");
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(Message(w).contains(QStringLiteral("interrupted"))) << Message(w).toStdString();
+  EXPECT_TRUE(w->aExecute()->isEnabled());
 }
 
 TEST_F(RoutineEditorTest, AFunctionsDecimalResultKeepsItsScale) {
