@@ -1479,6 +1479,19 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
   } wait;
+  // One undo step puts every object back where it stood.
+  const bool group = !FModel->UndoBlocked() && !FModel->SingleOperation();
+  if (group)
+    FModel->SetSingleOperation(true);
+  const auto endGroup = qScopeGuard([this, group] {
+    if (group)
+      FModel->SetSingleOperation(false);
+  });
+  if (!FModel->UndoBlocked())
+    for (int i = 0; i < page->ObjectsCount(); ++i)
+      if (TvDBDFloatObject *o = page->GetObject(i);
+          o->Visible() && !qobject_cast<TvDBDConnector *>(o))
+        FModel->AddUndoItem(o, false);
   // Every visible object of the page.
   ArrangePageObjects(page, QList<TvDBDFloatObject *>());
   // The layout's top left corner in sight, at the zoom the user chose.

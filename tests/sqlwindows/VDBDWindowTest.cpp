@@ -3046,6 +3046,20 @@ TEST_F(Designer, ArrangeLaysOutEveryVisibleBoxWithoutOverlaps) {
                          << shown[j]->Name().toStdString();
     }
   }
+  // One undo step puts the boxes back where they stood (the layout of a
+  // whole page could not be undone); Redo lays them out again.
+  QList<QPoint> arranged;
+  for (TvDBDTable *t : std::as_const(shown))
+    arranged << t->BasePointL();
+  QAction *undo = w->Action(QStringLiteral("aUndo"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  for (TvDBDTable *t : std::as_const(shown))
+    EXPECT_EQ(t->BasePointL(), QPoint(40, 40)) << t->Name().toStdString();
+  EXPECT_FALSE(Table("products")->Visible());
+  w->Action(QStringLiteral("aRedo"))->trigger();
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i]->BasePointL(), arranged[i]) << shown[i]->Name().toStdString();
   w->show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-arranged")));
