@@ -620,14 +620,10 @@ QString TQBTableDefs::Script() {
   if (!L.isEmpty()) {
     L = type == tqInsert ? QLatin1Char('(') + CRLF + L + QLatin1Char(')') : CRLF + L;
   } else if (!F.isEmpty()) {
-    if (type == tqUpdate && FParser) {
-      QStringList sets;
-      for (int i = 0; i < FParser->Fields()->Count(); ++i)
-        sets << QStringLiteral("  ") + ProcessName(FParser->Fields()->Get(i)) +
-                    QStringLiteral(" = ") + ProcessKeyword(QStringLiteral("NULL"));
-      if (!sets.isEmpty())
-        L = CRLF + sets.join(QLatin1Char(',') + CRLF);
-    } else if (type == tqSelect || type == tqDelete) {
+    // An UPDATE that assigns no column sets none: written as every column
+    // of the boxes set to NULL, it emptied the rows it reached. Its SET
+    // stays empty, and the server refuses the statement.
+    if (type == tqSelect || type == tqDelete) {
       L = type == tqSelect ? QStringLiteral("*") : QString();
     }
   }

@@ -132,8 +132,8 @@ TEST(QBScript, ModelsBuiltByHand) {
     m.Table("t");
     m.P->Fields()->Add(QStringLiteral("a"));
     m.P->Fields()->Add(QStringLiteral("b c"));
-    EXPECT_EQ(m.P->Expression().toStdString(),
-              std::string("UPDATE\r\n  `t`\r\nSET\r\n  `a` = NULL,\r\n  `b c` = NULL\r\n"));
+    // No column assigned: none is set (not every column to NULL).
+    EXPECT_EQ(m.P->Expression().toStdString(), std::string("UPDATE\r\n  `t`\r\nSET\r\n"));
   }
   {
     // A value typed into the model is written as a literal of its own.

@@ -4301,6 +4301,43 @@ TEST_F(DerivedTables, ASemicolonInQuotesAndASeparatorAreText) {
     RoundTrips(QString::fromUtf8(c));
 }
 
+// An UPDATE whose data tab assigns no column sets none: run, the server
+// refuses it and the rows stay as they were.
+TEST_F(DerivedTables, AnUpdateThatAssignsNoColumnSetsNone) {
+  TTreeList *list = w->tlObjects();
+  list->ClearSelectionOfNodes();
+  TTreeListNode *node = list->FindNodeByText(QStringLiteral("items"));
+  ASSERT_TRUE(node);
+  list->SelectNode(node, true);
+  F()->QueryBuilderDragDrop(list, 40, 30);
+  ASSERT_EQ(qbwin::BoxCount(F()), 1);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  auto *kind = w->findChild<QComboBox *>(QStringLiteral("QueryType"));
+  ASSERT_NE(kind, nullptr);
+  const int index = kind->findText(QStringLiteral("Update"));
+  ASSERT_GE(index, 0);
+  kind->setCurrentIndex(index);
+  Q_EMIT kind->activated(index);
+  QCoreApplication::processEvents();
+  qbwin::ShowTab(F(), 4);
+  EXPECT_EQ(qbwin::DataCell(F(), 0, 0), QString());
+  qbwin::ShowTab(F(), 0);
+  qbwin::EditCriterion(F(), 0, 0, QStringLiteral("items.a"));
+  qbwin::EditCriterion(F(), 0, 1, QStringLiteral("="));
+  qbwin::EditCriterion(F(), 0, 2, QStringLiteral("1"));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_FALSE(sql.contains(QStringLiteral("NULL"))) << sql.toStdString();
+  Run();
+  EXPECT_TRUE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SELECT a, b FROM items ORDER BY a"))
+          .trimmed()
+          .toStdString(),
+      "1\t5\n2\t6\n3\t7")
+      << sql.toStdString();
+}
+
 // The value an UPDATE gives a column may hold the words of an expression
 // (CASE ... END with ELSE NULL, an interval, IS NULL, AND): typed on the
 // edit page, it goes into the builder, shows on the data tab, and the run
