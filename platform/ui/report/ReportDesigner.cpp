@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -451,6 +452,30 @@ void TReportDesigner::RefreshTree() {
   FRefreshing = false;
 }
 
+// The tree keeps its items, and the branches the user folded, when only the
+// choice changes: it is rebuilt only when it does not hold the object yet.
+// A click in the tree chooses from inside the tree's own handling of the
+// click, which must not find its items gone.
+void TReportDesigner::ShowSelectedInTree() {
+  QTreeWidgetItem *found = nullptr;
+  for (QTreeWidgetItemIterator it(FTree); *it && !found; ++it)
+    if ((*it)->data(0, Qt::UserRole).value<QObject *>() == FSelected.data())
+      found = *it;
+  if (FSelected && !found) {
+    RefreshTree();
+    return;
+  }
+  FRefreshing = true;
+  if (found) {
+    // chosen on the page: its folded branch opens to show it
+    for (QTreeWidgetItem *p = found->parent(); p; p = p->parent())
+      p->setExpanded(true);
+    FTree->setCurrentItem(found);
+  } else
+    FTree->setCurrentItem(nullptr);
+  FRefreshing = false;
+}
+
 void TReportDesigner::RefreshProperties() {
   FillProperties(FProps, FSelected);
   FillProperties(FDataProps, CurrentDataComponent());
@@ -594,7 +619,7 @@ void TReportDesigner::Select(TReportComponent *Object) {
   if (FSelected == Object)
     return;
   FSelected = Object;
-  RefreshTree();
+  ShowSelectedInTree();
   RefreshProperties();
   UpdateActions();
   FCanvas->update();

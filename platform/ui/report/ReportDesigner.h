@@ -102,6 +102,7 @@ protected:
 
 private:
   void RefreshTree();
+  void ShowSelectedInTree();
   void RefreshProperties();
   void RefreshData();
   void UpdateActions();

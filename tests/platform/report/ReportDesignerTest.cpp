@@ -15,6 +15,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,48 @@ TEST(ReportDesigner, AHostHidesFileAndExtendsEdit) {
   designer.AddBand(bkMasterData);
   designer.AddView(QStringLiteral("Rich"));
   Shoot(&designer, QStringLiteral("ReportDesigner"));
+}
+
+// An object chosen in the object tree, with the mouse or the arrow keys,
+// keeps the tree as it is: its items stay and a branch the user folded
+// stays folded; an object chosen on the page opens its folded branch.
+TEST(ReportDesigner, ChoosingAnObjectLeavesTheObjectTreeAsItWas) {
+  TReport report;
+  report.AddPage();
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  TReportBand *header = designer.AddBand(bkPageHeader);
+  TReportView *title = designer.AddView(QStringLiteral("Memo"));
+  TReportBand *master = designer.AddBand(bkMasterData);
+  TReportView *value = designer.AddView(QStringLiteral("Memo"));
+  designer.resize(1000, 600);
+  designer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+  auto *tree = designer.findChild<QTreeWidget *>(QStringLiteral("tvObjects"));
+  ASSERT_NE(tree, nullptr);
+  auto itemOf = [tree](QObject *object) -> QTreeWidgetItem * {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).value<QObject *>() == object)
+        return *it;
+    return nullptr;
+  };
+  ASSERT_NE(itemOf(header), nullptr);
+  itemOf(header)->setExpanded(false);
+  const QPoint at = tree->visualItemRect(itemOf(master)).center();
+  const QPersistentModelIndex clicked(tree->indexAt(at));
+  ASSERT_TRUE(clicked.isValid());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(designer.Selected(), master);
+  EXPECT_TRUE(clicked.isValid());
+  EXPECT_EQ(tree->currentIndex(), QModelIndex(clicked));
+  QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(designer.Selected(), value);
+  EXPECT_TRUE(clicked.isValid());
+  ASSERT_NE(itemOf(header), nullptr);
+  EXPECT_FALSE(itemOf(header)->isExpanded());
+  designer.Select(title);
+  EXPECT_TRUE(itemOf(header)->isExpanded());
+  EXPECT_EQ(tree->currentItem(), itemOf(title));
 }
 
 TEST(ReportDesigner, DataComponentsCarryTheirSql) {
