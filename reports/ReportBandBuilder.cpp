@@ -535,7 +535,9 @@ bool TReportBandBuilder::EditBand(int code) {
   if (!EditQueryText(text))
     return false;
   if (!text.trimmed().isEmpty()) {
-    if (text.compare(query->SQL(), Qt::CaseInsensitive) != 0)
+    // Letter case matters: "Kinds" and "kinds" are two tables to the
+    // server, 'Tea' and 'tea' two values to a binary comparison.
+    if (text != query->SQL())
       query->SetSQL(text);
     // a fresh set of memos, also for the same text
     ClearBandMemos(band);

@@ -520,6 +520,54 @@ TEST_F(CreateReportWizardTest, AMasterBandOverAMySqlQueryPrintsTheRowsOfTheTable
   EXPECT_LT(text.indexOf("mocha"), text.indexOf("cocoa"));
 }
 
+// The master band's query typed again in other letters is the query the
+// stored report runs: to the server "Kinds" and "kinds" are two tables.
+TEST_F(CreateReportWizardTest, AQueryTypedAgainInOtherLettersIsTheOneTheReportRuns) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE kinds (name VARCHAR(20)); INSERT INTO kinds VALUES "
+                            "('small letters'); CREATE TABLE Kinds (name VARCHAR(20)); INSERT "
+                            "INTO Kinds VALUES ('capital letter')")),
+            "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  QStringList typed = {"SELECT name FROM kinds", "SELECT name FROM Kinds"};
+  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+    text = typed.takeFirst();
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  w->aMoveAllToReportExecute();
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+      w->tlReports()->setCurrentItem(*it);
+  w->aEditExecute();
+  w->aEditExecute();
+  ASSERT_TRUE(typed.isEmpty());
+  const auto queries = w->frxReport()->findChildren<TfrxZMyQuery *>();
+  ASSERT_EQ(queries.size(), 1);
+  EXPECT_EQ(S(queries[0]->SQL()), "SELECT name FROM Kinds");
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  w->chOpenReport()->setChecked(false);
+  w->aReady()->trigger();
+  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+
+  TReport printed;
+  printed.LoadFromXml(QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(),
+             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+          .toLatin1()));
+  ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
+  printed.ExportToPdf(Dir.filePath("kinds.pdf"));
+  const QString text = PdfText(Dir.filePath("kinds.pdf"));
+  EXPECT_TRUE(text.contains("capital letter")) << S(text);
+  EXPECT_FALSE(text.contains("small letters")) << S(text);
+}
+
 TEST_F(CreateReportWizardTest, AGroupHeaderChosenInItsDialogPrintsEachGroupBeforeItsRows) {
   ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
   ASSERT_EQ(S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, kind VARCHAR(20), name "
