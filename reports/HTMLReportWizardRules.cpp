@@ -85,6 +85,9 @@ QString DefaultOutputDir(bool hasDatabase, const QString &databaseHTMLDir,
     for (QChar &c : name)
       if (QStringLiteral("\":/\\?*[]<>|\r\n").contains(c))
         c = QLatin1Char(' ');
+    // "." or ".." would name the folder itself or its parent
+    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
+      name.fill(QLatin1Char(' '));
     const QString tail = name + QLatin1Char('/');
     if (!name.isEmpty() && !folder.endsWith(tail, Qt::CaseInsensitive))
       folder += tail;

@@ -68,6 +68,9 @@ TEST(HTMLReportWizardRules, DefaultOutputFolder) {
       {"settings' folder", true, "  ", "/r/set", "shop", "/r/set/shop/"},
       {"fallback", true, "", "", "shop", "/home/u/Docs/HTMLReport/shop/"},
       {"slash and colon", true, "", "/r", "a/b:c", "/r/a b c/"},
+      {"the parent's name", true, "", "/r/set", "..", "/r/set/  /"},
+      {"the folder's own name", true, "", "/r/set", ".", "/r/set/ /"},
+      {"dots in a name", true, "", "/r/set", "v1.2..", "/r/set/v1.2../"},
       {"no database", false, "/r/db", "", "shop", "/home/u/Docs/HTMLReport/"},
   };
   for (const auto &c : cases)
@@ -560,8 +563,13 @@ TEST_F(HTMLReportWizardTest, APageTheDiskTakesOnlyPartOfEndsTheRunWithFailed) {
 
 TEST_F(HTMLReportWizardTest, FolderAndHeaderFollowTheDatabaseUnlessTyped) {
   TMyDatabase *other = Connected(QStringLiteral("second"), Scratch->Name());
+  TMyDatabase *dots = Connected(QStringLiteral(".."), Scratch->Name());
   TfmBaseHTMLReportWizard *w = Open();
-  EXPECT_EQ(w->cbSourceDB()->count(), 2);
+  EXPECT_EQ(w->cbSourceDB()->count(), 3);
+  // an alias of two dots is a folder of its own, not the parent folder
+  w->SetManagerDatabase(dots);
+  EXPECT_TRUE(w->edOutputDir()->text().endsWith(QLatin1String("/  /")))
+      << S(w->edOutputDir()->text());
   w->SetManagerDatabase(other);
   EXPECT_TRUE(w->edOutputDir()->text().endsWith(QLatin1String("/second/")));
   EXPECT_TRUE(w->memHeader()->toPlainText().endsWith(QLatin1String(" - second")));
