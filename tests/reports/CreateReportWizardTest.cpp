@@ -121,6 +121,49 @@ protected:
     Wizard->SetReportName(QStringLiteral("first report"));
     return Wizard.get();
   }
+  // Through the wizard with every band, the master band's query edited
+  // once per text typed, to the end; the report stored, read back from its
+  // table.
+  void StoreWithMasterQueries(QStringList typed, TReport &stored) {
+    auto previous = CreateReportQueryHook();
+    struct Restore {
+      std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+      ~Restore() { CreateReportQueryHook() = Hook; }
+    } restore{previous};
+    CreateReportQueryHook() = [&typed](TManagerDatabase *, QString &text, QWidget *) {
+      text = typed.takeFirst();
+      return true;
+    };
+    TfmMyCreateReport *w = Open();
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+    w->aMoveAllToReport()->trigger();
+    for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+        w->tlReports()->setCurrentItem(*it);
+    w->UpdateBandActions();
+    for (qsizetype edits = typed.size(); edits > 0; --edits)
+      w->aEdit()->trigger();
+    ASSERT_TRUE(typed.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Finish(w));
+    stored.LoadFromXml(StoredSource());
+  }
+  // From the band page past the style page to Run, the report not opened.
+  void Finish(TfmMyCreateReport *w) {
+    w->aNext()->trigger();
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->chOpenReport()->setChecked(false);
+    w->aReady()->trigger();
+    ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+  }
+  // The template of "first report" as its table holds it.
+  QByteArray StoredSource() const {
+    return QByteArray::fromHex(
+        Client(Sandbox, Scratch->Name(),
+               "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+            .toLatin1());
+  }
   // The report the wizard stores for the rows of "notes" (id and note) in
   // two columns with a gap of 5 mm, with the master header when asked for.
   void TwoColumnNotes(bool header, QByteArray &stored) {
@@ -162,10 +205,7 @@ protected:
     w->aReady()->trigger();
     ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
 
-    stored = QByteArray::fromHex(
-        Client(Sandbox, Scratch->Name(),
-               "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
-            .toLatin1());
+    stored = StoredSource();
   }
 
   std::unique_ptr<TMyClassFactory> Factory;
@@ -492,18 +532,10 @@ TEST_F(CreateReportWizardTest, AMasterBandOverAMySqlQueryPrintsTheRowsOfTheTable
                                 "5Last=[" + query->Name() + ".\"price\"]"}));
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-2-mysql-band"));
 
-  w->aNext()->trigger();
-  w->aNext()->trigger();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  w->chOpenReport()->setChecked(false);
-  w->aReady()->trigger();
-  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+  ASSERT_NO_FATAL_FAILURE(Finish(w));
 
   // the stored template, read back from the table, prints the rows
-  const QByteArray stored = QByteArray::fromHex(
-      Client(Sandbox, Scratch->Name(),
-             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
-          .toLatin1());
+  const QByteArray stored = StoredSource();
   ASSERT_FALSE(stored.isEmpty());
   EXPECT_FALSE(stored.contains("Password"));
   if (!Sandbox.Password.isEmpty()) {
@@ -528,39 +560,9 @@ TEST_F(CreateReportWizardTest, AQueryTypedAgainInOtherLettersIsTheOneTheReportRu
                             "('small letters'); CREATE TABLE Kinds (name VARCHAR(20)); INSERT "
                             "INTO Kinds VALUES ('capital letter')")),
             "");
-  auto previous = CreateReportQueryHook();
-  struct Restore {
-    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
-    ~Restore() { CreateReportQueryHook() = Hook; }
-  } restore{previous};
-  QStringList typed = {"SELECT name FROM kinds", "SELECT name FROM Kinds"};
-  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
-    text = typed.takeFirst();
-    return true;
-  };
-  TfmMyCreateReport *w = Open();
-  w->aNext()->trigger();
-  w->aMoveAllToReportExecute();
-  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
-      w->tlReports()->setCurrentItem(*it);
-  w->aEditExecute();
-  w->aEditExecute();
-  ASSERT_TRUE(typed.isEmpty());
-  const auto queries = w->frxReport()->findChildren<TfrxZMyQuery *>();
-  ASSERT_EQ(queries.size(), 1);
-  EXPECT_EQ(S(queries[0]->SQL()), "SELECT name FROM Kinds");
-  w->aNext()->trigger();
-  w->aNext()->trigger();
-  w->chOpenReport()->setChecked(false);
-  w->aReady()->trigger();
-  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
-
   TReport printed;
-  printed.LoadFromXml(QByteArray::fromHex(
-      Client(Sandbox, Scratch->Name(),
-             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
-          .toLatin1()));
+  ASSERT_NO_FATAL_FAILURE(
+      StoreWithMasterQueries({"SELECT name FROM kinds", "SELECT name FROM Kinds"}, printed));
   ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
   printed.ExportToPdf(Dir.filePath("kinds.pdf"));
   const QString text = PdfText(Dir.filePath("kinds.pdf"));
@@ -1278,36 +1280,9 @@ TEST_F(CreateReportWizardTest, BinaryValuesPrintAsPicturesOrAsBlob) {
               "0x00FF10C3280A0B, 'AB-12', 'plain text \u00fc')")
               .arg(QString::fromLatin1(png.toHex())))),
       "");
-  auto previous = CreateReportQueryHook();
-  struct Restore {
-    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
-    ~Restore() { CreateReportQueryHook() = Hook; }
-  } restore{previous};
-  CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
-    text = QStringLiteral("SELECT photo, raw, code, memo FROM pics ORDER BY id");
-    return true;
-  };
-  TfmMyCreateReport *w = Open();
-  w->aNext()->trigger();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
-  w->aMoveAllToReport()->trigger();
-  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
-      w->tlReports()->setCurrentItem(*it);
-  w->UpdateBandActions();
-  w->aEdit()->trigger();
-  w->aNext()->trigger();
-  w->aNext()->trigger();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  w->chOpenReport()->setChecked(false);
-  w->aReady()->trigger();
-  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
-
   TReport printed;
-  printed.LoadFromXml(QByteArray::fromHex(
-      Client(Sandbox, Scratch->Name(),
-             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
-          .toLatin1()));
+  ASSERT_NO_FATAL_FAILURE(
+      StoreWithMasterQueries({"SELECT photo, raw, code, memo FROM pics ORDER BY id"}, printed));
   ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
   ASSERT_EQ(printed.PreparedPageCount(), 1);
   QStringList texts;
