@@ -106,6 +106,27 @@ QString SelfReferenceOnNewTable(QString clause, const TMyForeignKey &key, const 
   return clause;
 }
 
+// A key on another table of the source's database, in a copy made in
+// another database of the same server, refers to the source's table, as the
+// source's key does: the copy's rows name rows of that table, and the other
+// database may have no table of its name. One it has stays the key's table.
+QString ReferenceInSourceDatabase(QString clause, const TMyForeignKey &key, const TMyTable &table,
+                                  TMyDatabase *source, TMyDatabase *target) {
+  if (!source || !target || !key.RefDatabaseName().isEmpty() || key.RefTableName() == table.Name())
+    return clause;
+  if (target->Tables()->FindByName(key.RefTableName()))
+    return clause;
+  for (const QString &quoted : {Q(key.RefTableName()), key.RefTableName()}) {
+    const QString from = QStringLiteral(" REFERENCES ") + quoted + QStringLiteral(" (");
+    const int at = clause.indexOf(from);
+    if (at >= 0)
+      return clause.replace(at, from.size(),
+                            QStringLiteral(" REFERENCES ") +
+                                Qualified(key.RefTableName(), source, true) + QStringLiteral(" ("));
+  }
+  return clause;
+}
+
 } // namespace
 
 QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QString &newName,
@@ -185,6 +206,8 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
                                                          columnOptions);
   const bool otherDatabase = options.Target && options.Target != options.Source &&
                              options.Target->Name() != options.Source->Name();
+  const bool sameServer =
+      options.Target && options.Source && options.Target->IsHostConnectionInfoEqual(options.Source);
   // The table's own CHECK constraints go with it (its rows meet them).
   // MySQL names them database-wide, so a copy beside its source names them
   // as it names the other parts; MariaDB names them per table.
@@ -250,8 +273,6 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   // joins too: copied through it, each would be stored again in one of them.
   if (options.CopyData && table->TableType() != TMyTableType::myttMerge) {
     data = QStringLiteral("\n\n");
-    const bool sameServer = options.Target && options.Source &&
-                            options.Target->IsHostConnectionInfoEqual(options.Source);
     if (sameServer) {
       QStringList columns;
       for (int i = 0; i < table->Fields()->Count(); ++i) {
@@ -292,11 +313,13 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
       } else if (sub.Image == 7) {
         if (TMyForeignKey *key = table->ForeignKeys()->FindByName(sub.OrgName)) {
           key->SetDefinitionAsName(sub.NewName);
-          text = QStringLiteral("ALTER TABLE %1 ADD %2;")
-                     .arg(Q(options.NewName),
-                          SelfReferenceOnNewTable(
-                              TMyDefinitionBuilder::GetForeignKeyClause(*key, *features), *key,
-                              *table, options.NewName));
+          QString clause =
+              SelfReferenceOnNewTable(TMyDefinitionBuilder::GetForeignKeyClause(*key, *features),
+                                      *key, *table, options.NewName);
+          if (otherDatabase && sameServer)
+            clause =
+                ReferenceInSourceDatabase(clause, *key, *table, options.Source, options.Target);
+          text = QStringLiteral("ALTER TABLE %1 ADD %2;").arg(Q(options.NewName), clause);
           key->SetDefinitionAsName(QString());
         }
       } else if (sub.Image == 60) {

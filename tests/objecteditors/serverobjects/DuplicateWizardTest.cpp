@@ -670,3 +670,47 @@ TEST_F(DuplicateWizardTest, TheWizardRunsUntilItHasTakenInTheCopysEnd) {
   EXPECT_TRUE(w.aReady()->isEnabled());
   EXPECT_EQ(Client("SELECT COUNT(*) FROM orders_copy"), "2");
 }
+
+// A table whose key refers to another table of its database, copied into
+// another database of the server: where that database has no table of the
+// key's name, the copy's key refers to the source's table, as the source's
+// does, and the copy is made whole with its rows; where it has one, the key
+// refers to that one. Without such a table the key named a table that was
+// not there, so the server refused the last statement and the copy was left
+// without its key.
+TEST_F(DuplicateWizardTest, ACopysKeyInAnotherDatabaseRefersToTheTableItCanReach) {
+  Client("CREATE TABLE fkp (a INT, b INT, PRIMARY KEY (b, a)) ENGINE=InnoDB; "
+         "CREATE TABLE fkc (id INT PRIMARY KEY, x INT, y INT, CONSTRAINT `fk ``c``` "
+         "FOREIGN KEY (y, x) REFERENCES fkp (b, a) ON DELETE CASCADE) ENGINE=InnoDB; "
+         "INSERT INTO fkp VALUES (1, 2); INSERT INTO fkc VALUES (1, 1, 2)");
+  Db->Tables()->RefreshNames();
+  struct Case {
+    const char *Name;
+    bool OwnParent; // the other database has a table fkp of its own
+  };
+  for (const Case &c :
+       {Case{"without the key's table", false}, Case{"with a fkp of its own", true}}) {
+    SCOPED_TRACE(c.Name);
+    auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    if (c.OwnParent) {
+      ASSERT_EQ(scratch2->Exec("CREATE TABLE fkp (a INT, b INT, PRIMARY KEY (b, a)) "
+                               "ENGINE=InnoDB; INSERT INTO fkp VALUES (1, 2)"),
+                "");
+    }
+    TMyDatabase *other = Connected(c.OwnParent ? "own" : "other", scratch2->Name());
+    const QString copy = CopyToTheEnd("fkc", other);
+    const QString parent = c.OwnParent ? "`fkp`" : "`" + Db->Name() + "`.`fkp`";
+    EXPECT_EQ(Client("SHOW CREATE TABLE " + copy).section('\t', 1).toStdString(),
+              Client("SHOW CREATE TABLE fkc")
+                  .section('\t', 1)
+                  .replace("`fkc`", "`fkc_copy`")
+                  .replace("`fk ``c```", "`fk ``c``_copy`")
+                  .replace("`fkp`", parent)
+                  .toStdString());
+    EXPECT_EQ(Client("SELECT * FROM " + copy), "1\t1\t2");
+    EXPECT_NE(tessaly::test::ExecOnSandbox(Sandbox, "INSERT INTO " + copy + " VALUES (2, 9, 9)"),
+              QString());
+    Wizard.reset();
+    other->Disconnect();
+  }
+}
