@@ -84,8 +84,14 @@ void TMyFavorites::SaveToDatabase(IExplorerTreeNode *node) {
   if (!node)
     return;
   TBaseFavorites::SaveToDatabase(node);
-  if (!EnsureTable())
+  TMyDatabase *target = MyDatabase();
+  if (!target)
     return;
+  // A table that cannot be made is the caller's error, with the server's
+  // reason: the favorite is not kept there, and the caller keeps it where
+  // it was.
+  if (!FavoritesTableExists())
+    target->ExecBatch(CreateTableSql(GetTableName()));
   TMyDatabase *db = CreateFavoritesQuery(node);
   TExplorerObject *eo = node->Data();
   if (!db || !eo)

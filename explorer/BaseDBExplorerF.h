@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -612,6 +613,9 @@ public:
   void FillUserFolder(TTreeListNode *folder, int objectType, TManagerDatabase *db);
   // The store hears of a favorite renamed in the tree.
   void FavoriteRenamed(TTreeListNode *node, const QString &oldName);
+  // Stores the registry favorites of the database and shows the error of
+  // the step before, or else the store's own.
+  void SaveRegistryFavoritesAfter(TManagerDatabase *db, std::exception_ptr error);
   // A favorite was renamed or edited: the panel under the tree, when it shows
   // a favorite or a favorites folder, shows the favorite as it is now.
   void ShowChangedFavoriteDetails();

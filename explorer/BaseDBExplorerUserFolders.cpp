@@ -421,13 +421,27 @@ void TfmBaseDBExplorer::aCreateFavoriteExecute() {
   if (node && GetNodeCategory(node) != 187)
     node = nullptr;
   TManagerDatabase *db = node ? NodeDatabase(node) : CurrentNodeDB();
+  std::exception_ptr error;
   try {
     FFavorites->CreateFavorite(node ? TabNodeToMainTreeNode(node) : nullptr, QString(), QString(),
                                db, fsRegistry, true);
+  } catch (const std::exception &) {
+    error = std::current_exception();
+  }
+  SaveRegistryFavoritesAfter(db, error);
+}
+
+// Stored also after an error: a query the database's table refused stays a
+// registry favorite, which is kept at once as any other.
+void TfmBaseDBExplorer::SaveRegistryFavoritesAfter(TManagerDatabase *db, std::exception_ptr error) {
+  try {
     FFavorites->SaveRegistryFavorites(db);
   } catch (const std::exception &) {
-    ShowError(ExceptionMessage(std::current_exception()));
+    if (!error)
+      error = std::current_exception();
   }
+  if (error)
+    ShowError(ExceptionMessage(error));
 }
 
 void TfmBaseDBExplorer::aEditFavoriteExecute() {
@@ -436,12 +450,14 @@ void TfmBaseDBExplorer::aEditFavoriteExecute() {
   if (!node || !OneOf(node->ImageIndex(), {fvRegistryQuery, fvDatabaseQuery}))
     return;
   TTreeListNode *main = TabNodeToMainTreeNode(node);
+  std::exception_ptr error;
   try {
-    if (FFavorites->EditFavorite(main, QString(), QString(), fsRegistry, false))
-      FFavorites->SaveRegistryFavorites(NodeDatabase(main));
+    if (!FFavorites->EditFavorite(main, QString(), QString(), fsRegistry, false))
+      return;
   } catch (const std::exception &) {
-    ShowError(ExceptionMessage(std::current_exception()));
+    error = std::current_exception();
   }
+  SaveRegistryFavoritesAfter(NodeDatabase(main), error);
 }
 
 void TfmBaseDBExplorer::aOpenFavInNewSqlEditorExecute() {

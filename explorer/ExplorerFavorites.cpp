@@ -296,8 +296,21 @@ bool TExplorerFavorites::EditFavorite(TTreeListNode *node, QString newName, QStr
   SetNodeImage(node, image);
   if (newClass != oldClass) {
     eo->SetParentObjType(newClass);
-    if (newClass == 0)
-      Store()->SaveToDatabase(Adapter(node));
+    if (newClass == 0) {
+      try {
+        Store()->SaveToDatabase(Adapter(node));
+      } catch (...) {
+        // The edit stays with the user as a registry favorite.
+        eo->SetParentObjType(fsRegistry);
+        node->SetText(MakeUniqueChildText(node->Parent(), newName, fvRegistryQuery));
+        SetNodeImage(node, fvRegistryQuery);
+        eo->SetName(node->Text());
+        FExplorer->NodeAdded(node);
+        Store()->Change(Adapter(node), oldCaption, textChanged, oldImage);
+        FExplorer->ShowChangedFavoriteDetails();
+        throw;
+      }
+    }
   }
   FExplorer->NodeAdded(node);
   Store()->Change(Adapter(node), oldCaption, textChanged, oldImage);

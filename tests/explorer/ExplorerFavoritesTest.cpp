@@ -208,6 +208,79 @@ TEST_F(ExplorerFavoritesTest, AQueryTooLongForTheTableStaysInTheRegistry) {
   EXPECT_EQ(NodeObject(kept)->FavBody().size(), sql.size());
 }
 
+// A user who may write the database's rows but not make a table: a query
+// kept in the database by New Favorite Query, or moved there by Edit
+// Favorite Query, is refused with the server's reason and stays a registry
+// favorite with its name and text, also when the database's node is read
+// again. The table that could not be made ended the store without a word to
+// its caller, so the query stood as kept in the database, where it was not,
+// and was gone once the node was read again.
+TEST_F(ExplorerFavoritesTest, AQueryTheDatabaseCannotKeepStaysInTheRegistry) {
+  const QString user = QStringLiteral("favrw_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(S(tessaly::test::ExecOnSandbox(
+                Server, QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'; GRANT SELECT, "
+                                       "INSERT, UPDATE, DELETE ON `%2`.* TO '%1'@'%'")
+                            .arg(user, Schema->Main.Name()))),
+            "");
+  Shop()->SetLogin(user);
+  Shop()->SetPassword(QStringLiteral("pw"));
+  ShowAndConnect(Shop());
+  QStringList shown;
+  QString typedName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog)) {
+      if (!typedName.isEmpty())
+        editor->edName()->setText(typedName);
+      editor->SetSQL(QStringLiteral("select 'kept'"));
+      editor->cbStorage()->setCurrentIndex(1);
+    } else {
+      auto *form = qobject_cast<TMessageForm *>(dialog);
+      shown << (form ? form->Model().Message : dialog->windowTitle());
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  struct Case {
+    const char *Name, *Command;
+  };
+  for (const Case &c : {Case{"made", "bbCreateFavorite"}, Case{"moved", "bbEditFavorite"}}) {
+    SCOPED_TRACE(c.Name);
+    shown.clear();
+    TTreeListNode *focused = QueriesRoot();
+    typedName = QString::fromLatin1(c.Name);
+    if (QByteArray(c.Command) == "bbEditFavorite") {
+      focused = Favorites()->CreateFavorite(QueriesRoot(), typedName, "select 1", Shop(),
+                                            fsRegistry, false);
+      typedName.clear();
+    }
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(focused);
+    Explorer()->UpdateActions();
+    TBarItem *command = Explorer()->bmDBExplorer()->ItemByName(QString::fromLatin1(c.Command));
+    ASSERT_NE(command, nullptr);
+    command->Click();
+    Process();
+    ASSERT_EQ(shown.size(), 1) << S(shown.join('\n'));
+    EXPECT_TRUE(shown.first().contains("CREATE command denied")) << S(shown.first());
+    TTreeListNode *kept = Child(QueriesRoot(), c.Name);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->ImageIndex(), fvRegistryQuery);
+    EXPECT_EQ(NodeObject(kept)->ParentObjType(), fsRegistry);
+    EXPECT_EQ(S(NodeObject(kept)->FavBody()), "select 'kept'");
+  }
+  Explorer()->RefreshDatabaseNode(Shop(), true, true, false, true);
+  for (const char *name : {"made", "moved"}) {
+    SCOPED_TRACE(name);
+    TTreeListNode *kept = Child(QueriesRoot(), name);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->ImageIndex(), fvRegistryQuery);
+    EXPECT_EQ(S(NodeObject(kept)->FavBody()), "select 'kept'");
+  }
+  Dialogs.Install();
+  Explorer()->CloseDatabase(Shop());
+  tessaly::test::ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(user));
+}
+
 TEST_F(ExplorerFavoritesTest, StoringAtOnceWritesTheRowAndARefusedDeleteKeepsTheNode) {
   ShowAndConnect(Shop());
   TTreeListNode *q =
