@@ -92,39 +92,36 @@ QString TriggerOnNewTable(QString text, const QString &table, const QString &new
 
 // A key of the table that refers to the table itself refers to the copy,
 // as it does in the source: the copy's rows name the copy's own rows.
-QString SelfReferenceOnNewTable(QString clause, const TMyForeignKey &key, const TMyTable &table,
-                                const QString &newName) {
-  if (key.RefTableName() != table.Name() || !key.RefDatabaseName().isEmpty())
-    return clause;
-  for (const QString &quoted : {Q(table.Name()), table.Name()}) {
+// The key's clause referring to another table (written as the reference).
+QString WithReference(QString clause, const QString &table, const QString &reference) {
+  for (const QString &quoted : {Q(table), table}) {
     const QString from = QStringLiteral(" REFERENCES ") + quoted + QStringLiteral(" (");
     const int at = clause.indexOf(from);
     if (at >= 0)
       return clause.replace(at, from.size(),
-                            QStringLiteral(" REFERENCES ") + Q(newName) + QStringLiteral(" ("));
+                            QStringLiteral(" REFERENCES ") + reference + QStringLiteral(" ("));
   }
   return clause;
+}
+
+QString SelfReferenceOnNewTable(const QString &clause, const TMyForeignKey &key,
+                                const TMyTable &table, const QString &newName) {
+  if (key.RefTableName() != table.Name() || !key.RefDatabaseName().isEmpty())
+    return clause;
+  return WithReference(clause, table.Name(), Q(newName));
 }
 
 // A key on another table of the source's database, in a copy made in
 // another database of the same server, refers to the source's table, as the
 // source's key does: the copy's rows name rows of that table, and the other
 // database may have no table of its name. One it has stays the key's table.
-QString ReferenceInSourceDatabase(QString clause, const TMyForeignKey &key, const TMyTable &table,
-                                  TMyDatabase *source, TMyDatabase *target) {
+QString ReferenceInSourceDatabase(const QString &clause, const TMyForeignKey &key,
+                                  const TMyTable &table, TMyDatabase *source, TMyDatabase *target) {
   if (!source || !target || !key.RefDatabaseName().isEmpty() || key.RefTableName() == table.Name())
     return clause;
   if (target->Tables()->FindByName(key.RefTableName()))
     return clause;
-  for (const QString &quoted : {Q(key.RefTableName()), key.RefTableName()}) {
-    const QString from = QStringLiteral(" REFERENCES ") + quoted + QStringLiteral(" (");
-    const int at = clause.indexOf(from);
-    if (at >= 0)
-      return clause.replace(at, from.size(),
-                            QStringLiteral(" REFERENCES ") +
-                                Qualified(key.RefTableName(), source, true) + QStringLiteral(" ("));
-  }
-  return clause;
+  return WithReference(clause, key.RefTableName(), Qualified(key.RefTableName(), source, true));
 }
 
 } // namespace

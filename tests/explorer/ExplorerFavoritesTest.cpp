@@ -64,6 +64,24 @@ protected:
       rows << row.join('|');
     return rows;
   }
+  // Answers the favorite editor with OK after giving it the name (when
+  // one is given) and the text, stored in the database; every other dialog
+  // with OK, its message kept in shown.
+  void AnswerEditorForTheDatabase(const QString *name, const QString &sql, QStringList &shown) {
+    SetDialogRunHook([name, sql, &shown](QDialog *dialog) {
+      if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog)) {
+        if (name && !name->isEmpty())
+          editor->edName()->setText(*name);
+        editor->SetSQL(sql);
+        editor->cbStorage()->setCurrentIndex(1);
+      } else {
+        auto *form = qobject_cast<TMessageForm *>(dialog);
+        shown << (form ? form->Model().Message : dialog->windowTitle());
+      }
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    });
+  }
 };
 
 TEST_F(ExplorerFavoritesTest, ANewFavoriteOfAnEditorIsOfferedUnderItsTabsName) {
@@ -179,18 +197,8 @@ TEST_F(ExplorerFavoritesTest, AQueryTooLongForTheTableStaysInTheRegistry) {
   Shop()->ExecQuery(QStringLiteral("SET SESSION sql_mode = ''"));
   const QString sql = QStringLiteral("SELECT '") + QString(20000, QLatin1Char('x')) + "'";
   QStringList shown;
-  SetDialogRunHook([&](QDialog *dialog) {
-    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog)) {
-      editor->edName()->setText(QStringLiteral("long"));
-      editor->SetSQL(sql);
-      editor->cbStorage()->setCurrentIndex(1);
-    } else {
-      auto *form = qobject_cast<TMessageForm *>(dialog);
-      shown << (form ? form->Model().Message : dialog->windowTitle());
-    }
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  const QString name = QStringLiteral("long");
+  AnswerEditorForTheDatabase(&name, sql, shown);
   Tree()->ClearSelectionOfNodes();
   Tree()->SetFocusedNode(QueriesRoot());
   Explorer()->UpdateActions();
@@ -227,19 +235,7 @@ TEST_F(ExplorerFavoritesTest, AQueryTheDatabaseCannotKeepStaysInTheRegistry) {
   ShowAndConnect(Shop());
   QStringList shown;
   QString typedName;
-  SetDialogRunHook([&](QDialog *dialog) {
-    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog)) {
-      if (!typedName.isEmpty())
-        editor->edName()->setText(typedName);
-      editor->SetSQL(QStringLiteral("select 'kept'"));
-      editor->cbStorage()->setCurrentIndex(1);
-    } else {
-      auto *form = qobject_cast<TMessageForm *>(dialog);
-      shown << (form ? form->Model().Message : dialog->windowTitle());
-    }
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  AnswerEditorForTheDatabase(&typedName, QStringLiteral("select 'kept'"), shown);
   struct Case {
     const char *Name, *Command;
   };
