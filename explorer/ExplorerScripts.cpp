@@ -95,8 +95,12 @@ TTreeListNode *TScriptFolders::AddScriptNode(const QString &name, const QString 
 }
 
 void TScriptFolders::FillScriptFolder(const QString &dir, TTreeListNode *node, int rootCode) {
-  if (dir.isEmpty())
-    return;
+  if (!dir.isEmpty())
+    FillScriptFolder(dir, node, rootCode, {QFileInfo(dir).canonicalFilePath()});
+}
+
+void TScriptFolders::FillScriptFolder(const QString &dir, TTreeListNode *node, int rootCode,
+                                      const QStringList &above) {
   const QString base = WithDelimiter(dir);
   const QFileInfoList entries = QDir(base).entryInfoList(
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
@@ -108,7 +112,11 @@ void TScriptFolders::FillScriptFolder(const QString &dir, TTreeListNode *node, i
       const QString path = base + entry.fileName() + QLatin1Char('/');
       TTreeListNode *folder =
           AddScriptNode(entry.fileName(), path, true, QString(), FolderImageOf(rootCode), node);
-      FillScriptFolder(path, folder, rootCode);
+      // A link back to a directory read above shows as its folder and is
+      // not read again: the reading would go round without end.
+      const QString real = entry.canonicalFilePath();
+      if (!above.contains(real))
+        FillScriptFolder(path, folder, rootCode, QStringList(above) << real);
     } else {
       files << entry;
     }

@@ -109,5 +109,8 @@ public:
                            const std::function<void(TTreeListNode *node)> &removeNode);
 
 private:
+  // above: the real paths of the directories read on the way down.
+  static void FillScriptFolder(const QString &dir, TTreeListNode *node, int rootCode,
+                               const QStringList &above);
   static void MoveEntry(const QString &from, const QString &to, bool isDir);
 };

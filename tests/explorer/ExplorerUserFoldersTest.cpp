@@ -101,6 +101,26 @@ TEST_F(ExplorerUserFoldersTest, MissingLocalScriptDirectoryIsMadeAndFilesShowAft
   EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "reports")), (QStringList{"monthly.sql"}));
 }
 
+// A link in the scripts directory back to a directory above it, as a
+// shared folder may hold one, shows as a folder and is not read again; the
+// directory was read round through the link until the system refused to
+// follow more links, so connecting nested the link's folder forty times
+// deep, and two such links in one folder held the program without end.
+TEST_F(ExplorerUserFoldersTest, ALinkBackUpTheScriptsDirectoryIsNotReadRound) {
+  Touch(Scripts + "daily/a.sql");
+  ASSERT_TRUE(QFile::link(Scripts, Scripts + "daily/up"));
+  ShowAndConnect(Shop());
+  TTreeListNode *daily = Child(LocalScripts(), "daily");
+  ASSERT_NE(daily, nullptr);
+  QStringList texts = Texts(Tree(), daily);
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{"a.sql", "up"}));
+  TTreeListNode *up = Child(daily, "up");
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->ImageIndex(), siLocalFolder);
+  EXPECT_EQ(up->Count(), 0);
+}
+
 TEST_F(ExplorerUserFoldersTest, AMoveOntoAnExistingScriptIsRefusedAndShown) {
   Touch(Scripts + "a.sql");
   Touch(Scripts + "sub/a.sql");
