@@ -6,7 +6,9 @@
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ToolOptions.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/BaseSelObjectF.h"
 #include "frames/CommonFunx.h"
 #include "frames/DepTreeView.h"
@@ -31,8 +33,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragMoveEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -40,6 +44,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -193,14 +198,7 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   });
   connect(FaOpenEditor, &QAction::triggered, this,
           [this] { OpenEditor(FPopuppedItem ? FPopuppedItem : FdtvDep->Root()); });
-  connect(FaSaveAsImage, &QAction::triggered, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as Picture"), ObjectName(),
-        QStringLiteral("PNG images (*.png);;JPEG images (*.jpg *.jpeg);;Bitmaps (*.bmp);;"
-                       "PDF documents (*.pdf)"));
-    if (!file.isEmpty())
-      SaveAsPicture(file);
-  });
+  connect(FaSaveAsImage, &QAction::triggered, this, &TfmBaseDepTree::SaveAsPictureExecute);
 
   TBarManager *manager = BarManager();
   FpmPrevObjs = manager->CreatePopupMenu(QStringLiteral("pmPrevObjs"));
@@ -664,11 +662,60 @@ TDepTreePrintHooks &DepTreePrintHooks() {
   return hooks;
 }
 
-bool TfmBaseDepTree::SaveAsPicture(const QString &fileName) {
+namespace {
+
+// The formats a picture is saved in: the suffix, the dialog's filter.
+const struct {
+  const char *Suffix, *Filter;
+} PictureFormats[] = {{"png", "PNG images (*.png)"},
+                      {"jpg", "JPEG images (*.jpg *.jpeg)"},
+                      {"bmp", "Bitmaps (*.bmp)"},
+                      {"pdf", "PDF documents (*.pdf)"}};
+
+} // namespace
+
+void TfmBaseDepTree::SaveAsPictureExecute() {
+  QStringList filters;
+  for (const auto &format : PictureFormats)
+    filters << QString::fromLatin1(format.Filter);
+  auto suffixOf = [&filters](const QString &filter) {
+    return QString::fromLatin1(PictureFormats[qMax<qsizetype>(0, filters.indexOf(filter))].Suffix);
+  };
+  QFileDialog dialog(this, QStringLiteral("Save as Picture"),
+                     ReplaceInvalidFileNameChars(ObjectName()));
+  dialog.setObjectName(QStringLiteral("dlgSaveImg"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  // A name typed without an extension takes the chosen format's.
+  dialog.setDefaultSuffix(suffixOf(filters.value(0)));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+  if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  QString file = dialog.selectedFiles().constFirst();
+  const QString chosen = suffixOf(dialog.selectedNameFilter());
+  if (QFileInfo(file).suffix().isEmpty())
+    file += QLatin1Char('.') + chosen;
+  // A name that ends in a format's extension is written in that format,
+  // any other in the chosen one.
+  QString format = QFileInfo(file).suffix().toLower();
+  if (format == QLatin1String("jpeg"))
+    format = QStringLiteral("jpg");
+  if (std::none_of(std::begin(PictureFormats), std::end(PictureFormats),
+                   [&format](const auto &f) { return format == QLatin1String(f.Suffix); }))
+    format = chosen;
+  if (!SaveAsPicture(file, format))
+    ShowErrorMessage(QStringLiteral("Cannot write the picture to the file '%1'.")
+                         .arg(QDir::toNativeSeparators(file)));
+}
+
+bool TfmBaseDepTree::SaveAsPicture(const QString &fileName, const QString &format) {
   const QSize field = FdtvDep->FieldSize();
   if (field.isEmpty())
     return false;
-  if (fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+  const QString kind = format.isEmpty() ? QFileInfo(fileName).suffix().toLower() : format;
+  if (kind == QLatin1String("pdf")) {
     QPdfWriter writer(fileName);
     writer.setResolution(96);
     writer.setPageSize(QPageSize(field, QPageSize::Point));
@@ -682,7 +729,7 @@ bool TfmBaseDepTree::SaveAsPicture(const QString &fileName) {
     QPainter painter(&image);
     FdtvDep->Draw(&painter, 0, 0);
   }
-  return image.save(fileName);
+  return image.save(fileName, format.isEmpty() ? nullptr : format.toLatin1().constData());
 }
 
 bool TfmBaseDepTree::event(QEvent *event) {

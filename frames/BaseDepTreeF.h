@@ -125,8 +125,11 @@ public:
   virtual void OpenEditor(TDepItem *item);
   // "There are no dependencies for ..." over the picture, without a root.
   void ShowNoDependencies();
-  // The picture as an image file (PNG, JPEG, BMP by the suffix) or a PDF.
-  bool SaveAsPicture(const QString &fileName);
+  // The picture as an image file (PNG, JPEG, BMP) or a PDF, in the format
+  // given ("png", "jpg", "bmp", "pdf") or else the one of the suffix.
+  bool SaveAsPicture(const QString &fileName, const QString &format = QString());
+  // Save as Picture: the file chosen in the save dialog, an error told.
+  void SaveAsPictureExecute();
 
   void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
   void ThreadEnded(TSafeThread *thread) override;

@@ -21,12 +21,15 @@
 
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/ColourContrast.h"
+#include "tests/support/TemplateFiles.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -302,6 +305,53 @@ TEST_F(DepTreeWindowTest, ThePictureIsWrittenAsImageAndPdf) {
   const QString words = QString::fromUtf8(text.readAllStandardOutput());
   for (const char *title : {"w", "v", "p"})
     EXPECT_TRUE(words.split(QRegularExpression("\\s+")).contains(title)) << words.toStdString();
+}
+
+// Save as Picture through its dialog, the format chosen in its list: a name
+// without an extension takes the chosen format's, one with an extension of
+// no format is written in the chosen format, one with a format's extension
+// in that format; a file that cannot be written is told. The name went to
+// the writer as typed, so without a known extension nothing was written,
+// and a write that failed said nothing.
+TEST_F(DepTreeWindowTest, SaveAsPictureWritesTheChosenFormatAndTellsAFailure) {
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Window->SetObject("w", 28));
+  QTemporaryDir dir;
+  struct Case {
+    const char *Typed, *Filter, *Written, *Format;
+  };
+  const Case cases[] = {{"tree", "JPEG images (*.jpg *.jpeg)", "tree.jpg", "jpeg"},
+                        {"tree.v1", "Bitmaps (*.bmp)", "tree.v1", "bmp"},
+                        {"tree.png", "JPEG images (*.jpg *.jpeg)", "tree.png", "png"},
+                        {"missing/tree.png", "PNG images (*.png)", nullptr, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Dialogs.Shown.clear();
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *files = qobject_cast<QFileDialog *>(dialog);
+      if (!files)
+        return false;
+      // the format picked in the list, as the user picks it
+      files->selectNameFilter(QString::fromLatin1(c.Filter));
+      Q_EMIT files->filterSelected(QString::fromLatin1(c.Filter));
+      return tessaly::test::ChooseFileIn(dialog, dir.filePath(QString::fromLatin1(c.Typed)));
+    };
+    Dialogs.Install();
+    ASSERT_TRUE(Window->aSaveAsImage()->isEnabled());
+    Window->aSaveAsImage()->trigger();
+    Process();
+    Dialogs.Special = {};
+    if (!c.Written) {
+      ASSERT_EQ(Dialogs.Shown.size(), 1);
+      EXPECT_TRUE(Dialogs.Shown.first().startsWith("Cannot write the picture to the file"))
+          << Dialogs.Shown.first().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    QImageReader reader(dir.filePath(QString::fromLatin1(c.Written)));
+    EXPECT_EQ(reader.format().toStdString(), c.Format);
+    EXPECT_EQ(reader.size(), Window->dtvDep()->FieldSize());
+  }
 }
 
 TEST_F(DepTreeWindowTest, ACopyThatCannotConnectEndsWithItsError) {
