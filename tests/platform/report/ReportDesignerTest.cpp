@@ -155,6 +155,7 @@ TEST(ReportDesigner, ChoosingAnObjectLeavesTheObjectTreeAsItWas) {
   EXPECT_TRUE(clicked.isValid());
   ASSERT_NE(itemOf(header), nullptr);
   EXPECT_FALSE(itemOf(header)->isExpanded());
+  Shoot(&designer, QStringLiteral("ReportDesignerFoldedTree"));
   designer.Select(title);
   EXPECT_TRUE(itemOf(header)->isExpanded());
   EXPECT_EQ(tree->currentItem(), itemOf(title));
