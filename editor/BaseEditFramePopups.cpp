@@ -685,9 +685,25 @@ const TKeyTemplate *TBaseEditFrame::TemplateNamedBySignsBefore(int Caret, int &S
 
 void TBaseEditFrame::InsertKeyTemplate(const TKeyTemplate *Template, int Start) {
   TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
-  const TTemplateExpansion e = ExpandKeyTemplate(
+  TTemplateExpansion e = ExpandKeyTemplate(
       Template->Value(), Template->OldStyle(), templates ? templates->TemplateCase() : 0,
       TemplateAuthor(), QApplication::clipboard()->text(), QDateTime::currentDateTime());
+  // The template's lines break as the text's do; the places found in it
+  // move with the characters taken out.
+  const QString lineBreak = FsmmEdit->eolMode() == QsciScintilla::EolWindows
+                                ? QStringLiteral("\r\n")
+                            : FsmmEdit->eolMode() == QsciScintilla::EolMac ? QStringLiteral("\r")
+                                                                           : QStringLiteral("\n");
+  if (lineBreak != QLatin1String("\r\n")) {
+    const auto shift = [&e](int at) {
+      return at - int(e.Text.left(at).count(QLatin1String("\r\n")));
+    };
+    if (e.CaretOffset >= 0)
+      e.CaretOffset = shift(e.CaretOffset);
+    for (int &marker : e.Markers)
+      marker = shift(marker);
+    e.Text.replace(QLatin1String("\r\n"), lineBreak);
+  }
   FChangeFromCompletion = true;
   FsmmEdit->SetSel(Start, FsmmEdit->CaretPos());
   FsmmEdit->InsertText(e.Text);

@@ -1,6 +1,7 @@
 #include "editorcore/EditFrameRules.h"
 
 #include "editorcore/EditorAutoCorrection.h"
+#include "sqllang/uTokenizer.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -140,6 +141,24 @@ QString OldToNewStyle(QString Text) {
   return Text;
 }
 
+// The template's reserved words in the template case; names, strings,
+// quoted names, comments and the other words stay as typed, since a table
+// name or a value in another case is another table or another value.
+QString CaseReservedWords(const QString &Text, int TemplateCase) {
+  if (TemplateCase <= 0)
+    return Text;
+  QString result = Text;
+  TMySQLTokenizer tokenizer;
+  tokenizer.SetText(Text);
+  for (; !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    const TToken &token = tokenizer.Token();
+    if (token.IsWord() && token.IsReserved())
+      result.replace(token.Pos - 1, token.Length,
+                     ApplyTemplateCase(token.Text.toString(), TemplateCase));
+  }
+  return result;
+}
+
 } // namespace
 
 TTemplateExpansion ExpandKeyTemplate(const QString &Value, bool OldStyle, int TemplateCase,
@@ -150,7 +169,14 @@ TTemplateExpansion ExpandKeyTemplate(const QString &Value, bool OldStyle, int Te
     while (source.endsWith(u'\n') || source.endsWith(u'\r'))
       source.chop(1);
     source = OldToNewStyle(source);
+  } else if (source.endsWith(QLatin1String("\r\n"))) {
+    // The line break the templates window ends every text with is not the
+    // template's: the expansion stays on the line it is typed in.
+    source.chop(2);
+  } else if (source.endsWith(u'\n') || source.endsWith(u'\r')) {
+    source.chop(1);
   }
+  source = CaseReservedWords(source, TemplateCase);
   static const QRegularExpression placeholder(
       QStringLiteral("<(caret|date|time|author|paste|marker\\d+)>"),
       QRegularExpression::CaseInsensitiveOption);
@@ -159,7 +185,7 @@ TTemplateExpansion ExpandKeyTemplate(const QString &Value, bool OldStyle, int Te
   auto it = placeholder.globalMatch(source);
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
-    result.Text += ApplyTemplateCase(source.mid(at, m.capturedStart() - at), TemplateCase);
+    result.Text += source.mid(at, m.capturedStart() - at);
     const QString name = m.captured(1).toLower();
     if (name == u"caret") {
       if (result.CaretOffset < 0)
@@ -177,7 +203,7 @@ TTemplateExpansion ExpandKeyTemplate(const QString &Value, bool OldStyle, int Te
     }
     at = m.capturedEnd();
   }
-  result.Text += ApplyTemplateCase(source.mid(at), TemplateCase);
+  result.Text += source.mid(at);
   return result;
 }
 

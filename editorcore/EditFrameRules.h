@@ -71,9 +71,10 @@ TCompletionAction CompletionOnChange(const TTextChange &Change, const TCompletio
 // (where the caret goes, CaretOffset; -1 when none), "<date>", "<time>",
 // "<author>", "<paste>" (the clipboard) and "<markerN>" (left out, its
 // places in Markers). Old-style texts use "|", "#Date", "#Time",
-// "#Author" and "#" and lose their trailing line breaks. The template case
-// (0 as is, 1 upper, 2 lower, 3 first letters upper) changes the
-// template's own text only.
+// "#Author" and "#" and lose their trailing line breaks, new-style texts
+// the one line break the templates window ends them with. The template case
+// (0 as is, 1 upper, 2 lower, 3 first letters upper) changes the reserved
+// words of the template's own text only.
 struct TTemplateExpansion {
   QString Text;
   int CaretOffset = -1;

@@ -115,9 +115,9 @@ TEST(EditFrameRules, KeyboardTemplatesFillTheirPlaceholders) {
                                            false, 0, QStringLiteral("bob"), QString(), now);
   EXPECT_EQ(e.Text, QStringLiteral("select  from t -- bob"));
   EXPECT_EQ(e.CaretOffset, 7);
-  e = ExpandKeyTemplate(QStringLiteral("sf|\r\n"), true, 1, QString(), QString(), now);
-  EXPECT_EQ(e.Text, QStringLiteral("SF"));
-  EXPECT_EQ(e.CaretOffset, 2);
+  e = ExpandKeyTemplate(QStringLiteral("select|\r\n"), true, 1, QString(), QString(), now);
+  EXPECT_EQ(e.Text, QStringLiteral("SELECT"));
+  EXPECT_EQ(e.CaretOffset, 6);
   e = ExpandKeyTemplate(QStringLiteral("insert into <paste><marker1> values (<marker2>)"), false, 3,
                         QString(), QStringLiteral("orders"), now);
   EXPECT_EQ(e.Text, QStringLiteral("Insert Into orders Values ()"));

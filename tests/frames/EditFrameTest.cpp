@@ -8,6 +8,7 @@
 
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
+#include "editor/KeyTempltsF.h"
 #include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
@@ -31,7 +32,9 @@
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QTimer>
 #include <QContextMenuEvent>
@@ -589,6 +592,46 @@ TEST_F(EditFrame, KeyboardTemplatesExpandOutsideCommentsAndQuotesOnly) {
       QApplication::processEvents();
     }
     EXPECT_EQ(Frame->GetText(), QString::fromUtf8(c.Expected)) << c.Typed;
+  }
+}
+
+// A template written in the Keyboard Templates window expands by Ctrl+J
+// with its reserved words in the case chosen there and its names, values
+// and comments as typed, so that the statement still finds its table; it
+// ends where it was typed, and its lines break as the text's do.
+TEST_F(EditFrame, TheTemplateCaseChangesTheReservedWordsOnly) {
+  const struct {
+    int Case;
+    const char *Expected;
+  } cases[] = {
+      {0, "x;\nselect * from users\n  where name = 'Ann' -- by name\nLIMIT 1;"},
+      {1, "x;\nSELECT * FROM users\n  WHERE name = 'Ann' -- by name\nLIMIT 1;"},
+      {2, "x;\nselect * from users\n  where name = 'Ann' -- by name\nlimit 1;"},
+      {3, "x;\nSelect * From users\n  Where name = 'Ann' -- by name\nLimit 1;"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    Settings->KeyTemplates()->Clear();
+    TfmKeyTemplate window;
+    window.LoadTemplates(Settings->KeyTemplates());
+    window.OnInputQuery = [](const QString &, const QString &, QString &Value) {
+      Value = QStringLiteral("sfn");
+      return true;
+    };
+    window.AddTemplate();
+    window.smmExpansion()->SetText(
+        QStringLiteral("select * from users\n  where name = 'Ann' -- by name\nLIMIT <caret>;"));
+    window.rgCases()->button(c.Case)->click();
+    window.SaveTemplates(Settings->KeyTemplates());
+
+    Frame->SetText(QStringLiteral("x;\n"));
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(3);
+    QTest::keyClicks(Frame->smmEdit(), QStringLiteral("sfn"));
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClicks(Frame->smmEdit(), QStringLiteral("1"));
+    EXPECT_EQ(Frame->GetText().toStdString(), c.Expected);
+    EXPECT_EQ(Scratch->Exec(Frame->GetText().mid(3)).toStdString(), "");
   }
 }
 
