@@ -183,5 +183,8 @@ bool ShowExternalTools(QWidget *Owner) {
   if (RunModalDialog(dialog.get()) != mrOk)
     return false;
   dialog->SaveTools(settings->ExtTools()->Items());
+  // Stored at once, as the other option dialogs store theirs: the tools set
+  // up here are there at the next start however this one ends.
+  settings->Save();
   return true;
 }

@@ -981,13 +981,25 @@ TEST_F(MainWindowTest, AToolsNewHotKeyWorksAtOnceAndIsStored) {
 }
 
 // The External Tools dialog puts the tools in order; the Tools menu and
-// the settings follow on OK.
+// the settings follow on OK, and the settings are stored at once, so that
+// the next start has the tools whatever ends this one.
 TEST_F(MainWindowTest, TheExternalToolsDialogReordersTheToolsMenu) {
   for (const char *name : {"A", "B", "C"}) {
     TExtTool *tool = Settings->ExtTools()->Items()->Add();
     tool->SetName(QLatin1String(name));
     tool->SetProgramFile(QStringLiteral("/bin/true"));
   }
+  ASSERT_TRUE(Settings->Save());
+  const auto storedTools = [this] {
+    TMyAppSettings next;
+    next.SetRootKey(HKEY_CURRENT_USER);
+    next.SetKeyPath(Server->GetAppKeyPath());
+    EXPECT_TRUE(next.Load());
+    QString names;
+    for (int i = 0; i < next.ExtTools()->Items()->Count(); ++i)
+      names += next.ExtTools()->Items()->GetItems(i)->Name();
+    return names;
+  };
   MainEntryPoints().ExternalTools = [] { return ShowExternalTools(); };
   Open();
   auto captions = [&] {
@@ -1038,6 +1050,7 @@ TEST_F(MainWindowTest, TheExternalToolsDialogReordersTheToolsMenu) {
     Main->MainCommand(QStringLiteral("aExtTools"))->trigger();
     EXPECT_EQ(rowsShown, QStringLiteral("BCA"));
     EXPECT_EQ(captions(), QLatin1String(c.menu));
+    EXPECT_EQ(storedTools(), QLatin1String(c.menu));
   }
   Main->StoreExternalTools();
   QString stored;
