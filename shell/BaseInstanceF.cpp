@@ -300,6 +300,13 @@ bool TfmBaseInstance::AskPendingEdits() {
   return true;
 }
 
+bool TfmBaseInstance::CloseQuery() {
+  AskPendingEdits();
+  // Asked once: what No left is dropped.
+  ClearChanges();
+  return TfmBaseChildWithNavBar::CloseQuery();
+}
+
 void TfmBaseInstance::SelectService(const QString &unit) {
   AskPendingEdits();
   FtlcServices->setCurrentText(unit);

@@ -79,6 +79,8 @@ public:
 
 protected:
   void ObjectActionsUpdate() override;
+  // Changes not applied yet are asked about before the window closes.
+  bool CloseQuery() override;
   // The group of settings a server kind adds on the configuration page.
   QWidget *ConfigurePage() const;
   void MarkChanged(TChangeType change);

@@ -323,6 +323,33 @@ TEST_F(InstanceManagerTest, DescriptionAndAutomaticStart) {
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+// Changes not applied yet are asked about when the window closes: Yes
+// applies them, No leaves the service as it is.
+TEST_F(InstanceManagerTest, ClosingWithChangesAsksWhetherToApplyThem) {
+  Unit(QStringLiteral("mariadb.service"), QStringLiteral("inactive"), QStringLiteral("disabled"),
+       MariaDb);
+  const struct {
+    int Answer;
+    QStringList Changes;
+  } cases[] = {{mrNo, {}}, {mrYes, {QStringLiteral("enable|mariadb.service")}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Answer);
+    TfmInstanceManager *window = Open();
+    window->cbLaunchServer()->click();
+    ASSERT_TRUE(window->aApply()->isEnabled());
+    Messages.clear();
+    ClearCalls();
+    Answer = c.Answer;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Do you want apply the changes?")});
+    EXPECT_EQ(Changes(), c.Changes);
+    // asked once: closing again asks nothing
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Messages.size(), 1);
+    Close();
+  }
+}
+
 TEST_F(InstanceManagerTest, ExecStartValuesGiveTheCommandLine) {
   EXPECT_EQ(S(TServiceControl::CommandLineOfExecStart(
                 QStringLiteral("{ path=/usr/sbin/mariadbd ; argv[]=/usr/sbin/mariadbd --a=1 ; "
