@@ -942,6 +942,12 @@ bool TfmBaseMain::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     break;
+  case QEvent::ContextMenu:
+    // A window button's own menu came up with the press; the bars' menu
+    // stays for the rest of the bar.
+    if (WindowOfButton(watched))
+      return true;
+    break;
   case QEvent::MouseButtonRelease:
     if (FCustBarItem && WindowOfButton(watched)) {
       const bool dragged = FWindowsBarCustomizing;

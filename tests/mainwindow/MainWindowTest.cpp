@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -805,6 +806,57 @@ TEST_F(MainWindowTest, TheWindowBarClosesOnMiddleClickAndKeepsADraggedOffButton)
   ProcessEvents();
   EXPECT_FALSE(first);
   EXPECT_EQ(Main->WindowsPanelBar()->ItemLinks()->Count(), 1);
+}
+
+// A right click on a window-bar button shows the window's menu alone, and
+// its Close All Except This closes the other windows; the bars' menu came
+// up over it and hid its lower items.
+TEST_F(MainWindowTest, ARightClickOnAWindowButtonShowsTheWindowsMenuAlone) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  QToolBar *bar = Main->WindowsPanelBar()->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  auto *button = bar->widgetForAction(Main->WindowsManager()->WindowButton(1)->LinkAction());
+  ASSERT_NE(button, nullptr);
+  QStringList shown;
+  QPointer<QMenu> windowMenu;
+  const auto look = [&] {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+      auto *menu = qobject_cast<QMenu *>(top);
+      if (!menu || !menu->isVisible())
+        continue;
+      QStringList items;
+      for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+          items << tessaly::test::ShownText(action->text());
+      shown << items.join(QLatin1Char('|'));
+      if (items.contains(QStringLiteral("Close All Except This")))
+        windowMenu = menu;
+      else
+        menu->close();
+    }
+  };
+  // A menu run in a loop of its own is looked at from inside it.
+  QTimer::singleShot(50, button, look);
+  QTest::mousePress(button, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+  // The desktop's platform follows the press with a context-menu event.
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              button->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(button, &menuEvent);
+  QTest::qWait(100);
+  look();
+  shown.removeDuplicates();
+  EXPECT_EQ(shown, QStringList{QStringLiteral(
+                       "Restore|Minimize|Maximize|Close|Close All|Close All Except This")});
+  ASSERT_TRUE(windowMenu);
+  QPointer<TfmTestWindow> kept = w[1];
+  for (QAction *action : windowMenu->actions())
+    if (tessaly::test::ShownText(action->text()) == QLatin1String("Close All Except This"))
+      action->trigger();
+  windowMenu->close();
+  ProcessEvents();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(Main->WindowsManager()->Count(), 1);
 }
 
 TEST_F(MainWindowTest, WindowButtonsAreReorderedByDraggingThemAlongTheBar) {
