@@ -253,6 +253,8 @@ void TfmBaseInstance::SelectHost(const QString &hostName) {
   const auto release = qScopeGuard([this] { FSelecting = false; });
   QString error;
   if (hostName != FHostName || !ErrorText().isEmpty()) {
+    // Asked while the computer they were made on is still the one shown.
+    AskPendingEdits();
     FHostName = hostName;
     FtlcConnect->setCurrentText(hostName);
     FControl->SetHostName(hostName);
@@ -297,17 +299,23 @@ bool TfmBaseInstance::AskPendingEdits() {
     return true;
   if (ConfirmYesNo(Msg("sInstManagerRefresh", "Do you want apply the changes?")))
     aApplyExecute();
+  else
+    ClearChanges(); // asked once: No drops them
   return true;
 }
 
 bool TfmBaseInstance::CloseQuery() {
   AskPendingEdits();
-  // Asked once: what No left is dropped.
-  ClearChanges();
   return TfmBaseChildWithNavBar::CloseQuery();
 }
 
 void TfmBaseInstance::SelectService(const QString &unit) {
+  // The changes are asked about, and applied, on the service they were made
+  // on, which the list shows again meanwhile.
+  if (FaApply->isEnabled() && !FServiceUnit.isEmpty() && SelectedService() != FServiceUnit) {
+    const QSignalBlocker keep(FtlcServices);
+    FtlcServices->setCurrentText(FServiceUnit);
+  }
   AskPendingEdits();
   FtlcServices->setCurrentText(unit);
   FaRefresh->setEnabled(true);
@@ -316,7 +324,8 @@ void TfmBaseInstance::SelectService(const QString &unit) {
 
 void TfmBaseInstance::aRefreshExecute() {
   AskPendingEdits();
-  FServiceInfo = FControl->Query(SelectedService());
+  FServiceUnit = SelectedService();
+  FServiceInfo = FControl->Query(FServiceUnit);
   ShowServiceInfo();
   ClearChanges();
 }

@@ -102,6 +102,8 @@ private:
   std::unique_ptr<TServiceControl> FControl;
   TNavBarGroup *FngManagement;
   QString FHostName;
+  // The unit FServiceInfo was read from: the one the changes are made on.
+  QString FServiceUnit;
   int FWaitLimitMs = 60000;
   int FPollMs = 500;
   int FSettleMs = 2000;

@@ -350,6 +350,36 @@ TEST_F(InstanceManagerTest, ClosingWithChangesAsksWhetherToApplyThem) {
   }
 }
 
+// Changes asked about when another service or computer is chosen go to the
+// service they were made on, not to the one chosen.
+TEST_F(InstanceManagerTest, ChangesAskedAboutAtAnotherChoiceGoToTheirOwnService) {
+  for (const char *unit : {"mariadb.service", "mysql8.service"})
+    Unit(QLatin1String(unit), QStringLiteral("inactive"), QStringLiteral("disabled"), MariaDb);
+  TfmInstanceManager *window = Open();
+  ASSERT_EQ(S(window->SelectedService()), "mariadb.service");
+  window->cbLaunchServer()->click();
+  ClearCalls();
+  window->tlcServices()->setCurrentIndex(1);
+  Q_EMIT window->tlcServices()->activated(1);
+  EXPECT_EQ(Changes(), QStringList{QStringLiteral("enable|mariadb.service")});
+  EXPECT_EQ(S(window->SelectedService()), "mysql8.service");
+  EXPECT_FALSE(window->cbLaunchServer()->isChecked());
+  window->cbLaunchServer()->click();
+  ClearCalls();
+  window->tlcConnect()->setCurrentText(QStringLiteral("db.example"));
+  Q_EMIT window->tlcConnect()->lineEdit()->returnPressed();
+  EXPECT_EQ(Changes(), QStringList{QStringLiteral("enable|mysql8.service")});
+  EXPECT_EQ(S(window->HostName()), "db.example");
+  EXPECT_EQ(Messages.size(), 2);
+  // No drops them: asked once, nothing changed anywhere
+  window->cbLaunchServer()->click();
+  Answer = mrNo;
+  ClearCalls();
+  window->SelectHost(QStringLiteral("localhost"));
+  EXPECT_TRUE(Changes().isEmpty());
+  EXPECT_EQ(Messages.size(), 3);
+}
+
 TEST_F(InstanceManagerTest, ExecStartValuesGiveTheCommandLine) {
   EXPECT_EQ(S(TServiceControl::CommandLineOfExecStart(
                 QStringLiteral("{ path=/usr/sbin/mariadbd ; argv[]=/usr/sbin/mariadbd --a=1 ; "
