@@ -454,20 +454,24 @@ void TfmBaseInstance::StartStop(bool start) {
 }
 
 void TfmBaseInstance::aStartServiceExecute() {
+  // Changes typed meanwhile are asked about first: the start shows the
+  // service as it is then.
+  AskPendingEdits();
   StartStop(true);
 }
 
 void TfmBaseInstance::aStopServiceExecute() {
+  AskPendingEdits();
   StartStop(false);
 }
 
 void TfmBaseInstance::Restart() {
   FpcInstance->SetActivePageIndex(0);
   QApplication::processEvents();
-  aStopServiceExecute();
+  StartStop(false);
   QApplication::processEvents();
   if (FServiceInfo.ServiceStatus == ssStopped)
-    aStartServiceExecute();
+    StartStop(true);
 }
 
 void TfmBaseInstance::ApplyChanges() {

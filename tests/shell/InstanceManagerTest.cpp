@@ -350,8 +350,9 @@ TEST_F(InstanceManagerTest, ClosingWithChangesAsksWhetherToApplyThem) {
   }
 }
 
-// Changes asked about when another service or computer is chosen go to the
-// service they were made on, not to the one chosen.
+// Changes asked about when another service or computer is chosen, or the
+// service is started, go to the service they were made on, not to the one
+// chosen, and are not lost.
 TEST_F(InstanceManagerTest, ChangesAskedAboutAtAnotherChoiceGoToTheirOwnService) {
   for (const char *unit : {"mariadb.service", "mysql8.service"})
     Unit(QLatin1String(unit), QStringLiteral("inactive"), QStringLiteral("disabled"), MariaDb);
@@ -378,6 +379,16 @@ TEST_F(InstanceManagerTest, ChangesAskedAboutAtAnotherChoiceGoToTheirOwnService)
   window->SelectHost(QStringLiteral("localhost"));
   EXPECT_TRUE(Changes().isEmpty());
   EXPECT_EQ(Messages.size(), 3);
+  // Start with a description typed: asked, and the description stays
+  window->teServiceDescription()->setText(QStringLiteral("Shop server"));
+  Q_EMIT window->teServiceDescription()->textEdited(QStringLiteral("Shop server"));
+  Answer = mrYes;
+  ClearCalls();
+  window->aStartService()->trigger();
+  EXPECT_EQ(Messages.size(), 4);
+  EXPECT_EQ(Changes(), QStringList({"daemon-reload", "start|--no-block|mariadb.service"}));
+  EXPECT_EQ(S(DropIn(QStringLiteral("mariadb.service"))),
+            "# Written by the instance manager.\n[Unit]\nDescription=Shop server\n");
 }
 
 TEST_F(InstanceManagerTest, ExecStartValuesGiveTheCommandLine) {
