@@ -150,7 +150,7 @@ bool TQBCaseEditor::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QString TQBCaseEditor::ComposedText() const {
+QString TQBCaseEditor::ComposedText(bool WithAlias) const {
   const QString operand = FName->currentText();
   const int count = FGrid->GetCount();
   const bool filled = count > 1 || (count == 1 && !Blank(FGrid->GetTexts(0, 1)) &&
@@ -160,7 +160,7 @@ QString TQBCaseEditor::ComposedText() const {
   QList<std::pair<QString, QString>> rows;
   for (int r = 1; r <= count; ++r)
     rows.append({FGrid->GetTexts(0, r), FGrid->GetTexts(1, r)});
-  return ComposeCaseText(operand, rows, FAlias->text());
+  return ComposeCaseText(operand, rows, WithAlias ? FAlias->text() : QString());
 }
 
 QString ComposeCaseText(const QString &Operand, const QList<std::pair<QString, QString>> &Rows,
@@ -265,12 +265,9 @@ bool ShowCaseEditor(TQBSelectParser *Parser, const QStringList &Fields, TQBField
       break;
     // The branches are read from the text without the alias, which the
     // column takes as typed (a blank or a quote in it is no SQL of its own).
-    const QString alias = dialog.AliasEdit()->text();
-    dialog.AliasEdit()->setText(QString());
-    const QString text = dialog.ComposedText();
-    dialog.AliasEdit()->setText(alias);
     QString error;
-    changed = ApplyCaseText(Parser, field, dialog.NameBox()->currentText(), alias, text, &error);
+    changed = ApplyCaseText(Parser, field, dialog.NameBox()->currentText(),
+                            dialog.AliasEdit()->text(), dialog.ComposedText(false), &error);
     if (changed)
       break;
     // A text that does not read is told, and the dialog comes back with it.

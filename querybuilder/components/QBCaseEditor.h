@@ -47,7 +47,9 @@ public:
   TQBCaseGrid *Grid() const { return FGrid; }
   // The CASE text of the dialog's contents (empty when OK would change
   // nothing: no operand or no filled row).
-  QString ComposedText() const;
+  // Without WithAlias the text ends at END (the alias is the column's name
+  // as typed, no SQL to read).
+  QString ComposedText(bool WithAlias = true) const;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
