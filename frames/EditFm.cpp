@@ -210,8 +210,9 @@ QString TEditFrame::IdentifierBefore(int Pos, int *Start) const {
   if (i > 0 && (text[i - 1] == u'`' || text[i - 1] == u'"')) {
     const QChar quote = text[i - 1];
     int j = i - 2;
-    while (j >= 0 && text[j] != quote)
-      --j;
+    // A doubled quote stands for one inside the name (`a``b`).
+    while (j >= 0 && (text[j] != quote || (j > 0 && text[j - 1] == quote)))
+      j -= text[j] == quote ? 2 : 1;
     if (j >= 0)
       i = j;
   } else {

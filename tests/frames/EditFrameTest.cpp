@@ -359,6 +359,16 @@ TEST_F(EditFrame, AQuotedNameWithABlankTypedBeforeTheListIsCompletedWhole) {
 
 // A full stop after a table named with its database lists the columns of
 // that database's table, whichever database the editor works on.
+// A quote doubled inside a quoted name is part of the name: `old``users`
+// is no table users.
+TEST_F(EditFrame, AFullStopAfterANameWithADoubledQuoteListsThatTablesColumns) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `old``users` (`was``id` INT)")), QString());
+  for (const char *text : {"SELECT `old``users`", "SELECT * FROM t WHERE `old``users`"}) {
+    TypeAndComplete(QLatin1String(text), QStringLiteral("."));
+    EXPECT_EQ(Frame->Items, (QStringList{"*", "was`id"})) << text;
+  }
+}
+
 TEST_F(EditFrame, AFullStopAfterDatabaseAndTableListsThatDatabasesColumns) {
   ASSERT_EQ(Other->Exec(QStringLiteral("CREATE TABLE users (zzz INT)")), QString());
   OtherDB->Tables()->RefreshNames();
