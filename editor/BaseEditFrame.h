@@ -468,7 +468,8 @@ private:
   void StartCompletionTimer();
   void ShowCharacterMap();
   void UpdateMacroState();
-  void MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked);
+  void MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked,
+                 bool OutsideQuotedNames = false);
   void HighlightAliasesAndVariables();
   QString WordAt(int Pos, int *Start = nullptr) const;
   void RebindStatus();

@@ -718,7 +718,8 @@ void TBaseEditFrame::InsertKeyTemplate(const TKeyTemplate *Template, int Start) 
 // ---------------------------------------------------------------------------
 // Misprints, aliases and variables
 
-void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked) {
+void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked,
+                               bool OutsideQuotedNames) {
   const int first = FsmmEdit->FirstVisibleLine();
   const int last = std::min(first + FsmmEdit->VisibleLineCount() + 1, FsmmEdit->LineCount() - 1);
   const int from = FsmmEdit->PosToByte(FsmmEdit->PosOfLine(first));
@@ -730,8 +731,12 @@ void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QSt
   for (int l = first; l <= last; ++l) {
     const QString text = FsmmEdit->LineText(l);
     const int lineStart = FsmmEdit->PosOfLine(l);
+    bool quotedName = false;
     for (int i = 0; i < text.size();) {
       if (!IsEditWordChar(text[i])) {
+        if (OutsideQuotedNames && text[i] == u'`' && !FsmmEdit->IsComment(lineStart + i) &&
+            !FsmmEdit->IsString(lineStart + i))
+          quotedName = !quotedName; // a doubled quote closes and opens again
         ++i;
         continue;
       }
@@ -740,7 +745,7 @@ void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QSt
         ++j;
       const QString word = text.mid(i, j - i);
       const int pos = lineStart + i;
-      if (!FsmmEdit->IsComment(pos) && !FsmmEdit->IsString(pos) && Marked(word)) {
+      if (!quotedName && !FsmmEdit->IsComment(pos) && !FsmmEdit->IsString(pos) && Marked(word)) {
         const int b = FsmmEdit->PosToByte(pos);
         FsmmEdit->SendScintilla(SB::SCI_INDICATORFILLRANGE, b,
                                 long(FsmmEdit->PosToByte(pos + int(word.size())) - b));
@@ -752,11 +757,13 @@ void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QSt
 
 void TBaseEditFrame::CheckMisprints() {
   const bool on = FMisprintsOn && !FReadOnly && !FMisprints.IsEmpty();
-  MarkWords(MisprintIndicator, on ? std::function<bool(const QString &)>([this](const QString &w) {
+  MarkWords(MisprintIndicator,
+            on ? std::function<bool(const QString &)>([this](const QString &w) {
               return !FSkip.contains(w, Qt::CaseInsensitive) &&
                      !FMisprints.Suggestions(w).isEmpty();
             })
-                                  : nullptr);
+               : nullptr,
+            true); // a quoted name is the object's own, however it is spelt
 }
 
 QList<QPair<int, int>> TBaseEditFrame::MisprintMarks() const {

@@ -11,6 +11,7 @@
 #include "editor/KeyTempltsF.h"
 #include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
+#include "editorcore/EditorAutoCorrection.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
@@ -1437,4 +1438,38 @@ TEST_F(EditFrameList, AFunctionsHintEndsAtItsLastLine) {
   QApplication::processEvents();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(label, QStringLiteral("EditFrameListFunctionHint")));
   QTest::keyClick(memo, Qt::Key_Escape);
+}
+
+// A misprint in a quoted name, a string or a comment is no misprint: the
+// name is the object's own and the texts are the user's; neither is marked
+// nor changed by Correct All Possible Misprints.
+TEST_F(EditFrame, CorrectAllMisprintsChangesOnlyTheSqlText) {
+  TEditorProperties *settings = Settings->Editor2();
+  settings->AutoCorrection()->Clear();
+  TSubstitution *from = settings->AutoCorrection()->Substitutions()->Add();
+  from->SetName(QStringLiteral("from"));
+  from->Misprints()->Add()->SetName(QStringLiteral("form"));
+  settings->AutoCorrection()->SetMode(scmdHighlight);
+  Frame->SetEditorProperties(settings);
+  const QString text = QStringLiteral(
+      "select `form`, `a``form`, \"form\", 'form' form t -- form\n/* form */ form `x`");
+  Frame->SetText(text);
+  Frame->smmEdit()->UpdateHighlighting();
+  QApplication::setActiveWindow(&Window);
+  Frame->smmEdit()->setFocus();
+  Frame->smmEdit()->SetCaretPos(int(text.indexOf(QStringLiteral("' form")) + 3));
+  Frame->CheckMisprints();
+  const int bare = int(text.indexOf(QStringLiteral("' form")) + 2);
+  const int last = int(text.lastIndexOf(QStringLiteral(" form")) + 1);
+  EXPECT_EQ(Frame->MisprintMarks(), (QList<QPair<int, int>>{{bare, 4}, {last, 4}}));
+  QMenu *menu = Frame->PopupMenu();
+  Q_EMIT menu->aboutToShow();
+  QAction *correctAll = Frame->Action(QStringLiteral("sqlCorrectAll"));
+  ASSERT_TRUE(correctAll->isVisible());
+  Q_EMIT menu->aboutToHide();
+  correctAll->trigger();
+  EXPECT_EQ(Frame->GetText(),
+            QStringLiteral("select `form`, `a``form`, \"form\", 'form' from t -- form\n/* form */ "
+                           "from `x`"))
+      << Frame->GetText().toStdString();
 }
