@@ -646,6 +646,10 @@ bool InCommentOrQuotes(const TSQLUniMemo *Memo, int Pos) {
 
 } // namespace
 
+bool TBaseEditFrame::InCommentOrQuotesAt(int Pos) const {
+  return InCommentOrQuotes(FsmmEdit, Pos);
+}
+
 QString TBaseEditFrame::WordAt(int Pos, int *Start) const {
   const int line = FsmmEdit->LineOfPos(Pos);
   const int lineStart = FsmmEdit->PosOfLine(line);

@@ -420,6 +420,8 @@ protected:
   // when the quote is still open on the line (blanks and all), else at the
   // start of the word before Pos.
   int CompletionStartAt(int Pos) const;
+  // Whether Pos lies in a comment, a string or a quoted name.
+  bool InCommentOrQuotesAt(int Pos) const;
   // A program command (1001 to 2000) the frame itself does not run: true
   // when the subclass ran it.
   virtual bool OtherExtraCommand(int Command, void *Data) { return false; }

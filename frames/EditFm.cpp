@@ -547,6 +547,9 @@ QStringList TEditFrame::GetParamList() {
   int i = smmEdit()->CaretPos();
   int depth = 0;
   while (--i >= 0) {
+    // a parenthesis in a string, a quoted name or a comment is text
+    if ((text[i] == u')' || text[i] == u'(') && InCommentOrQuotesAt(i))
+      continue;
     if (text[i] == u')')
       ++depth;
     else if (text[i] == u'(' && depth-- == 0)
@@ -555,20 +558,36 @@ QStringList TEditFrame::GetParamList() {
   if (i < 0)
     return {};
   int start = 0;
-  QString name = IdentifierBefore(i, &start);
-  // A qualified name (db.routine) keeps its qualifier.
-  while (start > 0 && text[start - 1] == u'.') {
-    int qualifierStart = 0;
-    const QString qualifier = IdentifierBefore(start - 1, &qualifierStart);
-    if (qualifier.isEmpty())
-      break;
-    name = qualifier + u'.' + name;
-    start = qualifierStart;
-  }
-  TStringList params;
-  if (name.isEmpty() || !kind->GetParameters(&params, name))
+  const QString name = IdentifierBefore(i, &start);
+  if (name.isEmpty())
     return {};
-  return params.ToStringList();
+  // The routines are the editor's database's, whichever the explorer has
+  // selected meanwhile; a name after a database's (db.routine) is that
+  // database's, when it is this one or another registered and connected
+  // one of the same server.
+  TManagerDatabase *db = Database();
+  TManagerDatabase *owner = db;
+  if (start > 0 && text[start - 1] == u'.') {
+    const QString qualifier = IdentifierBefore(start - 1);
+    if (!db || qualifier.isEmpty())
+      return {};
+    const QString ownerName = kind->DeleteQuotes(kind->PrepareIdentifier(qualifier, db));
+    if (ownerName.compare(db->Name(), Qt::CaseInsensitive) != 0) {
+      TManagerDatabases *registered = db->Repository() ? db->Repository()->Databases() : nullptr;
+      owner = registered ? registered->FindDatabase(ownerName, db->Host(), db->Port(),
+                                                    db->DBConnectionType())
+                         : nullptr;
+      if (!owner || !owner->Active())
+        return {};
+    }
+  }
+  if (owner)
+    kind->SetCurrentDatabase(owner);
+  TStringList params;
+  const bool found = kind->GetParameters(&params, name);
+  if (owner != db && db)
+    kind->SetCurrentDatabase(db);
+  return found ? params.ToStringList() : QStringList();
 }
 
 bool TEditFrame::IsCommandAllowed(int CommandID) {

@@ -71,13 +71,17 @@ TSQLUniSyn &Lexer() {
 // The frame's completion as it was last filled.
 class TestedFrame : public TEditFrame {
 public:
-  QStringList Items, Display;
+  QStringList Items, Display, Params;
 
 protected:
   void GetCompletionList(QStringList &items, QStringList &display) override {
     TEditFrame::GetCompletionList(items, display);
     Items = items;
     Display = display;
+  }
+  QStringList GetParamList() override {
+    Params = TEditFrame::GetParamList();
+    return Params;
   }
 };
 
@@ -1472,4 +1476,41 @@ TEST_F(EditFrame, CorrectAllMisprintsChangesOnlyTheSqlText) {
             QStringLiteral("select `form`, `a``form`, \"form\", 'form' from t -- form\n/* form */ "
                            "from `x`"))
       << Frame->GetText().toStdString();
+}
+
+// The parameter hint (its command, Ctrl+Shift+Space) of the call the caret
+// is in: a parenthesis inside a string is no call, and a routine named with
+// its database is that database's. The routines are the editor's
+// database's, whichever database the explorer has chosen meanwhile.
+TEST_F(EditFrame, TheParameterHintIsThatOfTheCallAtTheCaret) {
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("CREATE FUNCTION f_two(a INT, b VARCHAR(10)) RETURNS INT RETURN a")),
+            QString());
+  ASSERT_EQ(Other->Exec(QStringLiteral("CREATE FUNCTION g_far(z DATE) RETURNS INT RETURN 1")),
+            QString());
+  Kind->SetCurrentDatabase(OtherDB);
+  Settings->Editor2()->CodeCompletion()->SetDelay(1);
+  Frame->SetEditorProperties(Settings->Editor2());
+  const QString two = QStringLiteral("a : INTEGER, b : VARCHAR");
+  const std::pair<QString, QString> cases[] = {
+      {"SELECT CONCAT('abs(', ", "STR1:VARCHAR, STR2:VARCHAR, ..."},
+      {"SELECT CONCAT(`x(`, /* abs( */ ", "STR1:VARCHAR, STR2:VARCHAR, ..."},
+      {"SELECT f_two(", two},
+      {"SELECT " + Scratch->Name() + ".f_two(1, ", two},
+      {"SELECT `" + Scratch->Name() + "`.`f_two`(", two},
+      {"SELECT " + Other->Name() + ".g_far(", "z : DATE"},
+      {"SELECT " + Other->Name() + ".f_two(", ""},
+      {"SELECT nowhere.f_two(", ""},
+  };
+  QApplication::setActiveWindow(&Window);
+  for (const auto &[text, hint] : cases) {
+    Frame->SetText(text);
+    Frame->smmEdit()->setFocus();
+    Frame->smmEdit()->SetCaretPos(int(text.size()));
+    Frame->smmEdit()->UpdateHighlighting();
+    Frame->Params = {QStringLiteral("none yet")};
+    Frame->smmEdit()->ExecCommand(1010);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Frame->Params.value(0) != "none yet"; }, 5000));
+    EXPECT_EQ(Frame->Params.join(u'|'), hint) << text.toStdString();
+  }
 }
