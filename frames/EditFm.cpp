@@ -257,7 +257,15 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
   TStringList list, display;
 
   const QChar before = caret > 0 ? text[caret - 1] : QChar();
-  const bool quoteAfterDot = caret > 1 && IsIdentifierQuote(before) && text[caret - 2] == u'.';
+  // The name being completed follows a full stop (alias.col, db.tbl, or the
+  // same with the name's quote open): the members of what the full stop
+  // follows, also when part of the name is typed already.
+  const int nameStart = CompletionStartAt(caret);
+  const int dot =
+      nameStart > 0 && text[nameStart - 1] == u'.' ? nameStart - 1
+      : nameStart > 1 && IsIdentifierQuote(text[nameStart - 1]) && text[nameStart - 2] == u'.'
+          ? nameStart - 2
+          : -1;
   bool namesOnly = false;
   if (ForcedAutoComplete() != -1) {
     const int forced = ForcedAutoComplete();
@@ -278,10 +286,9 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
       kind->AddCurTableFieldsToAutoComplete(this, &list, &display);
     if (forced == 203 && options && options->SortColumns())
       SortPair(list, display, false);
-  } else if (before == u'.' || quoteAfterDot) {
+  } else if (dot >= 0) {
     if (!db)
       return;
-    const int dot = before == u'.' ? caret - 1 : caret - 2;
     int tokenStart = 0;
     const QString token = IdentifierBefore(dot, &tokenStart);
     if (token.isEmpty())
@@ -298,8 +305,7 @@ void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
     GeneralCompletion(&list, &display);
     // Inside a quoted name only names are offered: a keyword or a function
     // chosen there would go in as a quoted name.
-    const int start = CompletionStartAt(caret);
-    namesOnly = start > 0 && kind->IsStartQuote(text.mid(start - 1, 1));
+    namesOnly = nameStart > 0 && kind->IsStartQuote(text.mid(nameStart - 1, 1));
   }
   // A kind whose style the completion options switched off is not offered.
   TEditorProperties *editor = EditorProperties();

@@ -364,6 +364,34 @@ TEST_F(EditFrame, AQuotedNameWithABlankTypedBeforeTheListIsCompletedWhole) {
 
 // A full stop after a table named with its database lists the columns of
 // that database's table, whichever database the editor works on.
+// The list asked for with part of a name typed after a full stop is the
+// list of the full stop's members, and the chosen member completes the name.
+TEST_F(EditFrame, ANamePartTypedAfterAFullStopIsCompletedFromTheMembers) {
+  const QString join = QStringLiteral("SELECT * FROM users u JOIN orders o ON ");
+  const struct {
+    QString Before, Typed;
+    QStringList Items;
+    QString Completed;
+  } cases[] = {
+      {join + "o",
+       ".u",
+       {"*", "oid", "uid"},
+       join + "o." + Kind->GetAutoCompleteInsertItem(nullptr, "uid", 4)},
+      {join + "`o`", ".`u", {"*", "oid", "uid"}, join + "`o`.`uid`"},
+      {"SELECT * FROM " + Other->Name(),
+       ".el",
+       {"elsewhere"},
+       "SELECT * FROM " + Other->Name() + "." +
+           Kind->GetAutoCompleteInsertItem(nullptr, "elsewhere", 2)},
+  };
+  for (const auto &c : cases) {
+    TypeAndComplete(c.Before, c.Typed);
+    EXPECT_EQ(Frame->Items, c.Items) << c.Typed.toStdString();
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frame->GetText(), c.Completed) << Frame->GetText().toStdString();
+  }
+}
+
 // A quote doubled inside a quoted name is part of the name: `old``users`
 // is no table users.
 TEST_F(EditFrame, AFullStopAfterANameWithADoubledQuoteListsThatTablesColumns) {
