@@ -549,6 +549,10 @@ protected:
   // After a change of a table's keys made from the diagram: its box on
   // every page reads the table again, and the pages' lines follow.
   void RereadTableBoxes(const QString &name);
+  // The other windows of the database hear of a change of a table made
+  // from the diagram (4 its fields, 7 its foreign keys), as of a change
+  // made in its editor.
+  void TellTableChanged(const QString &name, int subObjectType);
   // Before many tables are read (a diagram file opens): the names are read
   // again, so that tables dropped meanwhile are known to be gone.
   virtual void BeginMetadataCache() {}

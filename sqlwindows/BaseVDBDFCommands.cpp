@@ -677,6 +677,11 @@ bool TfmBaseVDBD::EditForeignKey(TvDBDRelation *relation) {
   return true;
 }
 
+void TfmBaseVDBD::TellTableChanged(const QString &name, int subObjectType) {
+  if (const auto &tell = ExplorerWindowLinks().PostNeedRefresh)
+    tell(name, QString(), QString(), ManagerDatabase(), this, subObjectType, 1);
+}
+
 void TfmBaseVDBD::RereadTableBoxes(const QString &name) {
   TvDBDEntityMetadata entity;
   const bool read = ReadObject(vdbdTable, name, entity);

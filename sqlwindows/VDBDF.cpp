@@ -318,10 +318,12 @@ bool TfmVDBD::DropTableColumns(const QString &tableName, const QStringList &colu
                        QuoteMySqlIdentifierIfNeeded(column, db->UseQuotes());
     // Through the program's commit path, as every change of the designer:
     // the compile window shows it and may decline it.
-    if (!clauses.isEmpty())
+    if (!clauses.isEmpty()) {
       db->CommitDDL(QStringLiteral("ALTER TABLE %1 %2;")
                         .arg(QuoteMySqlIdentifierIfNeeded(table->Name(), db->UseQuotes()),
                              clauses.join(QStringLiteral(", "))));
+      TellTableChanged(table->Name(), 4);
+    }
   } catch (const ETransactionRollback &) {
     // declined in the compile window: nothing went
   } catch (const Exception &e) {
@@ -529,6 +531,7 @@ bool TfmVDBD::MaterializeVirtualRelation(TvDBDVirtualRelation *relation) {
   }
   RefreshExplorer(1);
   const QString childName = child->Name();
+  TellTableChanged(childName, 7);
   TvDBDFloatObject::Free(relation);
   RereadTableBoxes(childName);
   return true;
@@ -549,6 +552,8 @@ bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
       if (index >= 0) {
         keys->Delete(index, true);
         dropped = table->Commit();
+        if (dropped)
+          TellTableChanged(childName, 7);
       }
     } catch (const Exception &e) {
       // The commit path put the key back; the server's text tells why.

@@ -17,6 +17,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -353,6 +354,52 @@ TEST_F(DesignerBesideTheExplorer, ATableDroppedFromAnotherDesignerLeavesThisOne)
   EXPECT_EQ(Boxes(W, PageOf(W, 0)), QStringList{"table:customers"});
   EXPECT_TRUE(Relations(W, PageOf(W, 0)).isEmpty());
   EXPECT_EQ(ObjectList(W), QStringList{"customers"});
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// A column dropped from a box's popup and a key dropped from its line's
+// popup are told to the other windows of the database: another designer's
+// boxes follow (they kept the column and the key's line).
+TEST_F(DesignerBesideTheExplorer, ColumnsAndKeysDroppedFromAnotherDesignerLeaveThisOne) {
+  ASSERT_TRUE(ReverseEngineer(W));
+  TfmVDBD *other = Open();
+  ASSERT_TRUE(ReverseEngineer(other));
+  other->OnQuestion = [](const QString &) { return 0; };
+  TvDBDCustomModelPage *page = other->dm()->CurrentPage();
+  TvDBDTable *customers = other->dm()->TableByName(page, QStringLiteral("customers"));
+  ASSERT_NE(customers, nullptr);
+  page->UnselectAll();
+  page->AddObjToSelection(customers);
+  customers->SelectColumn(QStringLiteral("city"), true);
+  Told.clear();
+  // The popup of the column's line.
+  QPoint line(-1, -1);
+  const TRect r = customers->ObjRectL();
+  for (int y = r.Top; y < r.Bottom && line.y() < 0; ++y) {
+    const int index = customers->AttributeAt(QPoint((r.Left + r.Right) / 2, y));
+    if (index >= 0 && customers->Metadata().Attributes[index].Name == QLatin1String("city"))
+      line = QPoint((r.Left + r.Right) / 2, y + customers->RowHeightL() / 2);
+  }
+  ASSERT_GE(line.y(), 0);
+  QAction *dropField = nullptr;
+  for (QAction *a : other->BuildPopup(customers, line)->actions())
+    if (a->objectName() == QLatin1String("pmiDropField"))
+      dropField = a;
+  ASSERT_NE(dropField, nullptr);
+  dropField->trigger();
+  EXPECT_EQ(Told, QStringList{QStringLiteral("customers/1/4")});
+  TvDBDTable *mine = W->dm()->TableByName(PageOf(W, 0), QStringLiteral("customers"));
+  ASSERT_NE(mine, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return !Columns(mine).contains(QStringLiteral("city")); }))
+      << Columns(mine).join(u',').toStdString();
+  ASSERT_EQ(other->dm()->Relations(page).size(), 1);
+  Told.clear();
+  for (QAction *a : other->BuildPopup(other->dm()->Relations(page).first(), QPoint())->actions())
+    if (a->objectName() == QLatin1String("pmiDropFK"))
+      a->trigger();
+  EXPECT_EQ(Told, QStringList{QStringLiteral("orders/1/7")});
+  EXPECT_TRUE(WaitUntil([&] { return Relations(W, PageOf(W, 0)).isEmpty(); }))
+      << Relations(W, PageOf(W, 0)).join(u'|').toStdString();
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
