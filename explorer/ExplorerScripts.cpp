@@ -372,6 +372,16 @@ void TScriptFolders::DeleteScriptFile(const QString &path) {
 }
 
 void TScriptFolders::DeleteScriptDirectory(const QString &path) {
+  // A folder that is a link goes alone: the directory it leads to is not
+  // the folder's to take along.
+  QString link = path;
+  while (link.size() > 1 && link.endsWith(QLatin1Char('/')))
+    link.chop(1);
+  if (QFileInfo(link).isSymLink()) {
+    if (!QFile::remove(link))
+      throw EScriptError(QStringLiteral("Could not delete the directory '%1'.").arg(path));
+    return;
+  }
   QDir dir(path);
   if (!dir.exists())
     return;

@@ -99,7 +99,8 @@ public:
                                                            const QString &name);
   // Deletes the file, read-only or not; raises with the system's message.
   static void DeleteScriptFile(const QString &path);
-  // Deletes the directory with everything in it.
+  // Deletes the directory with everything in it; a directory that is a
+  // link loses the link alone.
   static void DeleteScriptDirectory(const QString &path);
   // Deletes the scripts in order: each one's windows are closed first
   // (closeWindows false: that one and the rest stay), its file deleted and

@@ -121,6 +121,31 @@ TEST_F(ExplorerUserFoldersTest, ALinkBackUpTheScriptsDirectoryIsNotReadRound) {
   EXPECT_EQ(up->Count(), 0);
 }
 
+// Drop Script Folder on a folder that is a link to another directory
+// takes the link away and leaves the directory it leads to as it was. The
+// files of the directory behind the link were deleted: a link back to the
+// scripts directory took scripts there with it.
+TEST_F(ExplorerUserFoldersTest, DroppingALinkedScriptFolderKeepsWhatItLeadsTo) {
+  Touch(Scripts + "keep.sql");
+  Touch(Scripts + "daily/a.sql");
+  ASSERT_TRUE(QFile::link(Scripts, Scripts + "daily/up"));
+  ShowAndConnect(Shop());
+  TTreeListNode *up = Child(Child(LocalScripts(), "daily"), "up");
+  ASSERT_NE(up, nullptr);
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(up);
+  Explorer()->UpdateActions();
+  ASSERT_TRUE(Explorer()->Action("aDropScriptFolder")->isEnabled());
+  Dialogs.Answers.push_back({mrYes});
+  Explorer()->Action("aDropScriptFolder")->trigger();
+  EXPECT_EQ(Dialogs.Shown.size(), 1u) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("Are you sure you wish to delete script folder"));
+  EXPECT_FALSE(QFileInfo(Scripts + "daily/up").isSymLink());
+  EXPECT_TRUE(QFile::exists(Scripts + "keep.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "daily/a.sql"));
+  EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "daily")), (QStringList{"a.sql"}));
+}
+
 TEST_F(ExplorerUserFoldersTest, AMoveOntoAnExistingScriptIsRefusedAndShown) {
   Touch(Scripts + "a.sql");
   Touch(Scripts + "sub/a.sql");
