@@ -50,7 +50,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -138,6 +137,28 @@ QList<TfmBaseVDBD *> &AllDesigners() {
   static QList<TfmBaseVDBD *> list;
   return list;
 }
+
+// A command that changes several objects is one undo step: the model's
+// single operation while it runs, unless undo is blocked or a step of an
+// enclosing command is already open.
+class TGroupUndo {
+public:
+  explicit TGroupUndo(TvDBDModel *model)
+      : FModel(model), FOn(!model->UndoBlocked() && !model->SingleOperation()) {
+    if (FOn)
+      FModel->SetSingleOperation(true);
+  }
+  ~TGroupUndo() {
+    if (FOn)
+      FModel->SetSingleOperation(false);
+  }
+  TGroupUndo(const TGroupUndo &) = delete;
+  TGroupUndo &operator=(const TGroupUndo &) = delete;
+
+private:
+  TvDBDModel *FModel;
+  bool FOn;
+};
 
 } // namespace
 
@@ -1480,13 +1501,7 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
   } wait;
   // One undo step puts every object back where it stood.
-  const bool group = !FModel->UndoBlocked() && !FModel->SingleOperation();
-  if (group)
-    FModel->SetSingleOperation(true);
-  const auto endGroup = qScopeGuard([this, group] {
-    if (group)
-      FModel->SetSingleOperation(false);
-  });
+  const TGroupUndo group(FModel.get());
   if (!FModel->UndoBlocked())
     for (int i = 0; i < page->ObjectsCount(); ++i)
       if (TvDBDFloatObject *o = page->GetObject(i);
@@ -1675,13 +1690,7 @@ QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, Q
   if (!page || FREThread)
     return added;
   // One drop, one undo step, however many objects it places.
-  const bool group = !FModel->UndoBlocked() && !FModel->SingleOperation();
-  if (group)
-    FModel->SetSingleOperation(true);
-  const auto endGroup = qScopeGuard([this, group] {
-    if (group)
-      FModel->SetSingleOperation(false);
-  });
+  const TGroupUndo group(FModel.get());
   {
     TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
     QPoint at = pointL;
