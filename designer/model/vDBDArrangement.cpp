@@ -383,11 +383,18 @@ void TvQDArrange::Arrange(TRect &r) {
       continue;
     }
     const TRect &b = g->Bounds();
-    for (TvArrTable *t : g->Tables().Items())
-      t->Table()->SetBasePointL(QPoint(ox + (t->X - b.Left) * TvArrGroup::CellSize,
-                                       oy + (t->Y - b.Top) * TvArrGroup::CellSize));
-    const int gw = (b.Right - b.Left + 1) * TvArrGroup::CellSize;
-    const int gh = (b.Bottom - b.Top + 1) * TvArrGroup::CellSize;
+    int gw = (b.Right - b.Left + 1) * TvArrGroup::CellSize;
+    int gh = (b.Bottom - b.Top + 1) * TvArrGroup::CellSize;
+    for (TvArrTable *t : g->Tables().Items()) {
+      const QPoint cell((t->X - b.Left) * TvArrGroup::CellSize,
+                        (t->Y - b.Top) * TvArrGroup::CellSize);
+      t->Table()->SetBasePointL(QPoint(ox, oy) + cell);
+      // A box larger than its cells in the group's last column or row
+      // found nothing to push: the group's place holds it whole, so that
+      // the next group does not stand on it.
+      gw = std::max(gw, cell.x() + t->Table()->WidthL() + TvArrGroup::Gap);
+      gh = std::max(gh, cell.y() + t->Table()->HeightL() + TvArrGroup::Gap);
+    }
     if (oy == h) {
       ox += gw;
       band = std::max(band, gh);

@@ -149,6 +149,30 @@ TEST_F(ArrangeTest, GroupsKeepNoEmptyCellLinesAndMakeRoomForLargeObjects) {
   EXPECT_EQ((183 + TvArrGroup::SizeAdd) / TvArrGroup::CellSize, 0);
 }
 
+// A box larger than its cells with no later column or row of its group to
+// push (the group's last ones) widens and heightens its group's place, so
+// that the groups packed after it stand clear of it; they overlapped it.
+TEST_F(ArrangeTest, AGroupsPlaceHoldsItsBoxesLargerThanTheirCells) {
+  for (const QSize large : {QSize(250, 60), QSize(100, 250), QSize(450, 420)}) {
+    const QList<TvDBDFloatObject *> boxes =
+        Boxes({QSize(100, 60), large, QSize(100, 60), QSize(100, 60), QSize(100, 60)});
+    Connect(boxes[0], boxes[1]);
+    Connect(boxes[2], boxes[3]);
+    TvQDArrange arrange(boxes, Links());
+    ASSERT_EQ(arrange.GroupCount(), 3);
+    const TRect r = Arrange(arrange);
+    for (int i = 0; i < boxes.size(); ++i) {
+      EXPECT_LE(boxes[i]->ObjRectL().Right, r.Right) << i;
+      EXPECT_LE(boxes[i]->ObjRectL().Bottom, r.Bottom) << i;
+      for (int j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(Overlap(boxes[i], boxes[j]))
+            << large.width() << "x" << large.height() << ": " << i << " " << j;
+    }
+    for (TvDBDFloatObject *b : boxes)
+      TvDBDFloatObject::Free(b);
+  }
+}
+
 // The database page: the layout of its visible boxes, search by name and
 // the styles of its objects.
 class ModelPageTest : public DiagramTest {
