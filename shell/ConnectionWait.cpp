@@ -29,30 +29,21 @@ struct TWorkState {
   std::exception_ptr Error;
 };
 
-// Keeps the covered window from closing while the work runs; Escape
-// cancels the work instead of the window.
-class TCloseBlocker : public QObject {
-public:
-  using QObject::QObject;
-  std::function<void()> OnEscape;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Close) {
-      event->ignore();
-      return true;
-    }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-      if (OnEscape)
-        OnEscape();
-      return true;
-    }
-    return false;
-  }
-};
-
 } // namespace
+
+bool TCloseBlocker::eventFilter(QObject *, QEvent *event) {
+  if (event->type() == QEvent::Close) {
+    event->ignore();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (OnEscape)
+      OnEscape();
+    return true;
+  }
+  return false;
+}
 
 bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
                        const QString &caption) {

@@ -9,6 +9,7 @@
 // and its result is dropped.
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -18,6 +19,17 @@
 class QObject;
 class QWidget;
 class TZMySqlTransact;
+
+// Keeps a window that waits for work from closing (as an event filter on
+// it); Escape runs OnEscape (the wait's Cancel) instead of reaching the window.
+class TCloseBlocker : public QObject {
+public:
+  using QObject::QObject;
+  std::function<void()> OnEscape;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // True when the work ended (error holds what it raised, if anything); false
 // when the user cancelled. The panel shows the caption when one is given.

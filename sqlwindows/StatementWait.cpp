@@ -2,12 +2,11 @@
 
 #include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "shell/ConnectionWait.h"
 #include "shell/WaitingFm.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -16,35 +15,8 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-// Keeps the window from closing while the statement runs; Escape stands
-// for the panel's Cancel.
-class TStatementWaitFilter : public QObject {
-public:
-  using QObject::QObject;
-  std::function<void()> OnEscape;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Close) {
-      event->ignore();
-      return true;
-    }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-      if (OnEscape)
-        OnEscape();
-      return true;
-    }
-    return false;
-  }
-};
-
 // A quick statement shows no panel; one that waits longer for the server does.
 constexpr int StatementPanelDelayMs = 400;
-
-} // namespace
 
 void RunStatementWithWaitingPanel(QWidget *Window, PMYSQL Session, bool Shared,
                                   const std::function<void()> &Work, const QString &Caption,
@@ -67,7 +39,7 @@ void RunStatementWithWaitingPanel(QWidget *Window, PMYSQL Session, bool Shared,
     loan = std::make_unique<TMySqlSessionLoan>(Session, worker.get());
   QEventLoop loop;
   QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  TStatementWaitFilter filter;
+  TCloseBlocker filter;
   Window->installEventFilter(&filter);
   worker->start();
   // The first moment passes without the panel, and the user's input waits.

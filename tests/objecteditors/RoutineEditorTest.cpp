@@ -25,7 +25,6 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
-#include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
 #include "sqlwindows/InputFuncParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
@@ -34,7 +33,7 @@
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MenuPath.h"
-#include "tests/support/Screenshots.h"
+#include "tests/support/StatementWaitWatch.h"
 #include "tests/support/WindowShots.h"
 
 #include <QButtonGroup>
@@ -49,7 +48,6 @@
 #include <QSpinBox>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -638,28 +636,12 @@ TEST_F(RoutineEditorTest, AFunctionThatTakesAWhileCanBeStopped) {
   ASSERT_TRUE(w);
   w->show();
   QPointer<TfmFunctionView> alive(w);
-  bool panelSeen = false, stayedOpen = false;
-  QString caption;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!alive)
-      return;
-    for (TWaitingFrame *panel : w->findChildren<TWaitingFrame *>())
-      if (panel->isVisible() && panel->Started() && panel->Stoppable()) {
-        panelSeen = true;
-        caption = panel->Message();
-        tessaly::test::SaveScreenshots(w, QStringLiteral("FunctionEditor-run-wait"));
-        w->close();
-        stayedOpen = alive && w->isVisible();
-        panel->buCancel()->click();
-      }
-  });
-  watch.start(20);
+  TStatementWaitWatch watch(w, QStringLiteral("FunctionEditor-run-wait"));
   w->aExecute()->trigger();
   ASSERT_TRUE(alive);
-  EXPECT_TRUE(panelSeen);
-  EXPECT_EQ(caption.toStdString(), "Running the function on the server...");
-  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(watch.PanelSeen);
+  EXPECT_EQ(watch.Caption.toStdString(), "Running the function on the server...");
+  EXPECT_TRUE(watch.StayedOpen);
   EXPECT_TRUE(Message(w).contains(QStringLiteral("interrupted"))) << Message(w).toStdString();
   EXPECT_TRUE(w->aExecute()->isEnabled());
 }

@@ -17,12 +17,12 @@
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
 #include "shell/ShellHooks.h"
-#include "shell/WaitingFm.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/InputFuncParamsF.h"
 
 #include "tests/sqlwindows/DebugTestSupport.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/StatementWaitWatch.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
@@ -33,7 +33,6 @@
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,6 +84,25 @@ protected:
   static void Process() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // A key pressed in the window's editor, as the user presses it there.
+  static void PressInMemo(TfmDebug *w, Qt::Key key) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), key);
+    Process();
+  }
+  // A text typed into an editor of the parameter dialog, left with Tab.
+  static void TypeInto(QWidget *editor, const QString &text) {
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line)
+      line = editor->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Tab);
   }
   TfmDebug *Open(TMyDatabase *db, TMetaObject *object) {
     TfmDebug *w = ShowRoutineDebugger(db, object, QStringLiteral("fmProcView"));
@@ -885,23 +903,11 @@ TEST_F(DebugWindow, TheValuesAskedForAreThoseOfTheSteppedTextAfterTheRoutineChan
       dialog->show();
       const QStringList typed{QStringLiteral("7.5"), QStringLiteral("3")};
       for (qsizetype i = 0; i < dialog->EditControls().size(); ++i) {
-        QWidget *editor = dialog->EditControls()[i];
-        asked << editor->objectName();
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (!line)
-          line = editor->findChild<QLineEdit *>();
-        ASSERT_NE(line, nullptr);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClicks(line, typed.value(i));
-        QTest::keyClick(line, Qt::Key_Tab);
+        asked << dialog->EditControls()[i]->objectName();
+        TypeInto(dialog->EditControls()[i], typed.value(i));
       }
     };
-    QApplication::setActiveWindow(w);
-    w->Memo()->setFocus();
-    Process();
-    QTest::keyClick(w->Memo(), Qt::Key_F8);
-    Process();
+    PressInMemo(w, Qt::Key_F8);
     EXPECT_EQ(asked.size(), 2) << change;
     for (const auto &[name, value] : {std::pair{"b", "7.50"}, {"c", "3"}}) {
       TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
@@ -1058,39 +1064,18 @@ TEST_F(DebugWindow, CancelStopsAStatementThatWaitsForTheServer) {
   TfmDebug *w = Open(DB, Proc(QStringLiteral("slow")));
   ASSERT_NE(w, nullptr);
   QPointer<TfmDebug> alive(w);
-  bool panelSeen = false, stayedOpen = false;
-  QString caption;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!alive)
-      return;
-    for (TWaitingFrame *panel : w->findChildren<TWaitingFrame *>())
-      if (panel->isVisible() && panel->Started() && panel->Stoppable()) {
-        panelSeen = true;
-        caption = panel->Message();
-        if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
-          w->grab().save(dir + QStringLiteral("/debugger-statement-wait.png"));
-        w->close();
-        stayedOpen = alive && w->isVisible();
-        panel->buCancel()->click();
-      }
-  });
-  watch.start(20);
+  TStatementWaitWatch watch(w, QStringLiteral("debugger-statement-wait"));
   auto press = [&](Qt::Key key) {
-    panelSeen = stayedOpen = false;
-    QApplication::setActiveWindow(w);
-    w->Memo()->setFocus();
-    Process();
-    QTest::keyClick(w->Memo(), key);
-    Process();
+    watch.Reset();
+    PressInMemo(w, key);
   };
   TMyDebugSession *s = w->MySession();
   // Run: the INSERT, then the DO SLEEP, stopped; the run ends after it
   press(Qt::Key_F9);
   ASSERT_TRUE(alive);
-  EXPECT_TRUE(panelSeen);
-  EXPECT_EQ(caption.toStdString(), "Running the statement of line 4 on the server...");
-  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(watch.PanelSeen);
+  EXPECT_EQ(watch.Caption.toStdString(), "Running the statement of line 4 on the server...");
+  EXPECT_TRUE(watch.StayedOpen);
   EXPECT_EQ(s->RunState(), rsReady);
   ASSERT_TRUE(s->LastExecutedSt());
   EXPECT_TRUE(s->StatementText(s->LastExecutedSt()).startsWith(u"DO SLEEP(60)"));
@@ -1101,7 +1086,7 @@ TEST_F(DebugWindow, CancelStopsAStatementThatWaitsForTheServer) {
   // Step Over: the query, stopped, fails the step; the INSERT is undone
   press(Qt::Key_F8);
   ASSERT_TRUE(alive);
-  EXPECT_TRUE(panelSeen);
+  EXPECT_TRUE(watch.PanelSeen);
   EXPECT_EQ(s->RunState(), rsError);
   QStringList messages;
   for (int i = 0; i < w->tlMessages()->Count(); ++i)
@@ -1377,15 +1362,8 @@ TEST_F(DebugWindow, AWatchOfATriggerValueTakesItsColumnQuotedOrNot) {
     dialog->show();
     for (qsizetype i = 0; i < dialog->EditControls().size(); ++i) {
       QWidget *editor = dialog->EditControls()[i];
-      auto *line = qobject_cast<QLineEdit *>(editor);
-      if (!line)
-        line = editor->findChild<QLineEdit *>();
-      ASSERT_NE(line, nullptr);
-      line->setFocus();
-      line->selectAll();
-      QTest::keyClicks(line, qobject_cast<TNumberSpinEdit *>(editor) ? QStringLiteral("1.25")
-                                                                     : QStringLiteral("ab"));
-      QTest::keyClick(line, Qt::Key_Tab);
+      TypeInto(editor, qobject_cast<TNumberSpinEdit *>(editor) ? QStringLiteral("1.25")
+                                                               : QStringLiteral("ab"));
     }
   };
   QApplication::setActiveWindow(w);
@@ -1853,11 +1831,7 @@ TEST_F(DebugWindow, AProcedureThatCallsItselfStopsAtTheDepthACallStopsAt) {
   for (int i = 0;
        i < 200 && w->MySession()->RunState() != rsStop && w->MySession()->RunState() != rsError;
        ++i) {
-    QApplication::setActiveWindow(w);
-    w->Memo()->setFocus();
-    Process();
-    QTest::keyClick(w->Memo(), Qt::Key_F7);
-    Process();
+    PressInMemo(w, Qt::Key_F7);
     depth = qMax(depth, w->MySession()->CallDepth());
   }
   EXPECT_EQ(w->MySession()->RunState(), rsStop);
