@@ -957,6 +957,7 @@ void TEditFrame::BuildEditorMenu() {
   FDebugSubMenu =
       new QMenu(GetMessageString(QStringLiteral("sDebug"), QStringLiteral("Debug")), menu);
   FDebugSubMenu->setObjectName(QStringLiteral("DebugSubMenu"));
+  FDebugSubMenu->setToolTipsVisible(true);
   for (const char *name :
        {"sqlBreakpointToggle", "sqlBreakpointStyleToggle", "sqlBreakpointProperties"})
     FDebugSubMenu->addAction(Action(QLatin1String(name)));
@@ -1016,7 +1017,17 @@ void TEditFrame::EditorMenuPopup() {
   QAction *enabled = Action(QStringLiteral("sqlBreakpointStyleToggle"));
   enabled->setVisible(own);
   enabled->setChecked(own && breakpoint->Style() == bpsEnabled);
-  Action(QStringLiteral("sqlBreakpointProperties"))->setVisible(own);
+  // Breakpoints carry no condition, pass count or action of their own here:
+  // one stops a run when it is enabled. The command says so instead of
+  // opening nothing.
+  QAction *properties = Action(QStringLiteral("sqlBreakpointProperties"));
+  properties->setVisible(own);
+  properties->setEnabled(false);
+  const QString notOffered =
+      QStringLiteral("Breakpoint Properties: conditions, pass counts and actions of breakpoints "
+                     "are not offered by this version; an enabled breakpoint stops the run");
+  properties->setToolTip(notOffered);
+  properties->setStatusTip(notOffered);
   // A click on the breakpoint band puts the breakpoint entries at the top of
   // the menu; anywhere else they live in the Debug sub-menu.
   const QStringList debugNames = {QStringLiteral("sqlBreakpointToggle"),

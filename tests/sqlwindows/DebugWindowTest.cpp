@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -494,6 +495,33 @@ TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
 // With the program's shortcut table the debugger's commands take the
 // table's keys: F5 toggles a breakpoint (once), the window's own Ctrl+F8 no
 // longer does.
+// The editor's popup on a line with a breakpoint offers Breakpoint
+// Properties disabled, with a hint that says why: a breakpoint here has no
+// condition, pass count or action, and the command opened nothing.
+TEST_F(DebugWindow, BreakpointPropertiesIsDisabledWithItsReason) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 650);
+  TSQLUniMemo *memo = w->Memo();
+  const int line = int(memo->Text().left(memo->Text().indexOf(u"SET a = 0")).count(u'\n'));
+  QApplication::setActiveWindow(w);
+  memo->setFocus();
+  memo->setCursorPosition(line, 0);
+  QTest::keyClick(memo, Qt::Key_F8, Qt::ControlModifier);
+  ASSERT_EQ(memo->GetBreakpoint(line) ? memo->GetBreakpoint(line)->Style() : bpsUnknown,
+            bpsEnabled);
+  QAction *properties = w->frEdit()->Action(QStringLiteral("sqlBreakpointProperties"));
+  ASSERT_NE(properties, nullptr);
+  const QPoint at = memo->viewport()->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, at, memo->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(memo->viewport(), &event);
+  EXPECT_TRUE(properties->isVisible());
+  EXPECT_FALSE(properties->isEnabled());
+  EXPECT_TRUE(properties->toolTip().contains(QStringLiteral("not offered")))
+      << properties->toolTip().toStdString();
+  w->frEdit()->PopupMenu()->hide();
+}
+
 TEST_F(DebugWindow, TheShortcutTableGivesToggleBreakpointF5) {
   // Made as the program makes them: after the server kind, which decides
   // the table's debugger entries.
