@@ -156,16 +156,8 @@ protected:
       ASSERT_EQ(dialog->EditControls().size(), typed.size());
       dialog->show();
       for (qsizetype i = 0; i < typed.size(); ++i) {
-        QWidget *editor = dialog->EditControls()[i];
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (!line)
-          line = editor->findChild<QLineEdit *>();
-        ASSERT_NE(line, nullptr);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClicks(line, typed[i]);
         // leaving the editor keeps what was typed
-        QTest::keyClick(line, Qt::Key_Tab);
+        TypeInto(dialog->EditControls()[i], typed[i]);
         if (dialog->NullControls()[i]->isChecked())
           nulls << typed[i];
       }
