@@ -21,6 +21,7 @@
 #include "sqlwindows/InputFuncParamsF.h"
 
 #include "tests/sqlwindows/DebugTestSupport.h"
+#include "tests/support/ParamEditorText.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/StatementWaitWatch.h"
 #include "tests/support/WindowShots.h"
@@ -96,12 +97,8 @@ protected:
   }
   // A text typed into an editor of the parameter dialog, left with Tab.
   static void TypeInto(QWidget *editor, const QString &text) {
-    auto *line = qobject_cast<QLineEdit *>(editor);
-    if (!line)
-      line = editor->findChild<QLineEdit *>();
+    QLineEdit *line = tessaly::test::FocusedParamText(editor);
     ASSERT_NE(line, nullptr);
-    line->setFocus();
-    line->selectAll();
     QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Tab);
   }

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/db/DB.h"
 
+#include "tests/support/ParamEditorText.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -259,12 +260,8 @@ TEST_F(ParamsDialog, ATimeBeyondTheTypesRangeIsRefusedByOkWithItsReason) {
       said << box->Model().Message;
     return int(mrOk);
   });
-  auto *line = qobject_cast<QLineEdit *>(editor);
-  if (!line)
-    line = editor->findChild<QLineEdit *>();
+  QLineEdit *line = tessaly::test::FocusedParamText(editor);
   ASSERT_NE(line, nullptr);
-  line->setFocus();
-  line->selectAll();
   QTest::keyClicks(line, QStringLiteral("900:00:00"));
   EXPECT_FALSE(form.NullControls()[0]->isChecked());
   QTest::mouseClick(ok, Qt::LeftButton);
