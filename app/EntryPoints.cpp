@@ -71,6 +71,7 @@
 #include "registration/BaseHostLoginF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 #include "sqlwindows/DebugF.h"
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
@@ -380,11 +381,15 @@ void BindMainEntryPoints() {
       window->activateWindow();
   };
   ExplorerEntryPoints().CloseScriptWindows = [](const QString &fileName) {
-    return CloseSQLScriptsOfFile(fileName);
+    if (!CloseSQLScriptsOfFile(fileName))
+      return false;
+    TfmBaseSQLEditor::FileDeleted(fileName);
+    return true;
   };
   ExplorerEntryPoints().ScriptFileRenamed = [](const QString &oldFileName,
                                                const QString &newFileName) {
     RenameSQLScriptsOfFile(oldFileName, newFileName);
+    TfmBaseSQLEditor::FileRenamed(oldFileName, newFileName);
   };
   ExplorerEntryPoints().ShowTableProperties = [](const QString &table, TManagerDatabase *db) {
     ShowTablePropertiesDialog(table, db);
@@ -538,7 +543,7 @@ void BindMainEntryPoints() {
       };
   TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey = ShowAddVirtualForeignKeyDialog;
   TfmBaseVDBD::RelationDialogs().EditForeignKey = [](TManagerDatabase *db, const QString &table,
-                                                      const QString &keyName) {
+                                                     const QString &keyName) {
     return ShowForeignKeyDialog(table, db, keyName, false);
   };
   TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey = ShowEditVirtualForeignKeyDialog;

@@ -190,6 +190,36 @@ QList<TfmBaseSQLEditor *> TfmBaseSQLEditor::OpenEditors(TManagerDatabase *db) {
   return list;
 }
 
+void TfmBaseSQLEditor::FileRenamed(const QString &oldFileName, const QString &newFileName) {
+  for (TfmBaseSQLEditor *editor : AllEditors()) {
+    bool changed = false;
+    for (QString &name : editor->FFileNames)
+      if (!name.isEmpty() && name == oldFileName) {
+        name = newFileName;
+        changed = true;
+      }
+    if (!changed)
+      continue;
+    if (const auto code = editor->FFileCodes.constFind(oldFileName);
+        code != editor->FFileCodes.constEnd())
+      editor->FFileCodes.insert(newFileName, code.value());
+    editor->FormatCaption();
+  }
+}
+
+void TfmBaseSQLEditor::FileDeleted(const QString &fileName) {
+  for (TfmBaseSQLEditor *editor : AllEditors()) {
+    bool changed = false;
+    for (QString &name : editor->FFileNames)
+      if (!name.isEmpty() && name == fileName) {
+        name.clear();
+        changed = true;
+      }
+    if (changed)
+      editor->FormatCaption();
+  }
+}
+
 TSQLUniMemo *TfmBaseSQLEditor::smmEdit() const {
   return FfrmEdit->smmEdit();
 }

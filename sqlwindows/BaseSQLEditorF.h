@@ -122,6 +122,12 @@ public:
   static TfmBaseSQLEditor *OpenFavoriteQuery(IExplorerTreeNode *node);
   // The SQL editors open on the database, in the order they were made.
   static QList<TfmBaseSQLEditor *> OpenEditors(TManagerDatabase *db);
+  // A file open in editor tabs was renamed or moved (from the explorer): the
+  // tabs save to the new name from now on.
+  static void FileRenamed(const QString &oldFileName, const QString &newFileName);
+  // A file open in editor tabs was deleted: the tabs keep their text as
+  // queries of the editor, and the next Save asks for a file name.
+  static void FileDeleted(const QString &fileName);
   // Selects the favorite's tab, else adds one.
   void NewFavoriteQuery(IExplorerTreeNode *node);
   int FindFavoriteQueryTab(int image, const QString &regName, const QString &path) const;
