@@ -58,14 +58,14 @@ QString CsvCell(const QString &text) {
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray Html(const TReport &report) {
+QByteArray Html(const TReport &report, const QString &title) {
   QString out =
       QStringLiteral(
           "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n<style>\n"
           ".page{position:relative;background:#fff;margin:8px auto;border:1px solid #999}\n"
           ".page div{position:absolute;overflow:hidden;box-sizing:border-box}\n"
           "</style></head><body>\n")
-          .arg(report.ReportName().toHtmlEscaped());
+          .arg((title.isEmpty() ? report.ReportName() : title).toHtmlEscaped());
   for (const TPreparedPage &page : report.PreparedPages()) {
     const QSizeF size = page.SizePixels();
     out += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
@@ -201,7 +201,8 @@ QList<QList<QStringList>> PreparedPageRows(const TReport &Report) {
   return pages;
 }
 
-QStringList ExportReport(const TReport &Report, TReportExportKind Kind, const QString &FileName) {
+QStringList ExportReport(const TReport &Report, TReportExportKind Kind, const QString &FileName,
+                         const QString &Title) {
   if (Report.PreparedPageCount() == 0)
     throw EReportError(QStringLiteral("The report has no prepared pages"));
   switch (Kind) {
@@ -209,7 +210,7 @@ QStringList ExportReport(const TReport &Report, TReportExportKind Kind, const QS
     Report.ExportToPdf(FileName);
     break;
   case reHtml:
-    WriteFile(FileName, Html(Report));
+    WriteFile(FileName, Html(Report, Title));
     break;
   case reCsv:
   case reText: {

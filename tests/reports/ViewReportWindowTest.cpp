@@ -23,13 +23,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QProcess>
@@ -805,6 +808,67 @@ TEST_F(ViewReportWindowTest, PrintProposesTheReportsNameForTheJobAndTheFile) {
     w->Free();
     Process();
   }
+}
+
+// Export of a stored report proposes the report's name as the file, in the
+// chosen format's extension and in the folder exported into last (at first
+// the home folder); the HTML page is titled after the report. The dialog
+// proposed no name and opened in the working folder, and the page had an
+// empty title.
+TEST_F(ViewReportWindowTest, ExportProposesTheReportsNameInTheLastFolder) {
+  ASSERT_EQ(S(Scratch->Exec(InsertReportSql("orders/2026", "Orders"))), "");
+  Db->MyReports()->Refresh();
+  const auto restore = qScopeGuard([] { ReportExportFolder().clear(); });
+  ReportExportFolder().clear(); // as the program starts
+  const struct {
+    const char *Report;
+    const char *Format; // chosen in the dialog's list
+    QString Proposed;   // the file the dialog shows
+    QString Written;    // the file the user exports into
+  } cases[] = {
+      {"sales", "PDF file (*.pdf)", QDir::home().filePath("sales.pdf"), Dir.filePath("first.pdf")},
+      {"orders/2026", "HTML file (*.html)", Dir.filePath("orders_2026.html"),
+       Dir.filePath("orders_2026.html")},
+      {"sales", "CSV file (*.csv)", Dir.filePath("sales.csv"), Dir.filePath("sales.csv")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Report);
+    ShowStoredReport(c.Report, TMetaReport::DatabaseReportKind, Db);
+    Process();
+    auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow(c.Report, 31, Db));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->frxPreview()->isVisibleTo(w));
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(types && name);
+      const int at = types->findText(QLatin1String(c.Format));
+      ASSERT_GE(at, 0);
+      for (int i = types->currentIndex(); i < at; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+      proposed = dialog->directory().filePath(name->text());
+      if (c.Format[0] == 'H') {
+        EXPECT_TRUE(tessaly::test::SaveScreenshots(dialog, "view-report-export"));
+      }
+      dialog->setDirectory(QFileInfo(c.Written).absolutePath());
+      name->setText(QFileInfo(c.Written).fileName());
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QToolBar *bar = w->frxPreview()->ToolBar();
+    QTest::mouseClick(bar->widgetForAction(w->frxPreview()->aExport()), Qt::LeftButton);
+    Process();
+    EXPECT_EQ(S(proposed), S(c.Proposed));
+    EXPECT_TRUE(QFile::exists(c.Written));
+    w->SetCloseWithoutQuestions(true);
+    w->Free();
+    Process();
+  }
+  QFile html(Dir.filePath("orders_2026.html"));
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(html.readAll().contains("<title>orders/2026</title>"));
 }
 
 #include "ViewReportWindowTest.moc"

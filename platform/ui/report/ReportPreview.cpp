@@ -287,6 +287,24 @@ void TReportPreview::PrintExecute() {
   }
 }
 
+namespace {
+
+// The name as a file name in one folder: characters that would lead into
+// another folder are replaced, leading dots dropped; "Report" when nothing
+// is left.
+QString SafeFileName(const QString &name) {
+  QString file;
+  for (const QChar c : name.trimmed())
+    file += c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ? u'_' : c;
+  while (file.startsWith(u'.'))
+    file.remove(0, 1);
+  if (file.trimmed().isEmpty())
+    file = QStringLiteral("Report");
+  return file;
+}
+
+} // namespace
+
 QString TReportPreview::DocumentName() const {
   if (!FDocumentName.trimmed().isEmpty())
     return FDocumentName.trimmed();
@@ -297,7 +315,7 @@ bool TReportPreview::ExportTo(int Kind, const QString &FileName, QString &Error)
   if (!FReport)
     return false;
   try {
-    ExportReport(*FReport, TReportExportKind(Kind), FileName);
+    ExportReport(*FReport, TReportExportKind(Kind), FileName, DocumentName());
   } catch (const EReportError &e) {
     Error = e.Message();
     return false;
@@ -318,8 +336,22 @@ void TReportPreview::ExportExecute() {
     return ReportExportFilters()[std::max<qsizetype>(0, filters.indexOf(filter))].Extension;
   };
   dialog.setDefaultSuffix(extensionOf(filters.value(0)));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog,
-          [&](const QString &filter) { dialog.setDefaultSuffix(extensionOf(filter)); });
+  // As Print does: the report's name, in the folder of the last export (at
+  // first the home folder).
+  const QString folder = ReportExportFolder().isEmpty() ? QDir::homePath() : ReportExportFolder();
+  const QString proposed = SafeFileName(DocumentName()) + QLatin1Char('.');
+  QString extension = extensionOf(filters.value(0));
+  dialog.setDirectory(folder);
+  dialog.selectFile(QDir(folder).filePath(proposed + extension));
+  // Another format renames the proposed file, as long as it is not edited.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+    const QString chosen = extensionOf(filter);
+    dialog.setDefaultSuffix(chosen);
+    const QString current = dialog.selectedFiles().value(0);
+    if (QFileInfo(current).fileName() == proposed + extension)
+      dialog.selectFile(QFileInfo(current).dir().filePath(proposed + chosen));
+    extension = chosen;
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   const QString selected = dialog.selectedNameFilter();
@@ -337,8 +369,14 @@ void TReportPreview::ExportExecute() {
     if (ReportExportFilters()[i].Extension.compare(suffix, Qt::CaseInsensitive) == 0)
       index = i;
   QString error;
+  ReportExportFolder() = QFileInfo(file).absolutePath();
   if (!ExportTo(ReportExportFilters()[index].Kind, file, error))
     QMessageBox::critical(this, QStringLiteral("Export"), error);
+}
+
+QString &ReportExportFolder() {
+  static QString folder;
+  return folder;
 }
 
 QPrinter *ReportPrinter() {
@@ -350,13 +388,7 @@ void SetPrintDocument(QPrinter &Printer, const QString &Name) {
   Printer.setDocName(Name);
   if (Printer.outputFormat() != QPrinter::PdfFormat)
     return;
-  QString file;
-  for (const QChar c : Name.trimmed())
-    file += c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ? u'_' : c;
-  while (file.startsWith(u'.'))
-    file.remove(0, 1);
-  if (file.trimmed().isEmpty())
-    file = QStringLiteral("Report");
+  QString file = SafeFileName(Name);
   if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
     file += QStringLiteral(".pdf");
   const QString last = Printer.outputFileName();

@@ -101,6 +101,10 @@ private:
 // print, in this preview or another one.
 QPrinter *ReportPrinter();
 
+// The folder the previews' Export wrote into last; empty until then (the
+// dialog opens in the home folder).
+QString &ReportExportFolder();
+
 // Names the print job for a print dialog on the printer. A printer that
 // writes a file is given the name as its file, in the folder of the file
 // written last (at first the home folder): the dialog proposes it, where it
