@@ -39,6 +39,12 @@ TCustomDlg::TCustomDlg(QWidget *Parent) : QFileDialog(Parent) {
   SetWatching(false);
   if (auto *model = findChild<QFileSystemModel *>())
     FollowReadings(model);
+  // The view goes on reading its folder after the dialog closed: a row it
+  // marked (the file of a full path typed into the name box, outside the
+  // folder shown) can go, and the name box holds the file's bare name
+  // then, so the files are taken when accepted, not asked for later.
+  connect(this, &QFileDialog::filesSelected, this,
+          [this](const QStringList &Files) { FAcceptedFiles = Files; });
 }
 
 void TCustomDlg::SetWatching(bool Value) {
@@ -129,6 +135,7 @@ void TCustomDlg::TakeCodePage() {
 }
 
 bool TCustomDlg::Execute() {
+  FAcceptedFiles.clear();
   PrepareCodePages();
   const bool accepted = exec() == QDialog::Accepted;
   if (accepted)
@@ -137,7 +144,7 @@ bool TCustomDlg::Execute() {
 }
 
 QString TCustomDlg::FileName() const {
-  const QStringList files = selectedFiles();
+  const QStringList files = FAcceptedFiles.isEmpty() ? selectedFiles() : FAcceptedFiles;
   return files.isEmpty() ? QString() : files.first();
 }
 

@@ -33,7 +33,7 @@ public:
 
   // Runs the dialog; true when a file was chosen.
   bool Execute();
-  // The first chosen file.
+  // The first chosen file: as the dialog accepted it.
   QString FileName() const;
 
   // Fills the code page list and selects the current name, as showing the
@@ -67,6 +67,8 @@ private:
   QCheckBox *FchDontAddBOM;
   QStringList FCharsetList;
   bool FDontAddBOM = false;
+  // The files the last accepting took.
+  QStringList FAcceptedFiles;
   // A folder set while the dialog was hidden, until its reading is done.
   QString FUnreadFolder;
   bool FShown = false;

@@ -16,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -214,4 +217,35 @@ TEST(CodePageFileDialogs, FollowTheirFolderOnlyWhileShown) {
     dlg.reject();
   });
   EXPECT_FALSE(dlg.Execute());
+}
+
+// The file opened or saved is the one the dialog accepted: a full path typed
+// into the name box names a file of another folder, and stays that file
+// when the folder view reads on after the dialog closed (the marked row
+// goes, and the box holds only the file's name).
+TEST(CodePageFileDialogs, GiveTheFileAcceptedWhateverTheViewReadsAfter) {
+  QTemporaryDir shown, other;
+  ASSERT_TRUE(shown.isValid() && other.isValid());
+  const QString file = other.filePath(QStringLiteral("typed.sql"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TCodePageOpenDlg open;
+  TCodePageSaveDlg save;
+  for (TCustomDlg *dlg : {static_cast<TCustomDlg *>(&open), static_cast<TCustomDlg *>(&save)}) {
+    dlg->setDirectory(shown.path());
+    dlg->setOption(QFileDialog::DontConfirmOverwrite);
+    QTimer::singleShot(0, dlg, [dlg, &file] {
+      auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(file);
+      static_cast<QDialog *>(dlg)->accept();
+    });
+    ASSERT_TRUE(dlg->Execute());
+    auto *view = dlg->findChild<QListView *>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    view->selectionModel()->clear();
+    EXPECT_EQ(dlg->FileName(), file) << dlg->FileName().toStdString();
+  }
 }
