@@ -94,6 +94,7 @@ public:
   // Why the load failed (empty when it did not).
   QString ErrorText() const { return FErrorText; }
   bool ErrorOnLoading() const { return FErrorOnLoading; }
+  bool HasProgress() const { return FHasProgress; }
   const TCompressedFileHeader &TempHeader() const { return FTempHeader; }
 
 protected:
@@ -229,6 +230,10 @@ public:
   // failed, why.
   bool LastLoadDone() const { return FLastLoadDone; }
   QString LoadError() const { return FLoadError; }
+  // Without a progress bar lent, the frame shows why a load failed in an
+  // error box itself, unless its owner says so in its own way.
+  bool ReportsLoadErrors() const { return FReportsLoadErrors; }
+  void SetReportsLoadErrors(bool Value) { FReportsLoadErrors = Value; }
   // A file loads into a document of its own, filled in the loader thread
   // and shown at once when complete, so that even a very large script
   // never stops the window; for an editor whose documents are not swapped.
@@ -512,6 +517,7 @@ private:
   bool FLastLoadDone = false;
   QString FLoadError;
   bool FLoadIntoOwnDocument = false;
+  bool FReportsLoadErrors = true;
   std::unique_ptr<TSearchMemo> FFinder;
   TfmBaseFindText *FFindDialog = nullptr;
   TfmBaseReplaceText *FReplaceDialog = nullptr;

@@ -606,6 +606,12 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
   }
   FLastLoadDone = loaded;
   SendWindowMessage(this, wmEditFrameLoader, 8, 0);
+  // A loader with a progress bar tells its error through its messages; one
+  // without would end with nothing said, as if the file had opened. The box
+  // waits until the loader thread has ended.
+  if (!Thread->HasProgress() && FReportsLoadErrors && !FThreadStopped && !FLoadError.isEmpty())
+    QMetaObject::invokeMethod(
+        this, [this, error = FLoadError] { ShowErrorMessage(error); }, Qt::QueuedConnection);
   if (OnLoaded)
     OnLoaded(this, loaded);
 }

@@ -259,6 +259,8 @@ void TfmBaseSQLEditor::BuildWindow() {
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
   FfrmEdit->PrintingCaption = Msg("sContentOfSQLEditor", "Content of SQL editor");
   FfrmEdit->smmEdit()->installEventFilter(this);
+  // A failed load is said by the window (LoadQueryFromFile).
+  FfrmEdit->SetReportsLoadErrors(false);
   FtcHistory = new QTabBar;
   FtcHistory->setObjectName(QStringLiteral("tcHistory"));
   FtcHistory->setShape(QTabBar::RoundedSouth);
@@ -296,6 +298,8 @@ void TfmBaseSQLEditor::BuildWindow() {
   FfrmLog->PrintingCaption = Msg("sContentOfSQLLog", "Content of SQL log");
   FfrmLog->SetShowModified(false);
   FfrmLog->SetReadOnly(true);
+  // The log is only shown: one that cannot be read leaves the page empty.
+  FfrmLog->SetReportsLoadErrors(false);
   auto *logsLayout = new QVBoxLayout(FtsLogs);
   logsLayout->setContentsMargins(0, 0, 0, 0);
   logsLayout->addWidget(FfrmLog);

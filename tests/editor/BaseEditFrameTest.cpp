@@ -293,19 +293,31 @@ TEST(EditFrameLoading, LinesTypedEndAsTheScriptsLinesEnd) {
     }
 }
 
+// With a progress bar lent to the frame or without one (an object's editor,
+// the explorer's script view), a file that cannot be opened is said and the
+// text stays.
 TEST(EditFrameLoading, ABrokenFileShowsTheErrorAndKeepsTheText) {
   QTemporaryDir dir;
-  Framed f;
-  Boxes boxes(&f.status);
-  f.frame->SetText(QStringLiteral("select 1"));
-  f.Load(WriteFile(dir, QStringLiteral("broken.zsql"),
-                   QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00\xff", 9) + "not a zlib stream"));
-  ASSERT_EQ(boxes.Texts.size(), 1);
-  EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("damaged"))) << boxes.Texts[0].toStdString();
-  EXPECT_EQ(boxes.Panels[0], QStringLiteral("Error: ") + boxes.Texts[0]);
-  EXPECT_TRUE(f.frame->ErrorOnLoading());
-  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
-  EXPECT_EQ(f.Panel(6), QString()); // the end of the load clears it
+  const QString broken =
+      WriteFile(dir, QStringLiteral("broken.zsql"),
+                QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00\xff", 9) + "not a zlib stream");
+  for (const bool lent : {true, false}) {
+    Framed f;
+    if (!lent)
+      f.frame->SetProgress(nullptr);
+    Boxes boxes(&f.status);
+    f.frame->SetText(QStringLiteral("select 1"));
+    f.Load(broken);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Texts.size(), 1) << lent;
+    EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("damaged"))) << boxes.Texts[0].toStdString();
+    if (lent) {
+      EXPECT_EQ(boxes.Panels[0], QStringLiteral("Error: ") + boxes.Texts[0]);
+    }
+    EXPECT_TRUE(f.frame->ErrorOnLoading());
+    EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
+    EXPECT_EQ(f.Panel(6), QString()); // the end of the load clears it
+  }
 }
 
 TEST(EditFrameLoading, CompressedScriptsUnpackIntoATemporaryFileThatGoesAway) {
