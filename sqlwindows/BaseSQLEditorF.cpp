@@ -1296,7 +1296,10 @@ void TfmBaseSQLEditor::SetTabFileName(int index, const QString &fileName) {
 }
 
 bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName, bool showDialog) {
-  QString name = fileName.trimmed();
+  // Only the name the dialog starts from is trimmed: a file named without
+  // the dialog (a dropped one) is that file, even when its name ends with a
+  // blank, and not its namesake without it.
+  QString name = showDialog ? fileName.trimmed() : fileName;
   if (!FfrmEdit->LoadFromFile(name, showDialog, StatusFileFolder()))
     return false;
   FfrmEdit->WaitForLoader();

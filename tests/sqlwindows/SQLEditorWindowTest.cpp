@@ -3481,7 +3481,8 @@ TEST_F(Editor, SaveWritesATabsFileInItsOwnCodePageAfterAnotherTabsFile) {
 }
 
 // A file dropped on the window opens in the current tab, whatever the length
-// of its path; two files dropped at once open neither.
+// of its path or the blanks and letters of its name; two files dropped at
+// once open neither.
 TEST_F(Editor, ADroppedFileOpensInTheTabAndTwoOpenNeither) {
   Open();
   QTemporaryDir dir;
@@ -3491,7 +3492,12 @@ TEST_F(Editor, ADroppedFileOpensInTheTabAndTwoOpenNeither) {
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString deep = folder + QStringLiteral("/deep.sql");
   const QString other = dir.filePath(QStringLiteral("other.sql"));
-  for (const auto &[name, text] : {std::pair{deep, "SELECT 'deep'"}, {other, "SELECT 'other'"}}) {
+  const QString blank = dir.filePath(QStringLiteral("caf\u00e9 and more.sql "));
+  const QString bare = dir.filePath(QStringLiteral("caf\u00e9 and more.sql"));
+  for (const auto &[name, text] : {std::pair{deep, "SELECT 'deep'"},
+                                   {other, "SELECT 'other'"},
+                                   {blank, "SELECT 'blank'"},
+                                   {bare, "SELECT 'bare'"}}) {
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
@@ -3515,6 +3521,13 @@ TEST_F(Editor, ADroppedFileOpensInTheTabAndTwoOpenNeither) {
   EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("deep.sql")) ||
               w->windowTitle().contains(QStringLiteral("...")))
       << w->windowTitle().toStdString();
+  EXPECT_TRUE(informed.isEmpty()) << informed.join('|').toStdString();
+  drop({blank});
+  EXPECT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT 'blank'"));
+  SetText(QStringLiteral("SELECT 'changed'"));
+  w->Action(QStringLiteral("aSaveFile"))->trigger();
+  EXPECT_EQ(FileBytes(blank), QByteArray("SELECT 'changed'"));
+  EXPECT_EQ(FileBytes(bare), QByteArray("SELECT 'bare'"));
   EXPECT_TRUE(informed.isEmpty()) << informed.join('|').toStdString();
 }
 
