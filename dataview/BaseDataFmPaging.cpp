@@ -122,6 +122,15 @@ void TBaseDataFrame::sbLastClick() {
   if (FRecordsTotal >= 0 && FRecordCount > 0) {
     SetRecordFrom(LastPageOffset(FRecordsTotal, FRecordCount));
     ReopenPage(false);
+    // The total is that of the last count: rows deleted or added by others
+    // since then moved the last page. The page read counted them again;
+    // when its offset is not the last page's of that count, the last page
+    // is read again where it is now (an empty page past the rows otherwise).
+    if (TDataSet *q = Query(); !IsAsyncExec() && q && q->Active() && FRecordsTotal >= 0 &&
+                               LastPageOffset(FRecordsTotal, FRecordCount) != FRecordFrom) {
+      SetRecordFrom(LastPageOffset(FRecordsTotal, FRecordCount));
+      ReopenPage(false);
+    }
   } else {
     ReopenPage(true);
   }

@@ -891,6 +891,43 @@ TEST_F(GridFrameTest, AFilteredTablePageCountsTheRowsOfTheFilter) {
             QStringList({"Oslo 57", "Oslo 58", "Oslo 59", "Lisbon 60"}));
 }
 
+// Rows deleted or added by another session since the table was counted:
+// the last page is that of the rows there are now, not an empty page past
+// them or a page short of the last.
+TEST_F(GridFrameTest, TheLastPageAfterRowsWereDeletedOrAddedElsewhereHoldsTheLastRows) {
+  Exec(QStringLiteral("CREATE TABLE towns (id INT PRIMARY KEY, name VARCHAR(20))"));
+  Exec(QStringLiteral("INSERT INTO towns SELECT seq, CONCAT('Oslo ', seq) FROM seq_1_to_60"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(640, 420);
+  f->SetTableName(QStringLiteral("towns"));
+  f->SetRecordCount(10);
+  f->Execute();
+  ASSERT_EQ(f->RecordsTotal(), 60);
+  Exec(QStringLiteral("DELETE FROM towns WHERE id > 35"));
+  ASSERT_TRUE(f->aLimitLast()->isEnabled());
+  f->aLimitLast()->trigger();
+  EXPECT_EQ(f->RecordFrom(), 30);
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"31", "32", "33", "34", "35"}));
+  EXPECT_EQ(f->RecordsTotal(), 35);
+  EXPECT_FALSE(f->aLimitNext()->isEnabled());
+  // Rows added elsewhere: the last page is past the ones counted before.
+  f->aLimitFirst()->trigger();
+  Exec(QStringLiteral("INSERT INTO towns SELECT seq, 'Bergen' FROM seq_36_to_57"));
+  f->aLimitLast()->trigger();
+  EXPECT_EQ(f->RecordFrom(), 50);
+  EXPECT_EQ(f->RecordsTotal(), 57);
+  EXPECT_EQ(Column(f->RootView(), 0).size(), 7);
+  EXPECT_FALSE(f->aLimitNext()->isEnabled());
+  // All rows taken away: the last page is the first, empty one.
+  f->aLimitFirst()->trigger();
+  Exec(QStringLiteral("DELETE FROM towns"));
+  ASSERT_TRUE(f->aLimitLast()->isEnabled());
+  f->aLimitLast()->trigger();
+  EXPECT_EQ(f->RecordFrom(), 0);
+  EXPECT_EQ(f->RecordsTotal(), 0);
+  EXPECT_TRUE(Column(f->RootView(), 0).isEmpty());
+}
+
 // A table whose only key is a UNIQUE index of a column that may be NULL
 // holds many rows under NULL: Next Page goes through every row once, with
 // the server sorting or not.
