@@ -966,6 +966,13 @@ protected:
   void FocusedViewChanged(TDataGridTableView *Previous, TDataGridTableView *Focused);
   void SaveRootFilter();
   void RestoreRootFilter();
+  // Runs Open on the data set; when the server refuses the data set's filter
+  // (a column renamed or dropped by another session), the filter is turned
+  // off, the data open without it (by OpenAgain when given, else by Open)
+  // and the user is told.
+  void OpenTurningOffRefusedFilter(TDataSet *DataSet, const std::function<void()> &Open,
+                                   const std::function<void()> &OpenAgain = {});
+  void TellFilterTurnedOff(const QString &Why);
 
   bool event(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
@@ -1120,6 +1127,8 @@ private:
   bool FNeedSummaryOnDataFetched = false;
   bool FNeedFilterOnDataFetched = false;
   QByteArray FFilterParams;
+  // The saved filter comes back turned off: the server refused it.
+  bool FRestoreFilterOff = false;
   QString FFilterParamsSQL;
   QByteArray FFilterOnDataFetched;
   QHash<const TField *, QString> FFieldFormats;

@@ -157,7 +157,7 @@ void TBaseDataFrame::OpenQuery() {
     BeforeOpenQuery(q);
     StartTiming();
     try {
-      OpenDataSetWaiting(q);
+      OpenTurningOffRefusedFilter(q, [this, q] { OpenDataSetWaiting(q); });
     } catch (...) {
       StopTiming();
       throw;
@@ -265,7 +265,12 @@ void TBaseDataFrame::TakeRowCounts(TDataSet *DataSet, TDataGridTableView *view) 
   if (streams && view->GridMode())
     view->LoadRecordsFor(kFirstFetchStepMs);
   FTotalFromFetch = false;
-  FLoadedAllRecs = AllRecordsLoaded(DataSet);
+  // Of a page still streaming in only its first rows are held: they would
+  // pass for the whole table (Reopen Data made the total that of one row
+  // and disabled the next pages); whether the page holds all is known once
+  // it is whole.
+  if (!(streams && view->CanLoadMoreRecords()))
+    FLoadedAllRecs = AllRecordsLoaded(DataSet);
   UpdateRecordsTotal(DataSet);
   // A total taken from the rows held while more are on their way is no
   // total yet: it is shown once the last row came.
@@ -511,7 +516,7 @@ void TBaseDataFrame::aReopenDataExecute() {
   {
     const auto hook = qScopeGuard([&] { HookDataSetEvents(q); });
     q->Close();
-    q->Open();
+    OpenTurningOffRefusedFilter(q, [q] { q->Open(); });
     // The fields are made anew by the open: they take the display formats
     // and widths of the grid options again, as after any other open, so that
     // dates and numbers read as they did before.

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -335,15 +336,74 @@ void TBaseDataFrame::RestoreRootFilter() {
       FFilterParamsSQL != SQL() + QLatin1Char('\n') + FTableName)
     return;
   TDataGridFilter filter;
+  QStringList gone;
   try {
     filter.Load(FFilterParams);
+    for (const TDataGridFilterCondition &c : filter.Conditions())
+      gone << c.FieldName;
     filter.ResolveLinks(ItemNames(root));
   } catch (...) {
     FFilterParams.clear();
     ShowException(std::current_exception());
     return;
   }
+  for (const TDataGridFilterCondition &c : filter.Conditions())
+    gone.removeOne(c.FieldName);
+  gone.removeDuplicates();
+  // A column renamed or dropped meanwhile takes its conditions along: what
+  // is left of the filter would let other rows through, so it comes back
+  // turned off, and the user is told.
+  if (!gone.isEmpty() && filter.Active())
+    TellFilterTurnedOff(gone.join(QStringLiteral(", ")));
+  if (FRestoreFilterOff || !gone.isEmpty())
+    filter.SetActive(false);
   root->SetFilter(filter);
+}
+
+void TBaseDataFrame::TellFilterTurnedOff(const QString &Why) {
+  const QString message = DataFrameTexts::FilterTurnedOff() + QStringLiteral("\n\n") + Why;
+  // Told once the data are shown, after the command that read them.
+  QTimer::singleShot(0, this, [message] { ShowErrorBox(message); });
+}
+
+void TBaseDataFrame::OpenTurningOffRefusedFilter(TDataSet *DataSet,
+                                                 const std::function<void()> &Open,
+                                                 const std::function<void()> &OpenAgain) {
+  std::exception_ptr refused;
+  try {
+    Open();
+    return;
+  } catch (...) {
+    refused = std::current_exception();
+    if (!DataSet || !DataSet->Filtered() || DataSet->Filter().trimmed().isEmpty() ||
+        !IsDBException(refused))
+      throw;
+  }
+  // The filter stays in the grid, turned off, for the user to mend or turn
+  // on again; the rows come without it.
+  try {
+    DataSet->Close();
+  } catch (...) {
+  }
+  DataSet->SetFiltered(false);
+  DataSet->SetFilterText(QString());
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *view = level->View(); view && view->DataSet() == DataSet)
+      view->SetFilterActiveSilently(false);
+  FRestoreFilterOff = true;
+  {
+    const auto restored = qScopeGuard([this] { FRestoreFilterOff = false; });
+    (OpenAgain ? OpenAgain : Open)();
+  }
+  // A table page counts the rows without the filter.
+  if (DataSet == Query() && DataSet->Active() && FShowLimit && !FTableName.isEmpty() &&
+      !IsAsyncExec()) {
+    UpdateRecordsTotal(DataSet);
+    UpdateRecordsStatus();
+    UpdateLimitActions();
+  }
+  UpdateFilteredText();
+  TellFilterTurnedOff(ExceptionMessage(refused));
 }
 
 // ---------------------------------------------------------------------------

@@ -361,6 +361,27 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
       view->CancelRecord();
       return true;
     }
+    // The rows read again through a filter that names a column gone come
+    // without it, as with Reopen Data.
+    if (button == nbRefresh && view->DataSet() == Query()) {
+      TDataSet *q = Query();
+      try {
+        OpenTurningOffRefusedFilter(
+            q, [q] { q->Refresh(); },
+            [this, q] {
+              q->Open();
+              for (int f = 0; f < q->Fields()->Count(); ++f)
+                SetFieldDisplayFormat(q->Fields()->Fields(f));
+            });
+        QueryReadAgain();
+      } catch (const EAbort &) {
+        // Refused with its reason shown (a row in edit that was not posted).
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+      Navigator->UpdateButtons();
+      return true;
+    }
     // The frame asks before deleting.
     if (button != nbDelete)
       return false;

@@ -76,6 +76,11 @@ QString LoadAllRecords() {
   return GetMessageString(QStringLiteral("sLoadAllRecords"),
                           QStringLiteral("Do you want to load all records of data set?"));
 }
+QString FilterTurnedOff() {
+  return GetMessageString(QStringLiteral("sFilterTurnedOff"),
+                          QStringLiteral("The filter was turned off: it names a column that the "
+                                         "data do not have any more."));
+}
 } // namespace DataFrameTexts
 
 int LastPageOffset(int total, int count) {

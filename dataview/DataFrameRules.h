@@ -32,6 +32,7 @@ QString UncommitedTransaction();      // the close question
 QString CommitTransactionError();     // a failed commit on close
 QString ConfirmSaveRecord();          // post or discard a changed record
 QString LoadAllRecords();             // "Do you want to load all records of data set?"
+QString FilterTurnedOff();            // a filter of a column gone, turned off
 } // namespace DataFrameTexts
 
 // --- pages: T the total (-1 unknown), C the page size, F the offset --------

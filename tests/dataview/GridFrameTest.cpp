@@ -4,6 +4,7 @@
 // summaries' question.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include "appcore/GridOptions.h"
@@ -889,6 +890,75 @@ TEST_F(GridFrameTest, AFilteredTablePageCountsTheRowsOfTheFilter) {
   EXPECT_EQ(f->RecordFrom(), 56);
   EXPECT_EQ(Column(f->RootView(), 1),
             QStringList({"Oslo 57", "Oslo 58", "Oslo 59", "Lisbon 60"}));
+}
+
+// A column renamed by another session while the server filters the table
+// page by it: the data read again come without the filter, which stays in
+// the grid turned off, and the user is told why; a filter of a column that
+// kept its name holds.
+TEST_F(GridFrameTest, AFilterOfARenamedColumnIsTurnedOffWhenTheDataAreReadAgain) {
+  struct Case {
+    const char *alter;
+    const char *reopen; // Reopen Data of the Data menu, Refresh, the navigator's Refresh
+    bool holds;
+  } cases[] = {
+      {"ALTER TABLE towns RENAME COLUMN name TO title", "menu", false},
+      {"ALTER TABLE towns CHANGE name title VARCHAR(30)", "refresh", false},
+      {"ALTER TABLE towns DROP COLUMN name", "navigator", false},
+      {"ALTER TABLE towns RENAME COLUMN note TO remark", "menu", true},
+      {"ALTER TABLE towns CHANGE note remark BIGINT", "refresh", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.alter);
+    Exec(QStringLiteral("DROP TABLE IF EXISTS towns"));
+    Exec(QStringLiteral("CREATE TABLE towns (id INT PRIMARY KEY, name VARCHAR(20), note INT)"));
+    Exec(QStringLiteral("INSERT INTO towns SELECT seq, IF(seq % 6 = 0, CONCAT('Lisbon ', seq), "
+                        "CONCAT('Oslo ', seq)), seq FROM seq_1_to_60"));
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(640, 420);
+    f->SetShowExceptions(true);
+    f->SetTableName(QStringLiteral("towns"));
+    f->SetRecordCount(4);
+    f->Execute();
+    ASSERT_TRUE(f->IsSQLFilter());
+    f->RootView()->SetFocusedRecordIndex(0);
+    f->RootView()->SetFocusedItem(1);
+    f->FindEdit()->setText(QStringLiteral("lis"));
+    f->ApplyFindPanel();
+    ASSERT_EQ(f->RecordsTotal(), 10);
+    Exec(QString::fromUtf8(c.alter));
+    TDialogLog dialogs;
+    if (QString::fromUtf8(c.reopen) == QStringLiteral("menu")) {
+      ASSERT_TRUE(f->PrepareDataMenu());
+      QAction *reopen = tessaly::test::MenuItem(f->DataMenu(), QStringLiteral("Reopen Data"));
+      ASSERT_NE(reopen, nullptr);
+      reopen->trigger();
+    } else if (QString::fromUtf8(c.reopen) == QStringLiteral("navigator")) {
+      QTest::mouseClick(f->Navigator()->Button(nbRefresh), Qt::LeftButton);
+    } else {
+      f->ReopenQuery();
+    }
+    QApplication::processEvents();
+    TDataGridTableView *root = f->RootView();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(f->Query()->Active());
+    if (c.holds) {
+      EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join("\n"));
+      EXPECT_TRUE(root->Filter().Active());
+      EXPECT_EQ(Column(root, 1), QStringList({"Lisbon 6", "Lisbon 12", "Lisbon 18", "Lisbon 24"}));
+      EXPECT_EQ(f->RecordsTotal(), 10);
+      continue;
+    }
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("filter was turned off")))
+        << S(dialogs.Shown[0]);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("name"))) << S(dialogs.Shown[0]);
+    EXPECT_FALSE(root->Filter().Active());
+    EXPECT_FALSE(f->Query()->Filtered());
+    EXPECT_EQ(Column(root, 0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(f->RecordsTotal(), 60);
+    Shoot(f, QStringLiteral("filter-turned-off-%1").arg(QString::fromUtf8(c.reopen)));
+  }
 }
 
 // Rows deleted or added by another session since the table was counted:
