@@ -8,6 +8,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <mysql.h>
 
@@ -1258,6 +1259,30 @@ QString TZMySqlQuery::FormWherePart(const TFieldDesc *FieldDesc, const TRecordDa
   default:
     return TZDataset::FormWherePart(FieldDesc, Record);
   }
+}
+
+QString TZMySqlQuery::FormRowWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+  const QString part = FormWherePart(FieldDesc, Record);
+  if (FieldDesc->FieldType != ftWideString && FieldDesc->FieldType != ftWideMemo)
+    return part;
+  // A text compares by the column's collation, where 'a' is 'A' and 'b' is
+  // 'b ': the row's twins in it are told apart by the text's characters,
+  // whatever the column's character set; a long text by their digest, which
+  // keeps the statement short.
+  QString text = FieldValueText(FieldDesc, Record);
+  auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
+  if (db && db->LinuxLineBreak())
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  const QByteArray bytes = text.toUtf8();
+  const QString converted =
+      QStringLiteral("CONVERT(%1 USING utf8mb4)").arg(ProcessIdent(FieldDesc->Field));
+  if (bytes.size() <= 64)
+    return part + QStringLiteral(" AND CAST(%1 AS BINARY) = X'%2'")
+                      .arg(converted, QString::fromLatin1(bytes.toHex().toUpper()));
+  return part + QStringLiteral(" AND SHA2(%1, 256) = '%2'")
+                    .arg(converted,
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
 }
 
 TZMySqlQuery *TZMySqlQuery::NextResult() {

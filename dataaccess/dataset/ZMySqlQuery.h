@@ -230,4 +230,5 @@ public:
 
 protected:
   QString FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) override;
+  QString FormRowWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) override;
 };

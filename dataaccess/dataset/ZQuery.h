@@ -608,6 +608,11 @@ protected:
   virtual QString GetFieldColumnName(const TFieldDesc *FieldDesc) { return FieldDesc->Field; }
   virtual QString FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc);
   virtual QString FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record);
+  // The condition of a column where the row is told by all its columns: it
+  // must not fit a twin that the column's comparison takes for equal.
+  virtual QString FormRowWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+    return FormWherePart(FieldDesc, Record);
+  }
   virtual void FillExcludedParamNames(QStringList &List) { List.clear(); }
   virtual bool CheckAffectedRows() { return true; }
   virtual void PrepareQueryConnection();

@@ -976,7 +976,8 @@ std::vector<int> TZDataset::RowFieldList(const TZTableInfo *Table, const TRecord
 
 QString TZDataset::FormWhereClause(const TZTableInfo *Table, const TRecordData *Old,
                                    const TRecordData *New) {
-  std::vector<int> columns = RowFieldList(Table, Old);
+  bool keyed = true;
+  std::vector<int> columns = RowFieldList(Table, Old, &keyed);
   const QString name = Table->Name();
   TSqlFields *fields = FSqlBuffer->SqlFields();
   if (FUpdateMode == upWhereChanged && New && Old->RecordType == ztModified)
@@ -991,7 +992,7 @@ QString TZDataset::FormWhereClause(const TZTableInfo *Table, const TRecordData *
     if (FSqlBuffer->GetFieldNull(d, Old))
       parts << ProcessFieldIdent(d->Field) + QStringLiteral(" IS NULL");
     else
-      parts << FormWherePart(d, Old);
+      parts << (keyed ? FormWherePart(d, Old) : FormRowWherePart(d, Old));
   }
   parts.removeAll(QString());
   return parts.isEmpty() ? QString()

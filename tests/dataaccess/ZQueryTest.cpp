@@ -479,6 +479,48 @@ TEST(ZQuery, KeylessTablesAskAndChangeOneTwinOnly) {
   EXPECT_EQ(f.query.RecordCount(), 1);
 }
 
+// Rows of a table without a key that the column's collation takes for equal
+// (another case, a trailing blank, in any character set) are twins to the
+// server's comparison but not to the user: the row edited or deleted is the
+// one changed, its twin is left as it is.
+TEST(ZQuery, KeylessRowsEqualByCollationAreToldApart) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE ci (t VARCHAR(5), l VARCHAR(5) CHARACTER SET latin1, "
+                    "m TEXT, n INT)"),
+            QString());
+  // Each row's twin comes first in the table's own order; a long text is
+  // told by its digest.
+  ASSERT_EQ(db.Exec("INSERT INTO ci VALUES ('A','x','m',1),('a','x','m',1),"
+                    "('b','É','m',2),('b','é','m',2),('c','x','M ',3),('c','x','m',3),"
+                    "('d','x',REPEAT('M',70),4),('d','x',REPEAT('m',70),4)"),
+            QString());
+  Fixture f(server, db.Name());
+  f.query.OnKeylessUpdateRecordEvent = [](TDataSet *, const QString &, bool &Allow) {
+    Allow = true;
+  };
+  f.query.SetSql("SELECT * FROM ci ORDER BY BINARY t DESC, BINARY l DESC, BINARY m DESC");
+  f.query.Open();
+  // The rows shown first are a, b/é, c/m and d/mm...: each edited, then deleted.
+  for (const char *edited : {"a", "b", "c", "d"}) {
+    ASSERT_TRUE(f.query.Locate("t", edited, 0));
+    f.query.Edit();
+    f.query.FieldByName("n")->SetAsInteger(9);
+    f.query.Post();
+  }
+  const QString rows = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', t, l, LEFT(m, 2), n) "
+                                      "ORDER BY BINARY t, BINARY l, BINARY m) FROM ci");
+  EXPECT_EQ(f.Scalar(rows), QString::fromUtf8("A x m 1,a x m 9,b É m 2,b é m 9,c x M  3,c x m 9,"
+                                              "d x MM 4,d x mm 9"));
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(f.query.Locate("n", 9, 0));
+    f.query.Delete();
+  }
+  EXPECT_EQ(f.Scalar(rows), QString::fromUtf8("A x m 1,b É m 2,c x M  3,d x MM 4"));
+  f.query.Last();
+  EXPECT_EQ(f.query.RecordCount(), 4);
+}
+
 TEST(ZQuery, ParametersBecomeMySqlLiterals) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);

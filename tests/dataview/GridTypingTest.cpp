@@ -1817,6 +1817,44 @@ TEST_F(GridTypingTest, ARowWithANullInItsUniqueKeyIsTheOnlyRowChanged) {
 // takes no typed value: no table column could keep it, and the grid showed
 // the value typed as if it were posted. The table's columns beside it are
 // edited as before.
+// Rows of a table without a key that differ only where the column's
+// collation sees no difference ('A' and 'a') are two rows to the user: the
+// one typed into and the one deleted are the rows changed, the other stays.
+TEST_F(GridTypingTest, AKeylessRowEqualToAnotherByCollationIsTheOnlyRowChanged) {
+  Exec(QStringLiteral("CREATE TABLE cased (t VARCHAR(10), n INT)"));
+  Exec(QStringLiteral("INSERT INTO cased VALUES ('A', 1), ('a', 1)"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("cased"));
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(S(Column(v, QStringLiteral("t"))), "A a");
+  const auto server = [this] {
+    return S(Rows(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(t, '=', n) ORDER BY BINARY t "
+                                 "SEPARATOR ' ') FROM cased"))
+                 .value(0));
+  };
+  TDialogLog dialogs;
+  // A table without a key asks before each change.
+  dialogs.Answer(mrYes);
+  v->SetFocusedRecordIndex(1);
+  TypeIntoCell(v, QStringLiteral("n"), QStringLiteral("2"));
+  PostWithCtrlEnter(v);
+  EXPECT_EQ(server(), "A=1 a=2");
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  // The delete's question and the table's.
+  dialogs.Answer(mrYes);
+  dialogs.Answer(mrYes);
+  v->setFocus();
+  v->SetFocusedRecordIndex(1);
+  v->selectionModel()->select(v->model()->index(1, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(f);
+  EXPECT_EQ(server(), "A=1");
+  EXPECT_EQ(S(Column(v, QStringLiteral("t"))), "A");
+}
+
 TEST_F(GridTypingTest, AnExpressionColumnOfAQueryTakesNoTypedValue) {
   TMyDataFrame *f = NewFrame(1);
   f->resize(800, 400);
