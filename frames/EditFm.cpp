@@ -6,6 +6,7 @@
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/SqlSyntaxAnalysis.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/SQLActns.h"
 #include "editorcore/EditorAutoCorrection.h"
@@ -62,6 +63,37 @@ void SortPair(TStringList &Items, TStringList &Display, bool ByDisplay) {
   Items.Clear();
   Display.Clear();
   PrependCompletionItems(names, lines, &Items, &Display, ByDisplay);
+}
+
+// The database an alias's table is named with in the statement at the caret
+// ("FROM db.tbl a" gives db for a), empty when it is named alone.
+QString AliasTableQualifier(ISqlSyntaxAnalysis *Memo, TBaseServer *Kind, const QString &Alias,
+                            const QString &Table) {
+  if (!Memo)
+    return QString();
+  int pos = Memo->CaretPos();
+  if (const int prior = Memo->PriorTokenAt(pos); prior >= 0)
+    pos = Memo->TokenStartPos(prior);
+  const int statement = Memo->MaxRangeIndexAtPosByRule(pos, QStringLiteral("Statement Start"));
+  if (statement < 0)
+    return QString();
+  const TSqlSyntaxRange &range = Memo->Range(statement);
+  const int last = range.EndToken >= 0 ? range.EndToken : Memo->TokenCount() - 1;
+  const auto isIdentifier = [Memo](int t) {
+    return Memo->TokenTypeName(t) == QLatin1String("Identifier");
+  };
+  for (int t = std::max(range.StartToken, 0); t <= last && t < Memo->TokenCount(); ++t) {
+    if (Memo->TokenTypeName(t) != QLatin1String("Alias") ||
+        Kind->DeleteQuotes(Memo->TokenText(t)).compare(Alias, Qt::CaseInsensitive) != 0)
+      continue;
+    int table = t - 1;
+    if (table >= 0 && Memo->TokenTypeName(table) == QLatin1String("Keyword"))
+      --table; // AS
+    if (table >= 2 && isIdentifier(table) && Kind->DeleteQuotes(Memo->TokenText(table)) == Table &&
+        Memo->TokenText(table - 1) == u'.' && isIdentifier(table - 2))
+      return Kind->DeleteQuotes(Memo->TokenText(table - 2));
+  }
+  return QString();
 }
 
 } // namespace
@@ -363,19 +395,21 @@ bool TEditFrame::MemberCompletion(const QString &Token, const QString &Qualifier
   // A table named with another database of the same server ("db.tbl."): the
   // columns of that database's table when it is registered and connected,
   // never those of a table of the same name here.
-  const QString owner =
-      Qualifier.isEmpty() ? QString() : kind->DeleteQuotes(kind->PrepareIdentifier(Qualifier, db));
-  if (!owner.isEmpty() && owner.compare(db->Name(), Qt::CaseInsensitive) != 0) {
+  const auto otherColumns = [&](const QString &owner, const QString &table) {
     TManagerDatabase *other =
         registered ? registered->FindDatabase(owner, db->Host(), db->Port(), db->DBConnectionType())
                    : nullptr;
     if (!other || !other->Active())
       return false;
     kind->SetCurrentDatabase(other);
-    kind->AddObjectsToAutoComplete(name, 2, &items, &lines, true);
+    kind->AddObjectsToAutoComplete(table, 2, &items, &lines, true);
     kind->SetCurrentDatabase(db);
     return items.Count() > 0 && columnsFound();
-  }
+  };
+  const QString owner =
+      Qualifier.isEmpty() ? QString() : kind->DeleteQuotes(kind->PrepareIdentifier(Qualifier, db));
+  if (!owner.isEmpty() && owner.compare(db->Name(), Qt::CaseInsensitive) != 0)
+    return otherColumns(owner, name);
   // d. An alias of the statement.
   QString table;
   bool columns = false;
@@ -390,6 +424,11 @@ bool TEditFrame::MemberCompletion(const QString &Token, const QString &Qualifier
           table = tables.Get(i);
           break;
         }
+      // the alias of a table named with another database ("FROM db.tbl a")
+      const QString tableOwner =
+          table.isEmpty() ? QString() : AliasTableQualifier(SyntaxAnalysis(), kind, name, table);
+      if (!tableOwner.isEmpty() && tableOwner.compare(db->Name(), Qt::CaseInsensitive) != 0)
+        return otherColumns(tableOwner, table);
     }
   }
   // e, g. A table or view by its name, or the table of the alias.

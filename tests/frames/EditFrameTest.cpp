@@ -392,6 +392,24 @@ TEST_F(EditFrame, ANamePartTypedAfterAFullStopIsCompletedFromTheMembers) {
   }
 }
 
+// An alias of a table named with another database lists that database's
+// table's columns, not those of a table of the same name here.
+TEST_F(EditFrame, AnAliasOfAnotherDatabasesTableListsThatTablesColumns) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE elsewhere (local_col INT)")), QString());
+  const QString other = Other->Name(), own = Scratch->Name();
+  const std::pair<QString, QStringList> cases[] = {
+      {"SELECT * FROM " + other + ".elsewhere e WHERE e", {"*", "x"}},
+      {"SELECT * FROM `" + other + "`.`elsewhere` AS e WHERE e", {"*", "x"}},
+      {"SELECT * FROM users u JOIN " + other + ".elsewhere e ON e", {"*", "x"}},
+      {"SELECT * FROM elsewhere e WHERE e", {"*", "local_col"}},
+      {"SELECT * FROM " + own + ".elsewhere e WHERE e", {"*", "local_col"}},
+  };
+  for (const auto &[before, items] : cases) {
+    TypeAndComplete(before, QStringLiteral("."));
+    EXPECT_EQ(Frame->Items, items) << before.toStdString();
+  }
+}
+
 // A quote doubled inside a quoted name is part of the name: `old``users`
 // is no table users.
 TEST_F(EditFrame, AFullStopAfterANameWithADoubledQuoteListsThatTablesColumns) {
