@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 using enum TMyStatementType;
 using enum TMyObjectType;
 using enum TMyStatementKind;
@@ -601,6 +603,30 @@ std::shared_ptr<TMyStatement> TMyCompileSequence::MyItems(int index) const {
   return std::dynamic_pointer_cast<TMyStatement>(Items(index));
 }
 
+namespace {
+
+struct TSetToken {
+  int Type;
+  QString Text;
+};
+
+bool SameText(const QString &text, const char *word) {
+  return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The text of a string literal: the quotes (and an N or X before them) off.
+// The names of sql_mode hold no escapes.
+QString LiteralText(const QString &literal) {
+  qsizetype open = 0;
+  while (open < literal.size() && literal.at(open) != u'\'' && literal.at(open) != u'"')
+    ++open;
+  if (open + 1 >= literal.size())
+    return QString();
+  return literal.mid(open + 1, literal.size() - open - 2);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // TMyParser
 
@@ -632,8 +658,120 @@ void TMyParser::SetNoBackslashEscapes(bool value) {
   FLexer->SetNoBackslashEscapes(value);
 }
 
+void TMyParser::FollowSqlMode(const QString &text) {
+  TWordReader r(*FLexer, text);
+  if (!r.Is("SET"))
+    return;
+  r.Next();
+  // SET STATEMENT ... FOR changes the mode of its own statement only.
+  if (r.Is("STATEMENT"))
+    return;
+  // The sql_mode a value gives; none when the value is not one that can be
+  // known from the text (an expression, a number).
+  auto valueOf = [&](std::vector<TSetToken> value) -> std::optional<bool> {
+    while (value.size() >= 2 && value.front().Text == u"(" && value.back().Text == u")")
+      value = std::vector<TSetToken>(value.begin() + 1, value.end() - 1);
+    // a character set introducer: _utf8mb4'...'
+    if (value.size() == 2 && value[0].Text.startsWith(u'_') && value[1].Type == LEX_STRING)
+      value.erase(value.begin());
+    if (value.size() == 1 && value[0].Type == LEX_STRING)
+      return EscapeModeForSqlMode(LiteralText(value[0].Text)) == emNoBackslashEscapes;
+    QString expression;
+    for (const TSetToken &t : value)
+      expression += t.Text;
+    expression = expression.toLower();
+    if (expression == u"default" || expression == u"@@global.sql_mode")
+      return FNoBackslashEscapes;
+    if (expression == u"@@sql_mode" || expression == u"@@session.sql_mode" ||
+        expression == u"@@local.sql_mode")
+      return FReadNoBackslashEscapes;
+    if (expression.startsWith(u'@') && !expression.startsWith(QLatin1String("@@"))) {
+      const auto saved = FSavedSqlModes.constFind(expression.mid(1));
+      if (saved != FSavedSqlModes.constEnd())
+        return *saved;
+    }
+    return std::nullopt;
+  };
+  // A scope word holds for the assignments after it until the next one.
+  bool session = true;
+  auto assign = [&](const std::vector<TSetToken> &tokens) {
+    size_t i = 0;
+    if (i < tokens.size() && tokens[i].Type != LEX_VARIABLE) {
+      const QString &word = tokens[i].Text;
+      if (SameText(word, "GLOBAL") || SameText(word, "PERSIST") || SameText(word, "PERSIST_ONLY")) {
+        session = false;
+        ++i;
+      } else if (SameText(word, "SESSION") || SameText(word, "LOCAL")) {
+        session = true;
+        ++i;
+      }
+    }
+    QString target;
+    for (; i < tokens.size(); ++i) {
+      const QString &t = tokens[i].Text;
+      if (t == u"=" || t == u":=")
+        break;
+      if (t == u":" && i + 1 < tokens.size() && tokens[i + 1].Text == u"=") {
+        ++i;
+        break;
+      }
+      target += t.startsWith(u'`') ? DequoteName(t, u'`') : t;
+    }
+    if (i >= tokens.size())
+      return; // SET NAMES, CHARACTER SET, PASSWORD FOR ...: no assignment
+    const std::vector<TSetToken> value(tokens.begin() + qsizetype(i) + 1, tokens.end());
+    target = target.toLower();
+    bool targetSession = session;
+    if (target.startsWith(QLatin1String("@@"))) {
+      target = target.mid(2);
+      targetSession = true;
+      for (const char *scope : {"global.", "persist.", "persist_only."})
+        if (target.startsWith(QLatin1String(scope))) {
+          targetSession = false;
+          target = target.mid(qstrlen(scope));
+        }
+      for (const char *scope : {"session.", "local."})
+        if (target.startsWith(QLatin1String(scope)))
+          target = target.mid(qstrlen(scope));
+    } else if (target.startsWith(u'@')) {
+      // a user variable: what it holds, when that is a sql_mode
+      if (const std::optional<bool> mode = valueOf(value))
+        FSavedSqlModes.insert(target.mid(1), *mode);
+      else
+        FSavedSqlModes.remove(target.mid(1));
+      return;
+    }
+    if (target == u"sql_mode" && targetSession)
+      if (const std::optional<bool> mode = valueOf(value))
+        FReadNoBackslashEscapes = *mode;
+  };
+  std::vector<TSetToken> tokens;
+  int depth = 0;
+  for (; !r.AtEnd(); r.Next()) {
+    const QString &t = r.Text();
+    // the end of a version comment the statement stands in
+    if (r.Type() == LEX_DELIM && (t == u"*/" || t == u"*" || t == u"/") && depth == 0 &&
+        !r.Lexer().InComment())
+      continue;
+    if (t == u"(")
+      ++depth;
+    else if (t == u")")
+      --depth;
+    if (depth == 0 && t == u",") {
+      assign(tokens);
+      tokens.clear();
+      continue;
+    }
+    tokens.push_back({r.Type(), t});
+  }
+  assign(tokens);
+}
+
 void TMyParser::StartParse(TStream *source, TCharsetType encoding) {
   TBaseParser::StartParse(source, encoding);
+  FReadNoBackslashEscapes = FNoBackslashEscapes;
+  FLexer->SetNoBackslashEscapes(FNoBackslashEscapes);
+  FSavedSqlModes.clear();
   {
     QMutexLocker lock(&FSpanLock);
     FSpanBegin = 0;
@@ -712,6 +850,12 @@ void TMyParser::ParseNext() {
       FSpan = FScanner->Buffer().mid(pos - 1, length);
     }
     statement->SetSql(text);
+    const TMyStatementType type = statement->StatementType();
+    if (type == mystSet || type == mystExtension) {
+      FollowSqlMode(text);
+      FScanner->SetNoBackslashEscapes(FReadNoBackslashEscapes);
+      FLexer->SetNoBackslashEscapes(FReadNoBackslashEscapes);
+    }
   }
   SlideWindow();
   if (statement)

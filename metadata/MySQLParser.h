@@ -9,6 +9,7 @@
 
 #include "metadata/BaseSqlParser.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -221,6 +222,9 @@ protected:
 private:
   int ReadMore(QString &text);
   void SlideWindow();
+  // Follows a SET of the session's sql_mode in the statement just cut, so
+  // that the strings after it are read as the session then reads them.
+  void FollowSqlMode(const QString &text);
 
   std::unique_ptr<TZMySqlScanner> FScanner;
   std::unique_ptr<TMyLexer> FLexer;
@@ -228,7 +232,9 @@ private:
   qint64 FScannerBufferOffset = 0;
   qint64 FReadPos = 1; // the next source character to read into the window
   bool FSourceExhausted = false;
-  bool FNoBackslashEscapes = false;
+  bool FNoBackslashEscapes = false;     // the session's, at the start of the parse
+  bool FReadNoBackslashEscapes = false; // as the text is read at this point
+  QHash<QString, bool> FSavedSqlModes;  // user variables holding a sql_mode
   mutable QMutex FSpanLock;
   qint64 FSpanBegin = 0;
   QString FSpan; // the source of the statement just cut

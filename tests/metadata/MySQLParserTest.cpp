@@ -209,6 +209,76 @@ TEST(MySQLParser, PositionsHoldAcrossWindowSlides) {
   }
 }
 
+// A SET of the session's sql_mode changes how the strings after it read, as
+// the server then reads them: 'a\' ends at its second quote where a
+// backslash is a character of its own. The mode follows literals, DEFAULT,
+// variables saved from @@sql_mode (as a dump saves and restores it) and
+// version comments; a global SET, SET STATEMENT ... FOR and a value the text
+// cannot tell leave the reading as it was.
+TEST(MySQLParser, StringsAfterASetOfTheSqlModeReadAsTheSessionThenReadsThem) {
+  // In every script, the line "X" stands where the mode is tested: it
+  // becomes "INSERT INTO t VALUES ('a\'); SELECT 2;", which is two
+  // statements without backslash escapes and one with them.
+  struct Case {
+    const char *name;
+    bool startNoEscapes;
+    QString script;
+    bool noEscapesAtX;
+  };
+  const Case cases[] = {
+      {"a literal", false, "SET sql_mode = 'ANSI,NO_BACKSLASH_ESCAPES';\nX", true},
+      {"a literal in lower case, session scope", false,
+       "SET SESSION sql_mode='no_backslash_escapes';\nX", true},
+      {"the session variable", false, "SET @@session.sql_mode = \"NO_BACKSLASH_ESCAPES\";\nX",
+       true},
+      {"a literal without the mode", true, "SET sql_mode = 'STRICT_TRANS_TABLES';\nX", false},
+      {"a global set", false, "SET GLOBAL sql_mode = 'NO_BACKSLASH_ESCAPES';\nX", false},
+      {"a global variable", false, "SET @@global.sql_mode = 'NO_BACKSLASH_ESCAPES';\nX", false},
+      {"the scope holds for the next assignment", false,
+       "SET GLOBAL max_connections = 10, sql_mode = 'NO_BACKSLASH_ESCAPES';\nX", false},
+      {"set statement for", false, "SET STATEMENT sql_mode='NO_BACKSLASH_ESCAPES' FOR SELECT 1;\nX",
+       false},
+      {"an expression", false, "SET sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');\nX",
+       false},
+      {"default", true, "SET sql_mode = 'ANSI';\nSET sql_mode = DEFAULT;\nX", true},
+      {"a dump's header and trailer", true,
+       "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+       "INSERT INTO t VALUES ('it\\'s; here');\n"
+       "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\nX",
+       true},
+      {"inside the dump: escapes", true,
+       "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\nX", false},
+      {"a routine's saved mode behind a custom delimiter", false,
+       "SET @saved_sql_mode = @@sql_mode;\nSET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+       "DELIMITER ;;\n/*!50003 SET sql_mode = @saved_sql_mode */ ;;\nDELIMITER ;\nX",
+       false},
+      {"a variable of unknown content", false,
+       "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSET sql_mode = @nobody_set_it;\nX", true},
+      {"a set inside a routine's body", false,
+       "CREATE PROCEDURE p() BEGIN SET sql_mode = 'NO_BACKSLASH_ESCAPES'; END;\nX", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QString script = c.script;
+    script.replace(QLatin1String("X"), QLatin1String("INSERT INTO t VALUES ('a\\'); SELECT 2;"));
+    TMyParser parser;
+    parser.SetNoBackslashEscapes(c.startNoEscapes);
+    const auto st = Parse(parser, script);
+    ASSERT_FALSE(st.empty());
+    const QString last = st.back()->Sql().trimmed();
+    if (c.noEscapesAtX) {
+      EXPECT_EQ(last, QStringLiteral("SELECT 2"));
+      ASSERT_GE(st.size(), 2u);
+      EXPECT_EQ(st[st.size() - 2]->Sql().trimmed(), QStringLiteral("INSERT INTO t VALUES ('a\\')"));
+    } else {
+      EXPECT_EQ(last, QStringLiteral("INSERT INTO t VALUES ('a\\'); SELECT 2"));
+    }
+    // a new parse starts from the session's mode again
+    const auto again = Parse(parser, QStringLiteral("SELECT 'b\\'; SELECT 3;"));
+    EXPECT_EQ(again.size(), c.startNoEscapes ? 2u : 1u);
+  }
+}
+
 TEST(MySQLParser, StatementsCanBeReadWhileTheParseRuns) {
   QString text;
   for (int i = 0; i < 200000; ++i)

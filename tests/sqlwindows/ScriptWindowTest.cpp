@@ -178,6 +178,46 @@ TEST(ScriptWindow, StatementsEndWhereASessionWithoutBackslashEscapesEndsThem) {
   }
 }
 
+// A script that sets the session's sql_mode midway is cut as the session
+// then reads its strings: after NO_BACKSLASH_ESCAPES is set, 'a\' ends at
+// its second quote; a dump's header turns the backslash escapes on for its
+// rows and its trailer gives the session's own mode back.
+TEST(ScriptWindow, StringsAfterASetOfTheSqlModeEndWhereTheSessionThenEndsThem) {
+  static PrivateMariaDb own({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  TESSALY_REQUIRE_MYSQL(sandbox);
+  struct Case {
+    const char *name;
+    bool noEscapes; // the server's own mode
+    QString script;
+    QString values;
+  };
+  const Case cases[] = {
+      {"set midway", false,
+       "INSERT INTO t VALUES ('a\\'s');\nSET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+       "INSERT INTO t VALUES ('b\\');\nINSERT INTO t VALUES ('c');\n",
+       "a's b\\\\ c"},
+      {"a dump's header and trailer", true,
+       "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+       "INSERT INTO t VALUES ('d\\'s');\n/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n"
+       "INSERT INTO t VALUES ('e\\');\nINSERT INTO t VALUES ('f');\n",
+       "d's e\\\\ f"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const MySqlServer &server = c.noEscapes ? own.Server() : sandbox;
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(10))")), QString());
+    Window win(server, scratch.Name());
+    ASSERT_TRUE(win.db->Connect());
+    win.w->SetScriptText(c.script);
+    ASSERT_TRUE(WaitUntil([&] { return win.w->ParserUpdated(); }));
+    win.Run("aExecute");
+    EXPECT_EQ(Values(server, scratch.Name()), c.values);
+    EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+  }
+}
+
 // The script is coloured as the database's sessions read it: where a
 // backslash is a character of its own, 'a\' ends at its second quote and
 // the statement after it is SQL; elsewhere the backslash escapes the quote
