@@ -355,6 +355,7 @@ void TMyStatement::Assign(const TBaseStatement &source) {
     FStatementType = my->FStatementType;
     FObjectNames = my->FObjectNames;
     FDelimiter = my->FDelimiter;
+    FNoBackslashEscapes = my->FNoBackslashEscapes;
   }
   TBaseStatement::Assign(source);
   // A copy lives on after the parser's next pass: it reads nothing from it.
@@ -844,6 +845,7 @@ void TMyParser::ParseNext() {
     statement->SetSourceLine(int(line));
     const QString &delimiter = FScanner->Delimiter();
     statement->SetDelimiter(delimiter.isEmpty() ? QStringLiteral(";") : delimiter);
+    statement->SetNoBackslashEscapes(FReadNoBackslashEscapes);
     {
       QMutexLocker lock(&FSpanLock);
       FSpanBegin = begin;

@@ -147,6 +147,10 @@ public:
   TMyObjectType ObjectType() const;
   const QString &Delimiter() const { return FDelimiter; }
   void SetDelimiter(const QString &v) { FDelimiter = v; }
+  // The statement was cut as a session whose sql_mode has
+  // NO_BACKSLASH_ESCAPES reads it.
+  bool NoBackslashEscapes() const { return FNoBackslashEscapes; }
+  void SetNoBackslashEscapes(bool v) { FNoBackslashEscapes = v; }
 
   // With a parser: classifies the text and stores nothing; without one the
   // text is stored and classified.
@@ -176,6 +180,7 @@ private:
   QStringList FObjectNames;
   TMyStatementType FStatementType = TMyStatementType::mystUnknown;
   QString FDelimiter;
+  bool FNoBackslashEscapes = false;
   int FIndex = -1; // in the parser's list
 };
 

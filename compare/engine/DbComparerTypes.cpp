@@ -164,7 +164,7 @@ QString DbcBoolToStr(bool value) {
                : TranslateResString(QStringLiteral("sNo"), QStringLiteral("No"));
 }
 
-QString ScriptLineEnds(const QString &text, QStringView lineEnd) {
+QString ScriptLineEnds(const QString &text, QStringView lineEnd, bool backslashEscapes) {
   enum { sCode, sQuoted, sLineComment, sBlockComment } state = sCode;
   QChar quote;
   QString out;
@@ -175,7 +175,7 @@ QString ScriptLineEnds(const QString &text, QStringView lineEnd) {
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
     if (state == sQuoted) {
-      if (c == u'\\' && quote != u'`')
+      if (c == u'\\' && quote != u'`' && backslashEscapes)
         ++i;
       else if (c == quote && at(i + 1) == quote)
         ++i;

@@ -250,5 +250,7 @@ QString DbcBoolToStr(bool value);
 // LineEnd, also in comments. A line break inside a quoted string or name
 // ('...', "...", `...`, with backslash escapes in the first two) is part of
 // a value and stays as it is, so that running the script gives the same
-// objects and rows.
-QString ScriptLineEnds(const QString &text, QStringView lineEnd = u"\r\n");
+// objects and rows. Without backslash escapes (a session whose sql_mode has
+// NO_BACKSLASH_ESCAPES) a backslash in a string is a character of its own.
+QString ScriptLineEnds(const QString &text, QStringView lineEnd = u"\r\n",
+                       bool backslashEscapes = true);

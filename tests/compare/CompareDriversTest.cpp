@@ -99,6 +99,9 @@ TEST(CompareDrivers, ScriptLinesEndWithCrLfButLineBreaksInQuotesStay) {
   }
   EXPECT_EQ(ScriptLineEnds("BEGIN\r\n  SELECT 'a\r\nb';\r\nEND", u"\n"),
             "BEGIN\n  SELECT 'a\r\nb';\nEND");
+  // where a backslash is a character of its own, 'a\' ends at its second quote
+  EXPECT_EQ(ScriptLineEnds("SELECT 'a\\'\r-- x\rSELECT 'b\rc'", u"\n", false),
+            "SELECT 'a\\'\n-- x\nSELECT 'b\rc'");
 }
 
 TEST(CompareDrivers, RefreshHandlerReplacesTheEnginesRefresh) {

@@ -1075,6 +1075,41 @@ TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
   EXPECT_EQ(win.w->Messages()->item(0, 2)->text().trimmed(), QStringLiteral("SELECT nope;"));
 }
 
+// A script whose lines end with CR alone runs every statement, also one
+// that stands behind a line comment on the line before; the strings keep
+// their own line breaks. The server ends a comment at a line feed only, so
+// such a statement went as part of the comment and the run said "Done".
+TEST(ScriptWindow, AScriptWithCarriageReturnLinesRunsTheStatementsBehindItsComments) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("cr.sql"));
+  ASSERT_TRUE(WriteTestFile(script, "INSERT INTO t VALUES ('a');# one\r"
+                                    "INSERT INTO t VALUES ('b\rc');-- two\r"
+                                    "-- three\rINSERT INTO t VALUES ('d');\r"
+                                    "INSERT INTO t VALUES ('e')"));
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "run from the file" : "run in the editor");
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(10))")), QString());
+    Window win(server, scratch.Name());
+    if (fromFile) {
+      win.w->ExecuteFile(script, QString());
+      win.WaitForRun();
+    } else {
+      ASSERT_TRUE(win.w->SetFileName(script));
+      win.w->WaitForFile();
+      ASSERT_TRUE(WaitUntil([&] { return win.w->ParserUpdated(); }));
+      win.Run("aExecute");
+    }
+    EXPECT_EQ(ClientQuery(server, scratch.Name(),
+                          QStringLiteral("SELECT REPLACE(a, CHAR(13), '^M') FROM t ORDER BY a"))
+                  .replace(u'\n', u' ')
+                  .trimmed(),
+              QStringLiteral("a b^Mc d e"));
+    EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+  }
+}
+
 // A failed statement of a file run opens from its message row with a double
 // click: coloured as the database reads it, the place the server's message
 // names marked with the caret and the focus on it, and above it the
