@@ -25,15 +25,6 @@ bool KeepsItsText(TMyStatementType type) {
   }
 }
 
-// A carriage return that no line feed follows: a line end of a script
-// written with CR alone, which the server does not take for one.
-bool HasLoneCarriageReturn(const QString &text) {
-  for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1))
-    if (i + 1 >= text.size() || text.at(i + 1) != u'\n')
-      return true;
-  return false;
-}
-
 } // namespace
 
 TMySqlScript::TMySqlScript() {
@@ -71,7 +62,7 @@ void TMySqlScript::DoExecuteStatement(TBaseStatement &statement, const QString &
   // script written with CR alone go as LF, or a comment would take the
   // statement behind it along (the strings keep their own line breaks).
   const bool backslashEscapes =
-      my ? !my->NoBackslashEscapes()
+      my ? !statement.NoBackslashEscapes()
          : (FEscapeMode ? *FEscapeMode : db->EscapeMode()) == emBackslashEscapes;
   db->ExecQuery((my && KeepsItsText(my->StatementType())) || HasLoneCarriageReturn(text)
                     ? ScriptLineEnds(text, u"\n", backslashEscapes)

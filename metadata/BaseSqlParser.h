@@ -54,6 +54,9 @@ public:
   virtual bool HasResult() const { return false; }
   // Runs on the client only (a delimiter change, say).
   virtual bool IsNonexecutable() const { return false; }
+  // The statement was cut as a session that takes a backslash in a string
+  // for a character of its own reads it.
+  virtual bool NoBackslashEscapes() const { return false; }
   bool Unknown() const { return FUnknown; }
   void SetUnknown(bool v) { FUnknown = v; }
   bool Erroneous() const { return FErroneous; }

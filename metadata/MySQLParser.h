@@ -149,7 +149,7 @@ public:
   void SetDelimiter(const QString &v) { FDelimiter = v; }
   // The statement was cut as a session whose sql_mode has
   // NO_BACKSLASH_ESCAPES reads it.
-  bool NoBackslashEscapes() const { return FNoBackslashEscapes; }
+  bool NoBackslashEscapes() const override { return FNoBackslashEscapes; }
   void SetNoBackslashEscapes(bool v) { FNoBackslashEscapes = v; }
 
   // With a parser: classifies the text and stores nothing; without one the

@@ -18,6 +18,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
+#include "compare/engine/DbComparerTypes.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/db/DB.h"
@@ -1926,7 +1927,11 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
   (void)runSelection;
   FCurStatementIdx = index;
   std::shared_ptr<TBaseStatement> s = FParser->GetStatement(index);
-  FDataFm->SetSQL(s->GetSqlStatement());
+  QString sql = s->GetSqlStatement();
+  // the server ends a line comment at a line feed only
+  if (HasLoneCarriageReturn(sql))
+    sql = ScriptLineEnds(sql, u"\n", !s->NoBackslashEscapes());
+  FDataFm->SetSQL(sql);
   FDataFm->SetSQLExtraData(s->SqlExtraData());
   FDataFm->SetTableName(QString());
   if (!FDataFm->CheckParams())

@@ -164,6 +164,13 @@ QString DbcBoolToStr(bool value) {
                : TranslateResString(QStringLiteral("sNo"), QStringLiteral("No"));
 }
 
+bool HasLoneCarriageReturn(QStringView text) {
+  for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1))
+    if (i + 1 >= text.size() || text.at(i + 1) != u'\n')
+      return true;
+  return false;
+}
+
 QString ScriptLineEnds(const QString &text, QStringView lineEnd, bool backslashEscapes) {
   enum { sCode, sQuoted, sLineComment, sBlockComment } state = sCode;
   QChar quote;

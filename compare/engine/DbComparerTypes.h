@@ -254,3 +254,7 @@ QString DbcBoolToStr(bool value);
 // NO_BACKSLASH_ESCAPES) a backslash in a string is a character of its own.
 QString ScriptLineEnds(const QString &text, QStringView lineEnd = u"\r\n",
                        bool backslashEscapes = true);
+// A carriage return that no line feed follows: a line end of a text written
+// with CR alone, which the server does not take for one (it ends a line
+// comment at a line feed only).
+bool HasLoneCarriageReturn(QStringView text);

@@ -708,6 +708,23 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
   }
 }
 
+// A text whose lines end with CR alone runs every statement, also one that
+// stands behind a line comment on the line before; the strings keep their
+// own line breaks.
+TEST_F(Editor, F9RunsTheStatementsBehindCommentsOfLinesEndedWithCarriageReturns) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(10))"));
+  SetText(QStringLiteral("INSERT INTO t VALUES ('a');# one\rINSERT INTO t VALUES ('b\rc');-- two\r"
+                         "-- three\rINSERT INTO t VALUES ('d');\r"));
+  Run();
+  WaitUntil([this] { return !w->DataFrame()->Executing(); }, 5000);
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT REPLACE(a, CHAR(13), '^M') FROM t ORDER BY a"))
+                .replace(u'\n', u' ')
+                .trimmed(),
+            QStringLiteral("a b^Mc d"));
+}
+
 // Over the HTTP tunnel each statement is a server session of its own that
 // commits at its end: a ROLLBACK after changes since BEGIN, or since
 // autocommit was switched off, says that it cannot take them back, and the
