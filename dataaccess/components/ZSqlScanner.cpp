@@ -89,6 +89,10 @@ bool TZCompoundBlocks::InBlock() const {
 }
 
 void TZCompoundBlocks::Add(QStringView Text, TKind Kind) {
+  // The "*/" that ends a version comment around the program ("... END */;")
+  // stands between END and what closes its block.
+  if (FAfterEnd && Kind == tkSymbol && (isChar(Text, u'*') || isChar(Text, u'/')))
+    return;
   // A word after "." is a name ("t.end"), never a keyword.
   const bool word = Kind == tkWord && !FPrevDot;
   const bool semicolon = Kind == tkSymbol && isChar(Text, u';');

@@ -107,6 +107,12 @@ TEST(MySqlScanner, SplitsStatementsByTheServerRules) {
        "SELECT 3",
        {"CREATE PROCEDURE p() CASE 1 WHEN 1 THEN SELECT 1; ELSE BEGIN SELECT 2; END; END CASE",
         "SELECT 3"}},
+      {"a trigger in version comments",
+       "/*!50003 CREATE*/ /*!50017 DEFINER=`u`@`h`*/ /*!50003 TRIGGER tr BEFORE INSERT ON t FOR "
+       "EACH ROW BEGIN SET NEW.a = 1; END */;\nSELECT 2",
+       {"/*!50003 CREATE*/ /*!50017 DEFINER=`u`@`h`*/ /*!50003 TRIGGER tr BEFORE INSERT ON t FOR "
+        "EACH ROW BEGIN SET NEW.a = 1; END */",
+        "SELECT 2"}},
       {"end and its semicolon on separate lines",
        "CREATE FUNCTION f() RETURNS INT\nBEGIN\n  RETURN 1;\nEND\n;\nSELECT 2",
        {"CREATE FUNCTION f() RETURNS INT\nBEGIN\n  RETURN 1;\nEND", "SELECT 2"}},

@@ -293,8 +293,9 @@ TEST(ScriptWindow, F9RunsTheSelectionOnlyWithExecuteSelText) {
 
 // F9 in the editor runs every statement of scripts that change the
 // delimiter: two statements on one line, the delimiter right behind a
-// number; comments behind the DELIMITER commands.
-TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
+// number; comments behind the DELIMITER commands; and of a script whose
+// trigger body stands in version comments.
+TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimitersAndProgramBodies) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
@@ -305,6 +306,10 @@ TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
                      ";\nINSERT INTO t SELECT 3;\n"),
       QStringLiteral("DELIMITER $$ -- for the next two\nINSERT INTO t SELECT 1$$\nINSERT INTO t "
                      "SELECT 2$$\nDELIMITER ; # back\nINSERT INTO t SELECT 3;\n"),
+      // a trigger's body in version comments, ended by ";" behind them
+      QStringLiteral("/*!50003 CREATE*/ /*!50003 TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN "
+                     "SET NEW.a = NEW.a; END */;\nINSERT INTO t SELECT 1;\nINSERT INTO t SELECT "
+                     "2;\nINSERT INTO t SELECT 3;\n"),
   };
   for (const QString &script : scripts) {
     SCOPED_TRACE(script.toStdString());
