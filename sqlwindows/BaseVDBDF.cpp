@@ -16,9 +16,11 @@
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "designer/window/vDBDPrint.h"
+#include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
+#include "frames/ObjectListController.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
 #include "shell/WinManager.h"
@@ -130,6 +132,10 @@ void TREThread::Execute() {
 
 // ---------------------------------------------------------------------------
 // The window
+
+// The objects of object-list nodes as image and name, a group's objects
+// for the group.
+static QList<QPair<int, QString>> ListNodeObjects(const QList<TTreeListNode *> &nodes);
 
 namespace {
 
@@ -484,22 +490,55 @@ void TfmBaseVDBD::BuildWindow() {
   FngNavigator->SetControl(FNavigator);
   FngNavigator->SetClientHeight(160);
 
-  FtlObjects = new QTreeWidget;
+  // The database's objects, filled by the controller, which adds the kinds,
+  // the tree form, the sort orders and Refresh to the list's popup below
+  // the window's own two entries.
+  FtlObjects = new TTreeList;
   FtlObjects->setObjectName(QStringLiteral("tlObjects"));
-  FtlObjects->setHeaderHidden(true);
+  FtlObjects->CreateColumn(QStringLiteral("Name"));
+  FtlObjects->SetShowHeader(false);
   FtlObjects->setRootIsDecorated(false);
-  FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-    if (item)
-      PlaceListObject(item->data(0, Qt::UserRole).toInt(), item->text(0));
+  FtlObjects->SetMultiSelect(true);
+  FtlObjects->SetEditing(false);
+  FtlObjects->SetDragMode(tdmAutomatic);
+  FtlObjects->SetImages(SharedMenuImages());
+  FtlObjects->OnNodeDblClick = [this](TTreeListNode *node) {
+    if (node && TObjectListController::NodeObject(node))
+      PlaceListObject(node->ImageIndex(), node->Text());
+  };
+  FpmObjectList = new TBarPopupMenu(BarManager());
+  FpmObjectList->setObjectName(QStringLiteral("pmObjectList"));
+  auto *locate = new QAction(GetMessageString(QStringLiteral("sFindObjectInDiagram"),
+                                              QStringLiteral("Find Object in Diagram")),
+                             this);
+  locate->setObjectName(QStringLiteral("pmiLocateObject"));
+  connect(locate, &QAction::triggered, this, [this] {
+    TTreeListNode *focused = FtlObjects->FocusedNode();
+    if (focused && TObjectListController::NodeObject(focused))
+      LocateListObject(focused->ImageIndex(), focused->Text());
   });
-  FtlObjects->setDragEnabled(true);
-  FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
-  FtlObjects->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FtlObjects, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-    if (QMenu *menu = ObjectListPopup())
-      menu->popup(FtlObjects->viewport()->mapToGlobal(pos));
-  });
+  auto *add = new QAction(
+      GetMessageString(QStringLiteral("sAddNewObjects"), QStringLiteral("Add New Objects")), this);
+  add->setObjectName(QStringLiteral("pmiAddNewObjects"));
+  add->setStatusTip(QStringLiteral("Places the chosen objects on the page."));
+  connect(add, &QAction::triggered, this, [this] { AddSelectedObjects(); });
+  FbbLocateObject = BarManager()->CreateActionButton(locate);
+  FbbAddNewObjects = BarManager()->CreateActionButton(add);
+  FpmObjectList->ItemLinks()->Add(FbbLocateObject);
+  FpmObjectList->ItemLinks()->Add(FbbAddNewObjects);
+  FpmObjectList->OnPopup = [this](TBarPopupMenu *) {
+    TTreeListNode *focused = FtlObjects->FocusedNode();
+    FbbLocateObject->SetEnabled(focused && TObjectListController::NodeObject(focused));
+    FbbAddNewObjects->SetEnabled(FModel->CurrentPage() && !FREThread &&
+                                 !ListNodeObjects(FtlObjects->SelectedNodes()).isEmpty());
+  };
+  FObjectListController = new TObjectListController(FtlObjects, FpmObjectList, this);
+  // The list's sort order and tree form go with the window's settings.
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("SortOrder"), int(soByTypeName));
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("ListAsTree"), false);
+  FObjectListController->OnCheckObjectVisible = [this](QObject *, TMetaNamedItem *obj, bool &show) {
+    show = IsObjectVisible(obj);
+  };
   FngObjects =
       NavBar()->AddGroup(GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
                          QStringLiteral("ngObjects"));
@@ -1580,33 +1619,62 @@ void TfmBaseVDBD::RefreshDiagram() {
 // Objects
 
 void TfmBaseVDBD::RefreshObjectList() {
-  FtlObjects->clear();
-  if (!ManagerDatabase() || !ManagerDatabase()->Active())
-    return;
+  TManagerDatabase *db =
+      ManagerDatabase() && ManagerDatabase()->Active() ? ManagerDatabase() : nullptr;
   const bool blocked = FModel->UndoBlocked();
   FModel->SetUndoBlocked(true);
-  for (int kind : GetSupportedObjectList()) {
-    const QIcon icon = SharedMenuImages()->Icon(MenuImageIndex(kind));
-    for (const QString &name : GetObjectNames(kind)) {
-      auto *item = new QTreeWidgetItem(QStringList{name});
-      item->setData(0, Qt::UserRole, kind);
-      item->setIcon(0, icon);
-      FtlObjects->addTopLevelItem(item);
+  const QList<int> kinds = db ? GetSupportedObjectList() : QList<int>();
+  // Without a database the menu keeps its kinds, so that a stored sort
+  // order stays one the menu offers.
+  QList<int> offered;
+  for (int i = 0; i < FObjectListController->ObjectTypeCount(); ++i)
+    offered << FObjectListController->ObjectTypes(i);
+  try {
+    if (db && db == FObjectListController->Database() && kinds == offered) {
+      FObjectListController->RefreshList(false);
+    } else {
+      // Other kinds (the server became known) build the menu again.
+      if (db && db == FObjectListController->Database())
+        FObjectListController->SetDatabase(nullptr);
+      if (db) {
+        FObjectListController->ClearObjectTypes();
+        for (int kind : kinds)
+          FObjectListController->AddObjectType(kind);
+      }
+      FObjectListController->SetDatabase(db);
     }
+  } catch (const Exception &) {
+    // an object list that cannot be read stays as it is; the diagram works
   }
   FModel->SetUndoBlocked(blocked);
 }
 
-namespace {
-
-QList<QPair<int, QString>> ItemsOf(const QList<QTreeWidgetItem *> &items) {
-  QList<QPair<int, QString>> objects;
-  for (QTreeWidgetItem *item : items)
-    objects << qMakePair(item->data(0, Qt::UserRole).toInt(), item->text(0));
-  return objects;
+bool TfmBaseVDBD::IsObjectVisible(TMetaNamedItem *obj) const {
+  // The program's own tables and what the server kind hides stay out.
+  TBaseServer *server = GetServerKind();
+  return !server || (!server->IsManagerSysObject(obj->Name()) && server->IsObjVisible(obj));
 }
 
-} // namespace
+static QList<QPair<int, QString>> ListNodeObjects(const QList<TTreeListNode *> &nodes) {
+  QList<QPair<int, QString>> objects;
+  std::function<void(TTreeListNode *)> collect = [&](TTreeListNode *node) {
+    if (node->Count() == 0) {
+      if (TObjectListController::NodeObject(node))
+        objects << qMakePair(node->ImageIndex(), node->Text());
+      return;
+    }
+    for (int i = 0; i < node->Count(); ++i)
+      collect(node->Items(i));
+  };
+  for (TTreeListNode *node : nodes)
+    collect(node);
+  // A node chosen with its group counts once.
+  QList<QPair<int, QString>> once;
+  for (const auto &object : std::as_const(objects))
+    if (!once.contains(object))
+      once << object;
+  return once;
+}
 
 void TfmBaseVDBD::AddSelectedObjects() {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
@@ -1621,28 +1689,36 @@ void TfmBaseVDBD::AddSelectedObjects() {
   const QPoint at = PlacementPoint(
       FMain->ViewRectL().ToQRect(), options->GridXSize(), options->GridYSize(),
       [page](QPoint p) { return page->AlignToGridLP(p); }, boxes);
-  DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()), at);
+  DropObjectsOfKinds(ListNodeObjects(FtlObjects->SelectedNodes()), at);
 }
 
 QMenu *TfmBaseVDBD::ObjectListPopup() {
-  RenewPopup();
-  FpmPopup->setObjectName(QStringLiteral("pmObjectList"));
-  QTreeWidgetItem *focused = FtlObjects->currentItem();
-  const QString name = focused ? focused->text(0) : QString();
-  const int image = focused ? focused->data(0, Qt::UserRole).toInt() : -1;
-  QAction *locate =
-      FpmPopup->addAction(GetMessageString(QStringLiteral("sFindObjectInDiagram"),
-                                           QStringLiteral("Find Object in Diagram")),
-                          this, [this, image, name] { LocateListObject(image, name); });
-  locate->setObjectName(QStringLiteral("pmiLocateObject"));
-  locate->setEnabled(!name.isEmpty());
-  QAction *add = FpmPopup->addAction(
-      GetMessageString(QStringLiteral("sAddNewObjects"), QStringLiteral("Add New Objects")), this,
-      [this] { AddSelectedObjects(); });
-  add->setObjectName(QStringLiteral("pmiAddNewObjects"));
-  add->setStatusTip(QStringLiteral("Places the chosen objects on the page."));
-  add->setEnabled(FModel->CurrentPage() && !FREThread && !FtlObjects->selectedItems().isEmpty());
-  return FpmPopup;
+  if (FpmObjectList->OnPopup)
+    FpmObjectList->OnPopup(FpmObjectList);
+  FpmObjectList->RebuildMenu();
+  return FpmObjectList->Menu();
+}
+
+void TfmBaseVDBD::DoLoadSettings() {
+  TfmBaseDBDependTool::DoLoadSettings();
+  if (TFormStorage *storage = FormStorage()) {
+    // A value that cannot be read leaves the controller's.
+    bool ok = false;
+    const int order = storage->GetStoredValue(QStringLiteral("SortOrder")).toInt(&ok);
+    if (ok && order >= soByTypeName && order <= soBySchemaName)
+      FObjectListController->SetSortOrder(TObjectSortOrder(order));
+    const QVariant tree = storage->GetStoredValue(QStringLiteral("ListAsTree"));
+    if (tree.isValid())
+      FObjectListController->SetListAsTree(tree.toBool());
+  }
+}
+
+void TfmBaseVDBD::DoSaveSettings() {
+  if (TFormStorage *storage = FormStorage()) {
+    storage->SetStoredValue(QStringLiteral("SortOrder"), int(FObjectListController->SortOrder()));
+    storage->SetStoredValue(QStringLiteral("ListAsTree"), FObjectListController->ListAsTree());
+  }
+  TfmBaseDBDependTool::DoSaveSettings();
 }
 
 bool TfmBaseVDBD::LocateListObject(int image, const QString &name) {
@@ -1758,8 +1834,11 @@ bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto *drag = static_cast<QDropEvent *>(event);
-      if (drag->source() == FtlObjects && FModel->CurrentPage()) {
-        drag->acceptProposedAction();
+      if (TTreeList::DragSourceOf(drag) == FtlObjects) {
+        if (FModel->CurrentPage())
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
         return true;
       }
       // From the explorer: only objects of this database.
@@ -1772,14 +1851,14 @@ bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
       }
     } else if (event->type() == QEvent::Drop) {
       auto *drop = static_cast<QDropEvent *>(event);
-      if (auto *tree = qobject_cast<TTreeList *>(drop->source())) {
-        DropObjectsOfKinds(PlaceableNodes(tree->DragNodes()),
+      if (TTreeList::DragSourceOf(drop) == FtlObjects) {
+        DropObjectsOfKinds(ListNodeObjects(FtlObjects->DraggedNodes()),
                            FMain->Scale()->DP2LP(drop->position().toPoint()));
         drop->acceptProposedAction();
         return true;
       }
-      if (drop->source() == FtlObjects) {
-        DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()),
+      if (auto *tree = qobject_cast<TTreeList *>(drop->source())) {
+        DropObjectsOfKinds(PlaceableNodes(tree->DragNodes()),
                            FMain->Scale()->DP2LP(drop->position().toPoint()));
         drop->acceptProposedAction();
         return true;

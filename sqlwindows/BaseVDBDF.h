@@ -33,6 +33,10 @@ class QTabBar;
 class QToolButton;
 class QTreeWidget;
 class QMenu;
+class TBarButton;
+class TBarPopupMenu;
+class TObjectListController;
+class TTreeList;
 class TTreeListNode;
 class TMetaNamedItem;
 class TNavBarGroup;
@@ -134,7 +138,8 @@ public:
   TvDBDesignWindow *Main() const { return FMain; }
   TvDBDesignWindow *Navigator() const { return FNavigator; }
   QTabBar *tcPages() const { return FtcPages; }
-  QTreeWidget *tlObjects() const { return FtlObjects; }
+  TTreeList *tlObjects() const { return FtlObjects; }
+  TObjectListController *ObjectListController() const { return FObjectListController; }
   QTreeWidget *tlErrors() const { return FtlErrors; }
   QComboBox *cbZoom() const { return FcbZoom; }
   QProgressBar *sbProgress() const { return FsbProgress; }
@@ -464,8 +469,11 @@ public:
   QList<TvDBDBaseTable *> DropObjectsOfKinds(const QList<QPair<int, QString>> &objects,
                                              QPoint pointL);
   // Reads the database's objects of the supported kinds into the object
-  // list again: one entry per object, its kind's image as item data.
+  // list again through its controller: sorted and flat or as a tree as the
+  // list's popup chose, each node with its kind's image.
   void RefreshObjectList();
+  // Whether the object list shows a database object.
+  bool IsObjectVisible(TMetaNamedItem *obj) const;
   // Find in Diagram: while on, a search edit in the status line selects
   // and shows the first object (on any page) whose name starts with its
   // text; red text when there is none. Escape or leaving the edit ends it.
@@ -527,6 +535,9 @@ public:
 
 protected:
   void FormCreate() override;
+  // The object list's sort order and tree form.
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   bool event(QEvent *event) override;
   // The worker of a run over these kinds.
@@ -662,7 +673,11 @@ private:
   TNavBarItem *FnbiUndo = nullptr;
   TNavBarItem *FnbiRedo = nullptr;
   QTabBar *FtcPages = nullptr;
-  QTreeWidget *FtlObjects = nullptr;
+  TTreeList *FtlObjects = nullptr;
+  TBarPopupMenu *FpmObjectList = nullptr;
+  TBarButton *FbbLocateObject = nullptr;
+  TBarButton *FbbAddNewObjects = nullptr;
+  TObjectListController *FObjectListController = nullptr;
   QTreeWidget *FtlErrors = nullptr;
   QComboBox *FcbZoom = nullptr;
   QLabel *FlbStatus = nullptr;

@@ -443,8 +443,8 @@ TEST_F(EntryPoints, ATableRenamedInTheEditorTheDesignerOpenedKeepsItsBoxUnderThe
     second->TablePropFrame()->edTable()->setText(QStringLiteral("kid"));
     second->aCompile()->trigger();
     const auto listed = [w](const QString &name) {
-      for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-        if (w->tlObjects()->topLevelItem(i)->text(0) == name)
+      for (int i = 0; i < w->tlObjects()->Count(); ++i)
+        if (w->tlObjects()->Items(i)->Text() == name)
           return true;
       return false;
     };

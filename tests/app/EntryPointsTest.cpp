@@ -1730,9 +1730,9 @@ TEST_F(EntryPoints, TheDesignerSwitchesDatabaseFromItsSideBar) {
       return answer;
     };
     const auto place = [&] {
-      ASSERT_GT(w->tlObjects()->topLevelItemCount(), 0);
+      ASSERT_GT(w->tlObjects()->Count(), 0);
       w->tlObjects()->clearSelection();
-      w->tlObjects()->topLevelItem(0)->setSelected(true);
+      w->tlObjects()->Items(0)->SetSelected(true);
       w->AddSelectedObjects();
       ASSERT_TRUE(w->DiagramChanged());
     };
@@ -1749,7 +1749,7 @@ TEST_F(EntryPoints, TheDesignerSwitchesDatabaseFromItsSideBar) {
       QCoreApplication::processEvents();
     };
     place();
-    ASSERT_EQ(w->tlObjects()->topLevelItem(0)->text(0), QStringLiteral("t"));
+    ASSERT_EQ(w->tlObjects()->Items(0)->Text(), QStringLiteral("t"));
     // No: the other database, a new diagram and its own objects listed.
     choose("dsgsecond");
     EXPECT_EQ(asked, QStringList{QStringLiteral("The diagram has been changed. Save changes?")});
@@ -1757,8 +1757,8 @@ TEST_F(EntryPoints, TheDesignerSwitchesDatabaseFromItsSideBar) {
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("[dsgsecond]")))
         << w->windowTitle().toStdString();
     EXPECT_EQ(w->tcPages()->count(), 1);
-    ASSERT_EQ(w->tlObjects()->topLevelItemCount(), 1);
-    EXPECT_EQ(w->tlObjects()->topLevelItem(0)->text(0), QStringLiteral("u"));
+    ASSERT_EQ(w->tlObjects()->Count(), 1);
+    EXPECT_EQ(w->tlObjects()->Items(0)->Text(), QStringLiteral("u"));
     EXPECT_FALSE(w->IsModified());
     // Shown and painted, the new diagram is unchanged for the close question too.
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 
 #include "designer/window/vDBDPrint.h"
 #include "sqlwindows/VDBDRules.h"
+#include "platform/ui/TreeList.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 #include "shell/WindowMessages.h"
 #include "tests/support/Screenshots.h"
@@ -37,8 +38,8 @@ namespace {
 
 QStringList ObjectListNames(TfmBaseVDBD *w) {
   QStringList names;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-    names << w->tlObjects()->topLevelItem(i)->text(0);
+  for (int i = 0; i < w->tlObjects()->Count(); ++i)
+    names << w->tlObjects()->Items(i)->Text();
   return names;
 }
 

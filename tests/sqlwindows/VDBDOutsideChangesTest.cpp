@@ -8,6 +8,7 @@
 #include "tests/explorer/ExplorerTestSupport.h"
 
 #include "sqlwindows/VDBDF.h"
+#include "platform/ui/TreeList.h"
 
 #include "appcore/MyClassFactory.h"
 #include "designer/model/vDBDModel.h"
@@ -184,9 +185,9 @@ protected:
   // The object list's entries of a kind (object image; tables unless given).
   static QStringList ObjectList(TfmVDBD *w, int kind = 2) {
     QStringList names;
-    for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-      if (w->tlObjects()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == kind)
-        names << w->tlObjects()->topLevelItem(i)->text(0);
+    for (int i = 0; i < w->tlObjects()->Count(); ++i)
+      if (w->tlObjects()->Items(i)->ImageIndex() == kind)
+        names << w->tlObjects()->Items(i)->Text();
     return names;
   }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/SkinController.h"
+#include "frames/ObjectListController.h"
 #include "platform/ui/TreeList.h"
 #include "shell/DBObjectWindow.h"
 #include "shell/VantixBaseF.h"
@@ -66,6 +67,8 @@
 #include <QImageReader>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QLineEdit>
@@ -256,9 +259,9 @@ TEST_F(Designer, ANewWindowShowsOneEmptyPageAtZoom100) {
   // program's own table; each entry carries its kind's image.
   QStringList objects;
   QList<int> kinds;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i) {
-    objects << w->tlObjects()->topLevelItem(i)->text(0);
-    kinds << w->tlObjects()->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+  for (int i = 0; i < w->tlObjects()->Count(); ++i) {
+    objects << w->tlObjects()->Items(i)->Text();
+    kinds << w->tlObjects()->Items(i)->ImageIndex();
   }
   EXPECT_EQ(objects, QStringList({"customers", "order_items", "orders", "products", "v_orders"}));
   EXPECT_EQ(kinds, QList<int>({2, 2, 2, 2, 28}));
@@ -474,11 +477,10 @@ TEST_F(Designer, ReverseEngineeringRunsOffTheGuiThreadAndStopsWhenAsked) {
 }
 
 TEST_F(Designer, TablesFromTheObjectListAndMovingThem) {
-  QTreeWidget *list = w->tlObjects();
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders") ||
-                                       list->topLevelItem(i)->text(0) ==
-                                           QLatin1String("customers"));
+  TTreeList *list = w->tlObjects();
+  for (int i = 0; i < list->Count(); ++i)
+    list->Items(i)->SetSelected(list->Items(i)->Text() == QLatin1String("orders") ||
+                                list->Items(i)->Text() == QLatin1String("customers"));
   w->AddSelectedObjects();
   ASSERT_NE(Table("orders"), nullptr);
   ASSERT_NE(Table("customers"), nullptr);
@@ -823,9 +825,9 @@ TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
   w->Action(QStringLiteral("aRedo"))->trigger();
   EXPECT_FALSE(Table("orders")->Visible());
   // From the object list the hidden box is shown again, not added twice.
-  QTreeWidget *list = w->tlObjects();
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders"));
+  TTreeList *list = w->tlObjects();
+  for (int i = 0; i < list->Count(); ++i)
+    list->Items(i)->SetSelected(list->Items(i)->Text() == QLatin1String("orders"));
   w->AddSelectedObjects();
   EXPECT_TRUE(Table("orders")->Visible());
   EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
@@ -1050,11 +1052,10 @@ TEST_F(Designer, ARelationWhoseKeyWentSinceSavingIsReportedOnOpening) {
   // On a second page too: one report for both.
   w->Action(QStringLiteral("aNewPage"))->trigger();
   ASSERT_EQ(w->dm()->PagesCount(), 2);
-  QTreeWidget *list = w->tlObjects();
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders") ||
-                                       list->topLevelItem(i)->text(0) ==
-                                           QLatin1String("customers"));
+  TTreeList *list = w->tlObjects();
+  for (int i = 0; i < list->Count(); ++i)
+    list->Items(i)->SetSelected(list->Items(i)->Text() == QLatin1String("orders") ||
+                                list->Items(i)->Text() == QLatin1String("customers"));
   w->AddSelectedObjects();
   ASSERT_EQ(RelationTexts(), QStringList{"orders.fk_customer -> customers"});
   QTemporaryDir dir;
@@ -1112,8 +1113,8 @@ TEST_F(Designer, RefreshReadsThePageAgainFromTheDatabase) {
                          QStringLiteral("city: varchar(30)"), QStringLiteral("zip: varchar(10)")}));
   EXPECT_TRUE(customers->AllRowsShown());
   QStringList listed;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  for (int i = 0; i < w->tlObjects()->Count(); ++i)
+    listed << w->tlObjects()->Items(i)->Text();
   EXPECT_FALSE(listed.contains(QStringLiteral("order_items")));
   EXPECT_TRUE(listed.contains(QStringLiteral("customers")));
   EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
@@ -1292,8 +1293,8 @@ TEST_F(Designer, TheClosePromptAsksOnlyForAChangedDiagram) {
   w->show();
   EXPECT_TRUE(w->CloseQuery()); // unchanged: no question
   EXPECT_TRUE(asked.isEmpty());
-  QTreeWidget *list = w->tlObjects();
-  list->topLevelItem(0)->setSelected(true);
+  TTreeList *list = w->tlObjects();
+  list->Items(0)->SetSelected(true);
   w->AddSelectedObjects();
   answers = {2};
   EXPECT_FALSE(w->CloseQuery()); // Cancel keeps the window
@@ -1346,7 +1347,7 @@ TEST_F(Designer, TheModifiedMarkFollowsChangesSavesAndUndo) {
       {"a new diagram", [] {}, false},
       {"a table placed",
        [this] {
-         w->tlObjects()->topLevelItem(0)->setSelected(true);
+         w->tlObjects()->Items(0)->SetSelected(true);
          w->AddSelectedObjects();
        },
        true},
@@ -1567,8 +1568,8 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
   EXPECT_EQ(func->Metadata().Attributes.last().ParamType, ptReturn);
   // The object list names every kind.
   QStringList listed;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  for (int i = 0; i < w->tlObjects()->Count(); ++i)
+    listed << w->tlObjects()->Items(i)->Text();
   EXPECT_TRUE(listed.contains(QStringLiteral("p_total")));
   EXPECT_TRUE(listed.contains(QStringLiteral("f_double")));
   // No two boxes overlap after the layout.
@@ -1884,7 +1885,7 @@ TEST_F(Designer, AServerWithoutViewsAndRoutinesSkipsTheDialog) {
   bool asked = false;
   w->OnSelectObjects = [&](const QList<int> &, QList<int> &) { return asked = true; };
   w->RefreshObjectList();
-  EXPECT_EQ(w->tlObjects()->topLevelItemCount(), 4); // no view listed
+  EXPECT_EQ(w->tlObjects()->Count(), 4); // no view listed
   w->Action(QStringLiteral("aReverseEngineer"))->trigger();
   ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   EXPECT_FALSE(asked);
@@ -2296,8 +2297,8 @@ TEST_F(Designer, DroppingATableFromItsPopupClosesItsEditorAndCommitsOnce) {
   EXPECT_EQ(Table("order_items"), nullptr);
   EXPECT_EQ(RelationTexts(),
             QStringList({"orders.fk_customer -> customers", "products.fk_parent -> products"}));
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-    EXPECT_NE(w->tlObjects()->topLevelItem(i)->text(0), QStringLiteral("order_items"));
+  for (int i = 0; i < w->tlObjects()->Count(); ++i)
+    EXPECT_NE(w->tlObjects()->Items(i)->Text(), QStringLiteral("order_items"));
 }
 
 // The popup of a box's column, while other boxes are selected too, names
@@ -4585,13 +4586,13 @@ TEST_F(Designer, UndoTakesAPlacedTableAwayWithItsRelationLine) {
   w->resize(1280, 900);
   w->show();
   QCoreApplication::processEvents();
-  QTreeWidget *list = w->tlObjects();
+  TTreeList *list = w->tlObjects();
   auto place = [&](const char *name) {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(0) == QLatin1String(name)) {
-        QTreeWidgetItem *item = list->topLevelItem(i);
-        list->scrollToItem(item);
-        const QPoint at = list->visualItemRect(item).center();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->Text() == QLatin1String(name)) {
+        TTreeListNode *item = list->Items(i);
+        list->scrollTo(list->Model()->IndexOf(item));
+        const QPoint at = list->visualRect(list->Model()->IndexOf(item)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         return;
@@ -4795,19 +4796,20 @@ TEST_F(Designer, TwoKeysBetweenTheSameTablesAreDrawnApart) {
 TEST_F(Designer, ObjectsAddedTogetherFromTheObjectListAreOneUndoStep) {
   w->show();
   QCoreApplication::processEvents();
-  QTreeWidget *list = w->tlObjects();
-  auto entry = [&](const char *name) -> QTreeWidgetItem * {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(0) == QLatin1String(name))
-        return list->topLevelItem(i);
+  TTreeList *list = w->tlObjects();
+  auto entry = [&](const char *name) -> TTreeListNode * {
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->Text() == QLatin1String(name))
+        return list->Items(i);
     ADD_FAILURE() << name << " is not in the object list";
     return nullptr;
   };
   auto click = [&](const char *name, Qt::KeyboardModifiers keys) {
-    QTreeWidgetItem *item = entry(name);
+    TTreeListNode *item = entry(name);
     ASSERT_NE(item, nullptr);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(item).center());
+    list->scrollTo(list->Model()->IndexOf(item));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                      list->visualRect(list->Model()->IndexOf(item)).center());
   };
   auto popupEntry = [&](const char *name) {
     QMenu *popup = w->ObjectListPopup();
@@ -4870,11 +4872,11 @@ TEST_F(Designer, FindObjectInDiagramFindsTheEntrysOwnBox) {
   ASSERT_EQ(w->DropObjects({QStringLiteral("orders_old"), QStringLiteral("orders")}, QPoint(20, 20))
                 .size(),
             2);
-  QTreeWidget *list = w->tlObjects();
+  TTreeList *list = w->tlObjects();
   const auto locate = [&](const char *name) {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(0) == QLatin1String(name))
-        list->setCurrentItem(list->topLevelItem(i));
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->Text() == QLatin1String(name))
+        list->SetFocusedNode(list->Items(i));
     MenuAction(w->ObjectListPopup(), "pmiLocateObject")->trigger();
   };
   Page()->UnselectAll();
@@ -4889,4 +4891,108 @@ TEST_F(Designer, FindObjectInDiagramFindsTheEntrysOwnBox) {
   locate("orders");
   EXPECT_FALSE(Table("orders_old")->Selected());
   EXPECT_EQ(informed, QStringList{QStringLiteral("Cannot find object 'orders' in the diagram")});
+}
+
+namespace {
+
+// The object list as "group/name" lines (a group's own line is "group/").
+QStringList ListedObjects(TTreeList *list) {
+  QStringList lines;
+  for (int i = 0; i < list->Count(); ++i) {
+    TTreeListNode *top = list->Items(i);
+    if (top->Count() == 0)
+      lines << top->Text();
+    else
+      lines << top->Text() + QLatin1Char('/');
+    for (int j = 0; j < top->Count(); ++j)
+      lines << top->Text() + QLatin1Char('/') + top->Items(j)->Text();
+  }
+  return lines;
+}
+
+QAction *PopupEntry(QMenu *menu, const QString &text) {
+  for (QAction *a : menu->actions())
+    if (a->text() == text)
+      return a;
+  return nullptr;
+}
+
+} // namespace
+
+// The object list's popup offers its sort orders and the tree form besides
+// the window's own entries; a new window comes back with the last choice.
+TEST_F(Designer, TheObjectListSortsAndGroupsAsItsPopupChoosesAndKeepsTheChoice) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE VIEW a_view AS SELECT id FROM customers")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ListedObjects(w->tlObjects()),
+            QStringList({"customers", "order_items", "orders", "products", "a_view", "v_orders"}));
+  QStringList entries;
+  for (QAction *a : w->ObjectListPopup()->actions())
+    if (!a->isSeparator() && a->isVisible())
+      entries << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+  EXPECT_EQ(entries, QStringList({"Find Object in Diagram", "Add New Objects", "Show Tables *",
+                                  "Show Views *", "Show Procedures *", "Show Functions *",
+                                  "As Tree", "Sort by Name", "Sort by Type, Name *", "Refresh"}));
+  QAction *byName = PopupEntry(w->ObjectListPopup(), QStringLiteral("Sort by Name"));
+  ASSERT_NE(byName, nullptr);
+  byName->trigger();
+  EXPECT_EQ(ListedObjects(w->tlObjects()),
+            QStringList({"a_view", "customers", "order_items", "orders", "products", "v_orders"}));
+  QAction *tree = PopupEntry(w->ObjectListPopup(), QStringLiteral("As Tree"));
+  ASSERT_NE(tree, nullptr);
+  tree->trigger();
+  const QStringList grouped = {
+      "Tables/", "Tables/customers", "Tables/order_items", "Tables/orders", "Tables/products",
+      "Views/",  "Views/a_view",     "Views/v_orders",     "Procedures",    "Functions"};
+  EXPECT_EQ(ListedObjects(w->tlObjects()), grouped);
+  // In the tree the sort orders wait for the flat list.
+  EXPECT_FALSE(PopupEntry(w->ObjectListPopup(), QStringLiteral("Sort by Name"))->isEnabled());
+  w->tlObjects()->FullExpand();
+  QCoreApplication::processEvents();
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR"); !shots.isEmpty())
+    w->grab().save(QDir(shots).filePath(QStringLiteral("designer-object-tree.png")));
+
+  EXPECT_TRUE(w->close());
+  w->Free();
+  w = new TfmVDBD;
+  w->AfterConstruction();
+  w->OnQuestion = [](const QString &) { return 1; };
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(w->ObjectListController()->SortOrder(), soByName);
+  EXPECT_TRUE(w->ObjectListController()->ListAsTree());
+  EXPECT_EQ(ListedObjects(w->tlObjects()), grouped);
+}
+
+// A group node of the object list's tree dragged onto the page places the
+// objects under it side by side, all selected.
+TEST_F(Designer, AGroupNodeDraggedFromTheObjectTreePlacesItsObjects) {
+  w->ObjectListController()->SetListAsTree(true);
+  w->show();
+  QCoreApplication::processEvents();
+  TTreeList *list = w->tlObjects();
+  TTreeListNode *tables = list->FindNodeByText(QStringLiteral("Tables"));
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->Count(), 4);
+  list->ClearSelectionOfNodes();
+  tables->SetSelected(true);
+  std::unique_ptr<QMimeData> data(list->MakeDragMimeData());
+  const QPoint at(40, 40);
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(w->Main()->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                  Qt::NoModifier);
+  QCoreApplication::sendEvent(w->Main()->viewport(), &drop);
+  QStringList placed;
+  for (TvDBDTable *t : w->dm()->Tables(Page())) {
+    placed << t->Name();
+    EXPECT_TRUE(t->Selected()) << t->Name().toStdString();
+  }
+  placed.sort();
+  EXPECT_EQ(placed, QStringList({"customers", "order_items", "orders", "products"}));
+  EXPECT_EQ(w->dm()->Boxes(Page()).size(), 4);
 }
