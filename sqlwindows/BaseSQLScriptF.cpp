@@ -1477,6 +1477,14 @@ void TfmBaseSQLScript::FileRenamed(const QString &fileName) {
   StartWatch();
 }
 
+void TfmBaseSQLScript::FileDropped() {
+  FFileName.clear();
+  FConsiderAsNewFile = false;
+  FFileChanged = false;
+  StartWatch();
+  FormatCaption();
+}
+
 bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
   // in the code page the script was loaded or last saved in
   QString name = fileName;
@@ -1772,6 +1780,10 @@ TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool
 bool CloseSQLScriptsOfFile(const QString &fileName) {
   for (TfmBaseSQLScript *w : ScriptWindows())
     if (w->InternalFileName() == fileName || w->LoadingFileName() == fileName) {
+      if (w->Modified() && w->LoadingFileName() != fileName) {
+        w->FileDropped();
+        continue;
+      }
       if (!w->close())
         return false;
       QCoreApplication::processEvents();

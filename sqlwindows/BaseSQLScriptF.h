@@ -111,6 +111,9 @@ public:
   bool SaveScriptAs(const QString &fileName);
   // The file was renamed outside the window: the window follows it.
   void FileRenamed(const QString &fileName);
+  // The file was deleted from the explorer while the window holds changes:
+  // the window keeps its text, and its next Save asks for a file name.
+  void FileDropped();
   void Stop(); // the user's or the time-out's stop, without a question
 
   // The settings of the script runner (the application's, or the window's
@@ -296,7 +299,10 @@ TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, b
                                 bool considerAsNewFile);
 TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool newWindow,
                                         TManagerDatabase *database);
-// Closes every script window of the file; false when one refused.
+// Closes every script window of the file, before the file is deleted; a
+// window holding changes stays open with its text and lets the file go
+// (asked to save, it would write the file that is deleted next). False
+// when one refused.
 bool CloseSQLScriptsOfFile(const QString &fileName);
 // The script windows of a renamed file follow it to its new name.
 void RenameSQLScriptsOfFile(const QString &oldFileName, const QString &newFileName);

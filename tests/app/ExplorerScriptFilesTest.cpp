@@ -12,6 +12,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "sqlwindows/BaseSQLEditorF.h"
+#include "sqlwindows/BaseSQLScriptF.h"
 
 #include <QAction>
 #include <QDir>
@@ -119,5 +120,74 @@ TEST_F(ExplorerScriptFiles, AnOpenScriptRenamedOrDroppedInTheExplorerIsFollowedB
     EXPECT_FALSE(QFile::exists(scripts + QStringLiteral("customers.sql")));
     EXPECT_EQ(editor->smmEdit()->text().toStdString(), "select 2;");
     EXPECT_EQ(editor->FileNames().value(0).toStdString(), "");
+  });
+}
+
+// A script dropped from the explorer while script windows hold it: the
+// window without changes closes; the one with changes stays open with its
+// text and lets the file go. Asked "Save changes?" and answered Yes, it
+// wrote the file that was deleted right after, so the changes were lost.
+TEST_F(ExplorerScriptFiles, AScriptWindowWithChangesKeepsItsTextWhenItsFileIsDropped) {
+  QTemporaryDir dir;
+  const QString scripts = dir.path() + QStringLiteral("/scripts/");
+  ASSERT_TRUE(QDir().mkpath(scripts));
+  for (const char *name : {"kept.sql", "plain.sql"}) {
+    QFile out(scripts + QLatin1String(name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("select 1;");
+  }
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("scripts"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    SetDBStringSetting(db, "ScriptDir", scripts);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    auto folder = [&] { return explorer->GetObjectRootNode(tree, db, skLocalScripts, QString()); };
+    ASSERT_NE(folder(), nullptr);
+
+    QPointer<TfmBaseSQLScript> changed = OpenSQLScript(scripts + QStringLiteral("kept.sql"),
+                                                       ctUndefined, false, db, false, true, false);
+    QPointer<TfmBaseSQLScript> untouched = OpenSQLScript(
+        scripts + QStringLiteral("plain.sql"), ctUndefined, false, db, false, true, false);
+    ASSERT_TRUE(changed && untouched);
+    QCoreApplication::processEvents();
+    changed->smmEdit()->SetText(QStringLiteral("select 2;"));
+    ASSERT_TRUE(changed->Modified());
+    // a question of the windows (a "Save changes?") is answered Yes
+    for (TfmBaseSQLScript *w : {changed.data(), untouched.data()})
+      w->OnAsk = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+
+    TBarPopupMenu *menu = explorer->PopupMenu(QStringLiteral("pmScripts"));
+    for (const QString &script : {QStringLiteral("kept.sql"), QStringLiteral("plain.sql")}) {
+      TTreeListNode *node = Child(folder(), script);
+      ASSERT_NE(node, nullptr) << script.toStdString();
+      tree->ClearSelectionOfNodes();
+      tree->SetFocusedNode(node);
+      explorer->UpdateActions();
+      explorer->pmScriptsPopup(menu);
+      // the drop's question answered Yes
+      Answer(QString());
+      explorer->bmDBExplorer()->ItemByName(QLatin1String("bbDropScript"))->Click();
+      QCoreApplication::processEvents();
+      SetDialogRunHook(nullptr);
+      EXPECT_FALSE(QFile::exists(scripts + script)) << script.toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(untouched.isNull() || !untouched->isVisible());
+    ASSERT_FALSE(changed.isNull());
+    EXPECT_TRUE(changed->isVisible());
+    EXPECT_EQ(changed->smmEdit()->text().toStdString(), "select 2;");
+    EXPECT_TRUE(changed->Modified());
+    EXPECT_EQ(changed->InternalFileName().toStdString(), "");
+    EXPECT_EQ(changed->FileName().toStdString(), "");
+    // the program's end asks about the changes: they are not wanted
+    changed->OnAsk = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::No; };
+    changed->close();
+    QCoreApplication::processEvents();
   });
 }
