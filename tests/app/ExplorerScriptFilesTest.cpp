@@ -26,11 +26,6 @@ using namespace tessaly::test;
 
 namespace {
 
-class ExplorerScriptFiles : public TProgramWithScratchTest {
-protected:
-  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT)"); }
-};
-
 TTreeListNode *Child(TTreeListNode *parent, const QString &text) {
   for (int i = 0; parent && i < parent->Count(); ++i)
     if (parent->Items(i)->Text() == text)
@@ -55,6 +50,68 @@ void Answer(const QString &text) {
   });
 }
 
+// A scripts folder holding the named files, each "select 1;".
+QString WriteScripts(const QTemporaryDir &dir, std::initializer_list<const char *> names) {
+  const QString scripts = dir.path() + QStringLiteral("/scripts/");
+  if (!QDir().mkpath(scripts))
+    return QString();
+  for (const char *name : names) {
+    QFile out(scripts + QLatin1String(name));
+    if (!out.open(QIODevice::WriteOnly) || out.write("select 1;") != 9)
+      return QString();
+  }
+  return scripts;
+}
+
+// The explorer showing the database whose script folder is the given one,
+// and the user's popup items on its scripts.
+struct TScriptsInExplorer {
+  TMyDatabase *Db = nullptr;
+  TfmBaseDBExplorer *Explorer = nullptr;
+  TExplorerTree *Tree = nullptr;
+
+  TTreeListNode *Folder() const {
+    return Explorer->GetObjectRootNode(Tree, Db, skLocalScripts, QString());
+  }
+  // The item of the scripts popup on the script, its dialogs answered
+  // with the text (an input) or Yes (a question); false without the script.
+  bool PopupOn(const QString &script, const char *item, const QString &answer) const {
+    TTreeListNode *node = Child(Folder(), script);
+    if (!node)
+      return false;
+    Tree->ClearSelectionOfNodes();
+    Tree->SetFocusedNode(node);
+    Explorer->UpdateActions();
+    Explorer->pmScriptsPopup(Explorer->PopupMenu(QStringLiteral("pmScripts")));
+    Answer(answer);
+    Explorer->bmDBExplorer()->ItemByName(QLatin1String(item))->Click();
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    return true;
+  }
+};
+
+class ExplorerScriptFiles : public TProgramWithScratchTest {
+protected:
+  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT)"); }
+
+  // The scratch database registered with the scripts folder, open in the
+  // program's explorer.
+  void OpenScripts(TfmMain *main, const QString &scripts, TScriptsInExplorer &x) {
+    main->show();
+    x.Db = RegisterConnected(QStringLiteral("scripts"), Sandbox, *Scratch);
+    ASSERT_NE(x.Db, nullptr);
+    SetDBStringSetting(x.Db, "ScriptDir", scripts);
+    main->TimerTimer();
+    x.Explorer = DBExplorer();
+    ASSERT_NE(x.Explorer, nullptr);
+    x.Explorer->OpenDatabase(x.Db, true);
+    QCoreApplication::processEvents();
+    x.Tree = x.Explorer->MainTree();
+    ASSERT_NE(x.Folder(), nullptr);
+  }
+};
+
 } // namespace
 
 // A script renamed from the explorer while an SQL editor's tab holds it:
@@ -63,27 +120,12 @@ void Answer(const QString &text) {
 // Save wrote a second file under it and the renamed one lacked the edits.
 TEST_F(ExplorerScriptFiles, AnOpenScriptRenamedOrDroppedInTheExplorerIsFollowedByItsEditorTab) {
   QTemporaryDir dir;
-  const QString scripts = dir.path() + QStringLiteral("/scripts/");
-  ASSERT_TRUE(QDir().mkpath(scripts));
-  {
-    QFile out(scripts + QStringLiteral("orders.sql"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("select 1;");
-  }
+  const QString scripts = WriteScripts(dir, {"orders.sql"});
+  ASSERT_FALSE(scripts.isEmpty());
   StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("scripts"), Sandbox, *Scratch);
-    ASSERT_NE(db, nullptr);
-    SetDBStringSetting(db, "ScriptDir", scripts);
-    main->TimerTimer();
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    explorer->OpenDatabase(db, true);
-    QCoreApplication::processEvents();
-    TExplorerTree *tree = explorer->MainTree();
-    auto folder = [&] { return explorer->GetObjectRootNode(tree, db, skLocalScripts, QString()); };
-    ASSERT_NE(folder(), nullptr);
-    ASSERT_NE(Child(folder(), QStringLiteral("orders.sql")), nullptr);
+    TScriptsInExplorer x;
+    ASSERT_NO_FATAL_FAILURE(OpenScripts(main, scripts, x));
+    ASSERT_NE(Child(x.Folder(), QStringLiteral("orders.sql")), nullptr);
 
     QAction *open = main->alMain()->ActionByName(QStringLiteral("aSQLEditor"));
     ASSERT_NE(open, nullptr);
@@ -94,20 +136,8 @@ TEST_F(ExplorerScriptFiles, AnOpenScriptRenamedOrDroppedInTheExplorerIsFollowedB
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->LoadQueryFromFile(scripts + QStringLiteral("orders.sql")));
 
-    TBarPopupMenu *menu = explorer->PopupMenu(QStringLiteral("pmScripts"));
-    auto popupOn = [&](const QString &script, const char *item, const QString &answer) {
-      TTreeListNode *node = Child(folder(), script);
-      ASSERT_NE(node, nullptr) << script.toStdString();
-      tree->ClearSelectionOfNodes();
-      tree->SetFocusedNode(node);
-      explorer->UpdateActions();
-      explorer->pmScriptsPopup(menu);
-      Answer(answer);
-      explorer->bmDBExplorer()->ItemByName(QLatin1String(item))->Click();
-      QCoreApplication::processEvents();
-      SetDialogRunHook(nullptr);
-    };
-    popupOn(QStringLiteral("orders.sql"), "bbRenameScript", QStringLiteral("customers"));
+    ASSERT_TRUE(
+        x.PopupOn(QStringLiteral("orders.sql"), "bbRenameScript", QStringLiteral("customers")));
     ASSERT_TRUE(QFile::exists(scripts + QStringLiteral("customers.sql")));
     editor->smmEdit()->SetText(QStringLiteral("select 2;"));
     editor->Action(QStringLiteral("aSaveFile"))->trigger();
@@ -116,7 +146,7 @@ TEST_F(ExplorerScriptFiles, AnOpenScriptRenamedOrDroppedInTheExplorerIsFollowedB
     EXPECT_EQ(editor->FileNames().value(0).toStdString(),
               (scripts + QStringLiteral("customers.sql")).toStdString());
 
-    popupOn(QStringLiteral("customers.sql"), "bbDropScript", QString());
+    ASSERT_TRUE(x.PopupOn(QStringLiteral("customers.sql"), "bbDropScript", QString()));
     EXPECT_FALSE(QFile::exists(scripts + QStringLiteral("customers.sql")));
     EXPECT_EQ(editor->smmEdit()->text().toStdString(), "select 2;");
     EXPECT_EQ(editor->FileNames().value(0).toStdString(), "");
@@ -129,26 +159,12 @@ TEST_F(ExplorerScriptFiles, AnOpenScriptRenamedOrDroppedInTheExplorerIsFollowedB
 // wrote the file that was deleted right after, so the changes were lost.
 TEST_F(ExplorerScriptFiles, AScriptWindowWithChangesKeepsItsTextWhenItsFileIsDropped) {
   QTemporaryDir dir;
-  const QString scripts = dir.path() + QStringLiteral("/scripts/");
-  ASSERT_TRUE(QDir().mkpath(scripts));
-  for (const char *name : {"kept.sql", "plain.sql"}) {
-    QFile out(scripts + QLatin1String(name));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("select 1;");
-  }
+  const QString scripts = WriteScripts(dir, {"kept.sql", "plain.sql"});
+  ASSERT_FALSE(scripts.isEmpty());
   StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("scripts"), Sandbox, *Scratch);
-    ASSERT_NE(db, nullptr);
-    SetDBStringSetting(db, "ScriptDir", scripts);
-    main->TimerTimer();
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    explorer->OpenDatabase(db, true);
-    QCoreApplication::processEvents();
-    TExplorerTree *tree = explorer->MainTree();
-    auto folder = [&] { return explorer->GetObjectRootNode(tree, db, skLocalScripts, QString()); };
-    ASSERT_NE(folder(), nullptr);
+    TScriptsInExplorer x;
+    ASSERT_NO_FATAL_FAILURE(OpenScripts(main, scripts, x));
+    TMyDatabase *db = x.Db;
 
     QPointer<TfmBaseSQLScript> changed = OpenSQLScript(scripts + QStringLiteral("kept.sql"),
                                                        ctUndefined, false, db, false, true, false);
@@ -162,19 +178,8 @@ TEST_F(ExplorerScriptFiles, AScriptWindowWithChangesKeepsItsTextWhenItsFileIsDro
     for (TfmBaseSQLScript *w : {changed.data(), untouched.data()})
       w->OnAsk = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
 
-    TBarPopupMenu *menu = explorer->PopupMenu(QStringLiteral("pmScripts"));
     for (const QString &script : {QStringLiteral("kept.sql"), QStringLiteral("plain.sql")}) {
-      TTreeListNode *node = Child(folder(), script);
-      ASSERT_NE(node, nullptr) << script.toStdString();
-      tree->ClearSelectionOfNodes();
-      tree->SetFocusedNode(node);
-      explorer->UpdateActions();
-      explorer->pmScriptsPopup(menu);
-      // the drop's question answered Yes
-      Answer(QString());
-      explorer->bmDBExplorer()->ItemByName(QLatin1String("bbDropScript"))->Click();
-      QCoreApplication::processEvents();
-      SetDialogRunHook(nullptr);
+      ASSERT_TRUE(x.PopupOn(script, "bbDropScript", QString())) << script.toStdString();
       EXPECT_FALSE(QFile::exists(scripts + script)) << script.toStdString();
     }
     QCoreApplication::processEvents();
